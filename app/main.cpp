@@ -1,0 +1,26 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "app/Version.h"
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 0 ? argv[0] : "marivel-player";
+  const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (cl.action) {
+    case CommandLine::Action::Help:
+      std::fputs(UsageText(program).c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("marivel-player %s\n", MARIVEL_VERSION);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "marivel-player: %s\n%s", cl.error.c_str(), UsageText(program).c_str());
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
+  std::fprintf(stderr, "marivel-player: this build cannot show titles yet\n");
+  return 1;
+}

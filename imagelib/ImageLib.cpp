@@ -1,0 +1,2 @@
+// The exported functions of the image library.
+#include "imagelib.h"

@@ -1,0 +1,39 @@
+// The main() of every test program: each run gets its own home, configuration and runtime
+// folders, so no test touches the user's files, and they are removed afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// Sanitizer settings of the test programs, built in so that no environment is needed.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// Leaks inside system libraries that the program cannot free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus\n"; }
+
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/marivel-test-XXXXXX";
+  const char* root = ::mkdtemp(pattern);
+  if (!root) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  namespace fs = std::filesystem;
+  const std::string base = root;
+  for (const char* sub : {"home", "config", "data", "cache", "runtime"}) fs::create_directory(base + "/" + sub);
+  ::chmod((base + "/runtime").c_str(), 0700);
+  ::setenv("HOME", (base + "/home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  fs::remove_all(base, ignored);
+  return result;
+}
