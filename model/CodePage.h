@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/Utf.h"
+
 // Bytes in the 8-bit code page to UTF-16. Every byte has a form: the five bytes that the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the C1 controls of the
 // same value, so they survive a round trip.
@@ -16,6 +18,6 @@ std::string WideToAnsi(std::u16string_view text);
 // The 8-bit form of one UTF-16 unit, or -1 when it has none.
 int WideCharToAnsi(char16_t ch);
 
-// UTF-8 to UTF-16 and back. Invalid UTF-8 sequences and lone surrogates become U+FFFD.
-std::u16string Utf8ToWide(std::string_view utf8);
-std::string WideToUtf8(std::u16string_view text);
+// UTF-8 to UTF-16 and back.
+using platform::Utf8ToWide;
+using platform::WideToUtf8;
