@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+
+#include "model/DecryptPasswordDlg.h"
+#include "model/StringResource.h"
+#include "model/TitleCipher.h"
+#include "platform/win/UiServices.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Types the scripted texts one after another into the prompt; when the script runs out the
+// learner presses Cancel. Records what the user would have seen and heard.
+class ScriptedUi : public platform::UiServices {
+ public:
+  explicit ScriptedUi(std::deque<std::u16string> typed) : typed_(std::move(typed)) {
+    previous_ = platform::SetUi(this);
+  }
+  ~ScriptedUi() override { platform::SetUi(previous_); }
+
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    messages.push_back(request);
+    return platform::IDOK;
+  }
+  void Beep(std::uint32_t kind) override { beeps.push_back(kind); }
+  bool PromptText(const platform::TextPromptRequest& request, std::u16string& text) override {
+    prompt = request;
+    while (!typed_.empty()) {
+      text = typed_.front();
+      typed_.pop_front();
+      if (request.accept(text)) return true;
+    }
+    text.clear();
+    return false;
+  }
+
+  std::vector<platform::MessageBoxRequest> messages;
+  std::vector<std::uint32_t> beeps;
+  std::optional<platform::TextPromptRequest> prompt;
+
+ private:
+  std::deque<std::u16string> typed_;
+  platform::UiServices* previous_;
+};
+
+TEST(DecryptPasswordDlg, AcceptsOnlyTheRightPassword) {
+  const struct {
+    const char* name;
+    bool unicode;
+    std::deque<std::u16string> typed;
+    int result;
+    std::size_t refusals;  // wrong passwords: each beeps and shows 32376
+    std::size_t empties;   // empty texts: each beeps alone
+  } cases[] = {
+      {"right at once", false, {u"Open\u00e9 sesame"}, platform::IDOK, 0, 0},
+      {"right at once, QZU", true, {u"Open\u00e9 sesame"}, platform::IDOK, 0, 0},
+      {"empty, wrong twice, then right", false, {u"", u"open\u00e9 sesame", u"x", u"Open\u00e9 sesame"}, platform::IDOK, 2, 1},
+      {"wrong then cancel", false, {u"wrong"}, platform::IDCANCEL, 1, 0},
+      {"cancel at once", true, {}, platform::IDCANCEL, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes verifier = MakePasswordVerifier(u"Open\u00e9 sesame", c.unicode);
+    ScriptedUi ui(c.typed);
+    std::u16string password = u"unchanged";
+    CDecryptPasswordDlg dialog(verifier, c.unicode, password);
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(password, c.result == platform::IDOK ? u"Open\u00e9 sesame" : u"unchanged");
+
+    ASSERT_TRUE(ui.prompt.has_value());
+    EXPECT_TRUE(ui.prompt->masked);
+    EXPECT_EQ(ui.prompt->caption, u"Title Password Protected");
+    EXPECT_EQ(ui.beeps.size(), c.refusals + c.empties);
+    ASSERT_EQ(ui.messages.size(), c.refusals);
+    for (const auto& m : ui.messages) {
+      EXPECT_EQ(m.string_id, 32376u);
+      EXPECT_EQ(m.text, LoadStringResource(32376));
+      EXPECT_EQ(m.flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+      EXPECT_TRUE(m.flags & platform::MB_TOPMOST);
+    }
+  }
+}
+
+TEST(DecryptPasswordDlg, KeyingFollowsTheTitleSignature) {
+  // The same password typed in a title of the other kind keys the cipher differently.
+  for (bool unicode : {false, true}) {
+    const Bytes verifier = MakePasswordVerifier(u"secret", unicode);
+    ScriptedUi ui({u"secret"});
+    std::u16string password;
+    EXPECT_EQ(CDecryptPasswordDlg(verifier, !unicode, password).DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(ui.messages.size(), 1u);
+  }
+}
+
+TEST(DecryptPasswordDlg, GarbageVerifierOpensNothing) {
+  for (const Bytes& verifier : {Bytes{}, Bytes{'K', 'V', 2, 0, 1, 0}, Bytes(40, 0x41)}) {
+    ScriptedUi ui({u"a", u"b"});
+    std::u16string password;
+    EXPECT_EQ(CDecryptPasswordDlg(verifier, false, password).DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(ui.messages.size(), 2u);
+  }
+}
+
+TEST(TitleCipher, BodyDeciphersWithTheAcceptedPassword) {
+  Bytes chunks(5000);
+  for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i] = static_cast<std::uint8_t>(i * 7);
+  for (bool unicode : {false, true}) {
+    const Bytes body = EncryptTitleBody(chunks, u"pass", unicode);
+    EXPECT_EQ(DecryptTitleBody(body, u"pass", unicode), chunks);
+    EXPECT_NE(DecryptTitleBody(body, u"pass", !unicode), chunks);
+    EXPECT_TRUE(DecryptTitleBody(body, u"", unicode).empty());
+    EXPECT_TRUE(DecryptTitleBody(Bytes{'K', 'X', 2, 0, 1, 0}, u"pass", unicode).empty());
+  }
+  EXPECT_TRUE(MakePasswordVerifier(u"", false).empty());
+  EXPECT_TRUE(EncryptTitleBody(chunks, u"", true).empty());
+}
+
+}  // namespace
