@@ -76,8 +76,9 @@ Shape ShapeFor(std::size_t n) {
   if (n < 450) work = 450;
   std::size_t k = 1;
   while (k * k < work) ++k;
-  Shape s{static_cast<int>(std::min<std::size_t>(k + 10, kMaxSide)),
-          static_cast<int>(std::min<std::size_t>(work / std::min<std::size_t>(k + 10, kMaxSide) + 1, kMaxSide))};
+  const std::size_t columns = std::min<std::size_t>(k + 10, kMaxSide);
+  const std::size_t rows = std::min<std::size_t>(work / columns + 1, kMaxSide);
+  Shape s{static_cast<int>(columns), static_cast<int>(rows)};
   if (n >= static_cast<std::size_t>(s.Cells())) {
     while (static_cast<std::size_t>(3 * s.Cells() / 4) >= (n - 1) % s.Cells() && s.columns > 2 && s.rows > 1) {
       --s.columns;

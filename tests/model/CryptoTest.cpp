@@ -106,6 +106,37 @@ TEST(CryptoEncrypt, FillerLeavesTheSharedRandomSequenceAlone) {
   EXPECT_EQ(std::rand(), expected);
 }
 
+TEST(CryptoDecrypt, KnownBlocks) {
+  // Small blocks enciphered by a separate implementation written from the format's
+  // description, with the default extension mask and XOR step. A change here breaks every
+  // title and offline file made before it.
+  const struct {
+    std::u16string key;
+    bool unicode;
+    Bytes enciphered;
+    std::string plain;
+  } cases[] = {
+      {u"Quillpen", false,
+       {0x4B, 0x56, 0x04, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x60, 0x79, 0x56, 0x66, 0x4E, 0x12, 0x2A, 0x08, 0x48, 0x6D,
+        0x7D, 0x69},
+       "Hello, world"},
+      {u"abc", false,  // five columns: the schedule is extended past the key
+       {0x4B, 0x56, 0x05, 0x00, 0x04, 0x00, 0x11, 0x00, 0x6F, 0x11, 0x63, 0x48, 0x61, 0x35, 0x30, 0x28, 0x15, 0x37,
+        0x6F, 0x6C, 0x64, 0x28, 0x3F, 0xED, 0x77, 0x26, 0x23, 0x03},
+       "The quick brown f"},
+      {u"ab", true,
+       {0x4B, 0x56, 0x03, 0x00, 0x02, 0x00, 0x06, 0x00, 0x65, 0x76, 0x07, 0x5C, 0x79, 0x55},
+       "Hi all"},
+  };
+  for (const auto& c : cases) {
+    CCrypto crypto;
+    ASSERT_TRUE(crypto.SetKey(c.key, c.unicode));
+    Bytes out;
+    ASSERT_TRUE(crypto.Decrypt(c.enciphered, out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.plain);
+  }
+}
+
 TEST(CryptoDecrypt, RefusesMalformedHeaders) {
   const struct {
     const char* name;
