@@ -31,7 +31,8 @@ class OutputBuffer {
 
 class VectorOutput final : public OutputBuffer {
  public:
-  VectorOutput(std::vector<uint8_t>& vec, size_t max_out, size_t guess) : vec_(vec), max_out_(max_out) {
+  VectorOutput(std::vector<uint8_t>& vec, size_t max_out, size_t guess)
+      : vec_(vec), max_out_(std::min(max_out, vec.max_size() - kSlack)) {
     vec_.clear();
     Resize(0, std::min(max_out_, std::max(guess, vec_.capacity() > kSlack ? vec_.capacity() - kSlack : 0)));
   }

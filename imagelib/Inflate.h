@@ -36,8 +36,11 @@ struct InflateResult {
   int Code() const { return Ok() ? 0 : kInflateFailed; }
 };
 
-// Receives the output in order, in pieces of any size (never empty). The bytes are only valid
-// during the call. On failure the pieces delivered before it stay delivered.
+// Receives the output in order, in pieces of any size up to a few hundred kilobytes (never
+// empty), so a reader can unfilter rows as they come without holding the whole output. The
+// bytes are only valid during the call. On failure the pieces delivered before it stay
+// delivered; they are the correct start of the output, except that the last few bytes before a
+// Truncated result may come from reading past the end of the input.
 class InflateSink {
  public:
   virtual ~InflateSink() = default;
@@ -45,12 +48,13 @@ class InflateSink {
 };
 
 // Inflates the whole input into `out` (replacing its contents); at most `max_out` bytes are
-// produced, beyond that the result is OutputLimit. `out` keeps what was produced on failure.
+// produced, beyond that the result is OutputLimit. On failure `out` keeps what was produced, as
+// a sink would have received it.
 InflateResult InflateZlib(std::span<const uint8_t> in, std::vector<uint8_t>& out, size_t max_out);
 InflateResult InflateRaw(std::span<const uint8_t> in, std::vector<uint8_t>& out, size_t max_out);
 
-// The same, handing the output to `sink` as it is produced, through a working buffer of a few
-// hundred kilobytes whatever the size of the output.
+// The same, handing the output to `sink` as it is produced, through a working buffer of about
+// 300 KB whatever the size of the output; `max_out` then bounds the work, not the memory.
 InflateResult InflateZlib(std::span<const uint8_t> in, InflateSink& sink, size_t max_out);
 InflateResult InflateRaw(std::span<const uint8_t> in, InflateSink& sink, size_t max_out);
 
