@@ -51,6 +51,15 @@ Bytes Runs(size_t n) {
   return b;
 }
 
+// Byte frequencies halving from one value to the next, shuffled: Huffman codes up to 15 bits.
+Bytes Skewed() {
+  Bytes b;
+  for (unsigned k = 0; k < 24; ++k)
+    b.insert(b.end(), std::max(1u, 400000u >> k), static_cast<uint8_t>(k * 11));
+  std::shuffle(b.begin(), b.end(), std::mt19937(9));
+  return b;
+}
+
 // Rows of a smooth RGB image, each with a PNG filter-type byte and Sub-filtered samples.
 Bytes FilteredImage(size_t width, size_t height) {
   Bytes b;
@@ -136,6 +145,7 @@ const DataCase kData[] = {
     {"runs", [] { return Runs(600000); }},
     {"zeros", [] { return Bytes(1 << 20, 0); }},
     {"image", [] { return FilteredImage(500, 300); }},
+    {"skewed", Skewed},
     {"far_repeats", [] { return FarRepeats(700000); }},
 };
 
