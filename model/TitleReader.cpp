@@ -54,11 +54,11 @@ FileResult ReadWholeFile(const std::u16string& path, std::vector<std::uint8_t>& 
 
 // Moves to the end of a record: by its declared length minus what its reader reported, as the
 // authoring side counts both the same way. The move never goes back before the record's first
-// byte nor past the chunk, so no length can make the reader loop or wander.
+// byte, so no length can make the reader loop; a record claiming more bytes than remain is
+// corrupt (the seek fails) rather than a reason to wander.
 void Reposition(CRecordStream& stream, std::uint64_t record_start, ReadCount declared, ReadCount reported) {
   std::int64_t target = std::int64_t(stream.GetPosition()) + (declared - reported);
   if (target < std::int64_t(record_start)) target = std::int64_t(record_start);
-  if (std::uint64_t(target) > stream.GetBound()) target = std::int64_t(stream.GetBound());
   stream.Seek(std::uint64_t(target));
 }
 
@@ -280,7 +280,6 @@ void CTitleReader::ReadResources(CRecordStream& stream) {
   stream.Require(std::uint64_t(count) * 4, "more resources than data");
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t size = stream.ReadUInt32();
-    stream.Require(size, "resource record longer than its data");
     const std::uint64_t start = stream.GetPosition();
     auto resource = std::make_shared<CRes>(title_);
     const ReadCount reported = resource->Load(title_, stream, size);
@@ -295,7 +294,6 @@ void CTitleReader::ReadVariables(CRecordStream& stream) {
   stream.Require(std::uint64_t(count) * 4, "more variables than data");
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t size = stream.ReadUInt32();
-    stream.Require(size, "variable record longer than its data");
     const std::uint64_t start = stream.GetPosition();
     auto variable = std::make_shared<CVariable>(title_);
     const ReadCount reported = variable->Load(title_, stream, size);
@@ -306,8 +304,9 @@ void CTitleReader::ReadVariables(CRecordStream& stream) {
 }
 
 void CTitleReader::ReadObjects(CRecordStream& stream) {
+  // The length only counts the records down: reads are bounded by the data itself, so a
+  // title cut short keeps every object read before the cut.
   const std::uint32_t length = stream.ReadUInt32();
-  stream.Require(length, "object data longer than the file");
   // A second object chunk replaces the first tree.
   title_.ClearTree();
   std::int64_t remaining = length;
@@ -315,10 +314,10 @@ void CTitleReader::ReadObjects(CRecordStream& stream) {
     const ObjectTag tag = stream.ReadUInt32();
     const std::uint32_t record_length = stream.ReadUInt32();
     remaining -= 8 + std::int64_t(record_length);
+    // Records may run past the chunk's declared length (list items are counted short), so a
+    // record is bounded by the end of the data, and its length is checked when the reader
+    // moves to its end.
     const std::uint64_t body = stream.GetPosition();
-    // Records may run past the chunk's declared length (list items are counted short), so the
-    // bound of a record is the end of the data.
-    stream.Require(record_length, "object record longer than its data");
     std::unique_ptr<CBaseObject> object;
     ReadCount limit = record_length;
     if (tag == tags::CWOB) {

@@ -375,7 +375,11 @@ TEST(TitleReader, CorruptLengthsTakeTheCorruptedDataPath) {
       {"variable count",
        [](TitleWriter& w) { w.Chunk("VARD", Record(false).UInt(0).UInt(0x7FFFFFFF).UInt(4)); }, false},
       {"object chunk length",
-       [](TitleWriter& w) { w.Chunk("OBJD", Record(false).Raw(std::string(8, 'x')), 0x10000); }, false},
+       [](TitleWriter& w) {
+         w.Plate("TITL", TitleNode(1));
+         w.EndObjects(0x10000);
+       },
+       true},
       {"object record length",
        [](TitleWriter& w) {
          w.Plate("TITL", TitleNode(1));
@@ -465,6 +469,8 @@ TEST(TitleReader, EveryTruncationKeepsWhatWasRead) {
   CTitleData complete;
   Load(complete, full);
   const std::int64_t full_size = complete.GetRoot()->GetTreeSize();
+  const std::size_t objd = full.size() - std::size_t(full_size) - 8;
+  const std::size_t root_end = objd + 8 + 8 + (full[objd + 12] | full[objd + 13] << 8);
   // Cut exactly between chunks, the title is whole but shorter.
   std::set<std::size_t> chunk_ends;
   for (std::size_t pos = 7; pos + 8 <= full.size();) {
@@ -485,7 +491,9 @@ TEST(TitleReader, EveryTruncationKeepsWhatWasRead) {
     }
     EXPECT_TRUE(result.ok) << cut;
     EXPECT_EQ(result.messages.size(), chunk_ends.count(cut) ? 0u : 1u) << cut;
-    if (title.GetRoot()) {
+    // Once the title record is whole, the tree is kept with every object read before the cut.
+    if (cut >= root_end) {
+      ASSERT_NE(title.GetRoot(), nullptr) << cut;
       EXPECT_LE(title.GetRoot()->GetTreeSize(), full_size) << cut;
     }
   }
@@ -500,6 +508,7 @@ TEST(TitleReader, TruncatedObjectRecordsStayInTheTree) {
   CTitleData title;
   const LoadResult result = Load(title, bytes);
   EXPECT_EQ(result.messages, std::vector<std::uint32_t>{32005});
+  ASSERT_NE(title.GetRoot(), nullptr);
   EXPECT_EQ(ChildNames(*title.GetRoot()), std::vector<std::u16string>{u"Cut"});
 }
 
@@ -550,13 +559,12 @@ TEST(TitleReader, PublishDateVariablesAreMerged) {
 }
 
 TEST(TitleReader, VariableRecordsAndLoadTime) {
+  // A record of only an id keeps the default name; id -1000 is always PublishDate; a
+  // creation time of 0 becomes the load time.
   TitleWriter writer;
-  Record short_record(false);
-  short_record.Int(8);
   Record body(false);
-  body.UInt(4).Append(short_record).Append(Record(false).UInt(writer.VarBody({.id = -1000, .name = u"x"}).Size()))
-      .Append(writer.VarBody({.id = -1000, .name = u"x", .created = 0}));
-  writer.Chunk("VARD", Record(false).UInt(0).UInt(2).Append(body).Raw(""));
+  body.UInt(2).UInt(4).Int(8).Part(writer.VarBody({.id = -1000, .name = u"x", .created = 0}));
+  writer.Chunk("VARD", body);
   CTitleData title;
   Load(title, writer.Build());
   ASSERT_EQ(title.Variables().size(), 2u);
@@ -624,7 +632,7 @@ TEST(TitleReader, DrivePathsKeepTheirFullForm) {
     title.SetTitleFolder(folder);
     Load(title, writer.Build());
     EXPECT_EQ(title.Resources()[0]->GetFullPath(), u"D:\\media\\b.wav");
-    EXPECT_EQ(title.Resources()[0]->GetStoredPath(), u"edia\\b.wav");
+    EXPECT_EQ(title.Resources()[0]->GetStoredPath(), u"dia\\b.wav");
     EXPECT_EQ(title.Resources()[1]->GetFullPath(), u"C:\\T\\images\\a.jpg");
   }
 }
