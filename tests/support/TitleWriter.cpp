@@ -20,13 +20,14 @@ Record& Record::Byte(std::uint8_t value) {
   return *this;
 }
 
+// Appended byte by byte: GCC 12 at -O3 warns falsely about range inserts here.
 Record& Record::Raw(const Bytes& bytes) {
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  for (std::uint8_t b : bytes) bytes_.push_back(b);
   return *this;
 }
 
 Record& Record::Raw(std::string_view bytes) {
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  for (char b : bytes) bytes_.push_back(std::uint8_t(b));
   return *this;
 }
 
