@@ -1,0 +1,50 @@
+#include "model/ObjectFactory.h"
+
+#include "model/CWObject.h"
+#include "model/GroupObject.h"
+#include "model/Plate.h"
+
+std::unique_ptr<CBaseObject> CreateObjectForTag(CTitleData& title, ObjectTag tag) {
+  switch (tag) {
+    case tags::TITL:
+    case tags::CHAP:
+    case tags::SECT:
+    case tags::PAGE:
+    case tags::FRAM:
+    case tags::ASSU:
+    case tags::TEST:
+    case tags::TSEC:
+    case tags::TRST:
+    case tags::QUST:
+      return std::make_unique<CPlate>(title, nullptr, tag);
+    case tags::OQST:
+    case tags::TRQG:
+    case tags::OGRP:
+    case tags::FORM:
+    case tags::RGRP:
+      return std::make_unique<CGroupObject>(title, nullptr, tag);
+    case tags::ACTN:
+      return std::make_unique<CDerivedPlaceholder>(title, nullptr, tag);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_t kind_word) {
+  if (kind_word <= kObjectProgressBar && kind_word != kObjectFormElement) {
+    return std::make_unique<CCWObject>(title, nullptr, std::int32_t(kind_word));
+  }
+  switch (kind_word) {
+    case tags::ENTY:
+    case tags::COMB:
+    case tags::LIST:
+    case tags::RADO:
+    case tags::CHKB: {
+      auto element = std::make_unique<CCWObject>(title, nullptr, kObjectFormElement);
+      element->SetElementTag(kind_word);
+      return element;
+    }
+    default:
+      return nullptr;
+  }
+}

@@ -1,0 +1,347 @@
+#include "model/Plate.h"
+
+#include <algorithm>
+
+#include "model/GroupObject.h"
+#include "model/TitleData.h"
+
+namespace {
+
+bool IsContainerTag(ObjectTag tag) {
+  return tag == tags::TSEC || tag == tags::TITL || tag == tags::FRAM || tag == tags::CHAP || tag == tags::SECT ||
+         tag == tags::TEST || tag == tags::ASSU;
+}
+
+const CPlate* AsPlate(const CBaseObject* object) { return dynamic_cast<const CPlate*>(object); }
+CPlate* AsPlate(CBaseObject* object) { return dynamic_cast<CPlate*>(object); }
+
+CResRef ResourceField(CTitleData& title, std::int32_t id, const CResRef& current, bool mark_in_use) {
+  if (id == 0) return CResRef();
+  if (id == -1) return CResRef::Inherit();
+  std::shared_ptr<CRes> resource = title.FindResourceById(id);
+  if (!resource) return current;
+  if (mark_in_use) resource->MarkInUse();
+  return CResRef(resource);
+}
+
+}  // namespace
+
+bool IsNodeTag(ObjectTag tag) {
+  return tag == tags::TITL || tag == tags::CHAP || tag == tags::SECT || tag == tags::PAGE || tag == tags::FRAM ||
+         tag == tags::ASSU || tag == tags::TEST || tag == tags::TSEC || tag == tags::TRST;
+}
+
+bool IsGroupTag(ObjectTag tag) {
+  return tag == tags::RGRP || tag == tags::FORM || tag == tags::OQST || tag == tags::OGRP || tag == tags::TRQG;
+}
+
+CPlate::CPlate(CTitleData& title, CBaseObject* parent, ObjectTag tag, std::u16string name)
+    : CBaseObject(title, parent, tag, std::move(name)) {
+  if (tag == tags::TITL) {
+    background_color = 0xFFFFFF;
+    link_color = 0xFF0000;
+    text_color = 0;
+    page_width = kDefaultPageWidth;
+    page_height = kDefaultPageHeight;
+    frame_flag = 0;
+    font.height = -13;
+    font.weight = 400;
+    font.SetFaceName(u"Arial");
+  } else {
+    background_color = link_color = text_color = -1;
+    page_width = page_height = -1;
+    background_picture = CResRef::Inherit();
+    background_sound = CResRef::Inherit();
+    frame_flag = tag == tags::FRAM ? 1 : 0;
+    font.height = -1;
+    transition.SetEffect(TransitionDirection::In, kTransitionInherit);
+  }
+}
+
+ReadCount CPlate::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
+  std::int32_t part = 0;
+  ReadStreamInt(stream, part);
+  if (limit <= 4) return 4;
+  ReadCount count = 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
+  auto read_int = [&](std::int32_t& field) {
+    if (count >= limit) return false;
+    count += ReadStreamInt(stream, field);
+    return true;
+  };
+  if (read_int(background_color) && GetTag() == tags::TITL && background_color == -1) background_color = 0xFFFFFF;
+  read_int(text_color);
+  read_int(page_width);
+  read_int(page_height);
+  if (count < limit) count += ReadStreamLogFont(stream, font);
+  std::int32_t id = 0;
+  if (read_int(id)) background_picture = ResourceField(title, id, background_picture, true);
+  if (read_int(id)) background_sound = ResourceField(title, id, background_sound, true);
+  read_int(frame_flag);
+  std::int32_t items = 0;
+  if (read_int(items)) {
+    for (std::uint32_t i = 0; i < std::uint32_t(items) && read_int(id); ++i) {
+      if (id != 0 && id != -1 && id != GetId()) excluded.push_back({id, nullptr});
+    }
+  }
+  read_int(stored_word);
+  for (std::int32_t& setting : layout) read_int(setting);
+  if (read_int(items)) {
+    for (std::uint32_t i = 0; i < std::uint32_t(items) && read_int(id); ++i) {
+      if (id == 0 || id == -1) continue;
+      if (std::shared_ptr<CRes> resource = title.FindResourceById(id)) listed_resources.emplace_back(resource);
+    }
+  }
+  read_int(list_flag);
+  read_int(link_color);
+  if (count < limit) count += transition.Load(title, stream, limit - count);
+  return count;
+}
+
+std::int32_t CPlate::GetDataSize() const {
+  return 168 + 4 * std::int32_t(excluded.size() + listed_resources.size()) + 24;
+}
+
+void CPlate::DropResource(const CRes& resource) {
+  if (background_picture.Is(resource)) background_picture = CResRef();
+  if (background_sound.Is(resource)) background_sound = CResRef();
+  std::erase_if(listed_resources, [&](const CResRef& ref) { return ref.Is(resource) || !ref.Get(); });
+}
+
+const CPlate* CPlate::ParentPlate() const { return AsPlate(GetParent()); }
+
+void CPlate::GetPageSize(std::int32_t& width, std::int32_t& height) const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (node->page_width != -1) {
+      // The height comes from the same node as the width, even when it is unset there.
+      width = node->page_width;
+      height = node->page_height;
+      return;
+    }
+  }
+  width = kDefaultPageWidth;
+  height = kDefaultPageHeight;
+}
+
+std::int32_t CPlate::GetBackgroundColor() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (node->background_color != -1) return node->background_color;
+  }
+  return 0xFFFFFF;
+}
+
+std::int32_t CPlate::GetLinkColor() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (node->link_color != -1) return node->link_color;
+  }
+  return 0xFF0000;
+}
+
+void CPlate::GetFont(LogFont& out, std::int32_t& color) const {
+  if (text_color != -1 || font.height != -1) {
+    out = font;
+    color = text_color;
+    return;
+  }
+  for (const CPlate* node = ParentPlate(); node; node = node->ParentPlate()) {
+    if (node->text_color != -1 && node->font.height != -1) {
+      out = node->font;
+      color = node->text_color;
+      return;
+    }
+  }
+  out = LogFont();
+  out.height = -13;
+  out.SetFaceName(u"Arial");
+  color = 0;
+}
+
+CRes* CPlate::GetBackgroundImage() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (!node->background_picture.IsInherit()) return node->background_picture.Get();
+  }
+  return nullptr;
+}
+
+CRes* CPlate::GetBackgroundSound() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (!node->background_sound.IsInherit()) return node->background_sound.Get();
+  }
+  return nullptr;
+}
+
+std::int32_t CPlate::GetTransitionType() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    const std::int32_t effect = node->transition.GetEffect(TransitionDirection::In);
+    if (effect != kTransitionInherit) return effect;
+  }
+  return kTransitionNone;
+}
+
+std::int32_t CPlate::GetTransitionDuration() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (node->transition.GetEffect(TransitionDirection::In) != kTransitionInherit) {
+      return node->transition.GetSpeed(TransitionDirection::In);
+    }
+  }
+  return 10;
+}
+
+bool CPlate::IsListedInTOC() const {
+  for (const CPlate* node = this; node; node = node->ParentPlate()) {
+    if (!(node->list_flag & 1)) return false;
+    if (node->GetTag() == tags::TRST) return false;
+    if (node != this) {
+      if (node->GetTag() == tags::TEST && node->GetPagesToDraw() > 0) return false;
+      if (node->GetTag() == tags::TSEC && node->GetRandomQuestionCount() > 0) return false;
+    }
+    if (node->GetTag() == tags::TITL) return true;
+  }
+  return true;
+}
+
+CPlate* CPlate::GetFirstPage() {
+  if (GetTag() == tags::PAGE) return this;
+  CPlate* first_container = nullptr;
+  for (const auto& child : Children()) {
+    CPlate* node = AsPlate(child.get());
+    if (!node) continue;
+    if (node->GetTag() == tags::PAGE) return node;
+    if (IsContainerTag(node->GetTag())) {
+      CPlate* page = node->GetFirstPage();
+      if (page && page->GetTag() == tags::PAGE) return page;
+      if (!first_container) first_container = node;
+    }
+  }
+  return first_container ? first_container : this;
+}
+
+void CPlate::CollectQuestions(std::vector<CBaseObject*>& list) const {
+  for (const auto& child : Children()) {
+    if (child->GetTag() == tags::OQST) {
+      list.push_back(child.get());
+    } else if (child->GetTag() == tags::OGRP) {
+      for (const auto& member : child->Children()) {
+        if (member->GetTag() == tags::OQST) list.push_back(member.get());
+      }
+    }
+  }
+}
+
+void CPlate::ResolveExcludedIds(CTitleData& title) {
+  for (ExcludedObject& entry : excluded) entry.object = title.FindObjectById(entry.id);
+}
+
+CPlate* FindEnclosingPlate(const CBaseObject* object) {
+  for (; object; object = object->GetParent()) {
+    const ObjectTag tag = object->GetTag();
+    if (IsNodeTag(tag) || tag == tags::QUST) return const_cast<CPlate*>(AsPlate(object));
+  }
+  return nullptr;
+}
+
+namespace {
+CPlate* FindEnclosingTagged(const CBaseObject* object, ObjectTag wanted) {
+  for (; object; object = object->GetParent()) {
+    if (object->GetTag() == wanted) return const_cast<CPlate*>(AsPlate(object));
+    if (object->GetTag() == tags::TITL) return nullptr;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CPlate* FindEnclosingTest(const CBaseObject* object) { return FindEnclosingTagged(object, tags::TEST); }
+CPlate* FindEnclosingTestSection(const CBaseObject* object) { return FindEnclosingTagged(object, tags::TSEC); }
+
+CPlate* FindEnclosingTestPart(const CBaseObject* object) {
+  for (; object; object = object->GetParent()) {
+    const ObjectTag tag = object->GetTag();
+    if (tag == tags::TSEC) return const_cast<CPlate*>(AsPlate(object));
+    if (tag == tags::SECT) {
+      const CBaseObject* parent = object->GetParent();
+      return parent && parent->GetTag() == tags::TEST ? const_cast<CPlate*>(AsPlate(object)) : nullptr;
+    }
+    if (tag == tags::TITL) return nullptr;
+  }
+  return nullptr;
+}
+
+CPlate* FindRandomizingTestNode(const CBaseObject* object) {
+  if (CPlate* test = FindEnclosingTest(object); test && test->HasRandomQuestionList()) return test;
+  if (CPlate* section = FindEnclosingTestSection(object); section && section->GetRandomQuestionCount() != 0) {
+    return section;
+  }
+  return nullptr;
+}
+
+namespace {
+
+void CollectLevel(const CBaseObject& level, std::vector<CBaseObject*>& list, std::uint32_t flags) {
+  for (const auto& child_ptr : level.Children()) {
+    CBaseObject* child = child_ptr.get();
+    const ObjectTag tag = child->GetTag();
+    if (tag == tags::TRQG) {
+      if (const auto* row = dynamic_cast<const CGroupObject*>(child); row && row->IsRowHidden()) continue;
+    }
+    if (tag == tags::CWOB) {
+      if (level.GetTag() != tags::CWOB || (flags & kCollectMembers)) list.push_back(child);
+      CollectLevel(*child, list, flags);
+    } else if (tag == tags::FORM || tag == tags::RGRP || tag == tags::OGRP || tag == tags::TRQG) {
+      list.push_back(child);
+      if (flags & kCollectMembers) CollectLevel(*child, list, flags);
+    } else if (tag == tags::OQST) {
+      if (flags & kCollectNoQuestions) continue;
+      list.push_back(child);
+      if (flags & kCollectQuestionObjects) CollectLevel(*child, list, flags);
+    }
+  }
+}
+
+void CollectFrom(const CPlate& node, const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags) {
+  // A frame contributes its own objects but nothing above it.
+  if (node.frame_flag != 1) {
+    if (const CPlate* parent = AsPlate(node.GetParent())) CollectFrom(*parent, page, list, flags);
+  }
+  std::uint32_t level_flags = flags;
+  if (&node != &page && (flags & kCollectNoUpperQuestions)) level_flags |= kCollectNoQuestions;
+  CollectLevel(node, list, level_flags);
+}
+
+}  // namespace
+
+void CollectPageObjects(const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags) {
+  CollectFrom(page, page, list, flags);
+}
+
+void RemoveExcludedInherited(CPlate& node, std::vector<CBaseObject*>& list) {
+  if (node.frame_flag != 1) {
+    if (CPlate* parent = dynamic_cast<CPlate*>(node.GetParent())) RemoveExcludedInherited(*parent, list);
+  }
+  for (std::size_t x = 0; x < node.excluded.size();) {
+    const CBaseObject* excluded = node.excluded[x].object;
+    bool dropped_exclusion = false;
+    if (excluded) {
+      for (std::size_t i = 0; i < list.size();) {
+        CBaseObject* entry = list[i];
+        if (entry != excluded && entry->GetParent() != excluded) {
+          ++i;
+          continue;
+        }
+        if (entry->IsWithin(&node) && entry != &node) {
+          // An exclusion never hides a node's own objects.
+          node.excluded.erase(node.excluded.begin() + std::ptrdiff_t(x));
+          dropped_exclusion = true;
+          break;
+        }
+        CBaseObject* group = entry->GetParent();
+        const bool group_listed = group && IsGroupTag(group->GetTag()) &&
+                                  std::find(list.begin(), list.end(), group) != list.end();
+        if (group_listed) {
+          ++i;
+        } else {
+          list.erase(list.begin() + std::ptrdiff_t(i));
+        }
+      }
+    }
+    if (!dropped_exclusion) ++x;
+  }
+}

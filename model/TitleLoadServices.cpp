@@ -1,0 +1,43 @@
+#include "model/TitleLoadServices.h"
+
+#include <filesystem>
+
+#include "model/CodePage.h"
+#include "model/Res.h"
+
+namespace {
+
+class StandInLoadServices : public ITitleLoadServices {
+ public:
+  void CreateBuiltinVariables(CTitleData&, bool) override {}
+  void ResolveIdLists(CTitleData&) override {}
+  void CheckMediaSupport(CTitleData&) override {}
+  void CheckFlashSupport(CTitleData&) override {}
+  bool ResourceFileExists(const CRes& resource) override {
+    std::u16string path = resource.GetFullPath();
+    if (path.size() > 1 && path[1] == u':') return false;
+    for (char16_t& ch : path) {
+      if (ch == u'\\') ch = u'/';
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(WideToUtf8(path)), error);
+  }
+};
+
+class StandInDecryptor : public ITitleDecryptor {
+ public:
+  bool AskPassword(CTitleData&, const std::vector<std::uint8_t>&, std::u16string&) override { return false; }
+  std::vector<std::uint8_t> Decipher(const std::u16string&, const std::vector<std::uint8_t>&) override { return {}; }
+};
+
+}  // namespace
+
+ITitleLoadServices& StandInTitleLoadServices() {
+  static StandInLoadServices services;
+  return services;
+}
+
+ITitleDecryptor& StandInTitleDecryptor() {
+  static StandInDecryptor decryptor;
+  return decryptor;
+}

@@ -1,0 +1,189 @@
+#pragma once
+// Writes title files for tests, from the record layouts of the title format, without using
+// the reader's code. Each record kind has a plain struct of its stored fields; the writer
+// frames them (part lengths, the content-object word that counts itself, chunk lengths) and
+// encodes strings and fonts as the signature asks. Later record classes add their own
+// structs and Body functions next to these.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The record structs are filled with designated initializers that name only the fields a
+// test cares about; GCC 12 warns about every field left to its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace titlewriter {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian bytes of one record or part. Strings and fonts take the title's form.
+class Record {
+ public:
+  explicit Record(bool unicode) : unicode_(unicode) {}
+  bool Unicode() const { return unicode_; }
+
+  Record& Int(std::int32_t value);
+  Record& UInt(std::uint32_t value);
+  Record& Pair(std::int32_t first, std::int32_t second) { return Int(first).Int(second); }
+  Record& Tag(std::string_view four_letters);
+  Record& Byte(std::uint8_t value);
+  Record& Raw(const Bytes& bytes);
+  Record& Raw(std::string_view bytes);
+  // uint32 byte count, then UTF-16 units (unicode titles) or Windows-1252 bytes; no terminator.
+  Record& String(std::u16string_view text);
+  // uint32 byte count, then the bytes as given, whatever the title's form.
+  Record& ByteString(std::string_view bytes);
+  Record& StringList(const std::vector<std::u16string>& texts);
+  // uint32 total length (counting itself) and the bytes; an empty blob stores 4.
+  Record& Blob(const Bytes& bytes);
+  // A part: uint32 length of the part's bytes, then the bytes.
+  Record& Part(const Record& part);
+  // A content-object part: its length word also counts itself.
+  Record& ContentPart(const Record& part);
+  Record& Append(const Record& other) { return Raw(other.bytes_); }
+
+  std::size_t Size() const { return bytes_.size(); }
+  const Bytes& Data() const { return bytes_; }
+
+ private:
+  bool unicode_;
+  Bytes bytes_;
+};
+
+struct FontFields {
+  std::int32_t height = -13, width = 0, escapement = 0, orientation = 0, weight = 400;
+  std::uint8_t italic = 0, underline = 0, strike_out = 0, char_set = 0;
+  std::uint8_t out_precision = 0, clip_precision = 0, quality = 0, pitch_and_family = 0;
+  std::u16string face = u"Arial";
+  // 92 bytes (wide face name) in unicode titles, else 60 bytes.
+  void WriteTo(Record& record) const;
+};
+
+struct TransitionFields {
+  std::int32_t in_effect = 0, in_delay = 0, in_speed = 10, out_effect = 0, out_delay = 0, out_speed = 10;
+  // Files of version 8 and later: six values.
+  void WriteTo(Record& record) const;
+};
+
+// The packed form of files up to version 7: flags word, in delay, in speed, out delay, out speed.
+struct PackedTransitionFields {
+  std::uint32_t flags = 0;
+  std::int32_t in_delay = 0, in_speed = 10, out_delay = 0, out_speed = 10;
+  void WriteTo(Record& record) const;
+};
+
+// The first part of every object record (no length word of its own).
+struct BaseFields {
+  std::int32_t id = 0;
+  std::int32_t parent = 0;
+  std::u16string name;
+  std::int32_t flags = 0;
+  std::int32_t stamp = 1;  // not 0, so the reader keeps it
+  std::vector<std::u16string> strings;
+  std::int32_t extra = 0;
+  void WriteTo(Record& record) const;
+};
+
+struct PlateFields {
+  BaseFields base;
+  std::int32_t background = -1, text_color = -1, width = -1, height = -1;
+  FontFields font{.height = -1};
+  std::int32_t picture = -1, sound = -1, frame = 0;
+  std::vector<std::int32_t> excluded;
+  std::int32_t stored = 0;
+  std::array<std::int32_t, 6> layout{};
+  std::vector<std::int32_t> listed;
+  std::int32_t list_flag = 1;
+  std::int32_t link = -1;
+  TransitionFields transition{.in_effect = -1};
+  std::optional<PackedTransitionFields> packed;  // written instead for old versions
+};
+
+// The content-object part's own fields (after its base part).
+struct ContentFields {
+  std::int32_t x = 0, y = 0, width = 100, height = 50, visible = 1, resource = 0;
+  std::int32_t on_top = 0, lock = 0, keep_aspect = 0;
+  std::uint32_t flags = 0;
+  TransitionFields transition;
+};
+
+struct ResFields {
+  std::int32_t id = 0, kind = 2;
+  std::u16string name = u"res", path = u"res.bin";
+  std::int32_t offset = 0, size = 0, flags = 0, unpacked = 0;
+};
+
+struct VarFields {
+  std::int32_t id = 0;
+  std::u16string name, initial;
+  std::int32_t flags = 0, bound = 0, created = 1;
+};
+
+struct GlblFields {
+  std::int32_t next_id = 100;
+  std::uint32_t options = 0;
+  std::int32_t lms_mode = 0;
+  Bytes verifier;       // written when options has 0x04
+  Bytes second_block;   // written when options has 0x08
+  std::vector<std::pair<std::int32_t, std::u16string>> messages;  // written when options has 0x20
+  std::optional<std::int32_t> trailing;
+};
+
+class TitleWriter {
+ public:
+  // signature "QZT", "QZU" or "KZT"; anything else is written as given.
+  explicit TitleWriter(std::string signature = "QZT", std::int32_t version = 10);
+
+  bool Unicode() const { return signature_ == "QZU"; }
+  std::int32_t Version() const { return version_; }
+  Record NewRecord() const { return Record(Unicode()); }
+
+  // Record bodies, framed as the reader expects them.
+  Record PlateBody(const PlateFields& plate) const;
+  Record GroupBody(const BaseFields& base, const TransitionFields& transition) const;
+  // A content object's body after its kind word: the carrying word, the content part and
+  // the kind's own fields.
+  Record ContentBody(const BaseFields& base, const ContentFields& content, const Record& own) const;
+  Record ContentBody(const BaseFields& base) const { return ContentBody(base, {}, NewRecord()); }
+  // A class deriving directly from the base object: part length, base part, own fields.
+  Record DerivedBody(const BaseFields& base, const Record& own) const;
+  Record ResBody(const ResFields& res) const;
+  Record VarBody(const VarFields& var) const;
+  Record GlblBody(const GlblFields& glbl) const;
+
+  // Chunks, in the order called.
+  TitleWriter& Chunk(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
+  TitleWriter& Glbl(const GlblFields& glbl) { return Chunk("GLBL", GlblBody(glbl)); }
+  TitleWriter& Resources(const std::vector<ResFields>& resources);
+  TitleWriter& Variables(const std::vector<VarFields>& variables);
+  // Object records go into the open OBJD chunk (opened by the first one).
+  TitleWriter& Object(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
+  TitleWriter& Plate(std::string_view tag, const PlateFields& plate) { return Object(tag, PlateBody(plate)); }
+  TitleWriter& Group(std::string_view tag, const BaseFields& base, const TransitionFields& transition = {}) {
+    return Object(tag, GroupBody(base, transition));
+  }
+  // kind_word: an object kind (0 to 15) or an element tag such as "ENTY" (see KindWord).
+  TitleWriter& Content(std::uint32_t kind_word, const Record& body_after_kind);
+  TitleWriter& Action(const BaseFields& base) { return Object("ACTN", DerivedBody(base, NewRecord())); }
+  // Closes the open OBJD chunk; the declared length defaults to the records' bytes.
+  TitleWriter& EndObjects(std::optional<std::uint32_t> length = {});
+
+  // The file: signature, version and the chunks (an open OBJD chunk is closed first).
+  Bytes Build();
+  bool WriteFile(const std::string& path);
+
+ private:
+  std::string signature_;
+  std::int32_t version_;
+  Bytes chunks_;
+  std::optional<Bytes> objects_;
+};
+
+std::uint32_t KindWord(std::string_view four_letters);
+
+}  // namespace titlewriter
