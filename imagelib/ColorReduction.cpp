@@ -18,8 +18,13 @@ struct Noise {
   uint32_t position = 0;
 };
 
-Noise& NoiseState() {
+Noise& NoiseTable() {
   static Noise noise;
+  return noise;
+}
+
+Noise& NoiseState() {
+  Noise& noise = NoiseTable();
   if (!noise.built) {
     for (auto& entry : noise.table) entry = static_cast<uint16_t>(NextRandom() % 0x3300);
     noise.built = true;
@@ -75,7 +80,7 @@ uint64_t WorkStride(int32_t width) { return (static_cast<uint64_t>(width) * 3 + 
 
 }  // namespace
 
-void ResetNoiseTable() { NoiseState().built = false; }
+void ResetNoiseTable() { NoiseTable().built = false; }
 
 void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options) {
   DiffuseRow(source, destination, errorRow, width, options, 8, CubePalette(),
