@@ -26,7 +26,7 @@ bool IsLive(HGLOBAL block) { return block && LiveHandles().count(block) != 0; }
 size_t GlobalBlockCount() { return LiveHandles().size(); }
 
 HGLOBAL GlobalAllocZeroed(uint64_t bytes) {
-  if (bytes > kMaxImageBytes) return nullptr;
+  if (bytes > MaxImageBytes()) return nullptr;
   auto* block = new (std::nothrow) ImageGlobalBlock_{nullptr, static_cast<size_t>(bytes), 0};
   if (!block) return nullptr;
   // Even an empty block gets data, so that locking it answers an address.

@@ -8,7 +8,7 @@ namespace imagelib {
 
 // The number of live handles, for the library's tests.
 IMAGELIB_INTERNAL size_t GlobalBlockCount();
-// A zero-filled moveable block of `bytes` (checked against kMaxImageBytes); none when it fails.
+// A zero-filled moveable block of `bytes` (checked against MaxImageBytes()); none when it fails.
 HGLOBAL GlobalAllocZeroed(uint64_t bytes);
 
 }  // namespace imagelib

@@ -14,10 +14,11 @@
 
 namespace imagelib {
 
-// The largest block the library allocates for one image or file. Every size computed from
-// image dimensions is computed in 64 bits and checked against it, so no header can make a
-// size wrap around or exhaust memory.
-inline constexpr uint64_t kMaxImageBytes = uint64_t{256} << 20;
+// The largest block the library allocates for one image or file (256 MiB unless set). Every
+// size computed from image dimensions is computed in 64 bits and checked against it, so no
+// header can make a size wrap around or exhaust memory. The fuzz target lowers it.
+IMAGELIB_INTERNAL uint64_t MaxImageBytes();
+IMAGELIB_INTERNAL void SetMaxImageBytes(uint64_t bytes);
 
 // ((width x bits + 31) / 32) x 4 in 64 bits.
 inline uint64_t DibStride(uint64_t width, uint64_t bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }

@@ -72,7 +72,7 @@ int32_t PrepareLoad(SerialImageContext& load) {
   load.rowStride = DibStride(width, static_cast<uint64_t>(bits));
   load.imageSize = load.rowStride * height;
   load.workSize = bits == 32 ? width * height * 4 : ((width * 3 + 3) & ~uint64_t{3}) * height;
-  if (load.workSize > kMaxImageBytes - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
+  if (load.workSize > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
 
   load.dibBlock = GlobalAllocZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET);
   load.paletteBlock = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);

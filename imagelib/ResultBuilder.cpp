@@ -50,7 +50,7 @@ int32_t PlaceOnScreen(SerialImageContext& load, int black, int white) {
   if (screen.screenWidth <= 0 || screen.screenHeight <= 0) return IMAGE_NO_MEMORY;
   const uint64_t screenStride = DibStride(static_cast<uint64_t>(screen.screenWidth), bits);
   const uint64_t screenBytes = screenStride * static_cast<uint64_t>(screen.screenHeight);
-  if (screenBytes > kMaxImageBytes - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
+  if (screenBytes > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
   HGLOBAL block = GlobalAllocZeroed(IMAGELIB_DIB_BITS_OFFSET + screenBytes);
   if (!block) return IMAGE_NO_MEMORY;
   auto* dib = static_cast<uint8_t*>(ImageGlobalLock(block));

@@ -67,7 +67,7 @@ uint8_t* ReadWholeFile(const char16_t* fileName, size_t& size) {
   uint8_t* data = nullptr;
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  if (length > 0 && static_cast<uint64_t>(length) <= kMaxImageBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+  if (length > 0 && static_cast<uint64_t>(length) <= MaxImageBytes() && std::fseek(file, 0, SEEK_SET) == 0) {
     data = static_cast<uint8_t*>(ImageAlloc(static_cast<uint64_t>(length)));
     if (data && std::fread(data, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
       ImageFree(data);

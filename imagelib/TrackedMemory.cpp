@@ -11,6 +11,8 @@
 namespace imagelib {
 namespace {
 
+uint64_t gMaxImageBytes = uint64_t{256} << 20;
+
 std::unordered_map<const void*, size_t>& LiveBlocks() {
   static std::unordered_map<const void*, size_t> blocks;
   return blocks;
@@ -18,8 +20,11 @@ std::unordered_map<const void*, size_t>& LiveBlocks() {
 
 }  // namespace
 
+uint64_t MaxImageBytes() { return gMaxImageBytes; }
+void SetMaxImageBytes(uint64_t bytes) { gMaxImageBytes = bytes < (uint64_t{1} << 16) ? uint64_t{1} << 16 : bytes; }
+
 void* ImageAlloc(uint64_t bytes) {
-  if (bytes == 0 || bytes > kMaxImageBytes) return nullptr;
+  if (bytes == 0 || bytes > MaxImageBytes()) return nullptr;
   void* block = std::calloc(1, static_cast<size_t>(bytes));
   if (!block) return nullptr;
   LiveBlocks().emplace(block, static_cast<size_t>(bytes));

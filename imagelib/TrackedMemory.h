@@ -5,7 +5,7 @@
 
 namespace imagelib {
 
-// A zero-filled block of `bytes`; none for 0 or for more than kMaxImageBytes.
+// A zero-filled block of `bytes`; none for 0 or for more than MaxImageBytes().
 IMAGELIB_INTERNAL void* ImageAlloc(uint64_t bytes);
 // Frees a tracked block; anything else (none included) is ignored.
 IMAGELIB_INTERNAL void ImageFree(void* block);

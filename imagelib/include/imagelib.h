@@ -142,7 +142,8 @@ typedef struct GifBlockRecord {
 #define GIF_BLOCK_RECORD_SIZE (sizeof(GifBlockRecord))
 
 /* Moveable memory blocks: results of the loaders, freed by ImageLoadCleanup or
- * ImageGlobalFree. Flags: IMAGE_GMEM_ZEROINIT fills the block with zeros. */
+ * ImageGlobalFree. Blocks always start zero-filled; the flags are accepted for familiarity.
+ * Every call on a handle that is not a live block fails harmlessly. */
 #define IMAGE_GMEM_MOVEABLE 0x0002
 #define IMAGE_GMEM_ZEROINIT 0x0040
 IMAGELIB_API HGLOBAL ImageGlobalAlloc(uint32_t flags, size_t bytes);

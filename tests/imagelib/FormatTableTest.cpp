@@ -95,7 +95,7 @@ TEST_F(FormatTable, ByteReaderRefillsAndReportsTheEnd) {
 
 TEST_F(FormatTable, TrackedBlocksIgnoreStrangersAndLimits) {
   EXPECT_EQ(ImageAlloc(0), nullptr);
-  EXPECT_EQ(ImageAlloc(kMaxImageBytes + 1), nullptr);
+  EXPECT_EQ(ImageAlloc(MaxImageBytes() + 1), nullptr);
   void* block = ImageAlloc(10);
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(IsImageBlock(block));
