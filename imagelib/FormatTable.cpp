@@ -12,7 +12,7 @@ const ImageFormatInfo kFormatInfos[kFormatCount] = {
     {u"PNG", u"PNG Images", u"PNG", {0x5089, 0}, 0xF},
 };
 
-const ImageFormatHandler* const kHandlers[kFormatCount] = {&kBmpHandler, &kJpegHandler, &kGifHandler, &kTiffHandler,
+const ImageFormatHandler* kHandlers[kFormatCount] = {&kBmpHandler, &kJpegHandler, &kGifHandler, &kTiffHandler,
                                                            &kPngHandler};
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -40,6 +40,12 @@ bool ExtensionListHas(const char16_t* list, const std::u16string& extension) {
 void GetFormatInfo(int32_t index, ImageFormatInfo& info) { info = kFormatInfos[index]; }
 
 const ImageFormatHandler& FormatHandler(int32_t index) { return *kHandlers[index]; }
+
+const ImageFormatHandler* ReplaceFormatHandler(int32_t index, const ImageFormatHandler* handler) {
+  const ImageFormatHandler* previous = kHandlers[index];
+  kHandlers[index] = handler;
+  return previous;
+}
 
 std::u16string GetFileExtension(const char16_t* fileName) {
   if (!fileName) return {};

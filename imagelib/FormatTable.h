@@ -27,6 +27,9 @@ inline constexpr int kFormatCount = 5;
 
 // The handler of a format index 0 to 4.
 const ImageFormatHandler& FormatHandler(int32_t index);
+// Puts another handler in a format's place and answers the one it replaced (for tests of the
+// pipeline with made-up formats).
+IMAGELIB_INTERNAL const ImageFormatHandler* ReplaceFormatHandler(int32_t index, const ImageFormatHandler* handler);
 
 // Each codec defines its handler in its own file.
 extern const ImageFormatHandler kBmpHandler;
@@ -46,5 +49,5 @@ IMAGELIB_INTERNAL std::u16string GetFileExtension(const char16_t* fileName);
 
 namespace imagelib {
 // The names, extensions and signatures of a format; each handler's GetInfo answers its row.
-void GetFormatInfo(int32_t index, ImageFormatInfo& info);
+IMAGELIB_INTERNAL void GetFormatInfo(int32_t index, ImageFormatInfo& info);
 }  // namespace imagelib

@@ -48,7 +48,7 @@ int32_t PrepareLoad(SerialImageContext& load) {
       answer != 0)
     return answer;
   const ImageFormatHandler& handler = FormatHandler(load.format);
-  load.screen.on = false;
+  load.info.screen.on = false;
   const char16_t* name = load.sourceName.empty() ? nullptr : load.sourceName.c_str();
   if (int32_t answer = handler.ReadHeader(name, load.stream, load.info, load.options); answer != 0) return answer;
   if (int32_t answer = handler.ReadPalette(load.stream, load.info, load.palette); answer != 0) return answer;

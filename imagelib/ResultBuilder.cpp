@@ -45,7 +45,7 @@ void PlaceRow(uint8_t* screenRow, uint64_t screenStride, uint64_t offset, const 
 }
 
 int32_t PlaceOnScreen(SerialImageContext& load, int black, int white) {
-  const ScreenPlacement& screen = load.screen;
+  const ScreenPlacement& screen = load.info.screen;
   const uint64_t bits = static_cast<uint64_t>(load.info.bitsPerPixel);
   if (screen.screenWidth <= 0 || screen.screenHeight <= 0) return IMAGE_NO_MEMORY;
   const uint64_t screenStride = DibStride(static_cast<uint64_t>(screen.screenWidth), bits);
@@ -100,7 +100,7 @@ int32_t BuildResult(SerialImageContext& load) {
   WriteColours(load, load.lockedDib, black, white);
   if ((load.options & IMAGE_OPT_CLEAN_MASK_24) && load.work != load.pixels)
     ImageCopy(load.pixels, load.pixelBytes, load.work, load.workSize, load.workSize);
-  if (load.screen.on) {
+  if (load.info.screen.on) {
     // Written as bytes, a missing black or white entry becomes 255.
     if (int32_t answer = PlaceOnScreen(load, black & 0xFF, white & 0xFF); answer != 0) return answer;
   }

@@ -33,15 +33,6 @@ struct ImageReaderState {
   virtual ~ImageReaderState() = default;
 };
 
-struct ImageInfo {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t bitsPerPixel = 0;
-  int32_t displayDepth = 16;
-  int32_t percent = 0;
-  std::unique_ptr<ImageReaderState> reader;
-};
-
 // A GIF image smaller than its logical screen is placed on it when the result is built.
 struct ScreenPlacement {
   bool on = false;
@@ -51,6 +42,17 @@ struct ScreenPlacement {
   int32_t top = 0;
   uint8_t background = 0;
 };
+
+struct ImageInfo {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;
+  int32_t displayDepth = 16;
+  int32_t percent = 0;
+  ScreenPlacement screen;  // set by a reader whose image is to be placed on a larger screen
+  std::unique_ptr<ImageReaderState> reader;
+};
+
 
 struct ReductionRowState {
   uint8_t* rowCopy = nullptr;   // tracked
@@ -68,7 +70,6 @@ struct SerialImageContext {
   std::u16string sourceName;
   int32_t format = -1;
   ImageInfo info;
-  ScreenPlacement screen;
   Rgb palette[256] = {};
   ImageMemStream* stream = nullptr;
   uint64_t imageSize = 0;

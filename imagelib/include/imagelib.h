@@ -194,7 +194,8 @@ IMAGELIB_API void ImageSeedRandom(uint32_t seed);
 IMAGELIB_API void ImageRegisterResource(const char16_t* name, const char16_t* type, const void* data,
                                         size_t size);
 
-/* Loaders. File names are UTF-16. */
+/* Loaders. File names are UTF-16. The resource loaders ignore the module handle: they read the
+ * registry above and answer 3 for a name it does not hold. */
 IMAGELIB_API int32_t SerialImageFileFirst(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
                                           HGLOBAL* palette, uint32_t* options);
 IMAGELIB_API int32_t SerialImageResourceFirst(HMODULE module, const char16_t* name, const char16_t* type,
