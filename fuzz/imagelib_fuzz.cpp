@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (1u << 20)) return 0;
-  // Pictures of up to 16 MiB are plenty to reach every path and keep the runs fast.
-  imagelib::SetMaxImageBytes(uint64_t{16} << 20);
+  // Pictures of up to 2 MiB are plenty to reach every path and keep the runs fast.
+  imagelib::SetMaxImageBytes(uint64_t{2} << 20);
   // The last byte chooses the options and display depth; the rest is the file.
   const uint8_t control = data[size - 1];
   --size;

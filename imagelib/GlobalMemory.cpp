@@ -15,8 +15,9 @@ namespace imagelib {
 namespace {
 
 std::unordered_set<HGLOBAL>& LiveHandles() {
-  static std::unordered_set<HGLOBAL> handles;
-  return handles;
+  // Never destroyed, so that images freed by other objects at exit still find it.
+  static auto* handles = new std::unordered_set<HGLOBAL>;
+  return *handles;
 }
 
 bool IsLive(HGLOBAL block) { return block && LiveHandles().count(block) != 0; }

@@ -23,8 +23,9 @@ std::u16string ResourceKey(const char16_t* name) {
 }
 
 std::map<std::pair<std::u16string, std::u16string>, ResourceData>& Resources() {
-  static std::map<std::pair<std::u16string, std::u16string>, ResourceData> resources;
-  return resources;
+  // Never destroyed, so that images freed by other objects at exit still find it.
+  static auto* resources = new std::map<std::pair<std::u16string, std::u16string>, ResourceData>;
+  return *resources;
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 // The one-call loaders: the same pipeline run in a loop, 8192 lines per step.
+#include <cstddef>
+
 #include "FormatTable.h"
 #include "GlobalMemory.h"
 #include "LibrarySettings.h"
 #include "Pipeline.h"
 
 using namespace imagelib;
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPINFO) == IMAGELIB_DIB_BITS_OFFSET);
+static_assert(sizeof(LOGPALETTE) <= IMAGELIB_PALETTE_BLOCK_SIZE);
+// The record keeps its 32-bit fields where they always were; the handles that follow are
+// pointer-sized, so the record is longer than 68 bytes on 64-bit systems.
+static_assert(offsetof(GifBlockRecord, leaveInPlace) == 48 && offsetof(GifBlockRecord, bitmap) >= 52);
+static_assert(sizeof(void*) != 8 || sizeof(GifBlockRecord) == 88);
 
 namespace {
 

@@ -18,8 +18,9 @@ namespace imagelib {
 namespace {
 
 std::unordered_set<SerialImageContext*>& LiveLoads() {
-  static std::unordered_set<SerialImageContext*> loads;
-  return loads;
+  // Never destroyed, so that images freed by other objects at exit still find it.
+  static auto* loads = new std::unordered_set<SerialImageContext*>;
+  return *loads;
 }
 
 HGLOBAL AsVariable(SerialImageContext* load) { return reinterpret_cast<HGLOBAL>(load); }

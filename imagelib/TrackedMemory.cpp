@@ -14,8 +14,9 @@ namespace {
 uint64_t gMaxImageBytes = uint64_t{256} << 20;
 
 std::unordered_map<const void*, size_t>& LiveBlocks() {
-  static std::unordered_map<const void*, size_t> blocks;
-  return blocks;
+  // Never destroyed, so that images freed by other objects at exit still find it.
+  static auto* blocks = new std::unordered_map<const void*, size_t>;
+  return *blocks;
 }
 
 }  // namespace
