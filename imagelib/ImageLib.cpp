@@ -1,2 +1,0 @@
-// The exported functions of the image library.
-#include "imagelib.h"

@@ -1,0 +1,26 @@
+// Declarations shared inside the image library. Internal functions that the library's own
+// tests call are marked IMAGELIB_INTERNAL, which gives them default visibility in the
+// otherwise hidden shared library; they are not part of the C interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__GNUC__)
+#define IMAGELIB_INTERNAL __attribute__((visibility("default")))
+#else
+#define IMAGELIB_INTERNAL
+#endif
+
+namespace imagelib {
+
+// The largest block the library allocates for one image or file (256 MiB unless set). Every
+// size computed from image dimensions is computed in 64 bits and checked against it, so no
+// header can make a size wrap around or exhaust memory. The fuzz target lowers it.
+IMAGELIB_INTERNAL uint64_t MaxImageBytes();
+IMAGELIB_INTERNAL void SetMaxImageBytes(uint64_t bytes);
+
+// ((width x bits + 31) / 32) x 4 in 64 bits.
+inline uint64_t DibStride(uint64_t width, uint64_t bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+
+}  // namespace imagelib

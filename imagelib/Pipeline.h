@@ -1,0 +1,24 @@
+// The step-wise load pipeline shared by the exported loaders.
+#pragma once
+
+#include "SerialImageContext.h"
+
+namespace imagelib {
+
+// The running load the two caller variables refer to, or none when they hold results or zeros.
+SerialImageContext* LiveLoad(HGLOBAL* dib, HGLOBAL* palette);
+// Frees a load and everything it still owns (its result blocks only before they were delivered).
+void FreeLoad(SerialImageContext* load);
+// Opens a load over a file or the caller's data (resourceData none) or over a resource's bytes.
+// `animation` lets option 0x100000 through, which only the GIF animation loader may set.
+int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool fromResource, HGLOBAL* dib,
+                 HGLOBAL* palette, uint32_t* options, bool animation);
+// The LoadBuilding state: the DIB and LOGPALETTE blocks take the result; 0 or 1.
+int32_t BuildResult(SerialImageContext& load);
+// The number of running loads, for the library's tests.
+IMAGELIB_INTERNAL size_t LiveLoadCount();
+
+// Turns a finished GIF animation load's block list into GifBlockRecords (the GIF reader's part).
+int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList);
+
+}  // namespace imagelib
