@@ -1,16 +1,12 @@
 // Declarations shared inside the image library. Internal functions that the library's own
-// tests call are marked IMAGELIB_INTERNAL, which gives them default visibility in the
-// otherwise hidden shared library; they are not part of the C interface.
+// tests call are marked IMAGELIB_INTERNAL. Tests, benchmarks and fuzzers link the static
+// imagelib_internal, so these stay hidden in the shared library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__GNUC__)
-#define IMAGELIB_INTERNAL __attribute__((visibility("default")))
-#else
 #define IMAGELIB_INTERNAL
-#endif
 
 namespace imagelib {
 
