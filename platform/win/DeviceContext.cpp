@@ -24,7 +24,8 @@ struct State {
   std::optional<QRegion> clip;  // logical coordinates; none: no clip
   QTransform transform;         // logical to device
   LogFont logfont;
-  QFont font;
+  // Made on first use: fonts need the application object, pictures do not.
+  std::optional<QFont> font;
   text::Style text;
   int rop2 = R2_COPYPEN;
   COLORREF pen = 0;
@@ -50,7 +51,13 @@ struct DeviceContext::Impl {
   std::vector<State> saved;
   bool dirty = true;
 
-  Impl() { text::MakeFont(state.logfont, state.font); }
+  const QFont& Font() {
+    if (!state.font) {
+      state.font.emplace();
+      text::MakeFont(state.logfont, *state.font);
+    }
+    return *state.font;
+  }
 
   // The image drawn on, when there is one to read pixels from.
   QImage* Image() const {
@@ -69,7 +76,6 @@ struct DeviceContext::Impl {
       painter->setClipping(false);
     painter->setTransform(state.transform * base_transform);
     if (state.clip) painter->setClipRegion(*state.clip, base_clip ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter->setFont(state.font);
     dirty = false;
   }
 
@@ -173,6 +179,7 @@ QPainter* PainterOf(DeviceContext& dc) {
   if (!impl.painter) return nullptr;
   impl.dirty = true;
   impl.Apply();
+  impl.painter->setFont(impl.Font());
   // The caller may change the painter; apply our state again before our next drawing.
   impl.dirty = true;
   return impl.painter;
@@ -403,8 +410,7 @@ void DeviceContext::FrameRectangle(const Rect& rect) {
 
 void DeviceContext::SelectFont(const LogFont& font) {
   impl_->state.logfont = font;
-  text::MakeFont(font, impl_->state.font);
-  impl_->dirty = true;
+  impl_->state.font.reset();
 }
 
 const LogFont& DeviceContext::CurrentFont() const { return impl_->state.logfont; }
@@ -426,12 +432,12 @@ int DeviceContext::SetBkMode(int mode) {
 void DeviceContext::TextOut(int x, int y, std::u16string_view s) {
   if (!impl_->painter) return;
   impl_->Apply();
-  text::Draw(*impl_->painter, impl_->state.font, x, y, s, impl_->state.text);
+  text::Draw(*impl_->painter, impl_->Font(), x, y, s, impl_->state.text);
 }
 
-Size DeviceContext::GetTextExtent(std::u16string_view s) const { return text::Extent(impl_->state.font, s); }
+Size DeviceContext::GetTextExtent(std::u16string_view s) const { return text::Extent(impl_->Font(), s); }
 
-TextMetrics DeviceContext::GetTextMetrics() const { return text::Metrics(impl_->state.font, impl_->state.logfont); }
+TextMetrics DeviceContext::GetTextMetrics() const { return text::Metrics(impl_->Font(), impl_->state.logfont); }
 
 int DeviceContext::DrawText(std::u16string_view s, Rect& rect, std::uint32_t format) {
   QPainter* painter = nullptr;
@@ -439,7 +445,7 @@ int DeviceContext::DrawText(std::u16string_view s, Rect& rect, std::uint32_t for
     impl_->Apply();
     painter = impl_->painter;
   }
-  const int result = text::Format(painter, impl_->state.font, s, rect, format, impl_->state.text);
+  const int result = text::Format(painter, impl_->Font(), s, rect, format, impl_->state.text);
   if (painter) impl_->dirty = true;  // the layout clipped to the rectangle
   return result;
 }

@@ -84,6 +84,7 @@ class DeviceContext {
   void FrameRectangle(const Rect& rect);
 
   // Fonts. Face names of the desktop platform resolve to installed fonts with the same metrics.
+  // Text needs the application object; pictures do not.
   void SelectFont(const LogFont& font);
   const LogFont& CurrentFont() const;
   // The family actually used for the selected font.
