@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 namespace platform {
@@ -25,9 +24,15 @@ class Printing : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   int PageCount() const {
+    // Page objects: "/Type /Page", not "/Type /Pages".
     const std::string pdf = Pdf();
-    const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+    int count = 0;
+    for (std::size_t at = pdf.find("/Type"); at != std::string::npos; at = pdf.find("/Type", at + 1)) {
+      std::size_t p = at + 5;
+      while (p < pdf.size() && (pdf[p] == ' ' || pdf[p] == '\n' || pdf[p] == '\r')) ++p;
+      if (pdf.compare(p, 5, "/Page") == 0 && (p + 5 >= pdf.size() || pdf[p + 5] != 's')) ++count;
+    }
+    return count;
   }
   std::string path_;
 };

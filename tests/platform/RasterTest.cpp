@@ -241,6 +241,18 @@ TEST_F(Raster, XorPenTwiceRestoresThePicture) {
   }
 }
 
+TEST_F(Raster, LineToLeavesOutTheEndPoint) {
+  Bitmap b(8, 3);
+  DeviceContext dc(b);
+  dc.SetPen(RGB(255, 255, 255));
+  dc.MoveTo(1, 1);
+  dc.LineTo(6, 1);
+  EXPECT_EQ(b.PixelColor(0, 1), RGB(0, 0, 0));
+  EXPECT_EQ(b.PixelColor(1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(b.PixelColor(5, 1), RGB(255, 255, 255));
+  EXPECT_EQ(b.PixelColor(6, 1), RGB(0, 0, 0));
+}
+
 TEST_F(Raster, IsotropicMappingKeepsTheAspect) {
   Bitmap b(100, 200);
   DeviceContext dc(b);
