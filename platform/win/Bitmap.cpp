@@ -126,7 +126,7 @@ struct BitmapAccess {
 };
 
 QImage& ImageOf(Bitmap& bitmap) { return BitmapAccess::Of(bitmap).image; }
-void AttachDc(Bitmap& bitmap) { ++BitmapAccess::Of(bitmap).attached; }
+bool AttachDc(Bitmap& bitmap) { return ++BitmapAccess::Of(bitmap).attached == 1; }
 void DetachDc(Bitmap& bitmap) { --BitmapAccess::Of(bitmap).attached; }
 
 }  // namespace platform

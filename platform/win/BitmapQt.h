@@ -9,8 +9,9 @@ namespace platform {
 
 QImage& ImageOf(Bitmap& bitmap);
 // A device context that draws on the bitmap holds it attached; the picture cannot be
-// replaced meanwhile.
-void AttachDc(Bitmap& bitmap);
+// replaced meanwhile. Only the first of several device contexts on one bitmap may draw on it
+// (true for that one), as a bitmap is selected into one device context at a time.
+bool AttachDc(Bitmap& bitmap);
 void DetachDc(Bitmap& bitmap);
 
 }  // namespace platform

@@ -138,11 +138,11 @@ QRect SourceRect(DeviceContext::Impl& source, int sx, int sy, int sw, int sh) {
 
 DeviceContext::DeviceContext(Bitmap& bitmap) : impl_(std::make_unique<Impl>()) {
   impl_->bitmap = &bitmap;
-  AttachDc(bitmap);
+  const bool first = AttachDc(bitmap);
   QImage& image = ImageOf(bitmap);
   impl_->width = image.width();
   impl_->height = image.height();
-  if (!image.isNull()) {
+  if (first && !image.isNull()) {
     impl_->own_painter = std::make_unique<QPainter>(&image);
     impl_->painter = impl_->own_painter.get();
   }

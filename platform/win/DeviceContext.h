@@ -15,7 +15,8 @@ namespace platform {
 class DeviceContext {
  public:
   // A memory device context drawing on the bitmap. The bitmap must outlive it and cannot be
-  // replaced or resized while it exists.
+  // replaced or resized while it exists. A second device context on the same bitmap draws
+  // nothing (it may still be the source of copies).
   explicit DeviceContext(Bitmap& bitmap);
   ~DeviceContext();
   DeviceContext(const DeviceContext&) = delete;

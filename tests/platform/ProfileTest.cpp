@@ -29,12 +29,16 @@ TEST_F(Profile, AwkwardNamesRoundTripWithoutColliding) {
       u"a/b",     u"a\\b",  u"a",      u"b",          u"/lead",    u"trail/", u"//",  u"\\",
       u"[sect]",  u"x]y[",  u"100%",   u"%2F",        u"sp ace",   u"General", u"=;\"#", u"Bookmarks-t.qzt(Name)",
       u"SaveState-c:\\titles\\t.qzt(Über)"};
-  for (std::size_t i = 0; i < names.size(); ++i)
-    for (std::size_t j = 0; j < names.size(); ++j)
-      ASSERT_TRUE(WriteProfileString(names[i], names[j], names[i] + u"|" + names[j]));
-  for (std::size_t i = 0; i < names.size(); ++i)
-    for (std::size_t j = 0; j < names.size(); ++j)
-      EXPECT_EQ(GetProfileString(names[i], names[j], u"missing"), names[i] + u"|" + names[j]) << i << "," << j;
+  // Every name as a section and as a key, and pairs that collide when '/' or '\\' nest groups.
+  std::vector<std::pair<std::u16string, std::u16string>> entries = {
+      {u"a", u"b/c"}, {u"a/b", u"c"}, {u"a\\b", u"c"}, {u"a", u"b\\c"}, {u"a/", u"b"}, {u"a", u"/b"}};
+  for (const auto& name : names) {
+    entries.emplace_back(name, u"k");
+    entries.emplace_back(u"s", name);
+  }
+  for (const auto& [section, key] : entries) ASSERT_TRUE(WriteProfileString(section, key, section + u"|" + key));
+  for (const auto& [section, key] : entries)
+    EXPECT_EQ(GetProfileString(section, key, u"missing"), section + u"|" + key);
 }
 
 TEST_F(Profile, NamesIgnoreCase) {

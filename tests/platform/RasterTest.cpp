@@ -272,5 +272,17 @@ TEST_F(Raster, BitmapCannotBeReplacedWhileDrawnOn) {
   EXPECT_TRUE(b.Create(8, 8));
 }
 
+TEST_F(Raster, OnlyTheFirstContextOnABitmapDrawsOnIt) {
+  Bitmap b(4, 4), other(4, 4);
+  DeviceContext first(b);
+  DeviceContext second(b);
+  second.FillRect({0, 0, 4, 4}, RGB(255, 255, 255));
+  EXPECT_EQ(b.PixelColor(0, 0), RGB(0, 0, 0));
+  first.FillRect({0, 0, 4, 4}, RGB(255, 255, 255));
+  DeviceContext target(other);
+  EXPECT_TRUE(target.BitBlt(0, 0, 4, 4, second, 0, 0, SRCCOPY));
+  EXPECT_EQ(other.PixelColor(3, 3), RGB(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace platform
