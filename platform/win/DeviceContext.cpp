@@ -129,9 +129,9 @@ std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
   }
 }
 
-// The source rectangle in the source's device pixels.
+// The source rectangle in the pixels of the source's image.
 QRect SourceRect(DeviceContext::Impl& source, int sx, int sy, int sw, int sh) {
-  return source.state.transform.mapRect(QRect(sx, sy, sw, sh));
+  return (source.state.transform * source.base_transform).mapRect(QRect(sx, sy, sw, sh));
 }
 
 }  // namespace
