@@ -37,20 +37,32 @@ constexpr Substitute kSubstitutes[] = {
     {u"courier", u"Liberation Mono"},
 };
 
-// Cell height (ascent plus descent) of a family per unit of character height.
-double CellRatio(const QString& family) {
+// A family's ascent and descent per unit of character height, from its design (unhinted)
+// metrics, measured once at a large size.
+struct Design {
+  double ascent = 0.9;
+  double descent = 0.2;
+};
+
+Design DesignOf(const QString& family) {
   static std::mutex mutex;
-  static std::map<QString, double> cache;
+  static std::map<QString, Design> cache;
   std::lock_guard lock(mutex);
   auto it = cache.find(family);
   if (it != cache.end()) return it->second;
   QFont probe(family);
-  probe.setPixelSize(1000);
+  probe.setPixelSize(2048);
+  probe.setHintingPreference(QFont::PreferNoHinting);
   const QFontMetricsF metrics(probe);
-  double ratio = (metrics.ascent() + metrics.descent()) / 1000.0;
-  if (ratio <= 0.0) ratio = 1.0;
-  cache.emplace(family, ratio);
-  return ratio;
+  Design design;
+  if (metrics.ascent() > 0 && metrics.descent() >= 0) design = {metrics.ascent() / 2048.0, metrics.descent() / 2048.0};
+  cache.emplace(family, design);
+  return design;
+}
+
+double CellRatio(const QString& family) {
+  const Design d = DesignOf(family);
+  return d.ascent + d.descent;
 }
 
 // The cell height used for a logical font of height 0.
@@ -80,8 +92,19 @@ int Advance(const QFontMetricsF& metrics, std::u16string_view s) {
   return static_cast<int>(std::lround(metrics.horizontalAdvance(ToQString(s))));
 }
 
-int LineHeight(const QFontMetricsF& metrics) {
-  return static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+// Cell height and ascent in whole units: the cell is the design height rounded, and the ascent
+// is rounded up so that accents are not cut off.
+struct Vertical {
+  int height;
+  int ascent;
+};
+
+Vertical VerticalOf(const QFont& font) {
+  const Design d = DesignOf(font.family());
+  const double size = font.pixelSize();
+  Vertical v{static_cast<int>(std::lround(size * (d.ascent + d.descent))), 0};
+  v.ascent = std::min(static_cast<int>(std::ceil(size * d.ascent - 0.01)), v.height);
+  return v;
 }
 
 struct Line {
@@ -169,15 +192,16 @@ void MakeFont(const LogFont& logfont, QFont& out) {
 
 Size Extent(const QFont& font, std::u16string_view s) {
   const QFontMetricsF metrics(font);
-  return {Advance(metrics, s), LineHeight(metrics)};
+  return {Advance(metrics, s), VerticalOf(font).height};
 }
 
 TextMetrics Metrics(const QFont& font, const LogFont& logfont) {
   const QFontMetricsF metrics(font);
   TextMetrics tm;
-  tm.ascent = static_cast<int>(std::ceil(metrics.ascent()));
-  tm.descent = static_cast<int>(std::ceil(metrics.descent()));
-  tm.height = tm.ascent + tm.descent;
+  const Vertical v = VerticalOf(font);
+  tm.height = v.height;
+  tm.ascent = v.ascent;
+  tm.descent = v.height - v.ascent;
   tm.internal_leading = std::max(tm.height - font.pixelSize(), 0);
   tm.external_leading = static_cast<int>(std::lround(std::max(metrics.leading(), 0.0)));
   tm.ave_char_width = static_cast<int>(std::lround(metrics.averageCharWidth()));
@@ -190,16 +214,17 @@ void Draw(QPainter& painter, const QFont& font, int x, int y, std::u16string_vie
   const QFontMetricsF metrics(font);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (style.bk_mode == OPAQUE)
-    painter.fillRect(QRect(x, y, Advance(metrics, s), LineHeight(metrics)), ToQColor(style.bk_colour));
+    painter.fillRect(QRect(x, y, Advance(metrics, s), VerticalOf(font).height), ToQColor(style.bk_colour));
   painter.setFont(font);
   painter.setPen(ToQColor(style.text_colour));
-  painter.drawText(QPointF(x, y + std::ceil(metrics.ascent())), ToQString(s));
+  painter.drawText(QPointF(x, y + VerticalOf(font).ascent), ToQString(s));
 }
 
 int Format(QPainter* painter, const QFont& font, std::u16string_view s, Rect& rect, std::uint32_t format,
            const Style& style) {
   const QFontMetricsF metrics(font);
-  const int line_height = LineHeight(metrics);
+  const Vertical vertical = VerticalOf(font);
+  const int line_height = vertical.height;
   const bool single = format & DT_SINGLELINE;
   const bool prefix = !(format & DT_NOPREFIX);
 
@@ -254,7 +279,7 @@ int Format(QPainter* painter, const QFont& font, std::u16string_view s, Rect& re
         const auto u = static_cast<std::size_t>(lines[i].underline);
         const int ux = x + Advance(metrics, text.substr(0, u));
         const int uw = std::max(Advance(metrics, text.substr(u, 1)), 1);
-        const int uy = y + static_cast<int>(std::ceil(metrics.ascent())) + 1;
+        const int uy = y + vertical.ascent + 1;
         painter->fillRect(QRect(ux, uy, uw, std::max(static_cast<int>(std::lround(metrics.lineWidth())), 1)),
                           ToQColor(style.text_colour));
       }

@@ -54,10 +54,21 @@ TEST_F(Text, NegativeHeightIsCharacterHeightPositiveIsCell) {
     dc.SelectFont(Font(u"Arial", -h));
     const TextMetrics character = dc.GetTextMetrics();
     EXPECT_EQ(character.height - character.internal_leading, h) << h;
-    // Arial's cell is about 1.15 em.
-    EXPECT_NEAR(character.height, h * 1.15, 1.5) << h;
+    // Arial's cell is 2288/2048 em.
+    EXPECT_NEAR(character.height, h * 2288.0 / 2048.0, 1.0) << h;
     EXPECT_EQ(character.ascent + character.descent, character.height);
   }
+}
+
+TEST_F(Text, ArialAtSixteenPixels) {
+  DeviceContext dc(bitmap_);
+  dc.SelectFont(Font(u"Arial", -16));
+  const TextMetrics tm = dc.GetTextMetrics();
+  EXPECT_EQ(tm.height, 18);
+  EXPECT_EQ(tm.ascent, 15);
+  EXPECT_EQ(tm.descent, 3);
+  EXPECT_EQ(tm.internal_leading, 2);
+  EXPECT_EQ(dc.GetTextExtent(u"Hello").cy, 18);
 }
 
 TEST_F(Text, MonospacedWidthsAndBoldness) {
