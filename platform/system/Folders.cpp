@@ -1,10 +1,14 @@
 #include "platform/system/Folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -15,11 +19,11 @@ std::string TrimTrailingSlashes(std::string path) {
   return path;
 }
 
-std::string ConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config == '/') return config;
-  return HomeFolder() + "/.config";
-}
+std::mutex temporary_mutex;
+std::string temporary_folder;
+bool cleanup_registered = false;
+
+void RemoveTemporaryFolderAtExit() { RemoveTemporaryFolder(); }
 
 // One value of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/path" or an absolute path in quotes.
 std::string ParseUserDirValue(std::string_view value, const std::string& home) {
@@ -54,7 +58,7 @@ std::string HomeFolder() {
 std::string UserDirectory(std::string_view name) {
   const std::string home = HomeFolder();
   const std::string key = "XDG_" + std::string(name) + "_DIR=";
-  std::ifstream file(ConfigHome() + "/user-dirs.dirs");
+  std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
   std::string line;
   std::string found;
   while (std::getline(file, line)) {
@@ -64,6 +68,52 @@ std::string UserDirectory(std::string_view name) {
   }
   // "$HOME/" alone means the home folder itself, as xdg-user-dir treats it.
   return found.empty() ? home : TrimTrailingSlashes(found);
+}
+
+std::string ConfigFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config == '/') return TrimTrailingSlashes(config);
+  return HomeFolder() + "/.config";
+}
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(4096);
+  while (true) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string TemporaryFolder() {
+  std::lock_guard lock(temporary_mutex);
+  if (!temporary_folder.empty()) return temporary_folder;
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string base = tmpdir && *tmpdir == '/' ? TrimTrailingSlashes(tmpdir) : "/tmp";
+  if (base == "/") base.clear();
+  std::string pattern = base + "/marivel-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return {};
+  // mkdtemp makes it 0700 already; the mode is set again in case of an unusual umask handling.
+  ::chmod(pattern.c_str(), 0700);
+  temporary_folder = pattern;
+  if (!cleanup_registered) cleanup_registered = std::atexit(RemoveTemporaryFolderAtExit) == 0;
+  return temporary_folder;
+}
+
+void RemoveTemporaryFolder() {
+  std::lock_guard lock(temporary_mutex);
+  if (temporary_folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary_folder, ignored);
+  temporary_folder.clear();
 }
 
 }  // namespace platform

@@ -16,4 +16,19 @@ std::string UserDirectory(std::string_view name);
 inline std::string DocumentsFolder() { return UserDirectory("DOCUMENTS"); }
 inline std::string DesktopFolder() { return UserDirectory("DESKTOP"); }
 
+// The user's configuration folder ($XDG_CONFIG_HOME when absolute, else ~/.config).
+std::string ConfigFolder();
+
+// The running program's file and the folder that holds it, from /proc/self/exe; empty when
+// the link cannot be read.
+std::string ExecutablePath();
+std::string ExecutableFolder();
+
+// This run's private temporary folder: made on first use (mode 0700, under $TMPDIR when that
+// is an absolute path, else /tmp) and removed with its contents at exit. Empty when it cannot
+// be made.
+std::string TemporaryFolder();
+// Removes the temporary folder and its contents now; a later TemporaryFolder() makes a new one.
+void RemoveTemporaryFolder();
+
 }  // namespace platform

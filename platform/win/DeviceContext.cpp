@@ -1,0 +1,453 @@
+#include "platform/win/DeviceContext.h"
+
+#include "platform/win/BitmapQt.h"
+#include "platform/win/DeviceContextQt.h"
+#include "platform/win/TextDrawing.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// What SaveDC keeps.
+struct State {
+  std::optional<QRegion> clip;  // logical coordinates; none: no clip
+  QTransform transform;         // logical to device
+  LogFont logfont;
+  // Made on first use: fonts need the application object, pictures do not.
+  std::optional<QFont> font;
+  text::Style text;
+  int rop2 = R2_COPYPEN;
+  COLORREF pen = 0;
+  int pen_width = 1;
+  int stretch_mode = BLACKONWHITE;
+  QPoint position;
+};
+
+}  // namespace
+
+struct DeviceContext::Impl {
+  Bitmap* bitmap = nullptr;
+  std::unique_ptr<QPainter> own_painter;
+  QPainter* painter = nullptr;
+  int width = 0;
+  int height = 0;
+  int dpi = kLogPixels;
+  bool printer = false;
+  // The painter's own mapping and clip when we were given it (a window's paint).
+  QTransform base_transform;
+  std::optional<QRegion> base_clip;
+  State state;
+  std::vector<State> saved;
+  bool dirty = true;
+
+  const QFont& Font() {
+    if (!state.font) {
+      state.font.emplace();
+      text::MakeFont(state.logfont, *state.font);
+    }
+    return *state.font;
+  }
+
+  // The image drawn on, when there is one to read pixels from.
+  QImage* Image() const {
+    if (bitmap) return &ImageOf(*bitmap);
+    if (painter && painter->device() && painter->device()->devType() == QInternal::Image)
+      return static_cast<QImage*>(painter->device());
+    return nullptr;
+  }
+
+  void Apply() {
+    if (!dirty) return;
+    painter->setTransform(base_transform);
+    if (base_clip)
+      painter->setClipRegion(*base_clip);
+    else
+      painter->setClipping(false);
+    painter->setTransform(state.transform * base_transform);
+    if (state.clip) painter->setClipRegion(*state.clip, base_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    dirty = false;
+  }
+
+  QRegion WholeSurface() const {
+    return QRegion(state.transform.inverted().mapRect(QRect(0, 0, width, height)).adjusted(-1, -1, 1, 1));
+  }
+
+  int CombineClip(const QRegion& region, int mode) {
+    const QRegion current = state.clip ? *state.clip : WholeSurface();
+    QRegion result;
+    switch (mode) {
+      case RGN_COPY:
+        result = region;
+        break;
+      case RGN_AND:
+        result = current & region;
+        break;
+      case RGN_OR:
+        result = state.clip ? current | region : current;
+        break;
+      case RGN_XOR:
+        result = current ^ region;
+        break;
+      case RGN_DIFF:
+        result = current - region;
+        break;
+      default:
+        return RGN_ERROR;
+    }
+    state.clip = result;
+    dirty = true;
+    if (result.isEmpty()) return NULLREGION;
+    return result.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  }
+};
+
+namespace {
+
+std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
+  switch (rop) {
+    case SRCCOPY:
+      return QPainter::CompositionMode_Source;
+    case SRCAND:
+      return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT:
+      return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT:
+      return QPainter::RasterOp_SourceXorDestination;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The source rectangle in the pixels of the source's image.
+QRect SourceRect(DeviceContext::Impl& source, int sx, int sy, int sw, int sh) {
+  return (source.state.transform * source.base_transform).mapRect(QRect(sx, sy, sw, sh));
+}
+
+}  // namespace
+
+DeviceContext::DeviceContext(Bitmap& bitmap) : impl_(std::make_unique<Impl>()) {
+  impl_->bitmap = &bitmap;
+  const bool first = AttachDc(bitmap);
+  QImage& image = ImageOf(bitmap);
+  impl_->width = image.width();
+  impl_->height = image.height();
+  if (first && !image.isNull()) {
+    impl_->own_painter = std::make_unique<QPainter>(&image);
+    impl_->painter = impl_->own_painter.get();
+  }
+}
+
+DeviceContext::DeviceContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DeviceContext::~DeviceContext() {
+  impl_->own_painter.reset();
+  if (impl_->bitmap) DetachDc(*impl_->bitmap);
+}
+
+std::unique_ptr<DeviceContext> MakeDeviceContext(QPainter* painter, int width, int height) {
+  auto impl = std::make_unique<DeviceContext::Impl>();
+  impl->painter = painter;
+  impl->width = width;
+  impl->height = height;
+  if (painter) {
+    impl->base_transform = painter->transform();
+    if (painter->hasClipping()) impl->base_clip = painter->clipRegion();
+  }
+  return std::make_unique<DeviceContext>(std::move(impl));
+}
+
+std::unique_ptr<DeviceContext> MakePrinterDeviceContext(QPainter* painter, int width, int height, int dots_per_inch) {
+  auto dc = MakeDeviceContext(painter, width, height);
+  dc->impl().dpi = dots_per_inch;
+  dc->impl().printer = true;
+  return dc;
+}
+
+QPainter* PainterOf(DeviceContext& dc) {
+  DeviceContext::Impl& impl = dc.impl();
+  if (!impl.painter) return nullptr;
+  impl.dirty = true;
+  impl.Apply();
+  impl.painter->setFont(impl.Font());
+  // The caller may change the painter; apply our state again before our next drawing.
+  impl.dirty = true;
+  return impl.painter;
+}
+
+int DeviceContext::DeviceWidth() const { return impl_->width; }
+int DeviceContext::DeviceHeight() const { return impl_->height; }
+int DeviceContext::LogPixelsX() const { return impl_->dpi; }
+int DeviceContext::LogPixelsY() const { return impl_->dpi; }
+bool DeviceContext::IsPrinter() const { return impl_->printer; }
+Bitmap* DeviceContext::TargetBitmap() const { return impl_->bitmap; }
+
+void DeviceContext::SetIsotropicMapping(int logical_width, int logical_height, int viewport_width,
+                                        int viewport_height) {
+  if (logical_width <= 0 || logical_height <= 0 || viewport_width <= 0 || viewport_height <= 0) return;
+  const double scale = std::min(static_cast<double>(viewport_width) / logical_width,
+                                static_cast<double>(viewport_height) / logical_height);
+  // A clip set in the old units keeps covering the same device pixels.
+  if (impl_->state.clip) *impl_->state.clip = (impl_->state.transform * QTransform::fromScale(scale, scale).inverted()).map(*impl_->state.clip);
+  impl_->state.transform = QTransform::fromScale(scale, scale);
+  impl_->dirty = true;
+}
+
+void DeviceContext::ResetMapping() {
+  if (impl_->state.clip) *impl_->state.clip = impl_->state.transform.map(*impl_->state.clip);
+  impl_->state.transform = QTransform();
+  impl_->dirty = true;
+}
+
+void DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
+  if (!impl_->painter || rect.IsEmpty()) return;
+  impl_->Apply();
+  impl_->painter->setCompositionMode(QPainter::CompositionMode_Source);
+  impl_->painter->fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
+  impl_->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+bool DeviceContext::BitBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, std::uint32_t rop) {
+  return StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh,
+                               std::uint32_t rop) {
+  Impl& d = *impl_;
+  if (!d.painter || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
+  if (w == 0 || h == 0) return true;
+  if (rop == BLACKNESS || rop == WHITENESS) {
+    FillRect({x, y, x + w, y + h}, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    return true;
+  }
+  const auto mode = ModeOf(rop);
+  QImage* image = source.impl_->Image();
+  if (!mode || !image || image->isNull()) return false;
+  // Raster operations other than copying have no meaning on a printer.
+  if (d.printer && rop != SRCCOPY) return false;
+  QRect from = SourceRect(*source.impl_, sx, sy, sw, sh);
+  QImage detached;
+  const QImage* src = image;
+  if (image == d.Image()) {
+    detached = image->copy(from);
+    from.moveTo(0, 0);
+    src = &detached;
+  }
+  d.Apply();
+  d.painter->setCompositionMode(*mode);
+  d.painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                           d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
+  d.painter->drawImage(QRect(x, y, w, h), *src, from);
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return true;
+}
+
+int DeviceContext::SetStretchMode(int mode) {
+  const int previous = impl_->state.stretch_mode;
+  if (mode >= BLACKONWHITE && mode <= HALFTONE) impl_->state.stretch_mode = mode;
+  return previous;
+}
+
+int DeviceContext::GetStretchMode() const { return impl_->state.stretch_mode; }
+
+bool DeviceContext::AlphaBlend(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh,
+                               std::uint8_t constant_alpha, bool source_alpha) {
+  Impl& d = *impl_;
+  if (!d.painter || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
+  QImage* image = source.impl_->Image();
+  if (!image || image->isNull()) return false;
+  if (w == 0 || h == 0) return true;
+  const QRect from = SourceRect(*source.impl_, sx, sy, sw, sh);
+  QImage part = image->copy(from);
+  if (!source_alpha) {
+    for (int row = 0; row < part.height(); ++row) {
+      auto* p = reinterpret_cast<std::uint32_t*>(part.scanLine(row));
+      for (int col = 0; col < part.width(); ++col) p[col] |= 0xFF000000u;
+    }
+  }
+  d.Apply();
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d.painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                           d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
+  d.painter->setOpacity(constant_alpha / 255.0);
+  d.painter->drawImage(QRect(x, y, w, h), part);
+  d.painter->setOpacity(1.0);
+  return true;
+}
+
+bool DeviceContext::TransparentBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh,
+                                   COLORREF transparent) {
+  Impl& d = *impl_;
+  if (!d.painter || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
+  QImage* image = source.impl_->Image();
+  if (!image || image->isNull()) return false;
+  if (w == 0 || h == 0) return true;
+  QImage part = image->copy(SourceRect(*source.impl_, sx, sy, sw, sh));
+  if (part.width() != w || part.height() != h) part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const std::uint32_t key = (static_cast<std::uint32_t>(GetRValue(transparent)) << 16) |
+                            (static_cast<std::uint32_t>(GetGValue(transparent)) << 8) | GetBValue(transparent);
+  for (int row = 0; row < part.height(); ++row) {
+    auto* p = reinterpret_cast<std::uint32_t*>(part.scanLine(row));
+    for (int col = 0; col < part.width(); ++col) p[col] = (p[col] & 0xFFFFFFu) == key ? 0u : (p[col] | 0xFF000000u);
+  }
+  d.Apply();
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  d.painter->drawImage(x, y, part);
+  return true;
+}
+
+int DeviceContext::SelectClipRect(const Rect& rect, int mode) {
+  return impl_->CombineClip(QRegion(QRect(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0))),
+                            mode);
+}
+
+int DeviceContext::SelectClipEllipse(const Rect& bounds, int mode) {
+  return impl_->CombineClip(
+      QRegion(QRect(bounds.left, bounds.top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0)),
+              QRegion::Ellipse),
+      mode);
+}
+
+void DeviceContext::RemoveClip() {
+  impl_->state.clip.reset();
+  impl_->dirty = true;
+}
+
+bool DeviceContext::PtVisible(int x, int y) const { return !impl_->state.clip || impl_->state.clip->contains(QPoint(x, y)); }
+
+int DeviceContext::SaveDC() {
+  impl_->saved.push_back(impl_->state);
+  return static_cast<int>(impl_->saved.size());
+}
+
+bool DeviceContext::RestoreDC(int level) {
+  const int depth = static_cast<int>(impl_->saved.size());
+  if (level < 0) level = depth + 1 + level;
+  if (level < 1 || level > depth) return false;
+  impl_->state = impl_->saved[static_cast<std::size_t>(level - 1)];
+  impl_->saved.resize(static_cast<std::size_t>(level - 1));
+  impl_->dirty = true;
+  return true;
+}
+
+int DeviceContext::SetROP2(int mode) {
+  const int previous = impl_->state.rop2;
+  if (mode == R2_COPYPEN || mode == R2_XORPEN || mode == R2_NOT) impl_->state.rop2 = mode;
+  return previous;
+}
+
+void DeviceContext::SetPen(COLORREF colour, int width) {
+  impl_->state.pen = colour;
+  impl_->state.pen_width = std::max(width, 1);
+}
+
+void DeviceContext::MoveTo(int x, int y) { impl_->state.position = QPoint(x, y); }
+
+namespace {
+
+void PreparePen(DeviceContext::Impl& d) {
+  d.Apply();
+  switch (d.state.rop2) {
+    case R2_XORPEN:
+      d.painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      break;
+    case R2_NOT:
+      d.painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+      break;
+    default:
+      d.painter->setCompositionMode(QPainter::CompositionMode_Source);
+      break;
+  }
+}
+
+}  // namespace
+
+void DeviceContext::LineTo(int x, int y) {
+  Impl& d = *impl_;
+  const QPoint from = d.state.position;
+  d.state.position = QPoint(x, y);
+  if (!d.painter || from == d.state.position) return;
+  PreparePen(d);
+  // Flat caps leave out the end point, as LineTo does.
+  QPen pen(ToQColor(d.state.pen), d.state.pen_width == 1 ? 0 : d.state.pen_width, Qt::SolidLine, Qt::FlatCap);
+  d.painter->setRenderHint(QPainter::Antialiasing, false);
+  d.painter->setPen(pen);
+  d.painter->drawLine(from, d.state.position);
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DeviceContext::FrameRectangle(const Rect& rect) {
+  Impl& d = *impl_;
+  if (!d.painter || rect.IsEmpty()) return;
+  PreparePen(d);
+  // Four bands that never overlap, so that a mixing pen touches each pixel once.
+  const int t = std::min({d.state.pen_width, (rect.Width() + 1) / 2, (rect.Height() + 1) / 2});
+  const QColor colour = ToQColor(d.state.pen);
+  const QRect bands[] = {
+      QRect(rect.left, rect.top, rect.Width(), t),
+      QRect(rect.left, rect.bottom - t, rect.Width(), t),
+      QRect(rect.left, rect.top + t, t, rect.Height() - 2 * t),
+      QRect(rect.right - t, rect.top + t, t, rect.Height() - 2 * t),
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (bands[i].isEmpty()) continue;
+    if (i == 1 && rect.Height() <= t) continue;             // the top band covered it
+    if (i == 3 && rect.Width() <= t) continue;              // the left band covered it
+    d.painter->fillRect(bands[i], colour);
+  }
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DeviceContext::SelectFont(const LogFont& font) {
+  impl_->state.logfont = font;
+  impl_->state.font.reset();
+}
+
+const LogFont& DeviceContext::CurrentFont() const { return impl_->state.logfont; }
+
+std::u16string DeviceContext::FontFamilyInUse() const { return ResolveFontFamily(impl_->state.logfont); }
+
+COLORREF DeviceContext::SetTextColor(COLORREF colour) {
+  return std::exchange(impl_->state.text.text_colour, colour & 0xFFFFFF);
+}
+
+COLORREF DeviceContext::SetBkColor(COLORREF colour) { return std::exchange(impl_->state.text.bk_colour, colour & 0xFFFFFF); }
+
+int DeviceContext::SetBkMode(int mode) {
+  const int previous = impl_->state.text.bk_mode;
+  if (mode == TRANSPARENT || mode == OPAQUE) impl_->state.text.bk_mode = mode;
+  return previous;
+}
+
+void DeviceContext::TextOut(int x, int y, std::u16string_view s) {
+  if (!impl_->painter) return;
+  impl_->Apply();
+  text::Draw(*impl_->painter, impl_->Font(), x, y, s, impl_->state.text);
+}
+
+Size DeviceContext::GetTextExtent(std::u16string_view s) const { return text::Extent(impl_->Font(), s); }
+
+TextMetrics DeviceContext::GetTextMetrics() const { return text::Metrics(impl_->Font(), impl_->state.logfont); }
+
+int DeviceContext::DrawText(std::u16string_view s, Rect& rect, std::uint32_t format) {
+  QPainter* painter = nullptr;
+  if (!(format & DT_CALCRECT) && impl_->painter) {
+    impl_->Apply();
+    painter = impl_->painter;
+  }
+  const int result = text::Format(painter, impl_->Font(), s, rect, format, impl_->state.text);
+  if (painter) impl_->dirty = true;  // the layout clipped to the rectangle
+  return result;
+}
+
+}  // namespace platform
