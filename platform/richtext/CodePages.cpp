@@ -69,6 +69,7 @@ std::u16string DecodeIconv(std::string_view bytes, int codepage) {
 
 int CodePageOfCharset(int charset, int document_codepage) {
   switch (charset) {
+    case 0: return 1252;
     case 77: return 10000;
     case 128: return 932;
     case 129: return 949;

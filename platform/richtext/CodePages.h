@@ -6,7 +6,7 @@
 
 namespace platform::richtext {
 
-// The code page of an RTF \fcharset; charsets without one of their own use the document's.
+// The code page of an RTF \fcharset; the default and symbol charsets use the document's.
 int CodePageOfCharset(int charset, int document_codepage);
 
 // Bytes in a Windows code page to UTF-16; bytes the code page does not define become U+FFFD.

@@ -15,7 +15,7 @@ inline constexpr ColorRef kAutoColor = 0xFFFFFFFFu;
 
 struct CharFormat {
   std::u16string face = u"Arial";
-  int charset = 0;         // the font's \fcharset, which also gives its code page
+  int charset = 1;         // the font's \fcharset (1: default), which gives its code page
   int half_points = 24;    // \fs
   bool bold = false;
   bool italic = false;

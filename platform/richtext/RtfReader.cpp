@@ -25,7 +25,7 @@ enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst, Pict };
 
 struct FontDef {
   std::u16string face;
-  int charset = 0;
+  int charset = 1;
 };
 
 struct GroupState {
@@ -105,8 +105,9 @@ class Reader {
           --overflow_depth_;
           continue;
         }
+        if (stack_.size() <= 1) return;
         CloseGroup();
-        if (stack_.empty()) return;  // the document's closing brace; later bytes are not RTF
+        if (stack_.size() == 1) return;  // the document's closing brace; later bytes are not RTF
       } else if (c == '\\') {
         ControlWord();
       } else if (c == '\r' || c == '\n') {
@@ -116,6 +117,7 @@ class Reader {
       }
     }
     // Unbalanced input: close what is open so fields and pictures end properly.
+    FlushBytes();
     while (stack_.size() > 1) CloseGroup();
   }
 
@@ -180,13 +182,11 @@ class Reader {
     if (overflow_depth_ > 0) return;
     switch (c) {
       case '\'': {
-        if (pos_ + 2 > in_.size()) {
-          pos_ = in_.size();
-          return;
-        }
-        const int hi = HexValue(in_[pos_]), lo = HexValue(in_[pos_ + 1]);
-        pos_ += 2;
-        if (hi < 0 || lo < 0) return;
+        const int hi = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
+        if (hi < 0) return;
+        const int lo = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
+        pos_ += lo < 0 ? 1 : 2;
+        if (lo < 0) return;
         if (St().dest == Dest::Pict) return;
         TextByte(static_cast<unsigned char>(hi * 16 + lo), true);
         return;
@@ -467,7 +467,7 @@ class Reader {
       s.format.charset = it->second.charset;
     } else if (s.font < 0) {
       s.format.face = CharFormat{}.face;
-      s.format.charset = 0;
+      s.format.charset = 1;
     }
   }
 
@@ -542,6 +542,7 @@ class Reader {
 
   void Text(std::u16string_view text) {
     if (text.empty()) return;
+    FlushBytes();  // bytes before this text come first
     GroupState& s = St();
     if (skip_chars_ > 0) {
       --skip_chars_;
