@@ -31,8 +31,10 @@ std::u16string Decode1252(std::string_view bytes) {
 }
 
 std::u16string DecodeIconv(std::string_view bytes, int codepage) {
+  // Converters live as long as the process; held through a pointer so that none is torn down
+  // while another static's destructor may still decode.
   static std::mutex mutex;
-  static std::map<int, iconv_t> converters;
+  static auto& converters = *new std::map<int, iconv_t>;
   std::lock_guard lock(mutex);
   auto it = converters.find(codepage);
   if (it == converters.end()) {

@@ -377,11 +377,8 @@ bool RichTextView::InsertWindow(int id, int width, int height) {
   object.width = static_cast<int>(width * to_twips);
   object.height = static_cast<int>(height * to_twips);
   doc.objects.push_back(object);
-  Run run;
-  run.text = u"\uFFFC";
-  run.format = impl_->FormatAt(impl_->TotalLength());
-  run.object = static_cast<int>(doc.objects.size()) - 1;
-  doc.paragraphs.back().runs.push_back(std::move(run));
+  const int index = static_cast<int>(doc.objects.size()) - 1;
+  doc.paragraphs.back().runs.push_back(Run{std::u16string(1, u'\uFFFC'), impl_->FormatAt(impl_->TotalLength()), -1, index});
   impl_->Invalidate();
   return true;
 }

@@ -74,11 +74,61 @@ class Reader {
     stack_.back().dest = Dest::Skip;  // until the first group opens
     Parse();
     FlushBytes();
-    FinishParagraph(false);
+    // A table's last \row leaves an empty paragraph behind that is not part of the text.
     if (doc_.paragraphs.size() > 1 && doc_.paragraphs.back().runs.empty() && ended_by_cell_) {
       doc_.paragraphs.pop_back();
+    } else {
+      FinishParagraph(false);
     }
+    NumberTableCells();
+    NumberFields();
     return std::move(doc_);
+  }
+
+  // Each stretch of runs of one field, within a paragraph, is a field of its own in reading
+  // order; a field whose result was interrupted thus comes back as the writer writes it.
+  void NumberFields() {
+    std::vector<Field> fields;
+    for (Paragraph& para : doc_.paragraphs) {
+      int source = -1;
+      for (Run& run : para.runs) {
+        if (run.field < 0) {
+          source = -1;
+          continue;
+        }
+        if (run.field != source) {
+          source = run.field;
+          fields.push_back(doc_.fields[run.field]);
+        }
+        run.field = static_cast<int>(fields.size()) - 1;
+      }
+    }
+    doc_.fields = std::move(fields);
+  }
+
+  // Rows and cells are numbered in reading order, each run of table paragraphs a row of its
+  // own, so that malformed tables come out in the one form the writer reproduces.
+  void NumberTableCells() {
+    std::vector<TableRow> rows;
+    int source_row = -2, source_cell = -1, cell = 0;
+    for (Paragraph& para : doc_.paragraphs) {
+      if (para.table_row < 0) {
+        source_row = -2;
+        continue;
+      }
+      if (para.table_row != source_row) {
+        rows.push_back(doc_.rows[para.table_row]);
+        source_row = para.table_row;
+        source_cell = para.cell;
+        cell = 0;
+      } else if (para.cell != source_cell) {
+        source_cell = para.cell;
+        ++cell;
+      }
+      para.table_row = static_cast<int>(rows.size()) - 1;
+      para.cell = cell;
+    }
+    doc_.rows = std::move(rows);
   }
 
  private:
@@ -233,6 +283,12 @@ class Reader {
         EndFontName();
         font_number_ = v;
         fonts_[font_number_];
+      } else if (w == "u" && font_number_ >= 0) {
+        FlushFontBytes();
+        font_name_ += static_cast<char16_t>(p < 0 ? p + 65536 : std::min<long long>(p, 0xFFFF));
+        skip_chars_ = s.uc;
+      } else if (w == "uc") {
+        s.uc = Clamp(p, 0, 8);
       } else if (w == "fcharset" && font_number_ >= 0) {
         fonts_[font_number_].charset = Clamp(p, 0, 255);
       } else if (ignorable || w == "panose" || w == "falt") {
@@ -296,6 +352,21 @@ class Reader {
       if (s.dest == Dest::FieldInst && !ignorable) return;
       return StartDestination(Dest::Skip);
     }
+    if (w == "u") {
+      long long code = p;
+      if (code < 0) code += 65536;
+      skip_chars_ = 0;
+      if (code >= 0 && code <= 0xFFFF) {
+        const char16_t ch = static_cast<char16_t>(code);
+        Text(std::u16string_view(&ch, 1));
+      }
+      skip_chars_ = s.uc;
+      return;
+    }
+    if (w == "uc") {
+      s.uc = Clamp(p, 0, 8);
+      return;
+    }
     if (s.dest == Dest::FieldInst) {
       if (w == "tab") Text(u" ");
       return;  // formatting inside the instruction does not matter
@@ -317,21 +388,6 @@ class Reader {
     if (w == "rquote") return Text(u"\u2019");
     if (w == "ldblquote") return Text(u"\u201C");
     if (w == "rdblquote") return Text(u"\u201D");
-    if (w == "u") {
-      long long code = p;
-      if (code < 0) code += 65536;
-      skip_chars_ = 0;
-      if (code >= 0 && code <= 0xFFFF) {
-        const char16_t ch = static_cast<char16_t>(code);
-        Text(std::u16string_view(&ch, 1));
-      }
-      skip_chars_ = s.uc;
-      return;
-    }
-    if (w == "uc") {
-      s.uc = Clamp(p, 0, 8);
-      return;
-    }
     if (w == "bin") {
       // Binary data belongs only to pictures; elsewhere it is skipped.
       const std::size_t n = static_cast<std::size_t>(std::clamp<long long>(p, 0, in_.size() - pos_));
@@ -373,6 +429,7 @@ class Reader {
     if (w == "pard") {
       para = ParaFormat{};
       s.in_table = false;
+      ended_by_cell_ = false;  // a paragraph begun after a table is the text's own
     } else if (w == "ql") {
       para.align = Align::Left;
     } else if (w == "qc") {
@@ -446,13 +503,10 @@ class Reader {
       object.data.clear();
     }
     if (object.kind == ObjectKind::None) return;
-    int w = pict.goalw, h = pict.goalh;
-    if (w <= 0 || h <= 0) {
-      // Without goal sizes, bitmaps give pixels and metafiles hundredths of a millimetre.
-      const bool metafile = object.kind == ObjectKind::Metafile;
-      w = metafile ? pict.picw * 1440 / 2540 : pict.picw * 15;
-      h = metafile ? pict.pich * 1440 / 2540 : pict.pich * 15;
-    }
+    // Without goal sizes, bitmaps give pixels and metafiles hundredths of a millimetre.
+    const bool metafile = object.kind == ObjectKind::Metafile;
+    const int w = pict.goalw > 0 ? pict.goalw : metafile ? pict.picw * 1440 / 2540 : pict.picw * 15;
+    const int h = pict.goalh > 0 ? pict.goalh : metafile ? pict.pich * 1440 / 2540 : pict.pich * 15;
     object.width = Clamp(static_cast<long long>(w) * pict.scalex / 100, 0, kMaxTwips);
     object.height = Clamp(static_cast<long long>(h) * pict.scaley / 100, 0, kMaxTwips);
     doc_.objects.push_back(std::move(object));
@@ -476,11 +530,19 @@ class Reader {
     return colors_[index];
   }
 
+  void FlushFontBytes() {
+    if (font_number_ < 0 || font_bytes_.empty()) return;
+    font_name_ += DecodeBytes(font_bytes_, CodePageOfCharset(fonts_[font_number_].charset, ansi_codepage_));
+    font_bytes_.clear();
+  }
+
   void EndFontName() {
     if (font_number_ < 0) return;
+    FlushFontBytes();
     FontDef& def = fonts_[font_number_];
-    std::u16string face = DecodeBytes(font_bytes_, CodePageOfCharset(def.charset, ansi_codepage_));
-    while (!face.empty() && (face.back() == u' ' || face.back() == u';')) face.pop_back();
+    std::u16string face;
+    face.swap(font_name_);
+    while (!face.empty() && face.back() == u' ') face.pop_back();
     while (!face.empty() && face.front() == u' ') face.erase(0, 1);
     if (!face.empty()) def.face = face;
     font_bytes_.clear();
@@ -489,7 +551,7 @@ class Reader {
 
   void TextByte(unsigned char byte, bool escaped = false) {
     GroupState& s = St();
-    if (skip_chars_ > 0 && s.dest != Dest::FontTable && s.dest != Dest::ColorTable) {
+    if (skip_chars_ > 0 && s.dest != Dest::ColorTable) {
       --skip_chars_;
       return;
     }
@@ -620,6 +682,7 @@ class Reader {
   std::map<int, FontDef> fonts_;
   int font_number_ = -1;
   std::string font_bytes_;
+  std::u16string font_name_;
   std::vector<ColorRef> colors_;
   int color_[3] = {0, 0, 0};
   bool color_set_ = false;

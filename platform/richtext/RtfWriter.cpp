@@ -28,7 +28,10 @@ class Writer {
     out += "{\\fonttbl";
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(fonts_[i].second) + " ";
-      Escape(fonts_[i].first, out);
+      // A semicolon ends a name, so one inside it is written as a byte.
+      std::string face;
+      Escape(fonts_[i].first, face, true);
+      for (const char c : face) out += c == ';' ? std::string("\\'3b") : std::string(1, c);
       out += ";}";
     }
     out += "}{\\colortbl ;";
@@ -59,14 +62,15 @@ class Writer {
     return static_cast<int>(colors_.size());
   }
 
-  static void Escape(std::u16string_view text, std::string& out) {
+  // Names and instructions take no control words, so tabs and breaks go as \uN there.
+  static void Escape(std::u16string_view text, std::string& out, bool name = false) {
     for (const char16_t c : text) {
       if (c == u'\\' || c == u'{' || c == u'}') {
         out += '\\';
         out += static_cast<char>(c);
-      } else if (c == u'\t') {
+      } else if (c == u'\t' && !name) {
         out += "\\tab ";
-      } else if (c == u'\u2028') {
+      } else if (c == u'\u2028' && !name) {
         out += "\\line ";
       } else if (c >= 0x20 && c < 0x80) {
         out += static_cast<char>(c);
@@ -155,7 +159,7 @@ class Writer {
       while (j < para.runs.size() && para.runs[j].field == field) ++j;
       if (field >= 0 && static_cast<std::size_t>(field) < doc_.fields.size()) {
         out += "{\\field{\\*\\fldinst{";
-        Escape(doc_.fields[field].instruction, out);
+        Escape(doc_.fields[field].instruction, out, true);
         out += "}}{\\fldrslt{";
         WriteRuns(para.runs, i, j, out);
         out += "}}}";

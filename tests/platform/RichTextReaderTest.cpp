@@ -188,6 +188,24 @@ TEST(RichTextReader, WriteThenReadGivesTheSameModel) {
   }
 }
 
+// Inputs the fuzzer found where writing and reading back changed the document.
+TEST(RichTextReader, FuzzFindingsRoundTrip) {
+  for (const char* file : {"fuzz_field_unicode.rtf", "fuzz_font_name.rtf", "fuzz_picture_size.rtf",
+                           "fuzz_split_field.rtf", "fuzz_font_tab.rtf", "fuzz_after_table.rtf"}) {
+    SCOPED_TRACE(file);
+    const std::string input = Fixture(file);
+    ASSERT_FALSE(input.empty());
+    const RichDocument doc = ReadRtf(input);
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc);
+  }
+  // A table row followed by text without \pard, and a field interrupted by plain text.
+  for (const char* rtf : {R"({\rtf1\trowd\cellx100\intbl x\cell\row y})",
+                          R"({\rtf1{\field{\*\fldinst HYPERLINK "a"}{\fldrslt p{\field{\*\fldinst X}{\fldrslt q}}r}}})"}) {
+    const RichDocument doc = ReadRtf(rtf);
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << rtf;
+  }
+}
+
 TEST(RichTextReader, PlainDocumentRoundTrips) {
   CharFormat format;
   format.face = u"Courier New";
