@@ -154,8 +154,9 @@ class RichTextView {
   Point OptimalSize(int width) const;
   std::vector<LineInfo> Lines() const;
 
-  // Rectangles the text flows around (area coordinates), by object id. Invalidate marks them
-  // all; placing one keeps it; RemoveUnused drops those not placed since.
+  // Rectangles the text flows around, by object id, in the coordinates of the unscrolled
+  // text. Invalidate marks them all; placing one keeps it; RemoveUnused drops those not
+  // placed since.
   void InvalidateObjFrames();
   void PlaceObjFrame(int id, const Rect& rect);
   void RemoveUnusedObjFrames();
