@@ -1,0 +1,23 @@
+// Drawing a view onto a device context of the platform's drawing layer. This is the only
+// file of the kit that knows how a device context reaches its painter.
+#include <QPainter>
+
+#include "platform/richtext/RichTextView.h"
+#include "platform/richtext/TextLayout.h"
+
+namespace platform {
+// Provided by the drawing layer (platform/win/DeviceContextQt.h). The lead wires it on merge:
+// this declaration then gives way to that header, and nothing else here changes. Until then
+// nothing calls Render, so the program links without it.
+QPainter* PainterOf(DeviceContext& dc);
+}  // namespace platform
+
+namespace platform::richtext {
+
+void RichTextView::Render(platform::DeviceContext& dc, int x, int y) const {
+  QPainter* painter = platform::PainterOf(dc);
+  if (!painter) return;
+  ViewPainter::Paint(*this, *painter, x, y);
+}
+
+}  // namespace platform::richtext
