@@ -4,13 +4,7 @@
 
 #include "platform/richtext/RichTextView.h"
 #include "platform/richtext/TextLayout.h"
-
-namespace platform {
-// Provided by the drawing layer (platform/win/DeviceContextQt.h). The lead wires it on merge:
-// this declaration then gives way to that header, and nothing else here changes. Until then
-// nothing calls Render, so the program links without it.
-QPainter* PainterOf(DeviceContext& dc);
-}  // namespace platform
+#include "platform/win/DeviceContextQt.h"
 
 namespace platform::richtext {
 

@@ -7,6 +7,8 @@
 
 #include "platform/richtext/RichTextView.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
 
 using namespace platform::richtext;
 
@@ -167,3 +169,38 @@ TEST(RichTextView, ReportsHeightChanges) {
   ASSERT_EQ(heights.size(), 1u);
   EXPECT_EQ(heights[0], view.ContentHeight());
 }
+
+namespace {
+
+// Drawing onto a device context of the drawing layer paints exactly the kit's own picture over
+// what is there: no background, glyphs where the kit's picture has them.
+TEST(RichTextView, RendersOntoADeviceContextWithoutABackground) {
+  platform::richtext::RichTextView view;
+  view.SetBuffer(R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red200\green0\blue0;}\f0\fs20 Plain \cf1 red\par})");
+  view.SetSize(80, 30);
+  const platform::richtext::Image alone = view.RenderToImage(80, 30);
+
+  platform::Bitmap bitmap(80, 30);
+  ASSERT_TRUE(bitmap.Create(80, 30, platform::RGB(255, 255, 255)));
+  {
+    platform::DeviceContext dc(bitmap);
+    view.Render(dc, 0, 0);
+  }
+  int glyph_pixels = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const std::uint32_t kit = alone.At(x, y);
+      if ((kit >> 24) == 0) {
+        EXPECT_EQ(bitmap.Pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+      } else {
+        if ((kit >> 24) == 0xFF) {
+          EXPECT_EQ(bitmap.Pixel(x, y), kit) << x << "," << y;
+        }
+        if (bitmap.Pixel(x, y) != 0xFFFFFFFFu) ++glyph_pixels;
+      }
+    }
+  }
+  EXPECT_GT(glyph_pixels, 20);
+}
+
+}  // namespace
