@@ -71,4 +71,6 @@ ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler) {
 
 int ModalDepth() { return g_depth; }
 
+void DispatchPending() { detail::Dispatcher::Get().DrainReady(); }
+
 }  // namespace platform

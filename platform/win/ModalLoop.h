@@ -36,6 +36,10 @@ class ModalLoop {
 using ModalIdleHandler = std::function<bool()>;
 ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler);
 
+// Dispatches everything that is ready now (posted messages, input, paints, due timers),
+// letting Qt deliver its own events in between, and returns when nothing is left.
+void DispatchPending();
+
 // The number of nested loops running now.
 int ModalDepth();
 

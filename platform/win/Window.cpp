@@ -457,6 +457,9 @@ void Window::Show(bool show) {
   if (!IsCreated() || impl_->visible == show) return;
   impl_->visible = show;
   impl_->widget->setVisible(show);
+  // A window that appears is invalid; its paint takes its place in the dispatcher's order
+  // rather than waiting for the desktop's exposure.
+  if (show) Invalidate();
   if (!show && (g_capture == handle_)) ReleaseCapture();
   SendMessage(this, WM_SHOWWINDOW, show ? 1 : 0, 0);
 }
@@ -638,7 +641,8 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
 }
 
 void WindowAccess::PaintNow(Window& window) {
-  // Qt runs the paint event, which comes back to PaintFromEvent.
+  // Qt runs the paint event, which comes back to PaintFromEvent. A top-level window that the
+  // desktop has not exposed yet cannot paint; its exposure paints it (see paintEvent).
   if (window.IsCreated() && window.impl_->widget->isVisible()) window.Update();
 }
 
