@@ -7,7 +7,6 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <memory>
 
 namespace testsupport {
 
@@ -15,12 +14,14 @@ void EnsureHeadlessApplication() {
   static int argc = 1;
   static char name[] = "marivel-tests";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> application;
+  // Kept to the end of the process: destroying it among the static destructors would run
+  // after parts of Qt it needs are gone.
   if (QApplication::instance()) return;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QCoreApplication::setOrganizationName(QStringLiteral("Marivel"));
   QCoreApplication::setApplicationName(QStringLiteral("marivel-tests"));
-  application = std::make_unique<QApplication>(argc, argv);
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
   QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
