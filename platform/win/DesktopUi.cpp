@@ -127,22 +127,26 @@ std::u16string FilterToNameFilters(const std::u16string& filter) {
     if (parts[i].empty()) break;
     std::u16string patterns;
     std::u16string pattern;
-    const std::u16string source = parts[i + 1] + u';';
+    std::u16string source = parts[i + 1];
+    source.push_back(u';');
     for (char16_t ch : source) {
       if (ch != u';') {
         pattern += ch;
         continue;
       }
-      if (pattern == u"*.*") pattern = u"*";
-      if (!pattern.empty()) patterns += (patterns.empty() ? u"" : u" ") + pattern;
+      if (pattern == u"*.*") pattern.resize(1);  // "*"
+      if (!pattern.empty()) {
+        if (!patterns.empty()) patterns.push_back(u' ');
+        patterns.append(pattern);
+      }
       pattern.clear();
     }
     // The description often repeats the patterns already; Qt wants them in parentheses.
     std::u16string description = parts[i];
     const std::size_t open = description.rfind(u'(');
     if (open != std::u16string::npos && open > 0) description.erase(description.find_last_not_of(u' ', open - 1) + 1);
-    if (!result.empty()) result += u";;";
-    result += description + u" (" + patterns + u")";
+    if (!result.empty()) result.append(u";;");
+    result.append(description).append(u" (").append(patterns).push_back(u')');
   }
   return result;
 }
