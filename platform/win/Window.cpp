@@ -478,6 +478,14 @@ void Window::Enable(bool enable) {
   if (!IsCreated() || impl_->enabled == enable) return;
   impl_->enabled = enable;
   impl_->widget->setEnabled(enable);
+  // Qt disables owned top-level windows with their owner; the platform does not, and a modal
+  // dialog must stay usable while its owner is disabled.
+  if (!enable) {
+    for (QObject* object : impl_->widget->children()) {
+      auto* owned = dynamic_cast<WindowWidget*>(object);
+      if (owned && owned->isWindow() && owned->owner_ && owned->owner_->impl_->enabled) owned->setEnabled(true);
+    }
+  }
   SendMessage(this, WM_ENABLE, enable ? 1 : 0, 0);
 }
 

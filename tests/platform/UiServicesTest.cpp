@@ -1,4 +1,5 @@
 #include "platform/win/Clipboard.h"
+#include "platform/win/Dispatcher.h"
 #include "platform/win/DesktopUi.h"
 #include "platform/win/ModalDialog.h"
 #include "platform/win/ModalLoop.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,12 +146,14 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
 class NameDialog : public platform::ModalDialog {
  public:
   bool owner_was_disabled = false;
+  bool native_enabled = false;
   platform::Window* owner = nullptr;
 
  protected:
   void OnInitDialog() override { SetFocus(); }
   void OnOK() override {
     owner_was_disabled = owner && !owner->IsEnabled();
+    native_enabled = platform::detail::WindowAccess::Widget(*this)->isEnabled();
     ModalDialog::OnOK();
   }
 };
@@ -170,6 +174,7 @@ TEST_F(UiServicesTest, ModalDialogDisablesItsOwnerAndAnswersEnterAndEsc) {
     });
     EXPECT_EQ(dialog.DoModal(&owner, u"Name", {200, 100}), c.expected);
     EXPECT_EQ(dialog.owner_was_disabled, c.key == platform::VK_RETURN);
+    EXPECT_EQ(dialog.native_enabled, c.key == platform::VK_RETURN) << "the desktop still delivers its input";
     EXPECT_TRUE(owner.IsEnabled());
     EXPECT_FALSE(dialog.IsCreated());
   }
