@@ -3,6 +3,7 @@
 #include "res/Embedded.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <map>
@@ -65,5 +66,21 @@ QCursor MakeQCursor(const Cursor& cursor) {
   // A negative hot spot means the centre, as QCursor takes it.
   return QCursor(*picture, cursor.Hotspot().x, cursor.Hotspot().y);
 }
+
+namespace {
+int g_wait_depth = 0;
+}
+
+WaitCursor::WaitCursor() {
+  ++g_wait_depth;
+  if (QGuiApplication::instance()) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor() {
+  --g_wait_depth;
+  if (QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+}
+
+int WaitCursor::Depth() { return g_wait_depth; }
 
 }  // namespace platform

@@ -30,4 +30,15 @@ class Cursor {
   Point hotspot_{-1, -1};
 };
 
+// Shows the wait cursor over every window of the program while it lives (nests).
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  // Nested wait cursors showing now.
+  static int Depth();
+};
+
 }  // namespace platform

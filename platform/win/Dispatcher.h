@@ -57,6 +57,7 @@ struct WindowAccess {
   static void DeliverTimer(Window& window, TimerSpace space, int id);
   static void DeliverInput(Window& window, const InputItem& item);
   static void PaintNow(Window& window);
+  static void GeometryChanged(Window& window);
   static void PaintFromEvent(Window& window);
   // The native widget of a created window, else null (for dialogs and pictures).
   static QWidget* Widget(const Window& window);

@@ -138,7 +138,9 @@ class WindowWidget : public QWidget {
         owner_->Post(WM_CLOSE);
         return true;
       case QEvent::Resize:
-        if (event->spontaneous()) detail::WindowAccess::DeliverMessage(*owner_, WM_SIZE, 0, 0);
+      case QEvent::Move:
+        // The user or the desktop moved or resized a top-level window.
+        if (event->spontaneous() && isWindow()) detail::WindowAccess::GeometryChanged(*owner_);
         return QWidget::event(event);
       default:
         return QWidget::event(event);
@@ -594,16 +596,20 @@ LRESULT Window::OnMessage(std::uint32_t message, WPARAM, LPARAM) {
 namespace detail {
 
 LRESULT WindowAccess::DeliverMessage(Window& window, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_SIZE && window.IsCreated()) {
-    // A user's resize of a frame: the new client size.
-    const QSize size = window.impl_->widget->size();
-    const Size new_size{size.width(), size.height()};
-    if (new_size == window.impl_->size) return 0;
-    window.impl_->size = new_size;
-    window.OnSize(new_size);
-    return 0;
-  }
   return window.OnMessage(message, wparam, lparam);
+}
+
+void WindowAccess::GeometryChanged(Window& window) {
+  if (!window.IsCreated()) return;
+  const QRect geometry = window.impl_->widget->geometry();
+  const Point position{geometry.x(), geometry.y()};
+  const Size size{geometry.width(), geometry.height()};
+  const bool moved = position != window.impl_->position;
+  const bool resized = size != window.impl_->size;
+  window.impl_->position = position;
+  window.impl_->size = size;
+  if (moved) window.OnMove(position);
+  if (resized && window.IsCreated()) window.OnSize(size);
 }
 
 void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { window.OnTimer(space, id); }

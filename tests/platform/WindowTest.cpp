@@ -298,6 +298,12 @@ TEST_F(WindowTest, CursorsAndScreen) {
   EXPECT_FALSE(missing.IsValid());
   a_.SetCursor(missing);  // falls back to the arrow without failing
   EXPECT_TRUE(platform::Cursor(platform::CursorShape::Arrow).IsValid());
+  {
+    platform::WaitCursor outer;
+    platform::WaitCursor inner;
+    EXPECT_EQ(platform::WaitCursor::Depth(), 2);
+  }
+  EXPECT_EQ(platform::WaitCursor::Depth(), 0);
   const Rect work = platform::ScreenWorkArea();
   EXPECT_FALSE(work.IsEmpty());
   EXPECT_EQ(work.Intersect(platform::ScreenRect()), work);
