@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,14 +38,18 @@ class TurnPump : public QObject {
 };
 
 // The pump lives as long as the application object; a new application gets a new pump.
+QPointer<TurnPump> g_pump;
+// The same pump for other threads, which may only post events to it.
+std::atomic<TurnPump*> g_pump_for_threads = nullptr;
+
 TurnPump* Pump() {
-  static QPointer<TurnPump> pump;
-  if (!pump && QCoreApplication::instance()) {
-    pump = new TurnPump;
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, pump.data(), &QObject::deleteLater);
-    pump->setParent(QCoreApplication::instance());
+  if (!g_pump && QCoreApplication::instance()) {
+    g_pump = new TurnPump;
+    g_pump->setParent(QCoreApplication::instance());
+    QObject::connect(g_pump.data(), &QObject::destroyed, [] { g_pump_for_threads = nullptr; });
+    g_pump_for_threads = g_pump.data();
   }
-  return pump.data();
+  return g_pump.data();
 }
 
 // Repeats of very short periods are spaced as the platform spaces them.
@@ -83,6 +88,17 @@ std::vector<Window*> Dispatcher::Windows() const {
 }
 
 bool Dispatcher::Post(WindowHandle handle, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application && QThread::currentThread() != application->thread()) {
+    if (handle == 0) return false;
+    {
+      std::lock_guard lock(incoming_mutex_);
+      incoming_.push_back({handle, message, wparam, lparam});
+      has_incoming_ = true;
+    }
+    if (TurnPump* pump = g_pump_for_threads) QCoreApplication::postEvent(pump, new QEvent(kTurnEvent));
+    return true;
+  }
   if (!Find(handle)) return false;
   posted_.push_back({handle, message, wparam, lparam});
   ScheduleTurn();
@@ -122,7 +138,7 @@ std::int64_t Dispatcher::NextTimerDue() const {
 }
 
 bool Dispatcher::HasReadyWork() const {
-  if (!posted_.empty() || !input_.empty() || !paints_.empty()) return true;
+  if (!posted_.empty() || !input_.empty() || !paints_.empty() || has_incoming_) return true;
   const std::int64_t due = NextTimerDue();
   return due >= 0 && due <= GetClock().NowMs();
 }
@@ -136,7 +152,15 @@ void Dispatcher::RunTurn() {
   ArmRealTimer();
 }
 
+void Dispatcher::TakeIncoming() {
+  std::lock_guard lock(incoming_mutex_);
+  posted_.insert(posted_.end(), incoming_.begin(), incoming_.end());
+  incoming_.clear();
+  has_incoming_ = false;
+}
+
 bool Dispatcher::DispatchOne() {
+  if (has_incoming_) TakeIncoming();
   if (!posted_.empty()) {
     const Posted posted = posted_.front();
     posted_.pop_front();

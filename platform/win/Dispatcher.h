@@ -12,8 +12,10 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -75,6 +77,8 @@ class Dispatcher {
   // Every registered window, oldest first.
   std::vector<Window*> Windows() const;
 
+  // May be called from any thread (a worker telling its window it is done); from another
+  // thread the message joins the queue at the next turn and the handle is checked then.
   bool Post(WindowHandle handle, std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void QueueInput(const InputItem& item);
   void QueuePaint(WindowHandle handle);
@@ -86,7 +90,7 @@ class Dispatcher {
 
   // Something can be dispatched now (a message, input, a paint or a due timer).
   bool HasReadyWork() const;
-  bool HasMessagesOrInput() const { return !posted_.empty() || !input_.empty(); }
+  bool HasMessagesOrInput() const { return !posted_.empty() || !input_.empty() || has_incoming_; }
   // Dispatches one item at a time by priority until nothing is ready.
   void RunTurn();
   // Lets Qt deliver its pending events and runs turns until nothing is ready.
@@ -112,6 +116,7 @@ class Dispatcher {
   using TimerKey = std::tuple<WindowHandle, TimerSpace, int>;
 
   Dispatcher() = default;
+  void TakeIncoming();
   bool DispatchOne();
   bool FireDueTimer();
   void ArmRealTimer();
@@ -125,6 +130,10 @@ class Dispatcher {
   std::uint64_t timer_sequence_ = 0;
   unsigned modifiers_ = 0;
   bool turn_scheduled_ = false;
+  // Messages posted from other threads, waiting for the user-interface thread.
+  std::mutex incoming_mutex_;
+  std::deque<Posted> incoming_;
+  std::atomic<bool> has_incoming_ = false;
 };
 
 }  // namespace platform::detail

@@ -4,6 +4,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,17 @@ TEST_F(MessagesTest, PostedMessagesArriveFirstInFirstOutAfterTheCurrentOne) {
   EXPECT_TRUE(log_.empty()) << "posting never calls the handler at once";
   Pump();
   EXPECT_THAT(log_, ElementsAre("child:msg 9789 1", "frame:msg 9789 2", "frame:msg 9803 3"));
+}
+
+TEST_F(MessagesTest, OtherThreadsMayPostInOrder) {
+  const platform::WindowHandle handle = child_.Handle();
+  std::thread worker([handle] {
+    for (platform::WPARAM i = 0; i < 500; ++i) platform::PostMessage(handle, 3489, i);
+  });
+  worker.join();
+  Pump();
+  ASSERT_EQ(log_.size(), 500u);
+  for (std::size_t i = 0; i < log_.size(); ++i) EXPECT_EQ(log_[i], "child:msg 3489 " + std::to_string(i));
 }
 
 TEST_F(MessagesTest, SendCallsTheHandlerAtOnceAndReturnsItsAnswer) {
