@@ -260,11 +260,16 @@ bool Window::Create(const WindowParams& params) {
   if (params.kind != WindowKind::Child && (params.style & WS_TOPMOST_WINDOW)) flags |= Qt::WindowStaysOnTopHint;
 
   impl_->kind = params.kind;
+  impl_->visible = false;
+  impl_->enabled = true;
+  impl_->invalid = false;
   impl_->class_name = params.class_name;
   impl_->style = params.style;
   impl_->control_id = params.control_id;
   auto* widget = new WindowWidget(this, parent_widget, flags);
   impl_->widget = widget;
+  // Hidden explicitly, so that showing the parent does not show it too.
+  widget->setVisible(false);
   widget->setMouseTracking(true);
   widget->setFocusPolicy((params.style & WS_TAKES_FOCUS) ? Qt::StrongFocus : Qt::NoFocus);
   if (params.kind == WindowKind::Popup) widget->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -287,7 +292,7 @@ bool Window::Create(const WindowParams& params) {
 void Window::Destroy() {
   if (!IsCreated()) return;
   QPointer<WindowWidget> widget = impl_->widget;
-  DestroyTree(true);
+  DestroyTree();
   if (!widget) return;
   widget->hide();
   if (g_event_depth > 0) {
@@ -297,15 +302,14 @@ void Window::Destroy() {
   }
 }
 
-void Window::DestroyTree(bool top) {
-  (void)top;
+void Window::DestroyTree() {
   OnDestroy();
   WindowWidget* widget = impl_->widget;
   if (!widget) return;
   // Children and owned top-level windows go with their parent, after it.
   for (QObject* object : widget->children()) {
     auto* child = dynamic_cast<WindowWidget*>(object);
-    if (child && child->owner_) child->owner_->DestroyTree(false);
+    if (child && child->owner_) child->owner_->DestroyTree();
   }
   if (g_capture == handle_) {
     g_capture = 0;

@@ -190,7 +190,7 @@ class Window {
  private:
   friend struct detail::WindowAccess;
   struct Impl;
-  void DestroyTree(bool top);
+  void DestroyTree();
 
   std::unique_ptr<Impl> impl_;
   WindowHandle handle_ = 0;

@@ -1,9 +1,12 @@
+#include "platform/win/Dispatcher.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowPicture.h"
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
+
+#include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,6 +91,21 @@ TEST_F(WindowTest, ShowAndHideNotifyAndHiddenParentsHideChildren) {
   frame_.Show(false);
   EXPECT_TRUE(a_.IsVisible());
   EXPECT_FALSE(a_.IsShown());
+}
+
+TEST_F(WindowTest, HiddenChildrenStayHiddenWhenTheirFrameAppears) {
+  RecordingWindow top(&log_, "top");
+  RecordingWindow hidden(&log_, "hidden");
+  RecordingWindow shown(&log_, "shown");
+  ASSERT_TRUE(top.CreateChild(nullptr, Rect::FromSize(0, 0, 80, 80), false));
+  ASSERT_TRUE(hidden.CreateChild(&top, Rect::FromSize(0, 0, 10, 10), false));
+  ASSERT_TRUE(shown.CreateChild(&top, Rect::FromSize(0, 0, 10, 10), true));
+  top.Show(true);
+  EXPECT_FALSE(platform::detail::WindowAccess::Widget(hidden)->isVisible());
+  EXPECT_TRUE(platform::detail::WindowAccess::Widget(shown)->isVisible());
+  hidden.Destroy();
+  ASSERT_TRUE(hidden.CreateChild(&top, Rect::FromSize(0, 0, 10, 10), true));
+  EXPECT_TRUE(hidden.IsShown()) << "a window created again starts afresh";
 }
 
 TEST_F(WindowTest, TopLevelWindowsAreCreatedHidden) {
