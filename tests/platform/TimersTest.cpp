@@ -155,3 +155,36 @@ TEST(RealClockTimersTest, NestedLoopKeepsTimersRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loop runs inside a turn (from a posted message's handler), where Qt must still deliver
+// the turns and the timer of the nested loop.
+TEST(RealClockTimersTest, LoopInsideAHandlerKeepsMessagesAndTimersRunning) {
+  testsupport::EnsureHeadlessApplication();
+  std::vector<std::string> log;
+  RecordingWindow window(&log, "r");
+  ASSERT_TRUE(window.CreateChild(nullptr, Rect::FromSize(0, 0, 20, 20), false));
+  int result = 0;
+  window.on_message = [&](std::uint32_t message) {
+    if (message != 9789) return;
+    window.SetTimer(TimerSpace::Action, 99, 1);
+    window.Post(9803);
+    result = window.RunModalLoop();
+  };
+  window.on_timer = [&](TimerSpace, int) {
+    window.KillTimer(TimerSpace::Action, 99);
+    window.EndModalLoop(4);
+  };
+  window.Post(9789);
+  platform::ModalLoop outer;
+  window.on_message = [&, inner = window.on_message](std::uint32_t message) {
+    inner(message);
+    if (message == 9789) outer.End(0);
+  };
+  outer.Run();
+  EXPECT_EQ(result, 4);
+  EXPECT_THAT(log, ElementsAre("r:msg 9789 0", "r:msg 9803 0", "r:actiontimer 99"));
+}
+
+}  // namespace
