@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/Geometry.h"
+
 namespace platform {
 
 using COLORREF = std::uint32_t;
@@ -15,24 +17,6 @@ constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 constexpr std::uint8_t GetRValue(COLORREF c) { return static_cast<std::uint8_t>(c); }
 constexpr std::uint8_t GetGValue(COLORREF c) { return static_cast<std::uint8_t>(c >> 8); }
 constexpr std::uint8_t GetBValue(COLORREF c) { return static_cast<std::uint8_t>(c >> 16); }
-
-// A rectangle whose right and bottom edges are excluded, as RECT.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool IsEmpty() const { return right <= left || bottom <= top; }
-  bool operator==(const Rect&) const = default;
-};
-
-struct Size {
-  int cx = 0;
-  int cy = 0;
-  bool operator==(const Size&) const = default;
-};
 
 // Raster operations of BitBlt and StretchBlt.
 enum RasterOp : std::uint32_t {

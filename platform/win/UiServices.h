@@ -53,6 +53,14 @@ struct TextPromptRequest {
   std::function<bool(const std::u16string&)> accept;
 };
 
+struct OpenFileRequest {
+  std::u16string caption;  // empty: the platform's own
+  // Pairs of description and patterns, each followed by '|', ending with an extra '|':
+  // "Titles (*.qzt)|*.qzt|All files (*.*)|*.*||". Several patterns are separated by ';'.
+  std::u16string filter;
+  std::string folder;      // UTF-8; empty: the current folder
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -61,6 +69,13 @@ class UiServices {
   virtual void Beep(std::uint32_t kind) = 0;
   // Shows a modal one-line prompt; true with the accepted text, false when cancelled.
   virtual bool PromptText(const TextPromptRequest& request, std::u16string& text) = 0;
+  // Shows the File Open dialog for an existing file; true with its UTF-8 path, false when
+  // cancelled.
+  virtual bool OpenFile(const OpenFileRequest& request, std::string& path) {
+    (void)request;
+    path.clear();
+    return false;
+  }
 };
 
 // The installed services (the stand-in when none is installed).

@@ -1,0 +1,53 @@
+#include "platform/win/Application.h"
+
+#include "platform/win/DesktopUi.h"
+#include "platform/win/Dispatcher.h"
+#include "platform/win/UiServices.h"
+#include "platform/win/Window.h"
+
+#include <QApplication>
+
+namespace platform {
+
+namespace {
+Application* g_application = nullptr;
+}
+
+struct Application::Impl {
+  std::unique_ptr<QApplication> qt;
+  std::unique_ptr<UiServices> ui;
+  UiServices* previous_ui = nullptr;
+};
+
+Application::Application(int& argc, char** argv, const ApplicationInfo& info) : impl_(std::make_unique<Impl>()) {
+  QCoreApplication::setOrganizationName(QString::fromStdString(info.maker));
+  QCoreApplication::setApplicationName(QString::fromStdString(info.name));
+  impl_->qt = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setApplicationDisplayName(
+      QString::fromUtf16(info.display_name.data(), static_cast<qsizetype>(info.display_name.size())));
+  // The frames decide when the program ends, not the last window closed.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Leaving the application ends a mouse capture, as switching away does on the platform.
+  QObject::connect(impl_->qt.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && Window::Capture()) Window::ReleaseCapture();
+  });
+  impl_->ui = MakeDesktopUi();
+  impl_->previous_ui = SetUi(impl_->ui.get());
+  g_application = this;
+}
+
+Application::~Application() {
+  SetUi(impl_->previous_ui);
+  g_application = nullptr;
+}
+
+int Application::Run() {
+  detail::Dispatcher::Get().ScheduleTurn();
+  return QApplication::exec();
+}
+
+void Application::Quit(int code) { QCoreApplication::exit(code); }
+
+bool Application::Exists() { return g_application != nullptr; }
+
+}  // namespace platform

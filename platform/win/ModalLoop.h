@@ -1,0 +1,46 @@
+#pragma once
+// Nested message loops: modal dialogs, message boxes and a frame's run-modal loop. While one
+// runs, posted messages, input, paints and timers keep being dispatched.
+//
+// Under a virtual clock nothing outside the program can end a loop, so a loop that has
+// nothing left to dispatch first asks the idle handler (a test's script), then moves the
+// clock to the next timer; with neither, it ends with -1 rather than hang.
+
+#include <functional>
+
+namespace platform {
+
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+
+  // Runs until End and returns its result.
+  int Run();
+  // Ends the loop (at once when called before Run).
+  void End(int result);
+  bool IsRunning() const { return running_; }
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  bool running_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+};
+
+// Called by a loop that is idle under a virtual clock; answers true when it did something
+// (injected input, posted a message, ended the loop). Returns the previous handler.
+using ModalIdleHandler = std::function<bool()>;
+ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler);
+
+// Dispatches everything that is ready now (posted messages, input, paints, due timers),
+// letting Qt deliver its own events in between, and returns when nothing is left.
+void DispatchPending();
+
+// The number of nested loops running now.
+int ModalDepth();
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/win/VirtualClock.h"
+
+#include "platform/win/Dispatcher.h"
+
+#include <chrono>
+
+namespace platform {
+
+VirtualClock::VirtualClock(const LocalDateTime& start) : start_(start) {}
+
+LocalDateTime VirtualClock::LocalNow() const {
+  using namespace std::chrono;
+  const sys_days start_day = year_month_day{year{start_.year}, month{static_cast<unsigned>(start_.month)},
+                                            day{static_cast<unsigned>(start_.day)}};
+  const milliseconds start_time = hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} +
+                                  milliseconds{start_.millisecond};
+  const sys_time<milliseconds> moment = start_day + start_time + milliseconds{now_ms_};
+  const sys_days moment_day = floor<days>(moment);
+  const year_month_day date{moment_day};
+  const hh_mm_ss<milliseconds> time{moment - moment_day};
+  LocalDateTime result;
+  result.year = static_cast<int>(date.year());
+  result.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  result.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  result.hour = static_cast<int>(time.hours().count());
+  result.minute = static_cast<int>(time.minutes().count());
+  result.second = static_cast<int>(time.seconds().count());
+  result.millisecond = static_cast<int>(time.subseconds().count());
+  result.day_of_week = static_cast<int>(weekday{moment_day}.c_encoding());
+  return result;
+}
+
+void VirtualClock::Advance(std::int64_t ms) {
+  detail::Dispatcher& dispatcher = detail::Dispatcher::Get();
+  const std::int64_t target = now_ms_ + (ms > 0 ? ms : 0);
+  dispatcher.DrainReady();
+  for (;;) {
+    const std::int64_t due = dispatcher.NextTimerDue();
+    if (due < 0 || due > target) break;
+    if (due > now_ms_) now_ms_ = due;
+    dispatcher.DrainReady();
+  }
+  now_ms_ = target;
+  dispatcher.DrainReady();
+}
+
+bool VirtualClock::AdvanceToNextTimer() {
+  detail::Dispatcher& dispatcher = detail::Dispatcher::Get();
+  const std::int64_t due = dispatcher.NextTimerDue();
+  if (due < 0) return false;
+  if (due > now_ms_) now_ms_ = due;
+  dispatcher.DrainReady();
+  return true;
+}
+
+}  // namespace platform

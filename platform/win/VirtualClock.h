@@ -1,0 +1,32 @@
+#pragma once
+// A clock that moves only when told to, for tests. Advancing it fires every timer that falls
+// due on the way, in time order, with the message queue drained before and after each.
+
+#include "platform/win/Clock.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class VirtualClock : public Clock {
+ public:
+  // Starts at `start` local time (the default is Monday 2024-01-08 09:00:00).
+  explicit VirtualClock(const LocalDateTime& start = {2024, 1, 8, 9, 0, 0, 0, 1});
+
+  std::int64_t NowMs() const override { return now_ms_; }
+  LocalDateTime LocalNow() const override;
+  bool IsVirtual() const override { return true; }
+
+  // Moves time forward by `ms`, firing due timers in order (see above).
+  void Advance(std::int64_t ms);
+  // Moves time to the earliest pending timer and fires it; false when no timer is set.
+  bool AdvanceToNextTimer();
+  // Sets the time without firing anything (used by the dispatcher).
+  void SetNowMs(std::int64_t ms) { now_ms_ = ms; }
+
+ private:
+  LocalDateTime start_;
+  std::int64_t now_ms_ = 0;
+};
+
+}  // namespace platform
