@@ -12,7 +12,12 @@ class QuietUi : public platform::UiServices {
  public:
   int MessageBox(const platform::MessageBoxRequest&) override { return platform::IDOK; }
   void Beep(std::uint32_t) override {}
-  bool PromptText(const platform::TextPromptRequest&, std::u16string&) override { return false; }
+  // Types one fixed password and cancels when it is refused, so that seeds protected with it
+  // reach their enciphered chunks and no prompt ever waits.
+  bool PromptText(const platform::TextPromptRequest& request, std::u16string& text) override {
+    text = u"fuzz";
+    return request.accept && request.accept(text);
+  }
 };
 
 // Pretends every external resource exists, so the reader keeps what it read.

@@ -12,6 +12,7 @@
 #include "model/MessageTexts.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "model/TitleDecryptor.h"
 #include "model/TitleLoadServices.h"
 #include "model/Variable.h"
 
@@ -104,7 +105,9 @@ class CTitleData {
   void SetLoadServices(ITitleLoadServices* services) {
     services_ = services ? services : &StandInTitleLoadServices();
   }
-  void SetDecryptor(ITitleDecryptor* decryptor) { decryptor_ = decryptor ? decryptor : &StandInTitleDecryptor(); }
+  // The password step: the password dialog and the cipher unless another is set (null
+  // returns to them).
+  void SetDecryptor(ITitleDecryptor* decryptor) { decryptor_ = decryptor ? decryptor : &DefaultTitleDecryptor(); }
   ITitleLoadServices& LoadServices() { return *services_; }
 
   // Loading an object record: the object is held here while it reads, joins its parent as
@@ -146,7 +149,7 @@ class CTitleData {
   CMessageTexts own_message_texts_;
   CMessageTexts* message_texts_ = &own_message_texts_;
   ITitleLoadServices* services_ = &StandInTitleLoadServices();
-  ITitleDecryptor* decryptor_ = &StandInTitleDecryptor();
+  ITitleDecryptor* decryptor_ = &DefaultTitleDecryptor();
 
   // Object ids of the tree: the object first attached with each id, and the ids met more
   // than once, for which the depth-first walk decides.

@@ -29,11 +29,13 @@ class ITitleDecryptor {
   virtual ~ITitleDecryptor() = default;
   // True with the accepted password; false when the learner gave up.
   virtual bool AskPassword(CTitleData& title, const std::vector<std::uint8_t>& verifier, std::u16string& password) = 0;
+  // The plain chunks; empty ends the reading. Raises TitleReadError for damaged bytes.
   virtual std::vector<std::uint8_t> Decipher(const std::u16string& password, const std::vector<std::uint8_t>& bytes) = 0;
 };
 
 // Stand-ins: no built-ins, no probes; a resource exists when its path, with '\' read as '/',
 // names an existing file and carries no drive letter.
 ITitleLoadServices& StandInTitleLoadServices();
-// Refuses every enciphered title, as a cancelled password dialog would.
+// Refuses every enciphered title, as a cancelled password dialog would (the reader itself
+// asks through the real one, DefaultTitleDecryptor()).
 ITitleDecryptor& StandInTitleDecryptor();

@@ -263,7 +263,7 @@ TEST(TitleReader, ProtectedTitleIsRefusedWithoutAPassword) {
     XorDecryptor decryptor;
     decryptor.accept = false;
     CTitleData title;
-    if (!stand_in) title.SetDecryptor(&decryptor);
+    title.SetDecryptor(stand_in ? &StandInTitleDecryptor() : &decryptor);
     const LoadResult result = Load(title, ProtectedTitle());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.messages.empty());

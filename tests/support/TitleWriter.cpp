@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "model/CodePage.h"
+#include "model/TitleCipher.h"
 
 namespace titlewriter {
 
@@ -196,6 +197,21 @@ TitleWriter& TitleWriter::Chunk(std::string_view tag, const Record& body, std::o
   return *this;
 }
 
+TitleWriter& TitleWriter::Protect(std::u16string password) {
+  password_ = std::move(password);
+  return *this;
+}
+
+TitleWriter& TitleWriter::Glbl(const GlblFields& glbl) {
+  if (!password_) return Chunk("GLBL", GlblBody(glbl));
+  GlblFields fields = glbl;
+  fields.options |= 0x04;
+  fields.verifier = MakePasswordVerifier(*password_, Unicode());
+  Chunk("GLBL", GlblBody(fields));
+  enciphered_from_ = chunks_.size();
+  return *this;
+}
+
 TitleWriter& TitleWriter::Resources(const std::vector<ResFields>& resources) {
   Record body = NewRecord();
   body.UInt(std::uint32_t(resources.size()));
@@ -237,8 +253,11 @@ TitleWriter& TitleWriter::EndObjects(std::optional<std::uint32_t> length) {
 Bytes TitleWriter::Build() {
   if (objects_) EndObjects();
   Record file = NewRecord();
-  file.Raw(std::string_view(signature_)).Int(version_).Raw(chunks_);
-  return file.Data();
+  file.Raw(std::string_view(signature_)).Int(version_);
+  if (!enciphered_from_) return file.Raw(chunks_).Data();
+  const auto split = chunks_.begin() + std::ptrdiff_t(*enciphered_from_);
+  file.Raw(Bytes(chunks_.begin(), split));
+  return file.Raw(EncryptTitleBody(Bytes(split, chunks_.end()), *password_, Unicode())).Data();
 }
 
 bool TitleWriter::WriteFile(const std::string& path) {

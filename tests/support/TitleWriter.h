@@ -156,9 +156,14 @@ class TitleWriter {
   Record VarBody(const VarFields& var) const;
   Record GlblBody(const GlblFields& glbl) const;
 
+  // Protects the title with `password` (keyed as the signature asks): Glbl() stores the
+  // password's verifier, and the chunks written after GLBL become one enciphered buffer.
+  TitleWriter& Protect(std::u16string password);
+
   // Chunks, in the order called.
   TitleWriter& Chunk(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
-  TitleWriter& Glbl(const GlblFields& glbl) { return Chunk("GLBL", GlblBody(glbl)); }
+  // In a protected title it also sets option 0x04 and stores the password's verifier.
+  TitleWriter& Glbl(const GlblFields& glbl);
   TitleWriter& Resources(const std::vector<ResFields>& resources);
   TitleWriter& Variables(const std::vector<VarFields>& variables);
   // Object records go into the open OBJD chunk (opened by the first one).
@@ -182,6 +187,8 @@ class TitleWriter {
   std::int32_t version_;
   Bytes chunks_;
   std::optional<Bytes> objects_;
+  std::optional<std::u16string> password_;
+  std::optional<std::size_t> enciphered_from_;  // where the chunks after GLBL start
 };
 
 std::uint32_t KindWord(std::string_view four_letters);
