@@ -283,6 +283,8 @@ int32_t ReadPngHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
   if (s.transparency && (options & IMAGE_OPT_TRANSPARENCY_MASK)) {
     if (options & IMAGE_OPT_PNG_ALPHA) {
       s.mode32 = true;
+    } else if (s.colourType == kPalette && s.lastTransparent < 0) {
+      // Every alpha is 255: nothing is transparent, so no mask is made.
     } else {
       s.maskMode = true;
       if (s.colourType != kColour) {

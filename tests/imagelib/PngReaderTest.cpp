@@ -81,8 +81,8 @@ Expected Expect(const pngref::Image& ref, uint32_t options) {
   Expected e;
   const bool alphaChannel = (ref.colourType & 4) != 0;
   const bool mode32 = (options & kAlpha) && (alphaChannel || (ref.trns && (options & kMask)));
-  const bool mask = ref.trns && (options & kMask) && !(options & kAlpha);
   const bool palette = ref.colourType == 3;
+  const bool mask = ref.trns && (options & kMask) && !(options & kAlpha) && !(palette && ref.lastTransparent < 0);
   const auto w = static_cast<int32_t>(ref.width);
   e.width = mask ? 2 * w : w;
   e.options = (mode32 ? kAlpha : 0) | (mask ? kMask : 0);
@@ -314,6 +314,17 @@ TEST_F(PngReader, FullPaletteWithoutBlackOrWhiteCleansTheMask) {
   const std::vector<uint8_t> expected{0,   0,   0,   255, 7,   100, 50,  255, 200, 100, 50,  255, 0,   0,   0,   255,
                                       255, 255, 255, 255, 0,   0,   0,   255, 0,   0,   0,   255, 255, 255, 255, 255};
   EXPECT_EQ(got.rgba, expected);
+}
+
+// A tRNS chunk whose alphas are all 255 makes nothing transparent: no mask.
+TEST_F(PngReader, OpaqueTransparencyChunkMakesNoMask) {
+  uint32_t options = kMask;
+  Result result;
+  ASSERT_EQ(LoadBytes(MakePng(2, 1, 8, 3, {10, 20, 30, 40, 50, 60}, {255, 255}, {0, 1, 0}), result, &options),
+            IMAGE_FINISHED);
+  EXPECT_EQ(options & kMask, 0u);
+  EXPECT_EQ(HeaderOf(result.dib).biWidth, 2);
+  EXPECT_EQ(DibToRgb(result.dib), (Bytes{40, 50, 60, 10, 20, 30}));
 }
 
 // Header sizes beyond the library's limit answer 1 before anything is allocated.
