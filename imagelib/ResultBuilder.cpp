@@ -95,7 +95,12 @@ int32_t PlaceOnScreen(SerialImageContext& load, int black, int white) {
 int32_t BuildResult(SerialImageContext& load) {
   const int32_t bits = load.info.bitsPerPixel;
   const uint64_t stride = DibStride(static_cast<uint64_t>(load.info.width), static_cast<uint64_t>(bits));
+  // A reader may have put its colour count into the header (PNG does); it stays, within the depth.
+  BITMAPINFOHEADER previous;
+  std::memcpy(&previous, load.lockedDib, sizeof previous);
   WriteHeader(load.lockedDib, load.info.width, load.info.height, bits, stride * static_cast<uint64_t>(load.info.height));
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(load.lockedDib);
+  header->biClrUsed = bits <= 8 ? std::min<uint32_t>(previous.biClrUsed, 1u << bits) : previous.biClrUsed;
   int black = -1, white = -1;
   WriteColours(load, load.lockedDib, black, white);
   if ((load.options & IMAGE_OPT_CLEAN_MASK_24) && load.work != load.pixels)
