@@ -67,7 +67,7 @@ std::u16string FormatInteger(long long value, const Spec& spec) {
     for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (spec.precision >= 0) {
     if (spec.precision == 0 && magnitude == 0) d.clear();
-    if (static_cast<int>(d.size()) < spec.precision) d.insert(0, spec.precision - d.size(), '0');
+    if (static_cast<int>(d.size()) < spec.precision) d = std::string(spec.precision - d.size(), '0') + d;
   }
   std::string prefix;
   if (negative)
@@ -77,7 +77,7 @@ std::u16string FormatInteger(long long value, const Spec& spec) {
   else if (is_signed && spec.space)
     prefix = " ";
   if (spec.alt && magnitude != 0 && base == 16) prefix += spec.conv == u'X' ? "0X" : "0x";
-  if (spec.alt && base == 8 && (d.empty() || d[0] != '0')) d.insert(0, "0");
+  if (spec.alt && base == 8 && (d.empty() || d[0] != '0')) d = "0" + d;
   std::u16string out;
   AppendAscii(out, prefix + d);
   return out;
@@ -88,7 +88,7 @@ std::u16string FormatReal(double value, const Spec& spec) {
   const bool upper = spec.conv == u'E' || spec.conv == u'G' || spec.conv == u'F';
   if (std::isnan(value)) {
     s = upper ? "NAN" : "nan";
-    if (std::signbit(value)) s.insert(0, "-");
+    if (std::signbit(value)) s = "-" + s;
   } else if (std::isinf(value)) {
     s = value < 0 ? "-" : "";
     s += upper ? "INF" : "inf";
@@ -113,9 +113,9 @@ std::u16string FormatReal(double value, const Spec& spec) {
       for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (!s.empty() && s[0] != '-') {
       if (spec.plus)
-        s.insert(0, "+");
+        s = "+" + s;
       else if (spec.space)
-        s.insert(0, " ");
+        s = " " + s;
     }
   }
   std::u16string out;
