@@ -251,6 +251,11 @@ IMAGELIB_API HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees,
 /* The colours JPEG decoding maps to with option 0x1000: count triples of 32-bit red, green, blue. */
 IMAGELIB_API void SetImagePalette(int32_t count, const int32_t* rgbTriples);
 
+/* Where the JPEG library's own messages go (its warnings and fatal errors, with the caption
+ * "JPEG Library Error"); the image library itself shows nothing. NULL drops them. */
+typedef void (*ImageMessageCallback)(const char16_t* caption, const char16_t* text);
+IMAGELIB_API void ImageSetMessageCallback(ImageMessageCallback callback);
+
 #ifdef __cplusplus
 }
 #endif
