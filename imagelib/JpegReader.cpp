@@ -191,6 +191,10 @@ void ReadHeaderStep(void* context) {
   } else {
     cinfo->desired_number_of_colors = depth <= 8 ? 240 : 256;
   }
+  // Grey on a true-colour display is delivered as decoded, with the grey ramp as its palette:
+  // libjpeg's quantiser, asked for 256 greys, would only darken each pixel by one level and
+  // dither the difference, at four times the cost of the decoding.
+  if (grey && cinfo->desired_number_of_colors == 256) cinfo->quantize_colors = FALSE;
   cinfo->scale_num = 1;
   cinfo->scale_denom = static_cast<unsigned>(ScaleDenominator(step.options, cinfo->image_width, cinfo->image_height));
   const CallerJpegPalette& callerPalette = JpegCallerPalette();

@@ -65,7 +65,8 @@ inline void ReferenceDecodeInto(ReferenceDecoder* d, const Bytes& data, const Re
   jpeg_read_header(&cinfo, TRUE);
   const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  cinfo.quantize_colors = (grey || settings.depth <= 8) ? TRUE : FALSE;
+  // Grey is quantised only on palette displays; colour too.
+  cinfo.quantize_colors = settings.depth <= 8 ? TRUE : FALSE;
   cinfo.two_pass_quantize = FALSE;
   cinfo.desired_number_of_colors = settings.depth <= 4 ? 15 : settings.depth <= 8 ? 240 : 256;
   cinfo.scale_num = 1;
@@ -99,8 +100,12 @@ inline void ReferenceDecodeInto(ReferenceDecoder* d, const Bytes& data, const Re
         image.rgb.insert(image.rgb.end(), {d->row[3 * x], d->row[3 * x + 1], d->row[3 * x + 2]});
       } else {
         const int v = d->row[x];
-        const bool colourMap = cinfo.quantize_colors && cinfo.out_color_components == 3;
-        for (int c = 0; c < 3; ++c) image.rgb.push_back(cinfo.colormap[colourMap ? c : 0][v]);
+        for (int c = 0; c < 3; ++c) {
+          if (!cinfo.quantize_colors)
+            image.rgb.push_back(static_cast<uint8_t>(v));
+          else
+            image.rgb.push_back(cinfo.colormap[cinfo.out_color_components == 3 ? c : 0][v]);
+        }
       }
     }
   }
