@@ -117,7 +117,8 @@ int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* f
   header.biSizeImage = static_cast<uint32_t>(bytes);
   void* bits = ImageAlloc(bytes);
   if (!bits) return IMAGE_NO_MEMORY;
-  const int32_t lines = callbacks->ReadBitmapBits(nullptr, bitmap, palette, 0, static_cast<uint32_t>(height), bits, &info);
+  const int32_t lines =
+      callbacks->ReadBitmapBits(nullptr, bitmap, palette, 0, static_cast<uint32_t>(height), bits, &info);
   const int32_t answer = lines == height ? WriteJpegFile(fileName, quality, bits, &header) : IMAGE_NO_MEMORY;
   ImageFree(bits);
   return answer;

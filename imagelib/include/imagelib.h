@@ -233,6 +233,9 @@ IMAGELIB_API int32_t ImageSplitWebImage(const char16_t* gifFileName, const char1
 /* baseName is a buffer of bufferChars UTF-16 units; the written file's extension is appended in it. */
 IMAGELIB_API int32_t ImageConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars,
                                           int32_t write, int32_t jpegQuality);
+/* Writes bottom-up 24-bit rows (blue, green, red, each row padded to 4 bytes) as a JPEG file;
+ * quality 0 is the JPEG library's default. The bits are left as they are. Answers 0, 2 for
+ * another depth or an impossible size, 3 when the file cannot be created, 8 when writing fails. */
 IMAGELIB_API int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits,
                                         const BITMAPINFOHEADER* header, int32_t packedRows);
 IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName,

@@ -242,7 +242,8 @@ TEST_F(JpegReaderTest, FatalErrorAfterTheRowsKeepsRowsAndPalette) {
       Bytes data(good.begin(), good.end() - 2);  // without its end-of-image marker
       const size_t frame = FrameOffset(good);
       const size_t frameLength = (size_t{good[frame + 2]} << 8) + good[frame + 3] + 2;
-      data.insert(data.end(), good.begin() + static_cast<long>(frame), good.begin() + static_cast<long>(frame + frameLength));
+      const auto from = good.begin() + static_cast<long>(frame);
+      data.insert(data.end(), from, from + static_cast<long>(frameLength));
       const ReferenceImage expected = ReferenceDecode(good, {depth, 1, {}});
       Result result;
       ASSERT_EQ(LoadBytes(data, result), IMAGE_FINISHED);
