@@ -2,7 +2,13 @@
 // same files from memory. Both decode to 24 bits (the library on a true-colour display); the
 // library's figure includes its whole load: the stream copy, the result DIB and its palette.
 // Throughput is counted in decoded pixel bytes.
+//
+// Run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed memory in the process: each load allocates
+// several megabytes afresh (the result DIB, libjpeg's coefficient buffers), and where page
+// faults are expensive (virtual machines) glibc's trimming of the heap then dominates the
+// figures, depending on which benchmark ran before.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +22,14 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+[[maybe_unused]] const bool kHeapKept = [] {
+  const char* keep = std::getenv("MARIVEL_BENCH_KEEP_HEAP");
+  if (!keep || *keep != '1') return false;
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 enum Kind { Baseline420, Baseline444, Progressive, Grey };
 constexpr int kWidth = 1200, kHeight = 900;
