@@ -13,13 +13,11 @@ int32_t NoPalette(ImageMemStream*, ImageInfo&, Rgb*) { return IMAGE_UNSUPPORTED;
 int32_t NoData(SerialImageContext&, bool) { return IMAGE_UNSUPPORTED; }
 const char16_t* NoText(int32_t) { return nullptr; }
 
-void GetJpegInfo(ImageFormatInfo& info) { GetFormatInfo(FormatJpeg, info); }
 void GetGifInfo(ImageFormatInfo& info) { GetFormatInfo(FormatGif, info); }
 void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
 
 }  // namespace
 
-const ImageFormatHandler kJpegHandler = {GetJpegInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kGifHandler = {GetGifInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kTiffHandler = {GetTiffInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 
@@ -60,12 +58,6 @@ int32_t ImageSplitWebImage(const char16_t*, const char16_t*, int32_t* count, int
 }
 
 int32_t ImageConvertWebImage(const char16_t*, char16_t*, size_t, int32_t, int32_t) { return 0; }
-
-int32_t ImageWriteJpegFile(const char16_t*, int32_t, const void*, const BITMAPINFOHEADER*, int32_t) {
-  return IMAGE_CANNOT_OPEN;
-}
-
-int32_t CreateJPEGFromBitmap(HBITMAP, HPALETTE, const char16_t*, int32_t) { return IMAGE_NO_MEMORY; }
 
 HBITMAP ConvertBitmapImage(HDC, const BITMAPINFO*, const void*, uint32_t*) { return nullptr; }
 

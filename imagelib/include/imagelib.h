@@ -233,6 +233,9 @@ IMAGELIB_API int32_t ImageSplitWebImage(const char16_t* gifFileName, const char1
 /* baseName is a buffer of bufferChars UTF-16 units; the written file's extension is appended in it. */
 IMAGELIB_API int32_t ImageConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars,
                                           int32_t write, int32_t jpegQuality);
+/* Writes bottom-up 24-bit rows (blue, green, red, each row padded to 4 bytes) as a JPEG file;
+ * quality 0 is the JPEG library's default. The bits are left as they are. Answers 0, 2 for
+ * another depth or an impossible size, 3 when the file cannot be created, 8 when writing fails. */
 IMAGELIB_API int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits,
                                         const BITMAPINFOHEADER* header, int32_t packedRows);
 IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName,
@@ -250,6 +253,11 @@ IMAGELIB_API HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees,
 
 /* The colours JPEG decoding maps to with option 0x1000: count triples of 32-bit red, green, blue. */
 IMAGELIB_API void SetImagePalette(int32_t count, const int32_t* rgbTriples);
+
+/* Where the JPEG library's own messages go (its warnings and fatal errors, with the caption
+ * "JPEG Library Error"); the image library itself shows nothing. NULL drops them. */
+typedef void (*ImageMessageCallback)(const char16_t* caption, const char16_t* text);
+IMAGELIB_API void ImageSetMessageCallback(ImageMessageCallback callback);
 
 #ifdef __cplusplus
 }

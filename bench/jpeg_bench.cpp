@@ -1,0 +1,136 @@
+// JPEG decoding through the image library's one-call loader against plain libjpeg-turbo on the
+// same files from memory. Both decode to 24 bits (the library on a true-colour display); the
+// library's figure includes its whole load: the stream copy, the result DIB and its palette.
+// Throughput is counted in decoded pixel bytes.
+//
+// Run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed memory in the process: each load allocates
+// several megabytes afresh (the result DIB, libjpeg's coefficient buffers), and where page
+// faults are expensive (virtual machines) glibc's trimming of the heap then dominates the
+// figures, depending on which benchmark ran before.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "imagelib.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+[[maybe_unused]] const bool kHeapKept = [] {
+  const char* keep = std::getenv("MARIVEL_BENCH_KEEP_HEAP");
+  if (!keep || *keep != '1') return false;
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
+
+enum Kind { Baseline420, Baseline444, Progressive, Grey };
+constexpr int kWidth = 1200, kHeight = 900;
+
+// A photo-like picture: smooth shading, a checker texture and some noise.
+Bytes Picture() {
+  std::mt19937 rng(42);
+  Bytes rgb(size_t(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[(size_t(y) * kWidth + x) * 3 + c] =
+            uint8_t((x * (c + 1) / 7 + y / 3 + ((x / 40 + y / 40) % 2) * 30 + int(rng() % 12)) & 0xff);
+  return rgb;
+}
+
+Bytes Encode(Kind kind) {
+  static const Bytes rgb = Picture();
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = kWidth;
+  cinfo.image_height = kHeight;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  if (kind == Baseline444)
+    for (int i = 0; i < 3; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+  if (kind == Progressive) jpeg_simple_progression(&cinfo);
+  if (kind == Grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPLE*>(rgb.data()) + size_t{cinfo.next_scanline} * kWidth * 3;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes file(out, out + size);
+  std::free(out);
+  return file;
+}
+
+const Bytes& File(Kind kind) {
+  static const Bytes files[] = {Encode(Baseline420), Encode(Baseline444), Encode(Progressive), Encode(Grey)};
+  return files[kind];
+}
+
+int64_t PixelBytes(Kind kind) { return int64_t{kWidth} * kHeight * (kind == Grey ? 1 : 3); }
+
+void BM_ImageLib(benchmark::State& state) {
+  const auto kind = static_cast<Kind>(state.range(0));
+  const Bytes& file = File(kind);
+  ImageSetDisplayDepth(16);
+  for (auto _ : state) {
+    HGLOBAL dib = nullptr, palette = nullptr;
+    if (ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) !=
+        IMAGE_FINISHED)
+      state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(dib);
+    ImageLoadCleanup(&dib, &palette);
+  }
+  state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
+}
+
+// Plain libjpeg-turbo with its own memory source, into one reused buffer: RGB for colour,
+// grey for grey, as the library asks of it.
+void BM_Libjpeg(benchmark::State& state) {
+  const auto kind = static_cast<Kind>(state.range(0));
+  const Bytes& file = File(kind);
+  Bytes pixels(size_t(PixelBytes(kind)));
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = kind == Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = size_t{cinfo.output_width} * cinfo.output_components;
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
+}
+
+void Kinds(benchmark::internal::Benchmark* b) {
+  for (int kind : {Baseline420, Baseline444, Progressive, Grey}) b->Arg(kind);
+}
+
+BENCHMARK(BM_ImageLib)->Apply(Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libjpeg)->Apply(Kinds)->Unit(benchmark::kMillisecond);
+
+}  // namespace

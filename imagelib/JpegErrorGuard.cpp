@@ -1,0 +1,61 @@
+#include "JpegErrorGuard.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "imagelib.h"
+
+namespace imagelib {
+namespace {
+
+ImageMessageCallback gMessageCallback = nullptr;
+
+void OutputJpegMessage(j_common_ptr cinfo) {
+  char text[JMSG_LENGTH_MAX] = {};
+  (*cinfo->err->format_message)(cinfo, text);
+  ShowJpegMessage(text);
+}
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  errors->lastErrorCode = cinfo->err->msg_code;
+  (*cinfo->err->output_message)(cinfo);
+  // Every libjpeg call runs under RunJpegGuarded; a call outside it is a bug in this library.
+  if (!errors->recovery) std::abort();
+  std::longjmp(*errors->recovery, 1);
+}
+
+}  // namespace
+
+jpeg_error_mgr* InstallJpegErrors(JpegErrorManager& errors) {
+  jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = JpegErrorExit;
+  errors.pub.output_message = OutputJpegMessage;
+  errors.lastErrorCode = 0;
+  return &errors.pub;
+}
+
+// Kept free of C++ objects with destructors: longjmp lands here and must skip nothing.
+bool RunJpegGuarded(JpegErrorManager& errors, void (*step)(void* context), void* context) {
+  std::jmp_buf recovery;
+  std::jmp_buf* const outer = errors.recovery;
+  errors.recovery = &recovery;
+  if (setjmp(recovery) != 0) {
+    errors.recovery = outer;
+    return false;
+  }
+  step(context);
+  errors.recovery = outer;
+  return true;
+}
+
+void ShowJpegMessage(const char* text) {
+  if (!gMessageCallback) return;
+  std::u16string wide;
+  for (const char* p = text; *p; ++p) wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  gMessageCallback(u"JPEG Library Error", wide.c_str());
+}
+
+}  // namespace imagelib
+
+extern "C" void ImageSetMessageCallback(ImageMessageCallback callback) { imagelib::gMessageCallback = callback; }
