@@ -15,8 +15,12 @@ CallerJpegPalette gJpegPalette;
 // A resource name or type: a text compared without ASCII case, or an integer identifier.
 std::u16string ResourceKey(const char16_t* name) {
   const auto value = reinterpret_cast<uintptr_t>(name);
-  if (value < 0x10000) return u"#" + std::u16string(1, static_cast<char16_t>(value));
   std::u16string key;
+  if (value < 0x10000) {
+    key.push_back(u'#');
+    key.push_back(static_cast<char16_t>(value));
+    return key;
+  }
   for (const char16_t* p = name; *p; ++p)
     key += (*p >= u'a' && *p <= u'z') ? static_cast<char16_t>(*p - u'a' + u'A') : *p;
   return key;
