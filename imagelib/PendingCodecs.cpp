@@ -14,30 +14,18 @@ int32_t NoData(SerialImageContext&, bool) { return IMAGE_UNSUPPORTED; }
 const char16_t* NoText(int32_t) { return nullptr; }
 
 void GetJpegInfo(ImageFormatInfo& info) { GetFormatInfo(FormatJpeg, info); }
-void GetGifInfo(ImageFormatInfo& info) { GetFormatInfo(FormatGif, info); }
 void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
 void GetPngInfo(ImageFormatInfo& info) { GetFormatInfo(FormatPng, info); }
 
 }  // namespace
 
 const ImageFormatHandler kJpegHandler = {GetJpegInfo, UnsupportedHeader, NoPalette, NoData, NoText};
-const ImageFormatHandler kGifHandler = {GetGifInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kTiffHandler = {GetTiffInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kPngHandler = {GetPngInfo, UnsupportedHeader, NoPalette, NoData, NoText};
-
-int32_t BuildGifBlockRecords(SerialImageContext&, HGLOBAL* blockList) {
-  if (blockList) *blockList = nullptr;
-  return 0;
-}
 
 }  // namespace imagelib
 
 extern "C" {
-
-int32_t ImageCountGIFFrames(const char16_t*, int32_t* count) {
-  if (count) *count = 0;
-  return IMAGE_CANNOT_OPEN;
-}
 
 int32_t ImageWriteGifFile(const char16_t*, int32_t, const void* const*, const BITMAPINFO*, int32_t) {
   return IMAGE_UNSUPPORTED;
