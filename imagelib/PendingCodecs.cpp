@@ -13,27 +13,15 @@ int32_t NoPalette(ImageMemStream*, ImageInfo&, Rgb*) { return IMAGE_UNSUPPORTED;
 int32_t NoData(SerialImageContext&, bool) { return IMAGE_UNSUPPORTED; }
 const char16_t* NoText(int32_t) { return nullptr; }
 
-void GetGifInfo(ImageFormatInfo& info) { GetFormatInfo(FormatGif, info); }
 void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
 
 }  // namespace
 
-const ImageFormatHandler kGifHandler = {GetGifInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kTiffHandler = {GetTiffInfo, UnsupportedHeader, NoPalette, NoData, NoText};
-
-int32_t BuildGifBlockRecords(SerialImageContext&, HGLOBAL* blockList) {
-  if (blockList) *blockList = nullptr;
-  return 0;
-}
 
 }  // namespace imagelib
 
 extern "C" {
-
-int32_t ImageCountGIFFrames(const char16_t*, int32_t* count) {
-  if (count) *count = 0;
-  return IMAGE_CANNOT_OPEN;
-}
 
 int32_t ImageWriteGifFile(const char16_t*, int32_t, const void* const*, const BITMAPINFO*, int32_t) {
   return IMAGE_UNSUPPORTED;

@@ -1,0 +1,202 @@
+// The GIF animation path: every image decoded into a DIB and LOGPALETTE of its own, and the
+// block list turned into the GifBlockRecord array that the animation player walks.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "GifReader.h"
+#include "GlobalMemory.h"
+#include "Pipeline.h"
+
+namespace imagelib {
+namespace {
+
+constexpr uint8_t kExtension = 0x21, kImage = 0x2C, kScreen = 0xFF;
+constexpr uint8_t kGraphicControl = 0xF9, kApplication = 0xFF;
+
+bool IsGraphicControl(const GifBlock& block) {
+  return block.kind == kExtension && block.label == kGraphicControl && !block.subBlocks.empty() &&
+         block.subBlocks[0].size() >= 4;
+}
+
+// A loop count lives in the second sub-block of an application extension: 1, then 16 bits.
+bool IsLoop(const GifBlock& block) {
+  return block.kind == kExtension && block.label == kApplication && block.subBlocks.size() >= 2 &&
+         block.subBlocks[1].size() >= 3 && block.subBlocks[1][0] == 1;
+}
+
+void WriteFrameHeader(uint8_t* dib, int32_t width, int32_t height, uint64_t sizeImage) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 8;
+  header.biSizeImage = static_cast<uint32_t>(sizeImage);
+  std::memcpy(dib, &header, sizeof header);
+}
+
+void WriteFrameColours(uint8_t* dib, LOGPALETTE* palette, const Rgb colours[256], int count) {
+  auto* quads = reinterpret_cast<RGBQUAD*>(dib + sizeof(BITMAPINFOHEADER));
+  for (int i = 0; i < count; ++i) {
+    quads[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
+    palette->palPalEntry[i] = PALETTEENTRY{colours[i].red, colours[i].green, colours[i].blue, 0};
+  }
+  palette->palVersion = 0x300;
+  palette->palNumEntries = static_cast<uint16_t>(count);
+}
+
+int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, bool transparent,
+                    uint8_t transparentIndex, uint64_t& total) {
+  StreamSeek(load.stream, static_cast<int64_t>(block.dataPosition), 0);
+  uint8_t codeSize;
+  if (StreamRead(&codeSize, 1, 1, load.stream) != 1) return IMAGE_READ_ERROR;
+  if (codeSize < GifLzwDecoder::kMinCodeSizeLow || codeSize > GifLzwDecoder::kMinCodeSizeHigh) return kGifBadCodeSize;
+
+  const bool masked = transparent && (load.options & IMAGE_OPT_TRANSPARENCY_MASK);
+  const int32_t imageWidth = block.width;
+  const int32_t dibWidth = masked ? imageWidth * 2 : imageWidth;
+  const uint64_t stride = DibStride(static_cast<uint64_t>(dibWidth), 8);
+  const uint64_t bytes = IMAGELIB_DIB_BITS_OFFSET + stride * static_cast<uint64_t>(block.height);
+  // All frames together are held to the limit of one image, so that many small descriptors
+  // cannot add up to more memory than one large picture may take.
+  total += bytes + IMAGELIB_PALETTE_BLOCK_SIZE;
+  if (total > MaxImageBytes()) return IMAGE_NO_MEMORY;
+  block.dib = GlobalAllocZeroed(bytes);
+  block.logPalette = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
+  if (!block.dib || !block.logPalette) return IMAGE_NO_MEMORY;
+  if (masked) block.width = dibWidth;
+
+  Rgb colours[256];
+  std::copy(block.localTable ? block.colours : state.colours, (block.localTable ? block.colours : state.colours) + 256,
+            colours);
+  const int32_t bits = block.colourBits;
+  int count = 1 << bits;
+  GifPixelTarget target;
+  if (masked) {
+    const GifMaskEntries entries = PrepareMaskColours(colours, bits, transparentIndex);
+    if (entries.used > count) load.options |= IMAGE_OPT_CLEAN_MASK_24;
+    count = entries.used;
+    target.masked = true;
+    target.transparent = transparentIndex;
+    target.black = entries.black;
+    target.white = entries.white;
+    target.maskOffset = imageWidth;
+  }
+  // The colours are written after the mask's changes, so the frame shows the entries it uses.
+  auto* dib = static_cast<uint8_t*>(ImageGlobalLock(block.dib));
+  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.logPalette));
+  WriteFrameHeader(dib, dibWidth, block.height, stride * static_cast<uint64_t>(block.height));
+  WriteFrameColours(dib, palette, colours, count);
+
+  GatherGifData(load.stream, state.data);
+  if (!state.decoder) state.decoder.reset(new (std::nothrow) GifLzwDecoder);
+  int32_t answer = 0;
+  if (!state.decoder) {
+    answer = IMAGE_NO_MEMORY;
+  } else {
+    state.decoder->Start(codeSize, state.data.data(), state.data.size());
+    target.pixels = dib + IMAGELIB_DIB_BITS_OFFSET;
+    target.stride = stride;
+    target.width = imageWidth;
+    target.height = block.height;
+    target.interlaced = block.backgroundOrInterlace != 0;
+    target.pixelMask = static_cast<uint8_t>((1u << bits) - 1);
+    state.row.resize(static_cast<size_t>(imageWidth));
+    int32_t rowsDone = 0, pass = 0, currentRow = 0;
+    DecodeGifRows(*state.decoder, target, state.row, rowsDone, pass, currentRow, block.height);
+  }
+  ImageGlobalUnlock(block.dib);
+  ImageGlobalUnlock(block.logPalette);
+  return answer;
+}
+
+}  // namespace
+
+GifBlock::~GifBlock() {
+  ImageGlobalFree(dib);
+  ImageGlobalFree(logPalette);
+}
+
+int32_t DecodeGifFrames(SerialImageContext& load, GifState& state) {
+  bool transparent = false;
+  uint8_t transparentIndex = 0;
+  uint64_t total = 0;
+  for (const auto& owned : state.blocks) {
+    GifBlock& block = *owned;
+    if (IsGraphicControl(block)) {
+      transparent = (block.subBlocks[0][0] & 1) != 0;
+      transparentIndex = block.subBlocks[0][3];
+    }
+    if (block.kind != kImage) continue;
+    if (int32_t answer = DecodeFrame(load, state, block, transparent, transparentIndex, total); answer != 0)
+      return answer;
+    // A graphic control extension governs the one image that follows it.
+    transparent = false;
+  }
+  state.data = {};
+  state.row = {};
+  load.info.percent = (load.options & IMAGE_OPT_REDUCE) ? 50 : 100;
+  return IMAGE_FINISHED;
+}
+
+int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
+  if (!blockList) return 0;
+  *blockList = nullptr;
+  auto* state = dynamic_cast<GifState*>(load.info.reader.get());
+  if (!state) return 0;
+  uint64_t count = 0;
+  for (const auto& block : state->blocks)
+    if (block->kind == kScreen || block->kind == kImage || IsGraphicControl(*block) || IsLoop(*block)) ++count;
+  const uint64_t bytes = ((count + 1) * sizeof(GifBlockRecord) + 4095) & ~uint64_t{4095};
+  HGLOBAL array = GlobalAllocZeroed(bytes);
+  if (!array) return IMAGE_NO_MEMORY;
+  auto* record = static_cast<GifBlockRecord*>(ImageGlobalLock(array));
+  for (const auto& owned : state->blocks) {
+    GifBlock& block = *owned;
+    if (block.kind == kScreen) {
+      const Rgb& c = load.palette[block.backgroundOrInterlace];
+      *record = GifBlockRecord{};
+      record->kind = 105;
+      record->width = block.width;
+      record->height = block.height;
+      record->background = uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16;
+      ++record;
+    } else if (IsGraphicControl(block)) {
+      const std::vector<uint8_t>& d = block.subBlocks[0];
+      *record = GifBlockRecord{};
+      record->kind = 249;
+      record->delay = d[1] | d[2] << 8;
+      record->transparent = d[0] & 1;
+      record->transparentIndex = d[3];
+      record->restoreToBackground = (d[0] >> 3) & 1;
+      record->userInput = (d[0] >> 1) & 1;
+      record->leaveInPlace = (d[0] >> 2) & 1;
+      ++record;
+    } else if (IsLoop(block)) {
+      const std::vector<uint8_t>& d = block.subBlocks[1];
+      *record = GifBlockRecord{};
+      record->kind = 255;
+      record->loopCount = d[1] | d[2] << 8;
+      ++record;
+    } else if (block.kind == kImage) {
+      *record = GifBlockRecord{};
+      record->kind = 44;
+      record->width = block.width;
+      record->height = block.height;
+      record->left = block.left;
+      record->top = block.top;
+      // The handles pass to the records; the caller frees them.
+      record->dib = block.dib;
+      record->logPalette = block.logPalette;
+      block.dib = block.logPalette = nullptr;
+      ++record;
+    }
+  }
+  ImageGlobalUnlock(array);
+  state->blocks.clear();
+  *blockList = array;
+  return 0;
+}
+
+}  // namespace imagelib
