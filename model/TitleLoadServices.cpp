@@ -4,12 +4,15 @@
 
 #include "model/CodePage.h"
 #include "model/Res.h"
+#include "model/TitleData.h"
 
 namespace {
 
 class StandInLoadServices : public ITitleLoadServices {
  public:
-  void CreateBuiltinVariables(CTitleData&, bool) override {}
+  void CreateBuiltinVariables(CTitleData& title, bool during_load) override {
+    title.CreateBuiltinVariables(during_load);
+  }
   void ResolveIdLists(CTitleData&) override {}
   void CheckMediaSupport(CTitleData&) override {}
   void CheckFlashSupport(CTitleData&) override {}

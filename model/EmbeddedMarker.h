@@ -1,0 +1,8 @@
+#pragma once
+// The marker in the player's executable that names the offset of an appended title package.
+
+#include <cstdint>
+
+// The offset that the marker's eight hexadecimal digits give; 0 when no package is appended
+// or the digits are not hexadecimal.
+std::uint64_t EmbeddedPackageOffset();
