@@ -76,7 +76,7 @@ std::uint64_t PackageExecutable(const std::string& executable, const std::string
       const Bytes stored = entry.compressed ? Deflate(entry.bytes) : entry.bytes;
       const std::string tag = entry.tag.value_or("!ENT");
       image.insert(image.end(), tag.begin(), tag.end());
-      image.push_back(entry.compressed ? 1 : 0);
+      image.push_back(entry.compressed || entry.mark_compressed ? 1 : 0);
       PutInt(image, std::uint32_t(entry.flags));
       PutInt(image, std::uint32_t(stored.size()));
       PutInt(image, std::uint32_t(entry.bytes.size()));

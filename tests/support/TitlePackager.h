@@ -19,6 +19,7 @@ struct EntrySpec {
   std::u16string folder;
   std::int32_t flags = 0;
   bool compressed = false;  // the bytes are deflated by the packager
+  bool mark_compressed = false;  // the compressed byte is set over bytes stored as given
   Bytes bytes;
   std::optional<std::string> tag;  // written instead of "!ENT"
 };
