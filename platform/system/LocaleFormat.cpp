@@ -17,7 +17,13 @@ QLocale FormatLocale() {
   return locale_name.empty() ? QLocale::system() : QLocale(QString::fromStdString(locale_name));
 }
 
-QDateTime LocalDateTime(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime); }
+// Times beyond some 300000 years either way are not dates any calendar here can show.
+constexpr std::int64_t kSecondsLimit = 10'000'000'000'000;
+
+QDateTime LocalDateTime(std::int64_t seconds) {
+  if (seconds > kSecondsLimit || seconds < -kSecondsLimit) return {};
+  return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+}
 
 // The locale's long time format without its time-zone part.
 QString TimeFormatWithoutZone(const QLocale& locale) {
