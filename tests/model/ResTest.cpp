@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "model/Package.h"
 #include "model/Res.h"
+#include "model/ResPath.h"
 #include "model/ResReference.h"
 #include "model/TitleData.h"
 #include "tests/support/TitlePackager.h"
@@ -127,6 +129,36 @@ TEST_F(PackagedBytes, PlainCompressedAndDamaged) {
   EXPECT_TRUE(ReadPackagedResource(plain).empty());
   plain.SetPackaged(10, -5, 0);
   EXPECT_TRUE(ReadPackagedResource(plain).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourcePath, StoredPathsBecomeLocalFiles) {
+  namespace fs = std::filesystem;
+  const std::string home = std::getenv("HOME");
+  fs::create_directories(home + "/Course/Images");
+  std::ofstream(home + "/Course/Images/Photo.JPG") << "x";
+  const std::u16string folder(home.begin(), home.end());
+  EXPECT_EQ(LocalResourcePath(folder + u"\\Course\\Images\\Photo.JPG"), home + "/Course/Images/Photo.JPG");
+  EXPECT_EQ(LocalResourcePath(folder + u"\\course\\IMAGES\\photo.jpg"), home + "/Course/Images/Photo.JPG");
+  EXPECT_EQ(LocalResourcePath(folder + u"/Course/./Images//Photo.JPG"), home + "/Course/Images/Photo.JPG");
+  EXPECT_EQ(LocalResourcePath(folder + u"\\course\\missing.jpg"), home + "/Course/missing.jpg");
+  EXPECT_EQ(LocalResourcePath(u"D:\\media\\b.wav"), "");
+  EXPECT_EQ(LocalResourcePath(u""), "");
+
+  // The full path a title folder and a stored path resolve to.
+  CTitleData title;
+  title.SetTitleFolder(folder + u"/Course");
+  CRes resource(title);
+  resource.SetStoredPath(u"images\\photo.jpg");
+  resource.ResolvePath(title);
+  EXPECT_EQ(resource.GetFullPath(), folder + u"/Course\\images\\photo.jpg");
+  EXPECT_TRUE(StandInTitleLoadServices().ResourceFileExists(resource));
+  resource.SetStoredPath(u"images\\other.jpg");
+  resource.ResolvePath(title);
+  EXPECT_FALSE(StandInTitleLoadServices().ResourceFileExists(resource));
 }
 
 }  // namespace
