@@ -5,6 +5,7 @@
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
+#include "tests/model/TitleReaderTestSupport.h"
 #include "tests/model/VariableTestSupport.h"
 
 using namespace variabletest;
@@ -85,6 +86,39 @@ TEST(PageNumbers, FramesAndTestsNumberTheirOwnPages) {
   tree.title.NumberPages(f1, &own, 0, false);
   EXPECT_EQ(own, (std::vector<CPlate*>{x, y}));
   EXPECT_EQ(tree.title.PageList().size(), 8u);
+}
+
+class DrawingHooks : public ITitleRuntimeHooks {
+ public:
+  bool HasRetainSetting(const CBaseObject&) override { return false; }
+  std::uint32_t GetTestFlags(const CPlate&) override { return 0; }
+  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
+  // Draws the test's last page and then its first.
+  std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) override {
+    ++draws;
+    return {test.Children().back().get(), test.Children().front().get()};
+  }
+  void UpdateUnitTimeVariable(CTitleData&) override {}
+  std::u16string GetLessonId(const CPlate&) override { return {}; }
+  int draws = 0;
+};
+
+TEST(PageNumbers, DrawnTestPagesInDrawingOrder) {
+  DrawingHooks hooks;
+  SetTitleRuntimeHooks(&hooks);
+  Tree tree;
+  CPlate* test = tree.Add(tree.Root(), tags::TEST, u"Quiz");
+  CPlate* first = tree.Add(test, tags::PAGE);
+  CPlate* unused = tree.Add(test, tags::PAGE);
+  CPlate* last = tree.Add(test, tags::PAGE);
+  tree.title.NumberPages(nullptr, nullptr, 1, true);
+  SetTitleRuntimeHooks(nullptr);
+  EXPECT_EQ(hooks.draws, 1);
+  EXPECT_EQ(tree.title.PageList(), (std::vector<CPlate*>{test, last, first}));
+  EXPECT_EQ(last->page_numbers[0], 1);
+  EXPECT_EQ(first->page_numbers[0], 2);
+  EXPECT_EQ(test->page_numbers[1], 2);
+  EXPECT_EQ(unused->page_numbers[0], 0);
 }
 
 TEST(PageVariables, FollowThePageShown) {
@@ -298,6 +332,28 @@ TEST(EscapeXml, Characters) {
     EscapeXmlText(text, out);
     EXPECT_EQ(out, expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublishDate, OnlyTheFirstStays) {
+  using namespace readertest;
+  // The first already carries the fixed id; a later one of the same name must not get it too.
+  TitleWriter writer;
+  writer.Variables({{.id = -1000, .name = u"PublishDate", .initial = u"first"},
+                    {.id = 5, .name = u"publishdate", .initial = u"second"},
+                    {.id = -1000, .name = u"x", .initial = u"third"},
+                    {.id = 6, .name = u"Other"}});
+  CTitleData title;
+  Load(title, writer.Build());
+  std::vector<std::u16string> values;
+  for (const auto& variable : title.Variables()) {
+    if (variable->GetId() == kPublishDateId) values.push_back(variable->GetValue());
+  }
+  EXPECT_EQ(values, std::vector<std::u16string>{u"first"});
+  EXPECT_EQ(title.Variables().size(), 2u);
 }
 
 }  // namespace
