@@ -47,6 +47,31 @@ void CRes::ResolvePath(const CTitleData& title) {
   full_path_ += stored_path_;
 }
 
+void CRes::CopyFrom(const CRes& other) {
+  id_ = other.id_;
+  media_kind_ = other.media_kind_;
+  name_ = other.name_;
+  full_path_ = other.full_path_;
+  stored_path_ = other.stored_path_;
+  offset_ = other.offset_;
+  stored_size_ = other.stored_size_;
+  flags_ = other.flags_;
+  unpacked_size_ = other.unpacked_size_;
+}
+
+std::int32_t CRes::GetControlBarHeight() const {
+  switch (id_) {
+    case -402:
+      return 31;
+    case -403:
+      return 40;
+    case -404:
+      return 56;
+    default:
+      return 20;
+  }
+}
+
 std::int32_t CResRef::StoredValue() const {
   if (inherit_) return -1;
   const CRes* resource = Get();

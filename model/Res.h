@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/RecordStream.h"
 
@@ -29,6 +31,7 @@ class CRes {
 
   explicit CRes(CTitleData& title);
   virtual ~CRes() = default;
+  void CopyFrom(const CRes& other);
 
   // The record of the RSRC chunk, within `limit`; reports the bytes consumed.
   virtual ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit);
@@ -50,6 +53,15 @@ class CRes {
   void SetFlags(std::int32_t flags) { flags_ = flags; }
   void MarkInUse() { flags_ |= kInUse; }
   std::int32_t GetUnpackedSize() const { return unpacked_size_; }
+  void SetPackaged(std::int32_t offset, std::int32_t stored_size, std::int32_t unpacked_size) {
+    offset_ = offset;
+    stored_size_ = stored_size;
+    unpacked_size_ = unpacked_size;
+  }
+  void SetUnpackedSize(std::int32_t size) { unpacked_size_ = size; }
+  void SetName(std::u16string name) { name_ = std::move(name); }
+  // Height of the built-in media control bar a resource id stands for (-401 to -404).
+  std::int32_t GetControlBarHeight() const;
 
  private:
   std::int32_t id_ = 0;
@@ -88,3 +100,17 @@ class CResRef {
 
 // Clears every reference to the resource in the object's subtree.
 void RemoveResourceReferences(CBaseObject& object, const CRes& resource);
+
+// The media kind of a file by its extension (ignoring case), -1 when unknown. RealMedia
+// extensions set `real_media`. A GIF is an animation when it holds more than one picture.
+std::int32_t GetMediaKindFromExtension(std::u16string_view path, bool* real_media = nullptr);
+
+// Counts the pictures of a GIF file: the count, or a negative value when it cannot tell.
+// The player installs the image library's counter; until then every GIF is a still picture.
+using GifFrameCounter = std::int32_t (*)(const std::u16string& path);
+void SetGifFrameCounter(GifFrameCounter counter);
+
+// The bytes of a packaged resource read from the executable (decompressed when stored
+// compressed; the unpacked size is updated). Only the bytes actually there are returned;
+// a failed decompression gives an empty block.
+std::vector<std::uint8_t> ReadPackagedResource(CRes& resource);

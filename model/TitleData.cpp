@@ -97,7 +97,9 @@ CBaseObject* CTitleData::FindObjectById(std::int32_t id) {
   // Where an id occurs more than once, the first met depth-first wins.
   if (repeated_ids_.count(id)) return root_->FindObjectById(id);
   const auto it = object_index_.find(id);
-  return it == object_index_.end() ? nullptr : it->second;
+  if (it != object_index_.end()) return it->second;
+  // Objects added to the tree after loading are not in the index.
+  return root_->FindObjectById(id);
 }
 
 std::unique_ptr<CBaseObject> CTitleData::LoadObject(std::unique_ptr<CBaseObject> object, CRecordStream& stream,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -98,6 +99,35 @@ class CTitleData {
   const std::u16string& GetTitleFolder() const { return title_folder_[1]; }
   void SetTitleFolder(std::u16string folder) { title_folder_[0] = title_folder_[1] = std::move(folder); }
   std::vector<CPlate*>& PageList() { return page_list_; }
+
+  // Title services: variable lookups and built-ins, page numbering, page variables and the
+  // variable reports.
+  // The first variable named (ignoring case) as the text with the suffix, made legal.
+  std::shared_ptr<CVariable> FindVariableByName(std::u16string_view text, const CBaseObject* object,
+                                                std::u16string_view suffix) const;
+  // Whether the reference names a variable of the list; when not, `clear` makes it none.
+  bool IsVariableListed(CVariableRef& reference, bool clear) const;
+  // Finds or makes a variable; none when a title variable of that name blocks a built-in.
+  std::shared_ptr<CVariable> AddVariable(const std::u16string& name, const std::u16string& initial,
+                                         std::uint32_t flags, std::int32_t key, std::int32_t id);
+  void CreateBuiltinVariables(bool during_load);
+  void CreateScoreVariables(CBaseObject& node);
+  void ResetVariableValues();
+  // Numbers the pages under `node` (the root when null) into `list` (the title's page list
+  // when null). Mode 1 draws the question sets of tests and walks the pages drawn.
+  void NumberPages(CPlate* node = nullptr, std::vector<CPlate*>* list = nullptr, int mode = 0,
+                   bool take_containers = true);
+  void NumberPagesIn(CPlate& node, std::vector<CPlate*>& list, std::int32_t* title_counter,
+                     std::int32_t* chapter_counter, std::int32_t* section_counter, int mode, bool take_containers);
+  void UpdatePageVariables(CPlate& page);
+  static bool IsRandExpression(std::u16string_view text);
+  void DumpVariablesText(std::u16string& out);
+  void DumpVariablesXml(std::u16string& out, bool inside);
+  // Whether the variable is reported in the title's LMS mode.
+  bool IsReportableVariable(const CVariable& variable) const;
+  // The title lays its pages out in frames.
+  bool UsesFrames() const;
+  void SetLmsMode(std::int32_t mode) { lms_mode_ = mode; }
 
   // The keyed message texts that GLBL overrides go to: the title's own unless others are set.
   CMessageTexts& MessageTexts() { return *message_texts_; }

@@ -2,25 +2,24 @@
 
 #include <filesystem>
 
-#include "model/CodePage.h"
 #include "model/Res.h"
+#include "model/ResPath.h"
+#include "model/TitleData.h"
 
 namespace {
 
 class StandInLoadServices : public ITitleLoadServices {
  public:
-  void CreateBuiltinVariables(CTitleData&, bool) override {}
+  void CreateBuiltinVariables(CTitleData& title, bool during_load) override {
+    title.CreateBuiltinVariables(during_load);
+  }
   void ResolveIdLists(CTitleData&) override {}
   void CheckMediaSupport(CTitleData&) override {}
   void CheckFlashSupport(CTitleData&) override {}
   bool ResourceFileExists(const CRes& resource) override {
-    std::u16string path = resource.GetFullPath();
-    if (path.size() > 1 && path[1] == u':') return false;
-    for (char16_t& ch : path) {
-      if (ch == u'\\') ch = u'/';
-    }
+    const std::string path = LocalResourcePath(resource.GetFullPath());
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(WideToUtf8(path)), error);
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
   }
 };
 

@@ -33,8 +33,8 @@ class ITitleDecryptor {
   virtual std::vector<std::uint8_t> Decipher(const std::u16string& password, const std::vector<std::uint8_t>& bytes) = 0;
 };
 
-// Stand-ins: no built-ins, no probes; a resource exists when its path, with '\' read as '/',
-// names an existing file and carries no drive letter.
+// Stand-ins: the title's own built-in variables, no probes; a resource exists when its
+// local path (LocalResourcePath) names a file.
 ITitleLoadServices& StandInTitleLoadServices();
 // Refuses every enciphered title, as a cancelled password dialog would (the reader itself
 // asks through the real one, DefaultTitleDecryptor()).

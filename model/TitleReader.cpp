@@ -350,17 +350,17 @@ void CTitleReader::ReadObjects(CRecordStream& stream) {
 }
 
 void CTitleReader::FixPublishDate() {
+  // Exactly one PublishDate stays: the first in list order, with its fixed id.
   const std::u16string name = LoadStringResource(kPublishDateString);
-  bool changed = false;
+  bool kept = false;
   const std::vector<std::shared_ptr<CVariable>> variables = title_.Variables();
   for (const auto& variable : variables) {
-    if (!EqualsIgnoringAsciiCase(variable->GetName(), name)) continue;
-    if (variable->GetId() != kPublishDateId) {
-      variable->SetId(kPublishDateId);
-      changed = true;
-    } else if (changed) {
+    if (!EqualsIgnoringAsciiCase(variable->GetName(), name) && variable->GetId() != kPublishDateId) continue;
+    if (kept) {
       title_.RemoveVariable(*variable);
-      break;
+      continue;
     }
+    variable->SetId(kPublishDateId);
+    kept = true;
   }
 }

@@ -2,8 +2,12 @@
 
 #include <ctime>
 
+#include "model/GroupObject.h"
+#include "model/Plate.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "model/TitleServices.h"
+#include "platform/win/Clock.h"
 
 namespace {
 
@@ -93,5 +97,146 @@ ReadCount CVariable::Load(CTitleData&, CRecordStream& stream, ReadCount limit) {
 }
 
 void CVariable::SetCreationTime(std::int32_t time) {
-  creation_time_ = time ? time : std::int32_t(std::time(nullptr));
+  creation_time_ = time ? time : std::int32_t(platform::GetClock().NowMs() / 1000);
+}
+
+void CVariable::Reset() {
+  if (!(flags_ & kVarKeepOnReset)) {
+    value_ = (flags_ & kVarRandInitial) ? EvaluateRand(initial_) : initial_;
+    // The initial value is plain text; a date or time taken in earlier does not survive.
+    computed_kind_ = kComputedNone;
+    computed_time_ = 0;
+  }
+  changed_ = true;
+}
+
+void CVariable::CopyFrom(const CVariable& other) {
+  id_ = other.id_;
+  name_ = other.name_;
+  initial_ = other.initial_;
+  value_ = other.value_;
+  flags_ = other.flags_;
+  creation_time_ = other.creation_time_;
+  bound_object_id_ = other.bound_object_id_;
+  changed_ = other.changed_;
+  frame_values_ = other.frame_values_;
+  computed_kind_ = other.computed_kind_;
+  computed_time_ = other.computed_time_;
+  elapsed_start_ = other.elapsed_start_;
+}
+
+NumberKind CVariable::GetNumberKind(std::u16string_view text) {
+  if (text.empty()) return kNotNumber;
+  bool point = false;
+  bool exponent = false;
+  bool digits = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch >= u'0' && ch <= u'9') {
+      digits = true;
+    } else if (ch == u'.') {
+      if (point) return kNotNumber;
+      point = true;
+    } else if (ch == u'D' || ch == u'E' || ch == u'd' || ch == u'e') {
+      if (exponent) return kNotNumber;
+      exponent = true;
+    } else if (ch == u'+' || ch == u'-') {
+      const bool after_exponent =
+          i > 0 && (text[i - 1] == u'D' || text[i - 1] == u'E' || text[i - 1] == u'd' || text[i - 1] == u'e');
+      if (i != 0 && !after_exponent) return kNotNumber;
+    } else {
+      return kNotNumber;
+    }
+  }
+  if (!digits) return kNotNumber;
+  return point || exponent || text.size() > 9 ? kRealNumber : kIntegerNumber;
+}
+
+bool CVariable::IsRetained(CTitleData& title, bool include_scores) const {
+  if (include_scores && (flags_ & kVarTestScore)) return true;
+  ITitleRuntimeHooks& hooks = TitleRuntimeHooks();
+  if (const CBaseObject* bound = title.FindObjectById(bound_object_id_)) {
+    if (flags_ & kVarFormValue) {
+      if (hooks.HasRetainSetting(*bound)) return true;
+      const CBaseObject* parent = bound->GetParent();
+      if (parent && parent->GetTag() == tags::RGRP && hooks.HasRetainSetting(*parent)) return true;
+      for (const CBaseObject* up = parent; up; up = up->GetParent()) {
+        if (up->GetTag() == tags::FORM) return hooks.HasRetainSetting(*up);
+      }
+      return false;
+    }
+    if (flags_ & kVarQuestionValue) {
+      if (hooks.HasRetainSetting(*bound)) return true;
+      const CPlate* test = FindEnclosingTest(bound);
+      return test && (hooks.GetTestFlags(*test) & 0x40) != 0;
+    }
+    if ((flags_ & kVarTestScore) && bound->GetTag() == tags::TEST) {
+      if (const auto* test = dynamic_cast<const CPlate*>(bound)) return (hooks.GetTestFlags(*test) & 0x40) != 0;
+    }
+  }
+  return (flags_ & kVarRetained) != 0;
+}
+
+void CVariable::UpdateComputedValue(CTitleData& title) {
+  const std::int64_t now = platform::GetClock().NowMs() / 1000;
+  switch (id_) {
+    case kVarIdCurrentDate:
+      SetComputed(kComputedDate, now);
+      break;
+    case kVarIdCurrentTime:
+      SetComputed(kComputedTimeOfDay, now);
+      break;
+    case kVarIdElapsedTime:
+      if (elapsed_start_ == 0) elapsed_start_ = now;
+      SetComputed(kComputedElapsed, now - elapsed_start_);
+      if (title.GetLmsMode() == 2) TitleRuntimeHooks().UpdateUnitTimeVariable(title);
+      break;
+    default:
+      break;
+  }
+  FormatComputedValue();
+}
+
+void CVariable::FormatComputedValue() {
+  switch (computed_kind_) {
+    case kComputedDate:
+      value_ = FormatDateText(computed_time_);
+      break;
+    case kComputedTimeOfDay:
+      value_ = FormatTimeText(computed_time_);
+      break;
+    case kComputedElapsed:
+      value_ = FormatElapsedTime(computed_time_);
+      break;
+    default:
+      break;
+  }
+}
+
+std::int64_t CVariable::UnitsToSeconds(ComputedValueKind kind, std::int64_t n) {
+  switch (kind) {
+    case kComputedDate:
+      return TimeSpanFromParts(n, 0, 0, 0);
+    case kComputedTimeOfDay:
+      return TimeSpanFromParts(0, 0, n, 0);
+    default:
+      return n;
+  }
+}
+
+const std::u16string* CVariable::FindFrameValue(std::int32_t node_id) const {
+  for (const auto& [id, value] : frame_values_) {
+    if (id == node_id) return &value;
+  }
+  return nullptr;
+}
+
+void CVariable::SetFrameValue(std::int32_t node_id, std::u16string value) {
+  for (auto& [id, stored] : frame_values_) {
+    if (id == node_id) {
+      stored = std::move(value);
+      return;
+    }
+  }
+  frame_values_.emplace_back(node_id, std::move(value));
 }

@@ -3,11 +3,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/RecordStream.h"
 
 class CTitleData;
+class CBaseObject;
+class CPlate;
 
 enum VariableFlags : std::uint32_t {
   kVarKeepOnReset = 0x1,
@@ -42,6 +47,50 @@ const std::array<BuiltinVariableRow, kBuiltinVariableCount>& BuiltinVariableRows
 inline constexpr std::int32_t kPublishDateId = -1000;
 inline constexpr std::uint32_t kPublishDateString = 32248;
 
+// Ids of the built-ins that the services treat one by one.
+enum BuiltinVariableId : std::int32_t {
+  kVarIdPageInSection = -254,
+  kVarIdPagesInSection = -255,
+  kVarIdPageInChapter = -256,
+  kVarIdPagesInChapter = -257,
+  kVarIdPageInTitle = -258,
+  kVarIdPagesInTitle = -259,
+  kVarIdCurrentTitleName = -260,
+  kVarIdCurrentChapterName = -261,
+  kVarIdCurrentSectionName = -262,
+  kVarIdCurrentPageName = -263,
+  kVarIdCurrentDate = -264,
+  kVarIdCurrentTime = -265,
+  kVarIdElapsedTime = -266,
+  kVarIdPlatform = -267,
+  kVarIdBrowserType = -268,
+  kVarIdLessonId = -285,
+};
+
+// The kind of value a variable's text is formatted from.
+enum ComputedValueKind : std::int32_t {
+  kComputedNone = 0,
+  kComputedDate = 1,
+  kComputedTimeOfDay = 2,
+  kComputedElapsed = 4,
+};
+
+enum VariableOperation : std::int32_t {
+  kVarOpSet = 0,
+  kVarOpAdd = 1,
+  kVarOpSubtract = 2,
+  kVarOpMultiply = 3,
+  kVarOpDivide = 4,
+  kVarOpRound = 5,
+  kVarOpTruncate = 6,
+};
+
+// What `CVariable::GetNumberKind` tells of a text.
+enum NumberKind : int { kNotNumber = 0, kIntegerNumber = 1, kRealNumber = 2 };
+
+// Names are at most this many characters long.
+inline constexpr std::size_t kMaxVariableNameLength = 511;
+
 class CVariable {
  public:
   explicit CVariable(CTitleData& title);
@@ -62,6 +111,10 @@ class CVariable {
     value_ = std::move(value);
     changed_ = true;
   }
+  void SetInitialValue(std::u16string initial) { initial_ = std::move(initial); }
+  // Unless kept on reset: the initial value again, or a fresh draw of its RAND expression.
+  void Reset();
+  void CopyFrom(const CVariable& other);
   std::uint32_t GetFlags() const { return flags_; }
   void SetFlags(std::uint32_t flags) { flags_ = flags; }
   std::int32_t GetBoundObjectId() const { return bound_object_id_; }
@@ -69,6 +122,38 @@ class CVariable {
   void SetCreationTime(std::int32_t time);
   bool IsChanged() const { return changed_; }
   void ClearChanged() { changed_ = false; }
+  void MarkChanged() { changed_ = true; }
+
+  static NumberKind GetNumberKind(std::u16string_view text);
+  // Whether the value is kept in the profile; test scores only with `include_scores`.
+  bool IsRetained(CTitleData& title, bool include_scores) const;
+
+  // Computed dates, times and elapsed times.
+  ComputedValueKind GetComputedKind() const { return computed_kind_; }
+  std::int64_t GetComputedTime() const { return computed_time_; }
+  void SetComputed(ComputedValueKind kind, std::int64_t time) {
+    computed_kind_ = kind;
+    computed_time_ = time;
+  }
+  std::int64_t GetElapsedStart() const { return elapsed_start_; }
+  void SetElapsedStart(std::int64_t start) { elapsed_start_ = start; }
+  bool IsComputedTimeVariable() const { return (flags_ & kVarComputedTime) != 0; }
+  // Brings CurrentDate, CurrentTime and ElapsedTime up to the clock's time.
+  void UpdateComputedValue(CTitleData& title);
+  // Rebuilds the text from the computed kind and time.
+  void FormatComputedValue();
+  // Seconds that n units make: days for a date, minutes for a time of day, seconds else.
+  static std::int64_t UnitsToSeconds(ComputedValueKind kind, std::int64_t n);
+
+  // The Modify Variable operation; `source` may be null, when `literal` is the operand.
+  // `page` chooses among per-frame values of the source in a framed title.
+  void ModifyValue(CTitleData& title, VariableOperation operation, CVariable* source, const CBaseObject* page,
+                   std::u16string_view literal);
+
+  // Values per frame (or unit, or title) node of a framed title, by the node's id.
+  const std::u16string* FindFrameValue(std::int32_t node_id) const;
+  void SetFrameValue(std::int32_t node_id, std::u16string value);
+  bool HasFrameValues() const { return !frame_values_.empty(); }
 
  private:
   std::int32_t id_ = 0;
@@ -79,4 +164,46 @@ class CVariable {
   std::int32_t creation_time_ = 0;
   std::int32_t bound_object_id_ = 0;
   bool changed_ = false;
+  std::vector<std::pair<std::int32_t, std::u16string>> frame_values_;
+  ComputedValueKind computed_kind_ = kComputedNone;
+  std::int64_t computed_time_ = 0;
+  std::int64_t elapsed_start_ = 0;
 };
+
+// A field naming a variable. A variable deleted from the title reads as none.
+class CVariableRef {
+ public:
+  CVariableRef() = default;
+  explicit CVariableRef(const std::shared_ptr<CVariable>& variable) : variable_(variable) {}
+  CVariable* Get() const { return variable_.lock().get(); }
+  std::shared_ptr<CVariable> Lock() const { return variable_.lock(); }
+  explicit operator bool() const { return !variable_.expired(); }
+
+ private:
+  std::weak_ptr<CVariable> variable_;
+};
+
+// RAND(a,b): spaces trimmed, starts with "RAND(" (case-sensitive), holds a ',' and its first
+// ')' is its last character.
+bool IsRandExpression(std::u16string_view text);
+// The trimmed texts of a and b; false when the text is not a RAND expression.
+bool ParseRandArguments(std::u16string_view text, std::u16string& a, std::u16string& b);
+// "0" for a text that is not an expression, else a draw from a to b.
+std::u16string EvaluateRand(std::u16string_view text);
+// The variable that "VAR(name)" names, or null.
+std::shared_ptr<CVariable> ResolveVarReference(CTitleData& title, std::u16string_view text);
+
+// Makes `text` a legal variable name: accents folded, other characters that are not letters
+// or digits as '_'; a name with letters beyond Latin-1 becomes the object's kind word, its id
+// and the suffix. At most 511 characters.
+std::u16string BuildVariableName(std::u16string_view text, const CBaseObject* object, std::u16string_view suffix);
+
+// Dates and times of computed values, in the user's locale.
+std::u16string FormatDateText(std::int64_t seconds);
+std::u16string FormatTimeText(std::int64_t seconds);
+std::u16string FormatElapsedTime(std::int64_t seconds);
+char16_t GetTimeSeparator();
+std::int64_t TimeSpanFromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
+
+// Name comparison of variables, ignoring case.
+bool EqualsVariableName(std::u16string_view a, std::u16string_view b);

@@ -1,5 +1,6 @@
-// Loads a title file and prints one JSON object describing it on stdout. Exit code 0 when
-// loading returned (even after a corrupted-data message), 2 when the title was refused.
+// Loads a title file, or with --package the title packaged in an executable, and prints one
+// JSON object describing it on stdout. Exit code 0 when loading returned (even after a
+// corrupted-data message), 2 when the title was refused or no package was found.
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -11,6 +12,8 @@
 
 #include "model/CWObject.h"
 #include "model/CodePage.h"
+#include "model/EmbeddedMarker.h"
+#include "model/Package.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
 
@@ -52,16 +55,28 @@ QJsonObject TreeNode(const CBaseObject& object) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: titledump TITLE.qzt\n");
+  const bool package = argc == 3 && std::string(argv[1]) == "--package";
+  if (argc != 2 && !package) {
+    std::fprintf(stderr, "usage: titledump TITLE.qzt\n       titledump --package EXECUTABLE\n");
     return 1;
   }
   MessageLog log;
   platform::SetUi(&log);
   CTitleData title;
-  const std::filesystem::path path(argv[1]);
+  const std::filesystem::path path(argv[argc - 1]);
   title.SetTitleFolder(Utf8ToWide(path.parent_path().string()));
-  const bool loaded = title.ReadTitleData(Utf8ToWide(argv[1]));
+  bool loaded = false;
+  if (package) {
+    const std::optional<std::uint64_t> offset = ReadEmbeddedMarker(path.string());
+    if (offset && *offset != 0) {
+      SetPackageExecutablePath(path.string());
+      std::u16string name;
+      std::vector<std::string> extracted;
+      loaded = ExtractPackage(title, *offset, name, extracted) && title.GetRoot();
+    }
+  } else {
+    loaded = title.ReadTitleData(Utf8ToWide(argv[1]));
+  }
 
   QJsonObject out;
   out["signature"] = QString::fromStdString(title.GetSignature());

@@ -33,6 +33,15 @@ Bytes SmallTitle(const std::string& signature = "QZT") {
   return writer.Build();
 }
 
+// The title's own variables, without the built-ins the services add.
+std::vector<CVariable*> OwnVariables(const CTitleData& title) {
+  std::vector<CVariable*> own;
+  for (const auto& variable : title.Variables()) {
+    if (!(variable->GetFlags() & kVarSystem)) own.push_back(variable.get());
+  }
+  return own;
+}
+
 TEST(TitleReader, ReadsEveryChunkOfASmallTitle) {
   CTitleData title;
   const LoadResult result = Load(title, SmallTitle());
@@ -43,8 +52,9 @@ TEST(TitleReader, ReadsEveryChunkOfASmallTitle) {
   EXPECT_EQ(title.GetLmsMode(), 1);
   ASSERT_EQ(title.Resources().size(), 1u);
   EXPECT_EQ(title.Resources()[0]->GetName(), u"Picture");
-  ASSERT_EQ(title.Variables().size(), 1u);
-  EXPECT_EQ(title.Variables()[0]->GetValue(), u"0");
+  const auto own = OwnVariables(title);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0]->GetValue(), u"0");
   CPlate* root = title.GetRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetTag(), tags::TITL);
@@ -301,7 +311,7 @@ TEST(TitleReader, ParentMustBeReadBeforeItsChildren) {
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.messages, std::vector<std::uint32_t>{32005});
   EXPECT_EQ(ChildNames(*title.GetRoot()), std::vector<std::u16string>{u"First"});
-  EXPECT_TRUE(title.Variables().empty());
+  EXPECT_TRUE(OwnVariables(title).empty());
 }
 
 TEST(TitleReader, ObjectBeforeTheTitleRecordStopsReading) {

@@ -1,0 +1,274 @@
+// Title services on variables: lookups, the built-in and score variables, the reset of
+// environment and form values, and the variable reports.
+#include <algorithm>
+
+#include "model/CWObject.h"
+#include "model/StringResource.h"
+#include "model/TextFormat.h"
+#include "model/TitleData.h"
+#include "model/TitleServices.h"
+#include "model/Utilities.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/win/Clock.h"
+
+namespace {
+
+constexpr std::uint32_t kApplicationTitleString = 57344;
+
+class StandInRuntimeHooks : public ITitleRuntimeHooks {
+ public:
+  bool HasRetainSetting(const CBaseObject&) override { return false; }
+  std::uint32_t GetTestFlags(const CPlate&) override { return 0; }
+  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
+  std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) override {
+    std::vector<CBaseObject*> pages;
+    for (const auto& child : test.Children()) pages.push_back(child.get());
+    return pages;
+  }
+  void UpdateUnitTimeVariable(CTitleData&) override {}
+  std::u16string GetLessonId(const CPlate&) override { return u"A001"; }
+};
+
+StandInRuntimeHooks stand_in_hooks;
+ITitleRuntimeHooks* runtime_hooks = &stand_in_hooks;
+
+const BuiltinVariableRow& BuiltinRow(std::int32_t id) {
+  for (const BuiltinVariableRow& row : BuiltinVariableRows()) {
+    if (row.id == id) return row;
+  }
+  return BuiltinVariableRows().back();
+}
+
+// The order in which the built-ins are added.
+constexpr std::int32_t kBuiltinOrder[] = {-269, -270, -271, -272, -273, -274, -275, -276, -277, -278, -279,
+                                          -280, -281, -284, -285, -282, -283, -286, -1000, -264, -265, -267,
+                                          -268, -266};
+constexpr std::int32_t kPageVariableOrder[] = {-254, -255, -256, -257, -258, -259, -260, -261, -262, -263};
+
+bool IsPrintableLatin1(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
+
+}  // namespace
+
+ITitleRuntimeHooks& TitleRuntimeHooks() { return *runtime_hooks; }
+
+ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks) {
+  ITitleRuntimeHooks* previous = runtime_hooks == &stand_in_hooks ? nullptr : runtime_hooks;
+  runtime_hooks = hooks ? hooks : &stand_in_hooks;
+  return previous;
+}
+
+std::shared_ptr<CVariable> CTitleData::FindVariableByName(std::u16string_view text, const CBaseObject* object,
+                                                          std::u16string_view suffix) const {
+  std::u16string wanted(text);
+  wanted += suffix;
+  const std::u16string name = BuildVariableName(wanted, object, suffix);
+  for (const auto& variable : variables_) {
+    if (EqualsVariableName(variable->GetName(), name)) return variable;
+  }
+  return nullptr;
+}
+
+bool CTitleData::IsVariableListed(CVariableRef& reference, bool clear) const {
+  const CVariable* variable = reference.Get();
+  if (variable) {
+    for (const auto& listed : variables_) {
+      if (listed.get() == variable) return true;
+    }
+  }
+  if (clear) reference = CVariableRef();
+  return false;
+}
+
+std::shared_ptr<CVariable> CTitleData::AddVariable(const std::u16string& name, const std::u16string& initial,
+                                                   std::uint32_t flags, std::int32_t key, std::int32_t id) {
+  const std::u16string publish_date = LoadStringResource(kPublishDateString);
+  for (const auto& variable : variables_) {
+    if (EqualsVariableName(variable->GetName(), name)) {
+      // A title's own variable of that name blocks the built-in.
+      if (!(variable->GetFlags() & kVarSystem)) return nullptr;
+      if (EqualsVariableName(name, publish_date) && variable->GetId() != kPublishDateId) continue;
+      if (id) variable->SetId(id);
+      if (!key || variable->GetBoundObjectId() == key) return variable;
+      continue;
+    }
+    // A test's score variable follows the test's renaming.
+    if ((flags & kVarTestScore) && (variable->GetFlags() & kVarTestScore) && variable->GetBoundObjectId() == key) {
+      variable->SetName(name);
+      return variable;
+    }
+    if (id && variable->GetId() == id) return variable;
+  }
+  auto variable = std::make_shared<CVariable>(*this, name, initial, flags, key);
+  if ((flags & kVarSystem) && id) variable->SetId(id);
+  variables_.push_back(variable);
+  return variable;
+}
+
+void CTitleData::CreateBuiltinVariables(bool during_load) {
+  if (!during_load) {
+    const std::vector<std::shared_ptr<CVariable>> variables = variables_;
+    for (const auto& variable : variables) {
+      variable->ClearChanged();
+      const std::uint32_t flags = variable->GetFlags();
+      if (flags & kVarBound) {
+        const CBaseObject* bound = FindObjectById(variable->GetBoundObjectId());
+        const ObjectTag tag = bound ? bound->GetTag() : 0;
+        bool stays = false;
+        if ((flags & kVarTestScore) && (tag == tags::TEST || tag == tags::TSEC)) {
+          stays = true;
+        } else if ((flags & (kVarPageNumber | kVarCurrentName)) && tag == tags::TITL) {
+          stays = true;
+        } else if ((flags & kVarFormValue) && (tag == tags::CWOB || tag == tags::RGRP)) {
+          variable->SetFlags(kVarSystem | kVarBound | kVarFormValue);
+          stays = true;
+        } else if ((flags & kVarQuestionValue) && tag == tags::OQST) {
+          variable->SetFlags(kVarSystem | kVarBound | kVarQuestionValue);
+          stays = true;
+        }
+        if (!stays && variable->GetBoundObjectId() != 0) RemoveVariable(*variable);
+      } else if (flags & (kVarTestScore | kVarPageNumber | kVarCurrentName)) {
+        RemoveVariable(*variable);
+      }
+    }
+    if (root_) CreateScoreVariables(*root_);
+  }
+  for (const std::int32_t id : kBuiltinOrder) {
+    const BuiltinVariableRow& row = BuiltinRow(id);
+    AddVariable(LoadStringResource(row.string_id), u"", row.flags, 0, row.id);
+  }
+  const std::int32_t root_id = root_ ? root_->GetId() : 0;
+  for (const std::int32_t id : kPageVariableOrder) {
+    const BuiltinVariableRow& row = BuiltinRow(id);
+    AddVariable(LoadStringResource(row.string_id), u"", row.flags, root_id, row.id);
+  }
+}
+
+void CTitleData::CreateScoreVariables(CBaseObject& node) {
+  const ObjectTag tag = node.GetTag();
+  std::u16string name;
+  bool wanted = false;
+  if (tag == tags::TEST) {
+    const auto* test = dynamic_cast<const CPlate*>(&node);
+    wanted = test && !(TitleRuntimeHooks().GetTestFlags(*test) & 0x100);
+    name = node.GetName() + u"_Score";
+  } else if (tag == tags::TSEC) {
+    wanted = true;
+    name = node.GetName();
+    for (const CBaseObject* up = node.GetParent(); up && up->GetTag() != tags::TITL; up = up->GetParent()) {
+      name = FormatText(u"%s_%s", {up->GetName(), name});
+      if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
+      if (up->GetTag() == tags::TEST) break;
+    }
+    name += u"_Score";
+  }
+  if (wanted) {
+    if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
+    const std::u16string legal = BuildVariableName(name, &node, u"_Score");
+    if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
+      variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
+    }
+  }
+  for (const auto& child : node.Children()) CreateScoreVariables(*child);
+}
+
+void CTitleData::ResetVariableValues() {
+  const std::int64_t now = platform::GetClock().NowMs() / 1000;
+  ITitleRuntimeHooks& hooks = TitleRuntimeHooks();
+  for (const auto& variable : variables_) {
+    variable->ClearChanged();
+    switch (variable->GetId()) {
+      case kPublishDateId:
+        continue;
+      case kVarIdPlatform:
+        variable->SetValue(platform::OperatingSystemText());
+        variable->ClearChanged();
+        continue;
+      case kVarIdBrowserType:
+        variable->SetValue(LoadStringResource(kApplicationTitleString));
+        variable->ClearChanged();
+        continue;
+      case kVarIdElapsedTime:
+        variable->SetElapsedStart(now);
+        continue;
+      default:
+        break;
+    }
+    if ((variable->GetFlags() & (kVarBound | kVarFormValue)) == (kVarBound | kVarFormValue)) {
+      if (const CBaseObject* element = FindObjectById(variable->GetBoundObjectId())) {
+        std::u16string stored;
+        if (hooks.GetStoredFormValue(*element, stored)) variable->SetInitialValue(std::move(stored));
+      }
+    }
+  }
+}
+
+bool CTitleData::IsRandExpression(std::u16string_view text) { return ::IsRandExpression(std::u16string(text)); }
+
+bool CTitleData::IsReportableVariable(const CVariable& variable) const {
+  if (variable.GetFlags() & kVarAicc) return lms_mode_ == 2;
+  if (variable.GetFlags() & kVarServerLms) return lms_mode_ == 1;
+  return true;
+}
+
+void CTitleData::DumpVariablesText(std::u16string& out) {
+  for (const auto& variable : variables_) {
+    if (!IsReportableVariable(*variable)) continue;
+    if (variable->IsComputedTimeVariable()) variable->UpdateComputedValue(*this);
+    ConvertLfToCrLf(FormatText(u"%s=%s\n", {variable->GetName(), variable->GetValue()}), out);
+  }
+}
+
+void CTitleData::DumpVariablesXml(std::u16string& out, bool inside) {
+  std::u16string xml;
+  if (!inside) xml += u"<marivelvariables>\n";
+  for (const auto& variable : variables_) {
+    if (!IsReportableVariable(*variable)) continue;
+    if (variable->IsComputedTimeVariable()) variable->UpdateComputedValue(*this);
+    std::u16string name;
+    std::u16string value;
+    EscapeXmlText(variable->GetName(), name);
+    EscapeXmlText(variable->GetValue(), value);
+    xml += u"\t<variable>\n";
+    xml += FormatText(u"\t\t<variablename>%s</variablename>\n", {name});
+    xml += FormatText(u"\t\t<variablevalue>%s</variablevalue>\n", {value});
+    xml += u"\t</variable>\n";
+  }
+  if (!inside) xml += u"</marivelvariables>\n";
+  ConvertLfToCrLf(xml, out);
+}
+
+bool CTitleData::UsesFrames() const { return root_ && root_->layout[0] != 0; }
+
+void EscapeXmlText(std::u16string_view text, std::u16string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    switch (ch) {
+      case u'\r':
+        out += u"<br />";
+        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        continue;
+      case u'&':
+        out += u"&amp;";
+        continue;
+      case u'<':
+        out += u"&lt;";
+        continue;
+      case u'>':
+        out += u"&gt;";
+        continue;
+      default:
+        break;
+    }
+    char32_t code = ch;
+    // A surrogate pair is one character and is written as its code point.
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+      ++i;
+    }
+    if (IsPrintableLatin1(code)) {
+      out += char16_t(code);
+    } else {
+      out += FormatText(u"&#%ld;", {long(code)});
+    }
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the title services ask of the test, form and assignable-unit logic built in higher
+// layers. Those layers register themselves at start-up; until then the stand-in gives the
+// simplest answers: no retain settings, no test flags, stored form state unknown, every
+// test walks all its pages, no unit time, and the lesson id "A001".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBaseObject;
+class CPlate;
+class CTitleData;
+
+class ITitleRuntimeHooks {
+ public:
+  virtual ~ITitleRuntimeHooks() = default;
+  // The retain setting of a form element, radio group, form or question.
+  virtual bool HasRetainSetting(const CBaseObject& object) = 0;
+  // The test's flags (0x40 retain score and answers, 0x100 survey ...).
+  virtual std::uint32_t GetTestFlags(const CPlate& test) = 0;
+  // The value a form element or radio group starts with, as stored; false leaves the
+  // variable's initial value as it is.
+  virtual bool GetStoredFormValue(const CBaseObject& object, std::u16string& value) = 0;
+  // Draws the test's question set and gives the pages drawn, in order.
+  virtual std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) = 0;
+  // The assignable unit's time variable follows the elapsed time (LMS mode 2).
+  virtual void UpdateUnitTimeVariable(CTitleData& title) = 0;
+  // The lesson id of an assignable unit.
+  virtual std::u16string GetLessonId(const CPlate& unit) = 0;
+};
+
+ITitleRuntimeHooks& TitleRuntimeHooks();
+// Installs the hooks; nullptr restores the stand-in. Returns the previous ones.
+ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks);
+
+// Writes text for an XML element: CR (and CR LF) as "<br />", "&", "<" and ">" as entities,
+// printable characters below 256 as they are, every other code point as "&#N;".
+void EscapeXmlText(std::u16string_view text, std::u16string& out);
