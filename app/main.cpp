@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "app/Version.h"
+#include "player/ImageLibraryServices.h"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "marivel-player";
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
+  InstallImageLibraryServices();
   std::fprintf(stderr, "marivel-player: this build cannot show titles yet\n");
   return 1;
 }

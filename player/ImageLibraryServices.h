@@ -1,0 +1,6 @@
+#pragma once
+// Connects the title model to the image library at start-up.
+
+// Installs the image library's GIF frame counter, so that GIF resources with more than one
+// picture count as animations.
+void InstallImageLibraryServices();
