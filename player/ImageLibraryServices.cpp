@@ -3,6 +3,7 @@
 #include <imagelib.h>
 
 #include "model/Res.h"
+#include "platform/win/ImageBitmapBridge.h"
 
 namespace {
 
@@ -14,4 +15,7 @@ std::int32_t CountGifFrames(const std::u16string& path) {
 
 }  // namespace
 
-void InstallImageLibraryServices() { SetGifFrameCounter(CountGifFrames); }
+void InstallImageLibraryServices() {
+  SetGifFrameCounter(CountGifFrames);
+  platform::InstallImageBitmapCallbacks();
+}

@@ -10,6 +10,7 @@
 #include "model/Plate.h"
 #include "model/TitleCipher.h"
 #include "tests/model/TitleReaderTestSupport.h"
+#include "tests/support/RecordingUi.h"
 
 using namespace readertest;
 

@@ -111,11 +111,11 @@ TEST(TitleReader, KztReadsLikeQzt) {
 }
 
 TEST(TitleReader, FileThatCannotBeOpenedIsRefusedSilently) {
-  RecordingUi ui;
+  testsupport::ScopedUiRecorder ui;
   CTitleData title;
   EXPECT_FALSE(title.ReadTitleData(u"/nonexistent/title.qzt"));
   EXPECT_FALSE(title.ReadTitleData(u"/tmp"));
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.message_boxes.empty());
 }
 
 TEST(TitleReader, ReadsATitleFileAndKeepsItsPath) {
@@ -125,7 +125,7 @@ TEST(TitleReader, ReadsATitleFileAndKeepsItsPath) {
     const Bytes bytes = SmallTitle();
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  RecordingUi ui;
+  testsupport::ScopedUiRecorder ui;
   CTitleData title;
   const std::u16string wide_path(path.begin(), path.end());
   ASSERT_TRUE(title.ReadTitleData(wide_path));

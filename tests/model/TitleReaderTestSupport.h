@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/TitleData.h"
-#include "tests/support/RecordingUi.h"
+#include "tests/support/UiRecorder.h"
 #include "tests/support/TitleWriter.h"
 
 namespace readertest {
@@ -18,7 +18,7 @@ struct LoadResult {
 };
 
 inline LoadResult Load(CTitleData& title, const Bytes& bytes) {
-  RecordingUi ui;
+  testsupport::ScopedUiRecorder ui;
   LoadResult result;
   result.ok = title.ReadTitleData(u"", &bytes);
   result.messages = ui.MessageIds();

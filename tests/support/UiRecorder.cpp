@@ -51,4 +51,14 @@ bool UiRecorder::OpenFile(const platform::OpenFileRequest& request, std::string&
   return true;
 }
 
+std::vector<std::uint32_t> UiRecorder::MessageIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& box : message_boxes) ids.push_back(box.string_id);
+  return ids;
+}
+
+ScopedUiRecorder::ScopedUiRecorder() : previous_(platform::SetUi(this)) {}
+
+ScopedUiRecorder::~ScopedUiRecorder() { platform::SetUi(previous_); }
+
 }  // namespace testsupport

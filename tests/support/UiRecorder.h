@@ -36,6 +36,9 @@ class UiRecorder : public platform::UiServices {
   // nested loop does.
   void SetDispatchWhileOpen(bool dispatch) { dispatch_while_open_ = dispatch; }
 
+  // The string ids of the message boxes shown, in order (0 for a message without one).
+  std::vector<std::uint32_t> MessageIds() const;
+
   std::vector<platform::MessageBoxRequest> message_boxes;
   std::vector<std::uint32_t> beeps;
   std::vector<Prompt> prompts;
@@ -46,6 +49,19 @@ class UiRecorder : public platform::UiServices {
   std::deque<std::optional<std::u16string>> prompt_answers_;
   std::deque<std::optional<std::string>> open_answers_;
   bool dispatch_while_open_ = false;
+};
+
+// A recorder installed as the user-interface services while it lives, for tests without the
+// headless fixture (which installs its own).
+class ScopedUiRecorder : public UiRecorder {
+ public:
+  ScopedUiRecorder();
+  ~ScopedUiRecorder() override;
+  ScopedUiRecorder(const ScopedUiRecorder&) = delete;
+  ScopedUiRecorder& operator=(const ScopedUiRecorder&) = delete;
+
+ private:
+  platform::UiServices* previous_;
 };
 
 }  // namespace testsupport
