@@ -1,5 +1,6 @@
 #include "model/Action.h"
 
+#include "model/Saturate.h"
 #include "model/TitleData.h"
 
 namespace {
@@ -44,7 +45,7 @@ ReadCount CAction::Load(CTitleData& title, CRecordStream& stream, ReadCount limi
   count += main_item.Load(title, stream);
   if (!read_int(delay)) return count;
   // Files before version 7 store the delay in seconds.
-  if (title.GetFileVersion() < 7) delay *= 1000;
+  if (title.GetFileVersion() < 7) delay = SaturateToInt32(std::int64_t(delay) * 1000);
   if (!read_int(key_code) || !read_int(modifiers) || !read_int(timer_period) || count >= limit) return count;
   count += else_item.Load(title, stream);
   std::int32_t word = 0;

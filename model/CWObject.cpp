@@ -5,6 +5,7 @@
 #include "model/Action.h"
 #include "model/GroupObject.h"
 #include "model/Plate.h"
+#include "model/Saturate.h"
 #include "model/TitleData.h"
 
 bool LimitedReader::Int(std::int32_t& value) {
@@ -67,8 +68,8 @@ ReadCount CCWObject::LoadContentPart(CTitleData& title, CRecordStream& stream, R
     in.Nested([&] { return ReadStreamPair(stream, width_, height_); });
     // Older files store the right and bottom edges.
     if (old_layout) {
-      width_ -= x_;
-      height_ -= y_;
+      width_ = SaturateToInt32(std::int64_t(width_) - x_);
+      height_ = SaturateToInt32(std::int64_t(height_) - y_);
     }
     if (!in.Int(visible_) || !in.Int(resource_id)) return;
     LookUpResource(title, resource_id, resource_);
@@ -105,7 +106,7 @@ std::int32_t CCWObject::GetLeft(const CBaseObject* node) const {
     if (const CPlate* plate = AnchorPlate(node)) {
       std::int32_t width = 0, height = 0;
       plate->GetPageSize(width, height);
-      return width - x_;
+      return SaturateToInt32(std::int64_t(width) - x_);
     }
   }
   return x_;
@@ -116,7 +117,7 @@ std::int32_t CCWObject::GetTop(const CBaseObject* node) const {
     if (const CPlate* plate = AnchorPlate(node)) {
       std::int32_t width = 0, height = 0;
       plate->GetPageSize(width, height);
-      return height - y_;
+      return SaturateToInt32(std::int64_t(height) - y_);
     }
   }
   return y_;
@@ -128,7 +129,7 @@ void CCWObject::SetLeft(std::int32_t x, const CBaseObject* node) {
     if (const CPlate* plate = AnchorPlate(node)) {
       std::int32_t width = 0, height = 0;
       plate->GetPageSize(width, height);
-      x_ = width - x;
+      x_ = SaturateToInt32(std::int64_t(width) - x);
     }
   }
 }
@@ -139,21 +140,21 @@ void CCWObject::SetTop(std::int32_t y, const CBaseObject* node) {
     if (const CPlate* plate = AnchorPlate(node)) {
       std::int32_t width = 0, height = 0;
       plate->GetPageSize(width, height);
-      y_ = height - y;
+      y_ = SaturateToInt32(std::int64_t(height) - y);
     }
   }
 }
 
 ObjectRect CCWObject::GetRect(const CBaseObject* node) const {
   const std::int32_t left = GetLeft(node), top = GetTop(node);
-  return {left, top, left + width_, top + height_};
+  return {left, top, SaturateToInt32(std::int64_t(left) + width_), SaturateToInt32(std::int64_t(top) + height_)};
 }
 
 void CCWObject::SetRect(const ObjectRect& rect, const CBaseObject* node) {
   SetLeft(rect.left, node);
   SetTop(rect.top, node);
-  SetWidth(rect.right - rect.left);
-  SetHeight(rect.bottom - rect.top);
+  SetWidth(SaturateToInt32(std::int64_t(rect.right) - rect.left));
+  SetHeight(SaturateToInt32(std::int64_t(rect.bottom) - rect.top));
 }
 
 void CCWObject::GetBounds(ObjectRect& rect, const CPlate* page) const {

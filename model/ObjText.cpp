@@ -1,6 +1,7 @@
 #include "model/ObjText.h"
 
 #include "model/RtfTextConverter.h"
+#include "model/Saturate.h"
 #include "model/TitleData.h"
 
 CObjText::CObjText(CTitleData& title, CBaseObject* parent, std::u16string name)
@@ -95,12 +96,13 @@ std::int32_t CObjText::ReplaceEmbeddedMarker(std::int32_t old_id, std::int32_t n
 }
 
 std::int32_t CObjText::GetInset() const {
-  return (outline_flag ? 1 : 0) + std::int32_t(border_width) + std::int32_t(inner_margin);
+  return SaturateToInt32((outline_flag ? 1 : 0) + std::int64_t(border_width) + std::int64_t(inner_margin));
 }
 
 ObjectRect CObjText::GetTextRect() const {
   const std::int32_t inset = GetInset();
-  return {inset, inset, GetWidth() - inset, GetHeight() - inset};
+  return {inset, inset, SaturateToInt32(std::int64_t(GetWidth()) - inset),
+          SaturateToInt32(std::int64_t(GetHeight()) - inset)};
 }
 
 CActionItem* CObjText::FindLinkItem(std::uint32_t link_id) {

@@ -348,3 +348,10 @@ TEST(KeyCodes, ModifiersComeFromTheKeysHeld) {
   EXPECT_EQ(key.modifiers, 2);
   EXPECT_EQ(key.code, 0);
 }
+
+TEST(Action, HugeDelaysInSecondsStopAtTheLargestValue) {
+  CTitleData title;
+  const CAction* action = LoadAction(title, 6, {.delay = 3000000});
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->delay, 2147483647);
+}
