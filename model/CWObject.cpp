@@ -174,6 +174,16 @@ void CCWObject::DropResource(const CRes& resource) {
   if (resource_.Is(resource)) resource_ = {};
 }
 
+bool CCWObject::HasClickAction() const {
+  if (kind_ == kObjectAudio || kind_ == kObjectButton || kind_ == kObjectMenu) return true;
+  return CBaseObject::HasClickAction();
+}
+
+bool CCWObject::IsResizable() const {
+  if (element_tag_ == tags::RADO || element_tag_ == tags::CHKB) return false;
+  return kind_ != kObjectMenu && kind_ != kObjectTestTimer;
+}
+
 bool CCWObject::IsOnTop() const {
   if (on_top_) return true;
   const auto* parent = dynamic_cast<const CCWObject*>(GetParent());

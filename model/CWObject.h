@@ -54,8 +54,11 @@ class CCWObject : public CBaseObject {
   virtual ReadCount LoadContentPart(CTitleData& title, CRecordStream& stream, ReadCount limit);
   void GetBounds(ObjectRect& rect, const CPlate* page) const override;
   void DropResource(const CRes& resource) override;
+  // Audio objects, buttons and menus always answer clicks.
+  bool HasClickAction() const override;
 
-  virtual bool IsResizable() const { return true; }
+  // Radio buttons, check boxes, menus and test timers keep their size when fitted to a page.
+  virtual bool IsResizable() const;
   virtual bool HasExternalSource() const { return false; }
   // Gives numbered sub-items new numbers from the counter; by default a parent content
   // object rewrites the marker of this embedded object. Not used by the player.

@@ -249,7 +249,7 @@ TEST(Condition, CopiesAreIndependent) {
   copy.CopyFrom(list);
   ASSERT_EQ(copy.items.size(), 1u);
   EXPECT_EQ(copy.flags, 0x11u);
-  copy.items[0]->literal = u"b";
+  copy.items[0]->literal = std::u16string(u"b");  // moved in: GCC 12 warns falsely on the copy
   EXPECT_EQ(list.items[0]->literal, u"a");
   copy.CopyFrom(copy);
   EXPECT_EQ(copy.items.size(), 1u);

@@ -194,3 +194,25 @@ TEST(ContentObject, OnTopFollowsTheEnclosingObject) {
   ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
   EXPECT_TRUE(dynamic_cast<CCWObject*>(title.FindObjectById(4))->IsOnTop());
 }
+
+TEST(ContentObject, KindsThatAnswerClicksAndKeepTheirSize) {
+  CTitleData title;
+  struct Case {
+    std::int32_t kind;
+    ObjectTag element;
+    bool click;
+    bool resizable;
+  };
+  const Case cases[] = {
+      {kObjectAudio, 0, true, true},           {kObjectMenu, 0, true, false},
+      {kObjectTestTimer, 0, false, false},     {kObjectImage, 0, false, true},
+      {kObjectFormElement, tags::RADO, false, false}, {kObjectFormElement, tags::CHKB, false, false},
+      {kObjectFormElement, tags::ENTY, false, true},
+  };
+  for (const Case& c : cases) {
+    CCWObject object(title, nullptr, c.kind);
+    object.SetElementTag(c.element);
+    EXPECT_EQ(object.HasClickAction(), c.click) << c.kind;
+    EXPECT_EQ(object.IsResizable(), c.resizable) << c.kind;
+  }
+}
