@@ -1,8 +1,15 @@
 #pragma once
 // The base of every content object shown in a window of its own (text, images, media,
-// buttons, form elements ...). Objects whose own class is not built yet load as this class.
+// buttons, form elements ...): kind, place and size on the page, visibility, main resource,
+// show and hide transition. Objects whose own class is not built yet load as this class.
+
+#include <vector>
 
 #include "model/BaseObject.h"
+#include "model/Res.h"
+#include "model/Transition.h"
+
+class CActionItem;
 
 enum ObjectKind : std::int32_t {
   kObjectText = 0,
@@ -23,22 +30,144 @@ enum ObjectKind : std::int32_t {
   kObjectProgressBar = 15,
 };
 
+enum ContentFlags : std::uint32_t {
+  kContentInsideText = 0x4000,
+  kContentRightAnchored = 0x1000000,
+  kContentBottomAnchored = 0x2000000,
+};
+
+struct ObjectPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const ObjectPoint&) const = default;
+};
+
 class CCWObject : public CBaseObject {
  public:
-  CCWObject(CTitleData& title, CBaseObject* parent, std::int32_t kind, std::u16string name = {});
+  CCWObject(CTitleData& title, CBaseObject* parent, std::int32_t kind, CResRef resource = {},
+            std::u16string name = {});
 
   // The outermost reader of a record: the word carrying the content-object part, that part,
-  // and then the kind's own fields.
+  // and then the kind's own fields (LoadOwnPart).
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
   // The content-object part; `limit` counts the word that carried it.
   virtual ReadCount LoadContentPart(CTitleData& title, CRecordStream& stream, ReadCount limit);
+  void GetBounds(ObjectRect& rect, const CPlate* page) const override;
+  void DropResource(const CRes& resource) override;
+  // Audio objects, buttons and menus always answer clicks.
+  bool HasClickAction() const override;
+
+  // Radio buttons, check boxes, menus and test timers keep their size when fitted to a page.
+  virtual bool IsResizable() const;
+  virtual bool HasExternalSource() const { return false; }
+  // Gives numbered sub-items new numbers from the counter; by default a parent content
+  // object rewrites the marker of this embedded object. Not used by the player.
+  virtual void RenumberIds(std::int32_t& next_id);
+  virtual bool IsVisual() const { return true; }
+  virtual std::int32_t ReplaceEmbeddedMarker(std::int32_t old_id, std::int32_t new_id);
+  virtual bool IsControlHosted() const { return false; }
+  // The main items of the action children (owned by the actions), then the kind's own items.
+  virtual void CollectActionItems(std::vector<CActionItem*>& items, std::vector<CBaseObject*>& owners);
 
   std::int32_t GetObjectKind() const { return kind_; }
   // Form elements keep the word of their record ("ENTY", "COMB", ...); 0 for other kinds.
   ObjectTag GetElementTag() const { return element_tag_; }
   void SetElementTag(ObjectTag tag) { element_tag_ = tag; }
 
+  // Geometry in page pixels; a node anchors right and bottom measures (by default the
+  // enclosing node of the object).
+  std::int32_t GetLeft(const CBaseObject* node = nullptr) const;
+  std::int32_t GetTop(const CBaseObject* node = nullptr) const;
+  std::int32_t GetWidth() const { return width_; }
+  std::int32_t GetHeight() const { return height_; }
+  void SetLeft(std::int32_t x, const CBaseObject* node = nullptr);
+  void SetTop(std::int32_t y, const CBaseObject* node = nullptr);
+  void SetWidth(std::int32_t width) { width_ = width; }
+  void SetHeight(std::int32_t height) { height_ = height; }
+  ObjectRect GetRect(const CBaseObject* node = nullptr) const;
+  void SetRect(const ObjectRect& rect, const CBaseObject* node = nullptr);
+  ObjectPoint GetPosition(const CBaseObject* node = nullptr) const { return {GetLeft(node), GetTop(node)}; }
+  ObjectPoint GetSize() const { return {width_, height_}; }
+  // The stored values, without anchoring.
+  std::int32_t GetStoredX() const { return x_; }
+  std::int32_t GetStoredY() const { return y_; }
+
+  // The effective show (in) or hide (out) transition: enclosing groups with an effect
+  // override the object's own; objects inside content objects have none.
+  std::int32_t GetTransitionType(TransitionDirection direction) const;
+  std::int32_t GetTransitionParam1(TransitionDirection direction) const;
+  std::int32_t GetTransitionDuration(TransitionDirection direction) const;
+  CTransition& GetTransition() { return transition_; }
+  const CTransition& GetTransition() const { return transition_; }
+
+  bool IsInitiallyVisible() const { return visible_ != 0; }
+  void SetInitiallyVisible(bool visible) { visible_ = visible ? 1 : 0; }
+  // On top when set here or, for an object inside another content object, on its parent.
+  bool IsOnTop() const;
+  void SetOnTop(bool on_top) { on_top_ = on_top ? 1 : 0; }
+  bool KeepsAspect() const { return keep_aspect_ != 0; }
+  void SetKeepAspect(bool keep) { keep_aspect_ = keep ? 1 : 0; }
+  std::uint32_t GetContentFlags() const { return content_flags_; }
+  void SetContentFlags(std::uint32_t flags) { content_flags_ = flags; }
+  CRes* GetResource() const { return resource_.Get(); }
+  const CResRef& GetResourceRef() const { return resource_; }
+  void SetResource(CResRef resource) { resource_ = std::move(resource); }
+
+  // Where an immediate Move To or Size To put the object; used while the marks are set.
+  ObjectPoint runtime_position{-1, -1};
+  ObjectPoint runtime_size{};
+  bool moved = false;
+  bool sized = false;
+
+ protected:
+  // The kind's own fields after the content-object part; `count` is what was consumed so
+  // far of `limit`. Reports the new count.
+  virtual ReadCount LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count);
+  // A resource id of the kind's own fields: 0 and -1 give none, an unknown id leaves `ref`.
+  static void LookUpResource(CTitleData& title, std::int32_t id, CResRef& ref);
+  // The object or enclosing group whose transition applies in that direction; none when
+  // the object has no transition.
+  const CTransition* EffectiveTransition(TransitionDirection direction) const;
+  virtual bool HasNoTransition() const;
+
  private:
+  const CPlate* AnchorPlate(const CBaseObject* node) const;
+
   std::int32_t kind_;
   ObjectTag element_tag_ = 0;
+  std::int32_t visible_ = 1;
+  std::int32_t on_top_ = 0;
+  CResRef resource_;
+  std::uint32_t content_flags_ = 0;
+  CTransition transition_;
+  std::int32_t lock_ = 0;
+  std::int32_t keep_aspect_ = 0;
+  std::int32_t x_ = -1;
+  std::int32_t y_ = -1;
+  std::int32_t width_ = -1;
+  std::int32_t height_ = -1;
+};
+
+// Reads `count` more bytes of a record only while the count is below the limit.
+class LimitedReader {
+ public:
+  LimitedReader(CRecordStream& stream, ReadCount limit, ReadCount count) : stream_(stream), limit_(limit), count_(count) {}
+  bool More() const { return count_ < limit_; }
+  bool Int(std::int32_t& value);
+  bool UInt(std::uint32_t& value);
+  bool String(std::u16string& value);
+  // Adds a nested reader's result; false when the limit was reached before it.
+  template <typename F>
+  bool Nested(F&& read) {
+    if (!More()) return false;
+    count_ += read();
+    return true;
+  }
+  ReadCount Count() const { return count_; }
+  CRecordStream& Stream() { return stream_; }
+
+ private:
+  CRecordStream& stream_;
+  ReadCount limit_;
+  ReadCount count_;
 };

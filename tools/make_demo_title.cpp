@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   writer.Plate("PAGE", Node(11, 10, u"Welcome"));
   writer.Content(0, writer.ContentBody(Object(12, 11, u"Welcome text"), {.x = 40, .y = 80, .width = 700, .height = 200}, writer.NewRecord()));
   writer.Content(5, writer.ContentBody(Object(13, 11, u"Next button"), {.x = 660, .y = 540, .width = 100, .height = 30}, writer.NewRecord()));
-  writer.Action(Object(14, 13, u"Go to the next page"));
+  writer.Action(ActionFields{.base = Object(14, 13, u"Go to the next page"), .trigger = 2,
+                             .main = {.type = 0, .target_kind = 0}});
   PlateFields second = Node(15, 10, u"Around the page");
   second.background = 0xFFFFFF;
   writer.Plate("PAGE", second);

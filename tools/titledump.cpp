@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "model/Action.h"
 #include "model/CWObject.h"
 #include "model/CodePage.h"
 #include "model/EmbeddedMarker.h"
@@ -46,6 +47,16 @@ QJsonObject TreeNode(const CBaseObject& object) {
                                     : QJsonValue(content->GetObjectKind());
   }
   node["kind"] = kind;
+  if (const auto* content = dynamic_cast<const CCWObject*>(&object)) {
+    node["x"] = content->GetLeft();
+    node["y"] = content->GetTop();
+    node["w"] = content->GetWidth();
+    node["h"] = content->GetHeight();
+  }
+  if (const auto* action = dynamic_cast<const CAction*>(&object)) {
+    node["trigger"] = action->trigger;
+    node["type"] = action->main_item.action_type;
+  }
   QJsonArray children;
   for (const auto& child : object.Children()) children.append(TreeNode(*child));
   node["children"] = children;

@@ -362,12 +362,12 @@ TEST(TitleReader, LongerRecordsKeepTheirUnknownFieldsUnread) {
   Record page = writer.PlateBody(Node(2, 1, u"Newer"));
   page.Raw(std::string(20, 'n'));
   writer.Object("PAGE", page);
-  writer.Content(1, writer.ContentBody(Base(3, 2, u"Image"), {}, Record(false).Raw(std::string(40, 'i'))));
+  writer.Content(6, writer.ContentBody(Base(3, 2, u"Contents"), {}, Record(false).Raw(std::string(40, 'i'))));
   writer.Plate("PAGE", Node(4, 1, u"After"));
   CTitleData title;
   EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
   EXPECT_EQ(ChildNames(*title.GetRoot()), (std::vector<std::u16string>{u"Newer", u"After"}));
-  EXPECT_EQ(ChildNames(*title.FindObjectById(2)), std::vector<std::u16string>{u"Image"});
+  EXPECT_EQ(ChildNames(*title.FindObjectById(2)), std::vector<std::u16string>{u"Contents"});
 }
 
 // Every count and length taken from the file is checked against what remains.

@@ -144,13 +144,126 @@ Record TitleWriter::ContentBody(const BaseFields& base, const ContentFields& con
   base.WriteTo(base_part);
   Record content_part = NewRecord();
   content_part.Part(base_part);
-  content_part.Int(content.x).Int(content.y).Int(content.width).Int(content.height);
+  content_part.Int(content.x).Int(content.y);
+  if (version_ < 8) {
+    content_part.Int(content.x + content.width).Int(content.y + content.height);
+  } else {
+    content_part.Int(content.width).Int(content.height);
+  }
   content_part.Int(content.visible).Int(content.resource).Int(content.on_top).Int(content.lock);
-  content_part.Int(content.keep_aspect).UInt(content.flags);
-  content.transition.WriteTo(content_part);
+  content_part.Int(content.keep_aspect);
+  if (version_ < 8) {
+    const PackedTransitionFields packed = content.packed.value_or(PackedTransitionFields{});
+    content_part.UInt(content.flags | packed.flags);
+    content_part.Int(packed.in_delay).Int(packed.in_speed).Int(packed.out_delay).Int(packed.out_speed);
+  } else {
+    content_part.UInt(content.flags);
+    content.transition.WriteTo(content_part);
+  }
+  content_part.Raw(content.tail);
   Record body = NewRecord();
   body.ContentPart(content_part);
   body.Append(own);
+  return body;
+}
+
+Record TitleWriter::ConditionListBody(const ConditionListFields& list) const {
+  Record items = NewRecord();
+  for (const ConditionFields& item : list.items) {
+    items.Int(item.variable).UInt(item.reserved).String(item.literal).Int(item.second).Int(item.op);
+  }
+  Record body = NewRecord();
+  body.UInt(std::uint32_t(12 + items.Size())).UInt(list.flags).UInt(std::uint32_t(list.items.size())).Append(items);
+  return body;
+}
+
+Record TitleWriter::ActionItemBody(const ActionItemFields& item) const {
+  Record fields = NewRecord();
+  fields.Int(item.type).Int(item.target_kind).Int(item.target).String(item.text).Int(item.resource);
+  fields.UInt(item.new_window).UInt(item.link_id).Int(item.variable).Append(ConditionListBody(item.conditions));
+  fields.Int(item.variable_operation).Int(item.second).String(item.window_name);
+  fields.Int(item.window_width).Int(item.window_height).Int(item.window_left).Int(item.window_top);
+  fields.UInt(item.flags).Int(item.x).Int(item.y).Int(item.speed_or_command);
+  fields.String(item.flash_name).String(item.flash_value).String(item.x_expression).String(item.y_expression);
+  fields.Raw(item.tail);
+  Record body = NewRecord();
+  body.UInt(std::uint32_t(fields.Size() + 4)).Append(fields);
+  return body;
+}
+
+Record TitleWriter::ActionBody(const ActionFields& action) const {
+  Record own = NewRecord();
+  if (version_ == 1) {
+    own.Int(action.trigger).Int(action.main.type).Int(action.main.target_kind).Int(action.main.target);
+    own.String(action.main.text).Int(action.delay).Int(action.key).Int(action.modifiers);
+    own.Int(action.main.resource).UInt(action.main.new_window);
+  } else {
+    own.Int(action.trigger).Append(ActionItemBody(action.main)).Int(action.delay).Int(action.key);
+    own.Int(action.modifiers).Int(action.period).Append(ActionItemBody(action.else_item)).UInt(action.flags);
+  }
+  return DerivedBody(action.base, own);
+}
+
+Record TitleWriter::ReferenceBody(const ReferenceFields& reference) const {
+  Record fields = NewRecord();
+  fields.Int(reference.id).Int(reference.kind);
+  for (const auto& text : reference.texts) fields.String(text);
+  Record body = NewRecord();
+  body.UInt(std::uint32_t(fields.Size() + 4)).Append(fields);
+  return body;
+}
+
+Record TitleWriter::TextOwn(const TextFields& text) const {
+  Record own = NewRecord();
+  own.ByteString(text.text).Int(text.fill).UInt(std::uint32_t(text.references.size()));
+  for (const auto& reference : text.references) own.Append(ReferenceBody(reference));
+  own.UInt(std::uint32_t(text.links.size()));
+  for (const auto& link : text.links) own.Append(ActionItemBody(link));
+  own.Int(text.draw_as_image).Int(text.border_color).UInt(text.text_flags).UInt(text.border_width);
+  own.Int(text.outline_color).Int(text.outline).UInt(text.margin).Int(text.linked);
+  return own;
+}
+
+Record TitleWriter::ButtonOwn(const ButtonFields& button) const {
+  Record own = NewRecord();
+  if (version_ == 1) {
+    own.Int(button.strip).Int(button.click.type).Int(button.click.target_kind).Int(button.click.target);
+    own.Int(button.down).Int(button.over).String(button.click.text).Int(button.reserved).Int(button.invisible);
+    own.Int(button.click.resource).UInt(button.click.new_window);
+    return own;
+  }
+  own.Int(button.strip).Append(ActionItemBody(button.click)).Int(button.down).Int(button.over);
+  own.Int(button.reserved).Int(button.invisible);
+  if (button.data) own.Blob(*button.data);
+  return own;
+}
+
+Record TitleWriter::ImageOwn(const ImageFields& image) const {
+  Record own = NewRecord();
+  own.Int(image.word).Append(ReferenceBody(image.reference)).Blob(image.data);
+  return own;
+}
+
+Record TitleWriter::IpixOwn(const IpixFields& ipix) const {
+  Record own = NewRecord();
+  own.Append(ReferenceBody(ipix.reference)).Int(ipix.word).UInt(std::uint32_t(ipix.resources.size()));
+  for (std::int32_t id : ipix.resources) own.Int(id);
+  return own;
+}
+
+Record TitleWriter::OtherOwn(const OtherFields& other) const {
+  Record own = NewRecord();
+  own.String(other.first).String(other.second).Int(other.sub_kind).StringList(other.names).StringList(other.values);
+  own.UInt(std::uint32_t(other.resources.size()));
+  for (std::int32_t id : other.resources) own.Int(id);
+  own.Int(other.reserved);
+  return own;
+}
+
+Record TitleWriter::ObjGroupBody(const BaseFields& base, const TransitionFields& transition, std::uint32_t flags,
+                                 std::uint32_t leading) const {
+  Record body = NewRecord();
+  body.UInt(leading).Append(GroupBody(base, transition)).UInt(flags);
   return body;
 }
 

@@ -104,12 +104,103 @@ struct PlateFields {
   std::optional<PackedTransitionFields> packed;  // written instead for old versions
 };
 
-// The content-object part's own fields (after its base part).
+// The content-object part's own fields (after its base part). Files before version 8 store
+// the right and bottom edges (x + width, y + height) and the packed transition: its flags go
+// into the flags word, its four values follow it.
 struct ContentFields {
   std::int32_t x = 0, y = 0, width = 100, height = 50, visible = 1, resource = 0;
   std::int32_t on_top = 0, lock = 0, keep_aspect = 0;
   std::uint32_t flags = 0;
   TransitionFields transition;
+  std::optional<PackedTransitionFields> packed;
+  Bytes tail;  // bytes after the transition, inside the part
+};
+
+struct ConditionFields {
+  std::int32_t variable = 0;
+  std::uint32_t reserved = 0;
+  std::u16string literal;
+  std::int32_t second = 0;
+  std::int32_t op = 0;
+};
+
+struct ConditionListFields {
+  std::uint32_t flags = 0;
+  std::vector<ConditionFields> items;
+};
+
+// One action item record; its length word counts itself. `tail` is written inside the length
+// after the known fields.
+struct ActionItemFields {
+  std::int32_t type = -1, target_kind = -1, target = 0;
+  std::u16string text;
+  std::int32_t resource = 0;
+  std::uint32_t new_window = 0, link_id = 0;
+  std::int32_t variable = 0;
+  ConditionListFields conditions;
+  std::int32_t variable_operation = 0, second = 0;
+  std::u16string window_name;
+  std::int32_t window_width = -1, window_height = -1, window_left = -1, window_top = -1;
+  std::uint32_t flags = 0;
+  std::int32_t x = 0, y = 0, speed_or_command = 11;
+  std::u16string flash_name, flash_value, x_expression, y_expression;
+  Bytes tail;
+};
+
+// An action; version-1 titles store the main item's first fields inline and no else item.
+struct ActionFields {
+  BaseFields base;
+  std::int32_t trigger = 2;
+  ActionItemFields main;
+  std::int32_t delay = 0, key = 0, modifiers = 0, period = 1000;
+  ActionItemFields else_item;
+  std::uint32_t flags = 0;
+};
+
+struct ReferenceFields {
+  std::int32_t id = 0, kind = 0;
+  std::array<std::u16string, 4> texts;
+};
+
+struct TextFields {
+  std::string text;  // 8-bit, as stored
+  std::int32_t fill = -1;
+  std::vector<ReferenceFields> references;
+  std::vector<ActionItemFields> links;
+  std::int32_t draw_as_image = 0, border_color = 0;
+  std::uint32_t text_flags = 0, border_width = 0;
+  std::int32_t outline_color = 0, outline = 0;
+  std::uint32_t margin = 0;
+  std::int32_t linked = 0;
+};
+
+// Version-1 titles store the click item's fields inline (type, kind, target, text, resource,
+// new window), in their own order.
+struct ButtonFields {
+  std::int32_t strip = 0;
+  ActionItemFields click;
+  std::int32_t down = 0, over = 0, reserved = 0, invisible = 0;
+  std::optional<Bytes> data;  // the data block, absent when not set
+};
+
+struct ImageFields {
+  std::int32_t word = 0;
+  ReferenceFields reference;
+  Bytes data;
+};
+
+struct IpixFields {
+  ReferenceFields reference;
+  std::int32_t word = 0;
+  std::vector<std::int32_t> resources;
+};
+
+struct OtherFields {
+  std::u16string first, second;
+  std::int32_t sub_kind = 4;
+  std::vector<std::u16string> names, values;
+  std::vector<std::int32_t> resources;
+  std::int32_t reserved = 0;
 };
 
 struct ResFields {
@@ -153,6 +244,21 @@ class TitleWriter {
   // A class deriving directly from the base object: part length, base part, own fields.
   Record DerivedBody(const BaseFields& base, const Record& own) const;
   Record ResBody(const ResFields& res) const;
+  Record ConditionListBody(const ConditionListFields& list) const;
+  Record ActionItemBody(const ActionItemFields& item) const;
+  Record ActionBody(const ActionFields& action) const;
+  Record ReferenceBody(const ReferenceFields& reference) const;
+  // The own fields of content objects, after their content part.
+  Record TextOwn(const TextFields& text) const;
+  Record ButtonOwn(const ButtonFields& button) const;
+  Record ImageOwn(const ImageFields& image) const;
+  Record DocumentOwn(const ReferenceFields& reference) const { return ReferenceBody(reference); }
+  Record EquationOwn(std::int32_t source) const { return NewRecord().Int(source); }
+  Record IpixOwn(const IpixFields& ipix) const;
+  Record OtherOwn(const OtherFields& other) const;
+  // An object group: an unused leading word, the group part and the group flags.
+  Record ObjGroupBody(const BaseFields& base, const TransitionFields& transition, std::uint32_t flags = 0,
+                      std::uint32_t leading = 0) const;
   Record VarBody(const VarFields& var) const;
   Record GlblBody(const GlblFields& glbl) const;
 
@@ -170,11 +276,12 @@ class TitleWriter {
   TitleWriter& Object(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
   TitleWriter& Plate(std::string_view tag, const PlateFields& plate) { return Object(tag, PlateBody(plate)); }
   TitleWriter& Group(std::string_view tag, const BaseFields& base, const TransitionFields& transition = {}) {
-    return Object(tag, GroupBody(base, transition));
+    return Object(tag, tag == "OGRP" ? ObjGroupBody(base, transition) : GroupBody(base, transition));
   }
   // kind_word: an object kind (0 to 15) or an element tag such as "ENTY" (see KindWord).
   TitleWriter& Content(std::uint32_t kind_word, const Record& body_after_kind);
   TitleWriter& Action(const BaseFields& base) { return Object("ACTN", DerivedBody(base, NewRecord())); }
+  TitleWriter& Action(const ActionFields& action) { return Object("ACTN", ActionBody(action)); }
   // Closes the open OBJD chunk; the declared length defaults to the records' bytes.
   TitleWriter& EndObjects(std::optional<std::uint32_t> length = {});
 

@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes as one record (an action, a content object of a kind built here, or an
+// object group) on a page of a small title of any version, then runs what works on the
+// records: link upkeep, plain text, conditions and go-to targets.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/Action.h"
+#include "model/ObjText.h"
+#include "model/TitleActionTarget.h"
+#include "model/TitleData.h"
+#include "platform/win/UiServices.h"
+#include "tests/support/TitleWriter.h"
+
+namespace {
+
+class QuietUi : public platform::UiServices {
+ public:
+  int MessageBox(const platform::MessageBoxRequest&) override { return platform::IDOK; }
+  void Beep(std::uint32_t) override {}
+  bool PromptText(const platform::TextPromptRequest&, std::u16string&) override { return false; }
+};
+
+class PermissiveServices : public ITitleLoadServices {
+ public:
+  void CreateBuiltinVariables(CTitleData&, bool) override {}
+  void ResolveIdLists(CTitleData&) override {}
+  void CheckMediaSupport(CTitleData&) override {}
+  void CheckFlashSupport(CTitleData&) override {}
+  bool ResourceFileExists(const CRes&) override { return true; }
+};
+
+// The record kinds: an action, then content kinds, then an object group.
+constexpr std::uint32_t kKinds[] = {0xFFFFFFFF, 0, 1, 5, 8, 9, 10, 14, 0xFFFFFFFE};
+
+}  // namespace
+
+// Input: a version byte, a record kind byte, then the record's body.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static QuietUi ui;
+  static PermissiveServices services;
+  platform::SetUi(&ui);
+  if (size < 2) return 0;
+  const std::int32_t version = 1 + data[0] % 10;
+  const std::uint32_t kind = kKinds[data[1] % std::size(kKinds)];
+  titlewriter::TitleWriter writer("QZT", version);
+  writer.Resources({{.id = 5, .offset = 1}});
+  writer.Variables({{.id = 6, .name = u"v", .initial = u"1"}});
+  titlewriter::PlateFields root{.base = {.id = 1}};
+  writer.Plate("TITL", root);
+  writer.Plate("PAGE", {.base = {.id = 2, .parent = 1}});
+  titlewriter::Record body = writer.NewRecord();
+  body.Raw(titlewriter::Bytes(data + 2, data + size));
+  if (kind == 0xFFFFFFFF) {
+    writer.Object("ACTN", body);
+  } else if (kind == 0xFFFFFFFE) {
+    writer.Object("OGRP", body);
+  } else {
+    writer.Content(kind, body);
+  }
+  writer.Plate("PAGE", {.base = {.id = 3, .parent = 1}});
+  const std::vector<std::uint8_t> bytes = writer.Build();
+  CTitleData title;
+  title.SetLoadServices(&services);
+  title.ReadTitleData(u"", &bytes);
+  CPlate* root_node = title.GetRoot();
+  if (!root_node) return 0;
+  for (const auto& child : root_node->Children()) {
+    if (auto* page = dynamic_cast<CPlate*>(child.get())) title.PageList().push_back(page);
+  }
+  std::vector<CBaseObject*> pending{root_node};
+  while (!pending.empty()) {
+    CBaseObject* object = pending.back();
+    pending.pop_back();
+    for (const auto& child : object->Children()) pending.push_back(child.get());
+    if (auto* text = dynamic_cast<CObjText*>(object)) {
+      text->GetPlainText();
+      text->ValidateTextLinks(title);
+      std::int32_t next = 1000;
+      text->RenumberIds(next);
+    }
+    if (auto* action = dynamic_cast<CAction*>(object)) {
+      CActionItem copy = action->main_item;
+      copy.conditions.Evaluate(title);
+      ResolveActionTarget(title, copy, title.PageList().empty() ? nullptr : title.PageList().front());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+#include "model/Action.h"
+
+#include "model/Saturate.h"
+#include "model/TitleData.h"
+
+namespace {
+
+bool FiresOnShow(const CBaseObject* parent) {
+  if (!parent) return false;
+  switch (parent->GetTag()) {
+    case tags::TITL:
+    case tags::CHAP:
+    case tags::SECT:
+    case tags::PAGE:
+    case tags::FRAM:
+    case tags::ASSU:
+    case tags::TEST:
+    case tags::TSEC:
+    case tags::TRST:
+    case tags::QUST:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+CAction::CAction(CTitleData& title, CBaseObject* parent, std::u16string name)
+    : CBaseObject(title, parent, tags::ACTN, std::move(name)),
+      trigger(FiresOnShow(parent) ? kTriggerShow : kTriggerClick) {}
+
+ReadCount CAction::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
+  std::int32_t part = 0;
+  ReadStreamInt(stream, part);
+  if (limit <= 4) return 4;
+  ReadCount count = 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
+  if (title.GetFileVersion() == 1) return LoadVersion1(title, stream, limit, count);
+  auto read_int = [&](std::int32_t& value) {
+    if (count >= limit) return false;
+    count += ReadStreamInt(stream, value);
+    return true;
+  };
+  if (!read_int(trigger) || count >= limit) return count;
+  count += main_item.Load(title, stream);
+  if (!read_int(delay)) return count;
+  // Files before version 7 store the delay in seconds.
+  if (title.GetFileVersion() < 7) delay = SaturateToInt32(std::int64_t(delay) * 1000);
+  if (!read_int(key_code) || !read_int(modifiers) || !read_int(timer_period) || count >= limit) return count;
+  count += else_item.Load(title, stream);
+  std::int32_t word = 0;
+  if (read_int(word)) flags = std::uint32_t(word);
+  return count;
+}
+
+ReadCount CAction::LoadVersion1(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count) {
+  auto read_int = [&](std::int32_t& value) {
+    if (count >= limit) return false;
+    count += ReadStreamInt(stream, value);
+    return true;
+  };
+  std::int32_t word = 0;
+  if (!read_int(trigger) || !read_int(main_item.action_type) || !read_int(main_item.target_kind) ||
+      !read_int(main_item.target_id) || count >= limit) {
+    return count;
+  }
+  count += ReadStreamString(stream, main_item.text);
+  // Version 1 stores the delay as it is used.
+  if (!read_int(delay) || !read_int(key_code) || !read_int(modifiers) || !read_int(word)) return count;
+  main_item.SetResourceId(title, word);
+  if (read_int(word)) main_item.new_window = std::uint32_t(word);
+  return count;
+}
+
+void CAction::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+  if (main_item.RefersTo(object) || else_item.RefersTo(object)) {
+    if (GetTimeStamp() < time) Touch(time);
+  }
+  CBaseObject::PropagateStamp(time, object);
+}
+
+void CAction::ResolveObjectIds(CTitleData& title) {
+  main_item.ResolveReferences(title);
+  if (HasElseItem()) else_item.ResolveReferences(title);
+}
+
+void CAction::DropResource(const CRes& resource) {
+  main_item.DropResource(resource);
+  else_item.DropResource(resource);
+}

@@ -1,0 +1,133 @@
+#include "model/ObjText.h"
+
+#include "model/RtfTextConverter.h"
+#include "model/Saturate.h"
+#include "model/TitleData.h"
+
+CObjText::CObjText(CTitleData& title, CBaseObject* parent, std::u16string name)
+    : CCWObject(title, parent, kObjectText, {}, std::move(name)) {}
+
+std::string CObjText::TrimRtf(std::string_view stored) {
+  if (stored.substr(0, 5) != "{\\rtf") return std::string(stored);
+  int depth = 1;
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    const char ch = stored[i];
+    if (ch != '{' && ch != '}') continue;
+    // A brace after an odd run of backslashes is escaped; after an even run (\\ pairs) it is real.
+    std::size_t run = 0;
+    while (run < i && stored[i - 1 - run] == '\\') ++run;
+    if (run % 2) continue;
+    depth += ch == '{' ? 1 : -1;
+    if (depth != 0) continue;
+    std::size_t end = i + 1;
+    if (end < stored.size() && stored[end] == '\r') ++end;
+    if (end < stored.size() && stored[end] == '\n') ++end;
+    return std::string(stored.substr(0, end));
+  }
+  return std::string(stored);
+}
+
+ReadCount CObjText::LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count) {
+  LimitedReader in(stream, limit, count);
+  [&] {
+    if (!in.Nested([&] { return ReadStreamByteString(stream, text); })) return;
+    text.SetBytes(TrimRtf(text.View()));
+    if (!in.Int(fill_color)) return;
+    std::int32_t n = 0;
+    if (!in.Int(n)) return;
+    references.clear();
+    for (std::int32_t i = 0; i < n && in.More(); ++i) {
+      ContentReference reference;
+      in.Nested([&] { return reference.Load(stream); });
+      references.push_back(std::move(reference));
+    }
+    if (!in.Int(n)) return;
+    link_items.clear();
+    for (std::int32_t i = 0; i < n && in.More(); ++i) {
+      auto item = std::make_unique<CActionItem>();
+      in.Nested([&] { return item->Load(title, stream); });
+      link_items.push_back(std::move(item));
+    }
+    std::int32_t word = 0;
+    if (!in.Int(draw_as_image) || !in.Int(border_color) || !in.UInt(text_flags) || !in.UInt(border_width) ||
+        !in.Int(outline_color) || !in.Int(outline_flag) || !in.Int(word)) {
+      return;
+    }
+    inner_margin = std::uint32_t(word);
+    in.Int(linked_object_id);
+  }();
+  return in.Count();
+}
+
+void CObjText::ResolveObjectIds(CTitleData& title) {
+  ConvertOldTextLinks(title);
+  ValidateTextLinks(title);
+  const std::int32_t version = title.GetFileVersion();
+  if (linked_object_id != 0 && linked_object_id != -1 && (version == 0 || version > 8)) {
+    linked_object = title.FindObjectById(linked_object_id);
+  }
+}
+
+void CObjText::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+  for (const auto& item : link_items) {
+    if (item->RefersTo(object) && GetTimeStamp() < time) Touch(time);
+  }
+  CCWObject::PropagateStamp(time, object);
+}
+
+void CObjText::DropResource(const CRes& resource) {
+  CCWObject::DropResource(resource);
+  for (const auto& item : link_items) item->DropResource(resource);
+}
+
+void CObjText::CollectActionItems(std::vector<CActionItem*>& items, std::vector<CBaseObject*>& owners) {
+  CCWObject::CollectActionItems(items, owners);
+  for (const auto& item : link_items) {
+    items.push_back(item.get());
+    owners.push_back(this);
+  }
+}
+
+std::int32_t CObjText::ReplaceEmbeddedMarker(std::int32_t old_id, std::int32_t new_id) {
+  const std::string marker = "sscharaux" + std::to_string(old_id) + "{\\pict\\sswindow";
+  const std::string replacement = "sscharaux" + std::to_string(new_id) + "{\\pict\\sswindow";
+  text.Replace(marker.c_str(), replacement.c_str());
+  return 0;
+}
+
+std::int32_t CObjText::GetInset() const {
+  return SaturateToInt32((outline_flag ? 1 : 0) + std::int64_t(border_width) + std::int64_t(inner_margin));
+}
+
+ObjectRect CObjText::GetTextRect() const {
+  const std::int32_t inset = GetInset();
+  return {inset, inset, SaturateToInt32(std::int64_t(GetWidth()) - inset),
+          SaturateToInt32(std::int64_t(GetHeight()) - inset)};
+}
+
+CActionItem* CObjText::FindLinkItem(std::uint32_t link_id) {
+  for (const auto& item : link_items) {
+    if (item->link_id == link_id) return item.get();
+  }
+  return nullptr;
+}
+
+ContentReference* CObjText::FindReference(std::int32_t id) {
+  for (ContentReference& reference : references) {
+    if (reference.id == id) return &reference;
+  }
+  return nullptr;
+}
+
+std::u16string CObjText::GetPlainText() const {
+  std::u16string plain = RtfTextConverter().ConvertRtfToText(text.View());
+  static constexpr std::u16string_view kActionCode = u"##Action ";
+  for (std::size_t at = plain.find(kActionCode); at != std::u16string::npos; at = plain.find(kActionCode)) {
+    const std::size_t open = plain.rfind(u'{', at);
+    const std::size_t from = open == std::u16string::npos ? 0 : open;
+    const std::size_t close = plain.find(u'}', at);
+    plain.erase(from, close == std::u16string::npos ? std::u16string::npos : close + 1 - from);
+  }
+  std::erase(plain, char16_t(0x18));
+  return plain;
+}
