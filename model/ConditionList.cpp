@@ -1,68 +1,21 @@
 #include "model/ConditionList.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "model/AssessmentQueries.h"
+#include "model/NumberText.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// TODO(merge): replace with the shared C-locale number routine of the variables once merged.
-// The leading numeric part of a text, as the C library's wide-string-to-double conversion
-// reads it in the C locale: leading white space, a sign, digits with at most one decimal
-// point, and an exponent ("E" or "D", either case) with its own sign and digits. No hex
-// forms, infinities or NaNs. A text without a number reads as 0.
-double LeadingNumber(std::u16string_view text) {
-  std::size_t i = 0;
-  auto is_space = [](char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); };
-  auto is_digit = [](char16_t ch) { return ch >= u'0' && ch <= u'9'; };
-  while (i < text.size() && is_space(text[i])) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    if (text[i] == u'-') number.push_back('-');
-    ++i;
-  }
-  std::size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) number.push_back(char(text[i++])), ++digits;
-  if (i < text.size() && text[i] == u'.') {
-    number.push_back('.');
-    ++i;
-    while (i < text.size() && is_digit(text[i])) number.push_back(char(text[i++])), ++digits;
-  }
-  if (digits == 0) return 0.0;
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) exponent.push_back(char(text[j++]));
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) exponent.push_back(char(text[j++]));
-      number += exponent;
-    }
-  }
-  const char* first = number.data();
-  if (*first == '-') ++first;  // from_chars takes no plus sign; the minus is put back below
-  double value = 0.0;
-  const auto result = std::from_chars(first, number.data() + number.size(), value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large reads as infinity; too small as zero (the C library's overflow and underflow).
-    const std::size_t e = number.find('e');
-    const bool negative_exponent = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
-    value = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
-  }
-  return number[0] == '-' ? -value : value;
-}
-// ---------------------------------------------------------------------------------------------
 
 bool Contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != std::u16string_view::npos; }
 
 }  // namespace
 
 int CompareConditionTexts(std::u16string_view left, std::u16string_view right) {
-  const double a = LeadingNumber(left), b = LeadingNumber(right);
+  const double a = ParseLeadingNumber(left), b = ParseLeadingNumber(right);
   if (a < b) return -1;
   if (a > b) return 1;
   const int c = left.compare(right);

@@ -3,6 +3,7 @@
 #include "model/AssessmentQueries.h"
 #include "model/ConditionList.h"
 #include "tests/model/TitleReaderTestSupport.h"
+#include "tests/support/RecordingUi.h"
 
 using namespace readertest;
 
@@ -16,7 +17,7 @@ class ConditionTitle {
     writer.Variables({{.id = 10, .name = u"left"},
                       {.id = 11, .name = u"right"},
                       {.id = 12, .name = u"answer", .flags = 0x8000000, .bound = 3},
-                      {.id = 13, .name = u"score", .flags = 0x10000, .bound = 4},
+                      {.id = 13, .name = u"score", .flags = 0x1010000, .bound = 4},
                       {.id = 14, .name = u"plain", .bound = 3}});
     writer.Plate("TITL", TitleNode(1));
     writer.Plate("PAGE", Node(2, 1));

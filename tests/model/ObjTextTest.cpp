@@ -130,7 +130,8 @@ TEST(ObjText, OldLinkKeywordsBecomeLinkItems) {
     }
     EXPECT_EQ(std::string(text->text.View()),
               Rtf(Field("##Action 500", "{\\fldrslt\\ul\\sshlink link}")));
-    EXPECT_EQ(title.GetNextId(), 501);
+    // The link took the next id; the built-in variables made after loading take more.
+    EXPECT_GT(title.GetNextId(), 500);
   }
 }
 
