@@ -5,24 +5,7 @@
 
 namespace {
 
-bool FiresOnShow(const CBaseObject* parent) {
-  if (!parent) return false;
-  switch (parent->GetTag()) {
-    case tags::TITL:
-    case tags::CHAP:
-    case tags::SECT:
-    case tags::PAGE:
-    case tags::FRAM:
-    case tags::ASSU:
-    case tags::TEST:
-    case tags::TSEC:
-    case tags::TRST:
-    case tags::QUST:
-      return true;
-    default:
-      return false;
-  }
-}
+bool FiresOnShow(const CBaseObject* parent) { return parent && IsTreeNodeTag(parent->GetTag()); }
 
 }  // namespace
 

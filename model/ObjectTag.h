@@ -25,3 +25,15 @@ inline constexpr ObjectTag TITL = MakeTag("TITL"), CHAP = MakeTag("CHAP"), SECT 
                            CHKB = MakeTag("CHKB"), GLBL = MakeTag("GLBL"), RSRC = MakeTag("RSRC"),
                            VARD = MakeTag("VARD"), OBJD = MakeTag("OBJD");
 }  // namespace tags
+
+// Whether the tag names a node of the title's tree (title, chapter, section, page, frame,
+// assignable unit, test, test section, results page or old-style question page).
+constexpr bool IsTreeNodeTag(ObjectTag tag) {
+  switch (tag) {
+    case tags::TITL: case tags::CHAP: case tags::SECT: case tags::PAGE: case tags::FRAM:
+    case tags::ASSU: case tags::TEST: case tags::TSEC: case tags::TRST: case tags::QUST:
+      return true;
+    default:
+      return false;
+  }
+}

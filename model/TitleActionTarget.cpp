@@ -119,22 +119,9 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
     case kGoToMessageWindow: {
       CBaseObject* target = item.target;
       if (!target) return nullptr;
-      switch (target->GetTag()) {
-        case tags::TEST:
-        case tags::TSEC:
-        case tags::FRAM:
-        case tags::ASSU:
-        case tags::TITL:
-        case tags::CHAP:
-        case tags::SECT:
-        case tags::PAGE:
-        case tags::QUST:
-        case tags::TRST:
-          if (auto* node = dynamic_cast<CPlate*>(target)) return node->GetFirstPage();
-          return nullptr;
-        default:
-          return nullptr;
-      }
+      if (!IsTreeNodeTag(target->GetTag())) return nullptr;
+      auto* node = dynamic_cast<CPlate*>(target);
+      return node ? node->GetFirstPage() : nullptr;
     }
     case kGoToFirstPage: {
       CPlate* root = title.GetRoot();
