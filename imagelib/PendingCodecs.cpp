@@ -15,14 +15,12 @@ const char16_t* NoText(int32_t) { return nullptr; }
 
 void GetJpegInfo(ImageFormatInfo& info) { GetFormatInfo(FormatJpeg, info); }
 void GetGifInfo(ImageFormatInfo& info) { GetFormatInfo(FormatGif, info); }
-void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
 void GetPngInfo(ImageFormatInfo& info) { GetFormatInfo(FormatPng, info); }
 
 }  // namespace
 
 const ImageFormatHandler kJpegHandler = {GetJpegInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kGifHandler = {GetGifInfo, UnsupportedHeader, NoPalette, NoData, NoText};
-const ImageFormatHandler kTiffHandler = {GetTiffInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 const ImageFormatHandler kPngHandler = {GetPngInfo, UnsupportedHeader, NoPalette, NoData, NoText};
 
 int32_t BuildGifBlockRecords(SerialImageContext&, HGLOBAL* blockList) {
