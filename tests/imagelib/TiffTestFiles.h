@@ -47,8 +47,8 @@ class TiffWriter {
 
 inline int TiffSize(uint16_t type) {
   switch (type) {
-    case 3: return 2;
-    case 4: case 11: return 4;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: return 4;
     case 5: return 4;  // written as 32-bit halves
     default: return 1;
   }
