@@ -1,5 +1,6 @@
 #include "TiffLzwDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imagelib.h"
@@ -20,6 +21,16 @@ class CodeReader {
 
   uint32_t Next(int width) {
     if (bitCount_ < width) {
+      if (end_ - data_ >= 8) {
+        // Eight bytes at once; the bits past the whole bytes taken are the same bits the
+        // next load brings, so OR-ing them in early does no harm.
+        uint64_t next = 0;
+        for (int i = 0; i < 8; ++i) next = (next << 8) | data_[i];
+        window_ |= next >> bitCount_;
+        const int bytes = (63 - bitCount_) >> 3;
+        data_ += bytes;
+        bitCount_ += bytes * 8;
+      }
       while (bitCount_ <= 56 && data_ < end_) {
         window_ |= uint64_t{*data_++} << (56 - bitCount_);
         bitCount_ += 8;
@@ -39,33 +50,28 @@ class CodeReader {
   int bitCount_ = 0;
 };
 
-struct Table {
-  uint16_t prefix[kTableSize];
-  uint8_t suffix[kTableSize];
-  uint8_t first[kTableSize];    // the first byte of each code's string
-  uint16_t length[kTableSize];  // the length of each code's string
+// Every string in the table was written to the output once, and each new entry is the
+// previous string plus the byte that follows it there: so an entry is a place and a length in
+// the output, and decoding a code is a copy rather than a walk along prefixes.
+struct Entry {
+  size_t offset;
+  uint32_t length;
 };
 
 }  // namespace
 
 int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
-  Table table;
-  for (uint32_t i = 0; i < 256; ++i) {
-    table.prefix[i] = 0;
-    table.suffix[i] = table.first[i] = static_cast<uint8_t>(i);
-    table.length[i] = 1;
-  }
+  Entry table[kTableSize];
   CodeReader reader(input, inputSize);
-  uint8_t* out = output;
-  uint8_t* const outEnd = output + outputSize;
+  size_t out = 0;
   int width = 9;
   uint32_t limit = 512;
   uint32_t nextFree = kFirstFree;
   bool full = false;
-  uint32_t previous = kNoCode;
-  uint8_t partial[kTableSize];
+  bool havePrevious = false;
+  Entry previous{0, 0};
 
-  while (out < outEnd) {
+  while (out < outputSize) {
     uint32_t code = reader.Next(width);
     if (code == kNoCode) return IMAGE_READ_ERROR;
     if (code == kEndCode) return 0;
@@ -78,43 +84,39 @@ int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, s
       while (code == kClearCode);
       if (code == kNoCode) return IMAGE_READ_ERROR;
       if (code == kEndCode) return 0;
-      *out++ = static_cast<uint8_t>(code);
-      previous = code & 0xFF;
+      output[out] = static_cast<uint8_t>(code);
+      previous = Entry{out++, 1};
+      havePrevious = true;
       continue;
     }
-    // A code not yet in the table stands for the previous string plus its own first byte.
-    const bool known = code < nextFree;
-    uint32_t string = code;
-    if (!known) {
-      if (previous == kNoCode) return kTiffLzwCorrupt;
-      string = previous;
+    Entry string;
+    if (code < 256) {
+      output[out] = static_cast<uint8_t>(code);
+      string = Entry{out, 1};
+    } else {
+      if (code < nextFree) {
+        string = table[code];
+      } else {
+        // A code not yet in the table stands for the previous string plus its own first
+        // byte, which is the byte right after the previous string: the copy overlaps itself.
+        if (!havePrevious) return kTiffLzwCorrupt;
+        string = Entry{previous.offset, previous.length + 1};
+      }
+      const size_t count = std::min<size_t>(string.length, outputSize - out);
+      const uint8_t* from = output + string.offset;
+      uint8_t* to = output + out;
+      if (count <= 8 && from + 8 <= to && outputSize - out >= 8) {
+        std::memcpy(to, from, 8);  // short strings, most of them: one fixed-size copy
+      } else if (from + count <= to) {
+        std::memcpy(to, from, count);
+      } else {
+        for (size_t i = 0; i < count; ++i) to[i] = from[i];
+      }
+      string.offset = out;
     }
-    const uint32_t length = table.length[string];
-    const uint8_t firstByte = table.first[string];
-    // Written backwards from its last byte, straight into the output when it fits.
-    uint8_t* target = (outEnd - out >= static_cast<ptrdiff_t>(length)) ? out : partial;
-    uint32_t walk = string;
-    for (uint32_t i = length; i > 0; --i) {
-      target[i - 1] = table.suffix[walk];
-      walk = table.prefix[walk];
-    }
-    if (target == partial) {
-      const size_t room = static_cast<size_t>(outEnd - out);
-      std::memcpy(out, partial, room);
-      return 0;
-    }
-    out += length;
-    if (!known) {
-      if (out == outEnd) return 0;
-      *out++ = firstByte;
-    }
-    if (!full && previous != kNoCode) {
-      if (table.length[previous] >= kTableSize) return kTiffLzwCorrupt;
-      table.prefix[nextFree] = static_cast<uint16_t>(previous);
-      table.suffix[nextFree] = firstByte;
-      table.first[nextFree] = table.first[previous];
-      table.length[nextFree] = static_cast<uint16_t>(table.length[previous] + 1);
-      ++nextFree;
+    if (!full && havePrevious) {
+      if (previous.length >= kTableSize) return kTiffLzwCorrupt;
+      table[nextFree++] = Entry{previous.offset, previous.length + 1};
       if (nextFree == limit - 1) {
         if (width < 12) {
           ++width;
@@ -124,7 +126,9 @@ int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, s
         }
       }
     }
-    previous = code < nextFree ? code : nextFree - 1;
+    out += std::min<size_t>(string.length, outputSize - out);
+    previous = string;
+    havePrevious = true;
   }
   return 0;
 }
