@@ -1,25 +1,6 @@
-// Formats and exports whose codecs are not built yet. Each handler already identifies its
-// format by its signature and extensions; loading answers 2 (unsupported), and the writers
-// and bitmap functions answer failure. A codec replaces its entries here with its own file.
-#include "FormatTable.h"
-#include "LibrarySettings.h"
-#include "Pipeline.h"
-
-namespace imagelib {
-namespace {
-
-int32_t UnsupportedHeader(const char16_t*, ImageMemStream*, ImageInfo&, uint32_t) { return IMAGE_UNSUPPORTED; }
-int32_t NoPalette(ImageMemStream*, ImageInfo&, Rgb*) { return IMAGE_UNSUPPORTED; }
-int32_t NoData(SerialImageContext&, bool) { return IMAGE_UNSUPPORTED; }
-const char16_t* NoText(int32_t) { return nullptr; }
-
-void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
-
-}  // namespace
-
-const ImageFormatHandler kTiffHandler = {GetTiffInfo, UnsupportedHeader, NoPalette, NoData, NoText};
-
-}  // namespace imagelib
+// Exports whose code is not built yet: the GIF writers and the bitmap functions answer
+// failure. Each replaces its entry here with its own file.
+#include "imagelib.h"
 
 extern "C" {
 

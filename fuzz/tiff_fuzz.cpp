@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the TIFF reader through the step-wise loader (the first two bytes
+// are made a TIFF byte-order mark, so every input reaches the TIFF handler), and to the LZW
+// strip decoder alone; checks that nothing is left behind.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "imagelib.h"
+#include "imagelib/GlobalMemory.h"
+#include "imagelib/Pipeline.h"
+#include "imagelib/TiffLzwDecoder.h"
+#include "imagelib/TrackedMemory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4 || size > (1u << 20)) return 0;
+  imagelib::SetMaxImageBytes(uint64_t{2} << 20);
+  std::vector<uint8_t> file(data, data + size);
+  if (!((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M'))) file[0] = file[1] = (file[0] & 1) ? 'M' : 'I';
+
+  uint32_t options = (data[size - 1] & 1) ? IMAGE_OPT_REDUCE : 0;
+  HGLOBAL dib = nullptr, palette = nullptr;
+  int32_t answer = SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
+  while (answer == IMAGE_STEP_DONE) {
+    SerialImagePercentComplete(&dib, &palette);
+    answer = SerialImageNext(&dib, &palette, &options, nullptr);
+  }
+  if (answer == IMAGE_FINISHED && dib) {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
+    if (ImageGlobalSize(dib) < IMAGELIB_DIB_BITS_OFFSET + static_cast<size_t>(header->biSizeImage)) std::abort();
+    ImageGlobalUnlock(dib);
+  }
+  ImageLoadCleanup(&dib, &palette);
+  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
+    std::abort();
+
+  // The decoder alone, into an output sized by the first bytes.
+  const size_t outSize = (size_t{data[0]} << 8 | data[1]) % 65536;
+  std::vector<uint8_t> out(outSize + 1, 0x5A);
+  const int32_t lzw = imagelib::DecodeTiffLzw(data + 2, size - 2, out.data(), outSize);
+  if ((lzw != 0 && lzw != 7 && lzw != imagelib::kTiffLzwCorrupt) || out[outSize] != 0x5A) std::abort();
+  return 0;
+}
