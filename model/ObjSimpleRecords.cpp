@@ -29,7 +29,7 @@ void DropFromList(std::vector<CResRef>& list, const CRes& resource) {
 }  // namespace
 
 CObjImage::CObjImage(CTitleData& title, CBaseObject* parent, CResRef resource, std::u16string name)
-    : CCWObject(title, parent, kObjectImage, std::move(resource), std::move(name)) {
+    : CCWObject(title, parent, kObjectImage, std::move(resource), std::move(name)), reference(title) {
   SetKeepAspect(true);
 }
 
@@ -42,7 +42,7 @@ ReadCount CObjImage::LoadOwnPart(CTitleData&, CRecordStream& stream, ReadCount l
 }
 
 CObjDocument::CObjDocument(CTitleData& title, CBaseObject* parent, CResRef resource, std::u16string name)
-    : CCWObject(title, parent, kObjectDocument, std::move(resource), std::move(name)) {}
+    : CCWObject(title, parent, kObjectDocument, std::move(resource), std::move(name)), reference(title) {}
 
 ReadCount CObjDocument::LoadOwnPart(CTitleData&, CRecordStream& stream, ReadCount limit, ReadCount count) {
   LimitedReader in(stream, limit, count);
@@ -74,7 +74,7 @@ void CObjEquation::DropResource(const CRes& resource) {
 }
 
 CObjIPIX::CObjIPIX(CTitleData& title, CBaseObject* parent, CResRef resource, std::u16string name)
-    : CCWObject(title, parent, kObjectIpix, std::move(resource), std::move(name)) {}
+    : CCWObject(title, parent, kObjectIpix, std::move(resource), std::move(name)), reference(title) {}
 
 ReadCount CObjIPIX::LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count) {
   LimitedReader in(stream, limit, count);

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "model/CWObject.h"
-#include "model/ContentReference.h"
+#include "model/ResReference.h"
 
 class CObjImage : public CCWObject {
  public:
   CObjImage(CTitleData& title, CBaseObject* parent, CResRef resource = {}, std::u16string name = {});
 
   std::int32_t word = 0;
-  ContentReference reference;
+  CReference reference;
   std::unique_ptr<Blob> data_block;
 
  protected:
@@ -25,7 +25,7 @@ class CObjDocument : public CCWObject {
  public:
   CObjDocument(CTitleData& title, CBaseObject* parent, CResRef resource = {}, std::u16string name = {});
 
-  ContentReference reference;
+  CReference reference;
 
  protected:
   ReadCount LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count) override;
@@ -48,7 +48,7 @@ class CObjIPIX : public CCWObject {
   bool IsControlHosted() const override { return true; }
   void DropResource(const CRes& resource) override;
 
-  ContentReference reference;
+  CReference reference;
   std::int32_t word = 0;
   std::vector<CResRef> resources;
 

@@ -37,7 +37,7 @@ ReadCount CObjText::LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCo
     if (!in.Int(n)) return;
     references.clear();
     for (std::int32_t i = 0; i < n && in.More(); ++i) {
-      ContentReference reference;
+      CReference reference(title);
       in.Nested([&] { return reference.Load(stream); });
       references.push_back(std::move(reference));
     }
@@ -112,9 +112,9 @@ CActionItem* CObjText::FindLinkItem(std::uint32_t link_id) {
   return nullptr;
 }
 
-ContentReference* CObjText::FindReference(std::int32_t id) {
-  for (ContentReference& reference : references) {
-    if (reference.id == id) return &reference;
+CReference* CObjText::FindReference(std::int32_t id) {
+  for (CReference& reference : references) {
+    if (reference.GetId() == id) return &reference;
   }
   return nullptr;
 }

@@ -9,7 +9,7 @@
 
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
-#include "model/ContentReference.h"
+#include "model/ResReference.h"
 #include "model/UString.h"
 
 enum TextFlags : std::uint32_t {
@@ -49,12 +49,12 @@ class CObjText : public CCWObject {
   ObjectRect GetTextRect() const;
 
   CActionItem* FindLinkItem(std::uint32_t link_id);
-  ContentReference* FindReference(std::int32_t id);
+  CReference* FindReference(std::int32_t id);
 
   CUString text;
   std::u16string wide_text;  // runtime: what the window shows
   std::int32_t fill_color = -1;
-  std::vector<ContentReference> references;
+  std::vector<CReference> references;
   std::vector<std::unique_ptr<CActionItem>> link_items;
   std::int32_t draw_as_image = 0;
   std::int32_t border_color = 0;

@@ -18,6 +18,7 @@ class CReference {
   ReadCount Load(CRecordStream& stream);
 
   std::int32_t GetId() const { return id_; }
+  void SetId(std::int32_t id) { id_ = id; }
   std::int32_t GetKind() const { return kind_; }
   const std::u16string& GetText(std::size_t index) const { return texts_.at(index); }
   void SetText(std::size_t index, std::u16string text) { texts_.at(index) = std::move(text); }

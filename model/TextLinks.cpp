@@ -212,7 +212,7 @@ bool CObjText::ValidateTextLinks(CTitleData& title) {
     if (is_action) {
       std::erase_if(link_items, [&](const auto& item) { return item->link_id == std::uint32_t(number); });
     } else if (is_reference) {
-      std::erase_if(references, [&](const auto& r) { return r.id == std::int32_t(number); });
+      std::erase_if(references, [&](const auto& r) { return r.GetId() == std::int32_t(number); });
     }
     changed = true;
     position = field;
@@ -220,7 +220,7 @@ bool CObjText::ValidateTextLinks(CTitleData& title) {
   const std::set<std::int64_t> actions = NumbersAfter(text.View(), kActionCode);
   const std::set<std::int64_t> refs = NumbersAfter(text.View(), kReferenceCode);
   changed |= std::erase_if(link_items, [&](const auto& item) { return !actions.count(item->link_id); }) > 0;
-  changed |= std::erase_if(references, [&](const auto& r) { return !refs.count(r.id); }) > 0;
+  changed |= std::erase_if(references, [&](const auto& r) { return !refs.count(r.GetId()); }) > 0;
   return changed;
 }
 
@@ -237,8 +237,8 @@ void CObjText::RenumberIds(std::int32_t& next_id) {
   }
   for (auto it = references.begin(); it != references.end();) {
     const std::int32_t number = next_id++;
-    if (RewriteLinkNumber(kReferenceCode, it->id, number)) {
-      it->id = number;
+    if (RewriteLinkNumber(kReferenceCode, it->GetId(), number)) {
+      it->SetId(number);
       ++it;
     } else {
       it = references.erase(it);

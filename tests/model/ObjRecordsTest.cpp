@@ -109,8 +109,8 @@ TEST(ObjRecords, ImageDocumentEquation) {
   });
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->word, 3);
-  EXPECT_EQ(image->reference.id, 8);
-  EXPECT_EQ(image->reference.texts[0], u"x");
+  EXPECT_EQ(image->reference.GetId(), 8);
+  EXPECT_EQ(image->reference.GetText(0), u"x");
   ASSERT_NE(image->data_block, nullptr);
   EXPECT_FALSE(image->KeepsAspect());  // as stored
   // Made without a record, images, equations and buttons keep their aspect; buttons lie on top.
@@ -124,7 +124,7 @@ TEST(ObjRecords, ImageDocumentEquation) {
   const CObjDocument* document = LoadRecord<CObjDocument>(
       title2, 9, kObjectDocument, [](const TitleWriter& w) { return w.DocumentOwn({.id = 4, .texts = {u"a", u"b"}}); });
   ASSERT_NE(document, nullptr);
-  EXPECT_EQ(document->reference.texts[1], u"b");
+  EXPECT_EQ(document->reference.GetText(1), u"b");
 
   CTitleData title3;
   const CObjEquation* equation =

@@ -76,8 +76,8 @@ TEST(ObjText, RecordRoundTrip) {
     EXPECT_EQ(std::string(text->text.View()), rtf + "\r\n");
     EXPECT_EQ(text->fill_color, 0xFF00);
     ASSERT_EQ(text->references.size(), 1u);
-    EXPECT_EQ(text->references[0].kind, 2);
-    EXPECT_EQ(text->references[0].texts[3], u"d");
+    EXPECT_EQ(text->references[0].GetKind(), 2);
+    EXPECT_EQ(text->references[0].GetText(3), u"d");
     ASSERT_EQ(text->link_items.size(), 1u);
     EXPECT_EQ(text->link_items[0]->target, title.FindObjectById(12));
     EXPECT_EQ(text->draw_as_image, 1);
@@ -218,13 +218,15 @@ TEST(ObjText, RenumberingRewritesOrDropsLinks) {
   text.link_items.back()->link_id = 7;
   text.link_items.push_back(std::make_unique<CActionItem>());
   text.link_items.back()->link_id = 8;  // no field
-  text.references.push_back({.id = 3});
+  CReference reference(title);
+  reference.SetId(3);
+  text.references.push_back(reference);
   std::int32_t next = 100;
   text.RenumberIds(next);
   EXPECT_EQ(next, 103);
   ASSERT_EQ(text.link_items.size(), 1u);
   EXPECT_EQ(text.link_items[0]->link_id, 100u);
-  EXPECT_EQ(text.references[0].id, 102);
+  EXPECT_EQ(text.references[0].GetId(), 102);
   EXPECT_EQ(std::string(text.text.View()), Rtf(Field("##Action 100") + Field("##Reference 102")));
 }
 
