@@ -179,6 +179,8 @@ const EncodeCase kEncodeCases[] = {
     {"Small1Bit", Kind::Random, 2, 7, 3, false},
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
 class GifLzwEncoderTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(GifLzwEncoderTest, DecodesToTheSameIndicesWithOurDecoderAndGiflib) {
@@ -205,6 +207,12 @@ TEST(GifLzwEncoderCodes, FirstCodesAndStringLimit) {
   Bytes data;
   ASSERT_TRUE(Unblock(Encode({1, 1}, 2), data));
   EXPECT_EQ(data, giftest::PackCodes({{4, 3}, {1, 3}, {1, 3}, {5, 3}}));
+  // Every pair new, so every pixel is a code; the decoder's entry from the last code reaches 16
+  // and widens the end code to 5 bits.
+  data.clear();
+  ASSERT_TRUE(Unblock(Encode({0, 1, 2, 3, 0, 2, 1, 3, 1, 0, 3}, 2), data));
+  EXPECT_EQ(data, giftest::PackCodes({{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {0, 4}, {2, 4}, {1, 4}, {3, 4}, {1, 4},
+                                      {0, 4}, {3, 4}, {5, 5}}));
 
   // A flat run: strings grow one pixel per code up to 60 pixels and then stay at 60.
   const Bytes flat(60 * 61 / 2 + 5 * 60, 0);
@@ -213,6 +221,32 @@ TEST(GifLzwEncoderCodes, FirstCodesAndStringLimit) {
   // 60 codes for the growing strings, 5 more of 60 pixels, and clear and end, all of 9 bits.
   EXPECT_EQ(runData.size(), ((60 + 5 + 2) * 9 + 7) / 8);
   EXPECT_EQ(DecodeOurs(runData, 8, flat.size()), flat);
+}
+
+// Long runs of 24 colours, one run extended, then 60-pixel runs in new colour pairs: each of
+// those stores a 61-pixel string, and the string budget runs out just as code 2047 is assigned.
+// The clear that follows must come at the 12-bit width the decoder has moved to.
+TEST(GifLzwEncoderCodes, BudgetClearRightAfterTheCodesWiden) {
+  constexpr int kColours = 24;
+  Bytes pixels;
+  for (int c = 0; c < kColours; ++c) pixels.insert(pixels.end(), 1830, uint8_t(c));  // strings of 1 to 60
+  pixels.insert(pixels.end(), 122 * 60, uint8_t(kColours - 1));
+  std::vector<std::vector<bool>> seen(kColours, std::vector<bool>(kColours, false));
+  for (int current = kColours - 1;;) {
+    int next = 0;
+    while (next < kColours && (next == current || seen[size_t(current)][size_t(next)])) ++next;
+    if (next == kColours) break;
+    seen[size_t(current)][size_t(next)] = true;
+    pixels.insert(pixels.end(), 60, uint8_t(next));
+    current = next;
+  }
+  pixels.resize((pixels.size() + 99) / 100 * 100, pixels.back());
+  const Bytes blocks = Encode(pixels, 8);
+  Bytes data;
+  ASSERT_TRUE(Unblock(blocks, data));
+  EXPECT_GT(CountClears(data, 8), 0);
+  EXPECT_EQ(DecodeOurs(data, 8, pixels.size()), pixels);
+  EXPECT_EQ(DecodeGiflib(WrapInGif(blocks, 8, int(pixels.size() / 100), 100)), pixels);
 }
 
 TEST(GifLzwEncoderCodes, RefusesCodeSizesOutsideTwoToEight) {
