@@ -1,12 +1,8 @@
-// Exports whose code is not built yet: the GIF writers and the bitmap functions answer
+// Exports whose code is not built yet: the other GIF writers and the bitmap functions answer
 // failure. Each replaces its entry here with its own file.
 #include "imagelib.h"
 
 extern "C" {
-
-int32_t ImageWriteGifFile(const char16_t*, int32_t, const void* const*, const BITMAPINFO*, int32_t) {
-  return IMAGE_UNSUPPORTED;
-}
 
 int32_t ImageWriteAnimGifFile(const char16_t*, int32_t, int32_t, const GifBlockRecord*, const RGBQUAD*) {
   return IMAGE_UNSUPPORTED;
