@@ -10,25 +10,10 @@
 #include "model/TitleActionTarget.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
+#include "tests/support/QuietServices.h"
 #include "tests/support/TitleWriter.h"
 
 namespace {
-
-class QuietUi : public platform::UiServices {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return platform::IDOK; }
-  void Beep(std::uint32_t) override {}
-  bool PromptText(const platform::TextPromptRequest&, std::u16string&) override { return false; }
-};
-
-class PermissiveServices : public ITitleLoadServices {
- public:
-  void CreateBuiltinVariables(CTitleData&, bool) override {}
-  void ResolveIdLists(CTitleData&) override {}
-  void CheckMediaSupport(CTitleData&) override {}
-  void CheckFlashSupport(CTitleData&) override {}
-  bool ResourceFileExists(const CRes&) override { return true; }
-};
 
 // The record kinds: an action, then content kinds, then an object group.
 constexpr std::uint32_t kKinds[] = {0xFFFFFFFF, 0, 1, 5, 8, 9, 10, 14, 0xFFFFFFFE};
@@ -37,8 +22,8 @@ constexpr std::uint32_t kKinds[] = {0xFFFFFFFF, 0, 1, 5, 8, 9, 10, 14, 0xFFFFFFF
 
 // Input: a version byte, a record kind byte, then the record's body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QuietUi ui;
-  static PermissiveServices services;
+  static testsupport::QuietUi ui;
+  static testsupport::PermissiveLoadServices services;
   platform::SetUi(&ui);
   if (size < 2) return 0;
   const std::int32_t version = 1 + data[0] % 10;

@@ -12,15 +12,9 @@
 #include "model/TitleData.h"
 #include "platform/system/Folders.h"
 #include "platform/win/UiServices.h"
+#include "tests/support/QuietServices.h"
 
 namespace {
-
-class QuietUi : public platform::UiServices {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return platform::IDOK; }
-  void Beep(std::uint32_t) override {}
-  bool PromptText(const platform::TextPromptRequest&, std::u16string&) override { return false; }
-};
 
 class NullSink : public IPackageGlyphSink {
  public:
@@ -30,7 +24,7 @@ class NullSink : public IPackageGlyphSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QuietUi ui;
+  static testsupport::QuietUi ui;
   static NullSink sink;
   static const std::string input = platform::TemporaryFolder() + "/package_input_" + std::to_string(getpid());
   platform::SetUi(&ui);

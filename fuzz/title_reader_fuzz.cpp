@@ -5,36 +5,11 @@
 
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
-
-namespace {
-
-class QuietUi : public platform::UiServices {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return platform::IDOK; }
-  void Beep(std::uint32_t) override {}
-  // Types one fixed password and cancels when it is refused, so that seeds protected with it
-  // reach their enciphered chunks and no prompt ever waits.
-  bool PromptText(const platform::TextPromptRequest& request, std::u16string& text) override {
-    text = u"fuzz";
-    return request.accept && request.accept(text);
-  }
-};
-
-// Pretends every external resource exists, so the reader keeps what it read.
-class PermissiveServices : public ITitleLoadServices {
- public:
-  void CreateBuiltinVariables(CTitleData&, bool) override {}
-  void ResolveIdLists(CTitleData&) override {}
-  void CheckMediaSupport(CTitleData&) override {}
-  void CheckFlashSupport(CTitleData&) override {}
-  bool ResourceFileExists(const CRes&) override { return true; }
-};
-
-}  // namespace
+#include "tests/support/QuietServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QuietUi ui;
-  static PermissiveServices services;
+  static testsupport::QuietUi ui(u"fuzz");
+  static testsupport::PermissiveLoadServices services;
   platform::SetUi(&ui);
   const std::vector<std::uint8_t> bytes(data, data + size);
   CTitleData title;
