@@ -1,56 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "model/DecryptPasswordDlg.h"
 #include "model/StringResource.h"
 #include "model/TitleCipher.h"
 #include "platform/win/UiServices.h"
+#include "tests/support/UiRecorder.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Types the scripted texts one after another into the prompt; when the script runs out the
-// learner presses Cancel. Records what the user would have seen and heard.
-class ScriptedUi : public platform::UiServices {
- public:
-  explicit ScriptedUi(std::deque<std::u16string> typed) : typed_(std::move(typed)) {
-    previous_ = platform::SetUi(this);
+// A recorder whose prompt answers are the given texts typed one after another; when they run
+// out the learner presses Cancel.
+struct TypingUi : testsupport::ScopedUiRecorder {
+  explicit TypingUi(const std::vector<std::u16string>& typed) {
+    for (const auto& text : typed) AnswerNextPrompt(text);
   }
-  ~ScriptedUi() override { platform::SetUi(previous_); }
-
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    messages.push_back(request);
-    return platform::IDOK;
-  }
-  void Beep(std::uint32_t kind) override { beeps.push_back(kind); }
-  bool PromptText(const platform::TextPromptRequest& request, std::u16string& text) override {
-    prompt = request;
-    while (!typed_.empty()) {
-      text = typed_.front();
-      typed_.pop_front();
-      if (request.accept(text)) return true;
-    }
-    text.clear();
-    return false;
-  }
-
-  std::vector<platform::MessageBoxRequest> messages;
-  std::vector<std::uint32_t> beeps;
-  std::optional<platform::TextPromptRequest> prompt;
-
- private:
-  std::deque<std::u16string> typed_;
-  platform::UiServices* previous_;
 };
 
 TEST(DecryptPasswordDlg, AcceptsOnlyTheRightPassword) {
   const struct {
     const char* name;
     bool unicode;
-    std::deque<std::u16string> typed;
+    std::vector<std::u16string> typed;
     int result;
     std::size_t refusals;  // wrong passwords: each beeps and shows 32376
     std::size_t empties;   // empty texts: each beeps alone
@@ -64,18 +39,18 @@ TEST(DecryptPasswordDlg, AcceptsOnlyTheRightPassword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes verifier = MakePasswordVerifier(u"Open\u00e9 sesame", c.unicode);
-    ScriptedUi ui(c.typed);
+    TypingUi ui(c.typed);
     std::u16string password = u"unchanged";
     CDecryptPasswordDlg dialog(verifier, c.unicode, password);
     EXPECT_EQ(dialog.DoModal(), c.result);
     EXPECT_EQ(password, c.result == platform::IDOK ? u"Open\u00e9 sesame" : u"unchanged");
 
-    ASSERT_TRUE(ui.prompt.has_value());
-    EXPECT_TRUE(ui.prompt->masked);
-    EXPECT_EQ(ui.prompt->caption, u"Title Password Protected");
+    ASSERT_EQ(ui.prompts.size(), 1u);
+    EXPECT_TRUE(ui.prompts[0].masked);
+    EXPECT_EQ(ui.prompts[0].caption, u"Title Password Protected");
     EXPECT_EQ(ui.beeps.size(), c.refusals + c.empties);
-    ASSERT_EQ(ui.messages.size(), c.refusals);
-    for (const auto& m : ui.messages) {
+    ASSERT_EQ(ui.message_boxes.size(), c.refusals);
+    for (const auto& m : ui.message_boxes) {
       EXPECT_EQ(m.string_id, 32376u);
       EXPECT_EQ(m.text, LoadStringResource(32376));
       EXPECT_EQ(m.flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
@@ -88,19 +63,19 @@ TEST(DecryptPasswordDlg, KeyingFollowsTheTitleSignature) {
   // The same password typed in a title of the other kind keys the cipher differently.
   for (bool unicode : {false, true}) {
     const Bytes verifier = MakePasswordVerifier(u"secret", unicode);
-    ScriptedUi ui({u"secret"});
+    TypingUi ui({u"secret"});
     std::u16string password;
     EXPECT_EQ(CDecryptPasswordDlg(verifier, !unicode, password).DoModal(), platform::IDCANCEL);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.message_boxes.size(), 1u);
   }
 }
 
 TEST(DecryptPasswordDlg, GarbageVerifierOpensNothing) {
   for (const Bytes& verifier : {Bytes{}, Bytes{'K', 'V', 2, 0, 1, 0}, Bytes(40, 0x41)}) {
-    ScriptedUi ui({u"a", u"b"});
+    TypingUi ui({u"a", u"b"});
     std::u16string password;
     EXPECT_EQ(CDecryptPasswordDlg(verifier, false, password).DoModal(), platform::IDCANCEL);
-    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.message_boxes.size(), 2u);
   }
 }
 
