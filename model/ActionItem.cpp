@@ -56,12 +56,12 @@ ReadCount CActionItem::Load(CTitleData& title, CRecordStream& stream) {
     if (!read_int(word)) return;
     resource = ResourceFromStored(title, word);
     if (!read_uint(new_window) || !read_uint(link_id) || !read_int(word)) return;
-    variable = CVarRef::FromStored(title, word, false);
+    variable = CVariableRef::FromStored(title, word, false);
     if (count >= limit) return;
     count += conditions.Load(title, stream);
     if (!read_int(variable_operation) || !read_int(second_id)) return;
     second_variable = {};
-    if (SecondIsVariable()) second_variable = CVarRef::FromStored(title, second_id, true);
+    if (SecondIsVariable()) second_variable = CVariableRef::FromStored(title, second_id, true);
     if (!read_string(window_name) || !read_int(window_width) || !read_int(window_height) ||
         !read_int(window_left) || !read_int(window_top) || !read_uint(flags)) {
       return;

@@ -9,7 +9,7 @@
 #include "model/ConditionList.h"
 #include "model/RecordStream.h"
 #include "model/Res.h"
-#include "model/VarRef.h"
+#include "model/Variable.h"
 
 class CBaseObject;
 class CTitleData;
@@ -113,11 +113,11 @@ class CActionItem {
   CResRef resource;
   std::uint32_t new_window = 0;
   std::uint32_t link_id = 0;
-  CVarRef variable;
+  CVariableRef variable;
   CConditionList conditions;
   std::int32_t variable_operation = 0;
   std::int32_t second_id = 0;  // as stored
-  CVarRef second_variable;     // when the second reference names a variable (raw id when unknown)
+  CVariableRef second_variable;     // when the second reference names a variable (raw id when unknown)
   CBaseObject* second_object = nullptr;
   std::u16string window_name;
   std::int32_t window_width = -1;

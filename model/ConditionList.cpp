@@ -25,7 +25,7 @@ int CompareConditionTexts(std::u16string_view left, std::u16string_view right) {
 ReadCount CConditionItem::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
   std::int32_t id = 0;
   ReadStreamInt(stream, id);
-  variable = CVarRef::FromStored(title, id, false);
+  variable = CVariableRef::FromStored(title, id, false);
   if (limit <= 4) return 4;
   std::int32_t word = 0;
   ReadStreamInt(stream, word);
@@ -34,21 +34,21 @@ ReadCount CConditionItem::Load(CTitleData& title, CRecordStream& stream, ReadCou
   const ReadCount s = ReadStreamString(stream, literal);
   if (s + 8 >= limit) return s + 8;
   ReadStreamInt(stream, id);
-  second_variable = CVarRef::FromStored(title, id, false);
+  second_variable = CVariableRef::FromStored(title, id, false);
   if (s + 12 >= limit) return s + 12;
   ReadStreamInt(stream, op);
   return s + 16;
 }
 
 bool CConditionItem::Evaluate(CTitleData& title) {
-  if (!IsVariableListed(title, variable, true)) {
+  if (!title.IsVariableListed(variable, true)) {
     platform::Ui().Beep(platform::BEEP_WARNING);
     return false;
   }
   CVariable& left_variable = *variable.Get();
   const std::u16string& left = left_variable.GetValue();
   const std::u16string* right = &literal;
-  if (IsVariableListed(title, second_variable, true)) right = &second_variable.Get()->GetValue();
+  if (title.IsVariableListed(second_variable, true)) right = &second_variable.Get()->GetValue();
 
   switch (op) {
     case kConditionEqual:

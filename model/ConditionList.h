@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/RecordStream.h"
-#include "model/VarRef.h"
+#include "model/Variable.h"
 
 class CTitleData;
 
@@ -45,10 +45,10 @@ class CConditionItem {
   virtual ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit);
   bool Evaluate(CTitleData& title);
 
-  CVarRef variable;
+  CVariableRef variable;
   std::uint32_t reserved = 0;
   std::u16string literal;
-  CVarRef second_variable;
+  CVariableRef second_variable;
   std::int32_t op = 0;
 };
 

@@ -75,7 +75,7 @@ bool CTitleData::IsVariableListed(CVariableRef& reference, bool clear) const {
       if (listed.get() == variable) return true;
     }
   }
-  if (clear) reference = CVariableRef();
+  if (clear) reference.MarkStale();
   return false;
 }
 

@@ -240,3 +240,24 @@ void CVariable::SetFrameValue(std::int32_t node_id, std::u16string value) {
   }
   frame_values_.emplace_back(node_id, std::move(value));
 }
+
+CVariableRef::CVariableRef(const std::shared_ptr<CVariable>& variable) : variable_(variable) {
+  if (variable) raw_ = variable->GetId();
+}
+
+CVariableRef CVariableRef::FromStored(const CTitleData& title, std::int32_t id, bool keep_unfound) {
+  CVariableRef reference;
+  if (id == 0 || id == -1) {
+    reference.raw_ = id;
+    return reference;
+  }
+  if (auto variable = title.FindVariableById(id)) return CVariableRef(variable);
+  if (keep_unfound) reference.raw_ = id;
+  return reference;
+}
+
+std::int32_t CVariableRef::StoredValue() const {
+  if (const CVariable* variable = Get()) return variable->GetId();
+  // A variable that was deleted leaves the id it had; it still matches nothing.
+  return raw_;
+}

@@ -170,16 +170,30 @@ class CVariable {
   std::int64_t elapsed_start_ = 0;
 };
 
-// A field naming a variable. A variable deleted from the title reads as none.
+// A field naming a variable of the title: none (stored 0), the stale mark -1, an id that named
+// no variable when read (kept as read), or a variable. A variable deleted from the title reads
+// as none, never as a dangling pointer.
 class CVariableRef {
  public:
   CVariableRef() = default;
-  explicit CVariableRef(const std::shared_ptr<CVariable>& variable) : variable_(variable) {}
+  explicit CVariableRef(const std::shared_ptr<CVariable>& variable);
+  // A stored id: 0 and -1 stay as they are; a listed id takes its variable; any other id is
+  // kept raw when `keep_unfound` (it never matches a variable), else it becomes none.
+  static CVariableRef FromStored(const CTitleData& title, std::int32_t id, bool keep_unfound);
+
+  // The variable while it lives; none for 0, -1 and raw ids.
   CVariable* Get() const { return variable_.lock().get(); }
   std::shared_ptr<CVariable> Lock() const { return variable_.lock(); }
   explicit operator bool() const { return !variable_.expired(); }
+  // The value a record would store: the variable's id, or the raw value.
+  std::int32_t StoredValue() const;
+  void MarkStale() {
+    raw_ = -1;
+    variable_.reset();
+  }
 
  private:
+  std::int32_t raw_ = 0;
   std::weak_ptr<CVariable> variable_;
 };
 

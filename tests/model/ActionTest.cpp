@@ -269,8 +269,8 @@ TEST(Action, UnknownIdsLeaveReferencesEmptyOrRaw) {
   EXPECT_EQ(item.variable.StoredValue(), 0);
   // The unknown variable id of the second reference is kept, and matches nothing.
   EXPECT_EQ(item.second_variable.StoredValue(), 96);
-  CVarRef second = item.second_variable;
-  EXPECT_FALSE(IsVariableListed(title, second, true));
+  CVariableRef second = item.second_variable;
+  EXPECT_FALSE(title.IsVariableListed(second, true));
   EXPECT_EQ(second.StoredValue(), -1);
 }
 

@@ -26,7 +26,7 @@ class ConditionTitle {
     EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
   }
 
-  CVarRef Ref(std::int32_t id) { return CVarRef::FromStored(title, id, false); }
+  CVariableRef Ref(std::int32_t id) { return CVariableRef::FromStored(title, id, false); }
 
   std::unique_ptr<CConditionItem> Item(std::int32_t variable, std::int32_t op, std::u16string literal = {},
                                        std::int32_t second = 0) {
@@ -126,7 +126,7 @@ TEST(Condition, SecondVariableOrLiteral) {
   // An unknown second variable falls back to the literal, without a beep.
   RecordingUi ui;
   auto item = t.Item(10, kConditionLess, u"1");
-  item->second_variable = CVarRef::FromStored(t.title, 77, true);
+  item->second_variable = CVariableRef::FromStored(t.title, 77, true);
   EXPECT_FALSE(item->Evaluate(t.title));
   EXPECT_EQ(item->second_variable.StoredValue(), -1);
   EXPECT_TRUE(ui.beeps.empty());

@@ -271,6 +271,8 @@ TEST(Variable, DeletedVariableReadsAsNone) {
   EXPECT_EQ(reference.Get(), nullptr);
   EXPECT_FALSE(title.IsVariableListed(reference, true));
   EXPECT_FALSE(reference);
+  // Clearing marks the reference stale, as a stored -1.
+  EXPECT_EQ(reference.StoredValue(), -1);
 }
 
 }  // namespace
