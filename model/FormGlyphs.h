@@ -1,7 +1,8 @@
 #pragma once
 // The sizes of the radio-button and check-box glyph pictures that a title may supply. The
-// pictures themselves belong to the form element windows, which install a source here; with
-// none installed every picture counts as empty.
+// pictures themselves belong to the form element windows, which install a source here and
+// load a title's custom pictures from its images folder; with no source installed every
+// picture counts as empty.
 
 #include <cstdint>
 
