@@ -4,6 +4,8 @@
 #include "model/CWObject.h"
 #include "model/GroupObject.h"
 #include "model/ObjButton.h"
+#include "model/ObjForm.h"
+#include "model/ObjFormElements.h"
 #include "model/ObjGroup.h"
 #include "model/ObjSimpleRecords.h"
 #include "model/ObjText.h"
@@ -26,9 +28,11 @@ std::unique_ptr<CBaseObject> CreateObjectForTag(CTitleData& title, ObjectTag tag
       return std::make_unique<CObjGroup>(title, nullptr);
     case tags::OQST:
     case tags::TRQG:
-    case tags::FORM:
-    case tags::RGRP:
       return std::make_unique<CGroupObject>(title, nullptr, tag);
+    case tags::FORM:
+      return std::make_unique<CObjForm>(title, nullptr);
+    case tags::RGRP:
+      return std::make_unique<CObjFormRadioGroup>(title, nullptr);
     case tags::ACTN:
       return std::make_unique<CAction>(title, nullptr);
     default:
@@ -60,14 +64,13 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
   }
   switch (kind_word) {
     case tags::ENTY:
+      return std::make_unique<CObjFormEntry>(title, nullptr);
     case tags::COMB:
     case tags::LIST:
+      return std::make_unique<CObjFormList>(title, nullptr, kind_word);
     case tags::RADO:
-    case tags::CHKB: {
-      auto element = std::make_unique<CCWObject>(title, nullptr, kObjectFormElement);
-      element->SetElementTag(kind_word);
-      return element;
-    }
+    case tags::CHKB:
+      return std::make_unique<CObjFormRadio>(title, nullptr, kind_word);
     default:
       return nullptr;
   }

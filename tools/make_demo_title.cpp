@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   writer.Group("OQST", Object(23, 22, u"Question 1"));
   writer.Content(0, writer.ContentBody(Object(24, 23, u"Question text"), {.x = 40, .y = 80, .width = 700, .height = 60}, writer.NewRecord()));
   writer.Group("FORM", Object(25, 22, u"Answer form"));
-  writer.Content(KindWord("ENTY"), writer.ContentBody(Object(26, 25, u"Answer"), {.x = 40, .y = 160, .width = 300, .height = 24}, writer.NewRecord()));
+  writer.FormElement("ENTY", writer.FormElementBody(Object(26, 25, u"Answer"), {.x = 40, .y = 160, .width = 300, .height = 24}, {},
+                                                     writer.FormEntryOwn({})));
   writer.Plate("TRST", Node(27, 21, u"Results"));
 
   if (!writer.WriteFile(argv[1])) {

@@ -143,14 +143,14 @@ Bytes CollectionTitle(std::vector<std::int32_t> page_exclusions) {
   writer.Group("OGRP", Base(21, 2));
   writer.Content(1, writer.ContentBody(Base(22, 21)));
   writer.Group("RGRP", Base(24, 2));
-  writer.Content(KindWord("RADO"), writer.ContentBody(Base(25, 24)));
-  writer.Content(KindWord("RADO"), writer.ContentBody(Base(26, 24)));
+  writer.FormElement("RADO", writer.FormElementBody(Base(25, 24)));
+  writer.FormElement("RADO", writer.FormElementBody(Base(26, 24)));
   PlateFields page = Node(3, 2);
   page.excluded = std::move(page_exclusions);
   writer.Plate("PAGE", page);
   writer.Content(0, writer.ContentBody(Base(30, 3)));
   writer.Group("RGRP", Base(31, 3));
-  writer.Content(KindWord("CHKB"), writer.ContentBody(Base(32, 31)));
+  writer.FormElement("CHKB", writer.FormElementBody(Base(32, 31)));
   writer.Action(Base(34, 3));
   writer.Group("OQST", Base(35, 3));
   writer.Content(0, writer.ContentBody(Base(36, 35)));

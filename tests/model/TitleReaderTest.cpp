@@ -28,7 +28,7 @@ Bytes SmallTitle(const std::string& signature = "QZT") {
   writer.Plate("PAGE", page);
   writer.Content(5, writer.ContentBody(Base(4, 3, u"Button")));
   writer.Group("OGRP", Base(5, 3, u"Group"));
-  writer.Content(KindWord("ENTY"), writer.ContentBody(Base(6, 5, u"Entry")));
+  writer.FormElement("ENTY", writer.FormElementBody(Base(6, 5, u"Entry")));
   writer.Action(Base(7, 4, u"Click"));
   return writer.Build();
 }

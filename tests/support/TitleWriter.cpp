@@ -357,8 +357,10 @@ TitleWriter& TitleWriter::EndObjects(std::optional<std::uint32_t> length) {
   if (!objects_) objects_.emplace();
   Bytes records = std::move(*objects_);
   objects_.reset();
+  const std::uint32_t counted = std::uint32_t(records.size()) - objects_uncounted_;
+  objects_uncounted_ = 0;
   Record chunk = NewRecord();
-  chunk.Tag("OBJD").UInt(length.value_or(std::uint32_t(records.size()))).Raw(records);
+  chunk.Tag("OBJD").UInt(length.value_or(counted)).Raw(records);
   chunks_.insert(chunks_.end(), chunk.Data().begin(), chunk.Data().end());
   return *this;
 }

@@ -225,6 +225,64 @@ struct GlblFields {
   std::optional<std::int32_t> trailing;
 };
 
+// Form records. A form element's body after its kind word: a length word counting itself and
+// the element part (the carrying word and content part, then the fields below), then the
+// kind's own fields.
+struct FormElementFields {
+  std::uint32_t options = 0;
+  ConditionListFields validation;
+  std::int32_t variable = 0;
+  std::u16string validation_text;
+  ActionItemFields change;
+};
+
+struct FormEntryFields {
+  std::int32_t max_length = 40;
+  std::u16string default_text;
+  std::int32_t background = -1;
+};
+
+// A list entry; its length word counts itself. Without text the length word is 4.
+struct CheckListItemFields {
+  std::u16string text;
+  std::int32_t selected = 0;
+  bool text_stored = true;
+};
+
+// The authoring side counts each entry 4 bytes short; records declare that count.
+struct FormListFields {
+  std::vector<CheckListItemFields> items;
+  std::int32_t background = -1;
+  std::uint32_t Uncounted() const { return std::uint32_t(4 * items.size()); }
+};
+
+// Files before version 8 store the base part without a transition record, and the packed
+// transition after the group flags (its flags word is added to them).
+struct RadioGroupFields {
+  BaseFields base;
+  TransitionFields transition;
+  PackedTransitionFields packed;
+  std::uint32_t flags = 0;
+  ConditionListFields validation;
+  std::int32_t variable = 0;
+  std::u16string validation_text;
+  ActionItemFields change;
+};
+
+// Files before version 8: no transition record, the packed transition after the reply
+// variable (its flags word added to the form flags), no subject.
+struct FormFields {
+  BaseFields base;
+  TransitionFields transition;
+  PackedTransitionFields packed;
+  std::u16string address;
+  std::uint32_t flags = 0x21;
+  std::vector<std::u16string> names, values;
+  std::int32_t reply = 0;
+  ActionItemFields change;
+  std::u16string subject = u"Form Submit";
+};
+
 class TitleWriter {
  public:
   // signature "QZT", "QZU" or "KZT"; anything else is written as given.
@@ -260,6 +318,16 @@ class TitleWriter {
   Record ObjGroupBody(const BaseFields& base, const TransitionFields& transition, std::uint32_t flags = 0,
                       std::uint32_t leading = 0) const;
   Record VarBody(const VarFields& var) const;
+  // Form records (TitleWriterForms.cpp).
+  Record FormElementBody(const BaseFields& base, const ContentFields& content, const FormElementFields& element,
+                         const Record& own) const;
+  Record FormElementBody(const BaseFields& base) const { return FormElementBody(base, {}, {}, NewRecord()); }
+  Record FormEntryOwn(const FormEntryFields& entry) const;
+  Record CheckListItemBody(const CheckListItemFields& item) const;
+  Record FormListOwn(const FormListFields& list) const;
+  Record FormRadioOwn(std::u16string_view label) const { return NewRecord().String(label); }
+  Record RadioGroupBody(const RadioGroupFields& group) const;
+  Record FormBody(const FormFields& form) const;
   Record GlblBody(const GlblFields& glbl) const;
 
   // Protects the title with `password` (keyed as the signature asks): Glbl() stores the
@@ -276,10 +344,15 @@ class TitleWriter {
   TitleWriter& Object(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
   TitleWriter& Plate(std::string_view tag, const PlateFields& plate) { return Object(tag, PlateBody(plate)); }
   TitleWriter& Group(std::string_view tag, const BaseFields& base, const TransitionFields& transition = {}) {
+    if (tag == "FORM") return Object(tag, FormBody({.base = base, .transition = transition}));
+    if (tag == "RGRP") return Object(tag, RadioGroupBody({.base = base, .transition = transition}));
     return Object(tag, tag == "OGRP" ? ObjGroupBody(base, transition) : GroupBody(base, transition));
   }
   // kind_word: an object kind (0 to 15) or an element tag such as "ENTY" (see KindWord).
   TitleWriter& Content(std::uint32_t kind_word, const Record& body_after_kind);
+  // A form element record; `uncounted` bytes of its body (list entries' shortfall) are left
+  // out of the record's and the object chunk's declared lengths.
+  TitleWriter& FormElement(std::string_view tag, const Record& body_after_kind, std::uint32_t uncounted = 0);
   TitleWriter& Action(const BaseFields& base) { return Object("ACTN", DerivedBody(base, NewRecord())); }
   TitleWriter& Action(const ActionFields& action) { return Object("ACTN", ActionBody(action)); }
   // Closes the open OBJD chunk; the declared length defaults to the records' bytes.
@@ -294,6 +367,7 @@ class TitleWriter {
   std::int32_t version_;
   Bytes chunks_;
   std::optional<Bytes> objects_;
+  std::uint32_t objects_uncounted_ = 0;  // bytes of the open OBJD chunk its length leaves out
   std::optional<std::u16string> password_;
   std::optional<std::size_t> enciphered_from_;  // where the chunks after GLBL start
 };

@@ -14,6 +14,8 @@
 #include "model/CWObject.h"
 #include "model/CodePage.h"
 #include "model/EmbeddedMarker.h"
+#include "model/ObjForm.h"
+#include "model/ObjFormElements.h"
 #include "model/Package.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
@@ -52,6 +54,36 @@ QJsonObject TreeNode(const CBaseObject& object) {
     node["y"] = content->GetTop();
     node["w"] = content->GetWidth();
     node["h"] = content->GetHeight();
+  }
+  if (const auto* element = dynamic_cast<const CObjFormBase*>(&object)) {
+    QJsonObject fields;
+    fields["options"] = qint64(element->options);
+    fields["variable"] = element->variable.StoredValue();
+    fields["validation_text"] = Text(element->validation_text);
+    if (const auto* entry = dynamic_cast<const CObjFormEntry*>(element)) {
+      fields["max_length"] = entry->max_length;
+      fields["default_text"] = Text(entry->default_text);
+      fields["background"] = entry->background;
+    } else if (const auto* list = dynamic_cast<const CObjFormList*>(element)) {
+      QJsonArray items;
+      for (const auto& item : list->items) items.append(QJsonArray{Text(item.text), item.selected});
+      fields["items"] = items;
+      fields["background"] = list->background;
+    } else if (const auto* radio = dynamic_cast<const CObjFormRadio*>(element)) {
+      fields["label"] = Text(radio->label);
+    }
+    node["fields"] = fields;
+  } else if (const auto* group = dynamic_cast<const CObjFormRadioGroup*>(&object)) {
+    node["fields"] = QJsonObject{{"flags", qint64(group->group_flags)},
+                                 {"variable", group->variable.StoredValue()},
+                                 {"validation_text", Text(group->validation_text)}};
+  } else if (const auto* form = dynamic_cast<const CObjForm*>(&object)) {
+    QJsonArray names, values;
+    for (const auto& name : form->field_names) names.append(Text(name));
+    for (const auto& value : form->field_values) values.append(Text(value));
+    node["fields"] = QJsonObject{{"address", Text(form->submit_address)}, {"flags", qint64(form->form_flags)},
+                                 {"names", names}, {"values", values},
+                                 {"reply", form->reply_variable.StoredValue()}, {"subject", Text(form->subject)}};
   }
   if (const auto* action = dynamic_cast<const CAction*>(&object)) {
     node["trigger"] = action->trigger;

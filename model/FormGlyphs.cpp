@@ -1,0 +1,27 @@
+#include "model/FormGlyphs.h"
+
+#include <algorithm>
+
+namespace {
+
+const FormGlyphSource* g_source = nullptr;
+
+GlyphSize SizeOf(FormGlyph glyph) { return g_source ? g_source->Size(glyph) : GlyphSize{}; }
+
+std::int32_t Indicator(FormGlyph on, FormGlyph off, std::int32_t GlyphSize::*measure) {
+  const std::int32_t larger = std::max(SizeOf(on).*measure, SizeOf(off).*measure);
+  return larger < 20 ? 19 : larger;
+}
+
+}  // namespace
+
+const FormGlyphSource* SetFormGlyphSource(const FormGlyphSource* source) {
+  const FormGlyphSource* previous = g_source;
+  g_source = source;
+  return previous;
+}
+
+std::int32_t GetRadioIndicatorWidth() { return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::width); }
+std::int32_t GetRadioIndicatorHeight() { return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::height); }
+std::int32_t GetCheckIndicatorWidth() { return Indicator(FormGlyph::CheckOn, FormGlyph::CheckOff, &GlyphSize::width); }
+std::int32_t GetCheckIndicatorHeight() { return Indicator(FormGlyph::CheckOn, FormGlyph::CheckOff, &GlyphSize::height); }
