@@ -51,7 +51,7 @@ ReadCount CObjFormRadioGroup::Load(CTitleData& title, CRecordStream& stream, Rea
   auto validation_and_variable = [&] {
     std::int32_t id = 0;
     if (!in.Nested([&] { return validation.Load(title, stream); }) || !in.Int(id)) return false;
-    variable = CVarRef::FromStored(title, id, false);
+    variable = CVariableRef::FromStored(title, id, false);
     return in.String(validation_text);
   };
   auto change = [&] { in.Nested([&] { return change_item.Load(title, stream); }); };
@@ -83,7 +83,7 @@ ReadCount CObjForm::Load(CTitleData& title, CRecordStream& stream, ReadCount lim
     std::int32_t id = 0;
     if (!in.String(submit_address) || !in.UInt(form_flags)) return;
     if (!ReadStringList(in, field_names) || !ReadStringList(in, field_values) || !in.Int(id)) return;
-    reply_variable = CVarRef::FromStored(title, id, false);
+    reply_variable = CVariableRef::FromStored(title, id, false);
     if (old_layout) ConvertPackedTransition(*this, in, form_flags);
     if (!in.Nested([&] { return change_item.Load(title, stream); }) || old_layout) return;
     in.String(subject);

@@ -8,7 +8,7 @@
 #include "model/ActionItem.h"
 #include "model/ConditionList.h"
 #include "model/GroupObject.h"
-#include "model/VarRef.h"
+#include "model/Variable.h"
 
 enum FormFlags : std::uint32_t {
   kFormNoSubmission = 0x1,
@@ -31,7 +31,7 @@ class CObjFormRadioGroup : public CGroupObject {
 
   std::uint32_t group_flags = 0;
   CConditionList validation;
-  CVarRef variable;  // receives the value of the chosen radio button
+  CVariableRef variable;  // receives the value of the chosen radio button
   std::u16string validation_text;
   CActionItem change_item;
 };
@@ -53,7 +53,7 @@ class CObjForm : public CGroupObject {
   std::uint32_t form_flags = kFormNoSubmission | kFormConfirmSuccess;
   std::vector<std::u16string> field_names;   // sent after the elements' values
   std::vector<std::u16string> field_values;  // value i belongs to name i
-  CVarRef reply_variable;
+  CVariableRef reply_variable;
   CActionItem change_item;  // posted when any element of the form changes
   std::u16string subject;   // of the mail
 };

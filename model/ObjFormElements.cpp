@@ -25,7 +25,7 @@ ReadCount CObjFormBase::LoadFormPart(CTitleData& title, CRecordStream& stream, R
   std::int32_t id = 0;
   [&] {
     if (!in.UInt(options) || !in.Nested([&] { return validation.Load(title, stream); }) || !in.Int(id)) return;
-    variable = CVarRef::FromStored(title, id, false);
+    variable = CVariableRef::FromStored(title, id, false);
     if (!in.String(validation_text)) return;
     in.Nested([&] { return change_item.Load(title, stream); });
   }();

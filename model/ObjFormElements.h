@@ -8,7 +8,7 @@
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "model/ConditionList.h"
-#include "model/VarRef.h"
+#include "model/Variable.h"
 
 enum FormElementOptions : std::uint32_t {
   kFormRadioTextLeft = 0x1,
@@ -31,7 +31,7 @@ class CObjFormBase : public CCWObject {
 
   std::uint32_t options = 0;
   CConditionList validation;
-  CVarRef variable;
+  CVariableRef variable;
   std::u16string validation_text;
   CActionItem change_item;
 
