@@ -7,6 +7,7 @@
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
 #include "model/ObjGroup.h"
+#include "model/ObjMedia.h"
 #include "model/ObjSimpleRecords.h"
 #include "model/ObjText.h"
 #include "model/Plate.h"
@@ -56,6 +57,12 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
       return std::make_unique<CObjOther>(title, nullptr);
     case kObjectEquation:
       return std::make_unique<CObjEquation>(title, nullptr);
+    case kObjectAudio:
+      return std::make_unique<CObjAudio>(title, nullptr);
+    case kObjectVideo:
+      return std::make_unique<CObjVideo>(title, nullptr);
+    case kObjectAnimImage:
+      return std::make_unique<CObjAnimImage>(title, nullptr);
     default:
       break;
   }

@@ -203,6 +203,41 @@ struct OtherFields {
   std::int32_t reserved = 0;
 };
 
+// Media records. A media event's length covers the name only with `name_only`.
+struct MediaEventFields {
+  std::u16string name;
+  ActionItemFields item;
+  std::u16string time_text;
+  std::uint32_t time = 0;
+  bool name_only = false;
+};
+
+// The address is stored as given, a skin prefix ("#<hex id>#") included.
+struct AudioFields {
+  std::int32_t controller = 2, loop = 0;
+  ReferenceFields reference;
+  std::int32_t source_kind = 0;
+  std::u16string address;
+  std::int32_t autostart = 0;
+  std::vector<MediaEventFields> events;
+  std::optional<std::int32_t> custom_image = 0;  // absent: the record ends after the events
+};
+
+struct VideoFields {
+  std::int32_t controller_shown = 1, loop = 0;
+  ReferenceFields reference;
+  std::int32_t source_kind = 0;
+  std::u16string address;
+  std::int32_t autostart = 0;
+  std::vector<MediaEventFields> events;
+};
+
+struct AnimImageFields {
+  std::int32_t autostart = 1;
+  ReferenceFields reference;
+  std::vector<std::u16string> names, values;
+};
+
 struct ResFields {
   std::int32_t id = 0, kind = 2;
   std::u16string name = u"res", path = u"res.bin";
@@ -314,6 +349,10 @@ class TitleWriter {
   Record EquationOwn(std::int32_t source) const { return NewRecord().Int(source); }
   Record IpixOwn(const IpixFields& ipix) const;
   Record OtherOwn(const OtherFields& other) const;
+  Record MediaEventBody(const MediaEventFields& event) const;
+  Record AudioOwn(const AudioFields& audio) const;
+  Record VideoOwn(const VideoFields& video) const;
+  Record AnimImageOwn(const AnimImageFields& anim) const;
   // An object group: an unused leading word, the group part and the group flags.
   Record ObjGroupBody(const BaseFields& base, const TransitionFields& transition, std::uint32_t flags = 0,
                       std::uint32_t leading = 0) const;

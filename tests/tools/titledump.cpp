@@ -16,6 +16,7 @@
 #include "model/EmbeddedMarker.h"
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
+#include "model/ObjMedia.h"
 #include "model/Package.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
@@ -88,6 +89,32 @@ QJsonObject TreeNode(const CBaseObject& object) {
   if (const auto* action = dynamic_cast<const CAction*>(&object)) {
     node["trigger"] = action->trigger;
     node["type"] = action->main_item.action_type;
+  }
+  if (const auto* media = dynamic_cast<const CMediaObject*>(&object)) {
+    const auto* audio = dynamic_cast<const CObjAudio*>(media);
+    const auto* video = dynamic_cast<const CObjVideo*>(media);
+    QJsonObject fields;
+    fields["controller"] = audio ? audio->controller_type : video ? video->controller_shown : 0;
+    fields["loop"] = media->loop;
+    fields["source_kind"] = media->source_kind;
+    fields["address"] = Text(media->address);
+    fields["skin"] = media->skin.StoredValue();
+    fields["autostart"] = media->autostart;
+    if (audio) fields["custom_image"] = audio->custom_image.StoredValue();
+    QJsonArray events;
+    for (const auto& event : media->media_events) {
+      events.append(QJsonObject{{"name", Text(event->name)}, {"time", qint64(event->time)},
+                                {"type", event->item.action_type}});
+    }
+    fields["events"] = events;
+    node["fields"] = fields;
+  } else if (const auto* anim = dynamic_cast<const CObjAnimImage*>(&object)) {
+    QJsonArray params;
+    for (const auto& param : anim->flash_params) {
+      params.append(QJsonObject{{"name", Text(param->GetName())}, {"value", Text(param->GetValueText())},
+                                {"clip", param->IsClipParam()}});
+    }
+    node["fields"] = QJsonObject{{"autostart", anim->autostart}, {"file_kind", anim->file_kind}, {"params", params}};
   }
   QJsonArray children;
   for (const auto& child : object.Children()) children.append(TreeNode(*child));
