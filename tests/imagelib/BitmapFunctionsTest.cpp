@@ -167,7 +167,9 @@ TEST_F(BitmapFunctions, ConvertBitmapBitsKeepsEveryDepth) {
         for (int x = 0; x < width; ++x)
           EXPECT_EQ(GetPixel(packed + IMAGELIB_DIB_BITS_OFFSET, width, bits, x, row), value(x, stored)) << x << "," << row;
       }
-      if (bits <= 8) EXPECT_EQ(std::memcmp(packed + 40, &dib.info.bmiColors[0], 4 * size_t(1 << bits)), 0);
+      if (bits <= 8) {
+        EXPECT_EQ(std::memcmp(packed + 40, &dib.info.bmiColors[0], 4 * size_t(1 << bits)), 0);
+      }
       ImageGlobalUnlock(result.dib);
     }
   }

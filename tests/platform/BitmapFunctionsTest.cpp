@@ -90,7 +90,9 @@ TEST_F(BitmapFunctions, QuarterTurnsPixelByPixel) {
       if (c.grow) {
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x)
-            if (x != 0 || y != h - 1) EXPECT_EQ(seen[source.Pixel(x, y)], 1) << x << "," << y;
+            if (x != 0 || y != h - 1) {
+              EXPECT_EQ(seen[source.Pixel(x, y)], 1) << x << "," << y;
+            }
       }
     }
   }
