@@ -24,6 +24,7 @@ bool BitsSize(const BITMAPINFOHEADER& header, uint64_t& size) {
   const int64_t signedHeight = header.biHeight;
   const uint64_t height = static_cast<uint64_t>(signedHeight < 0 ? -signedHeight : signedHeight);
   const uint64_t stride = DibStride(width, header.biBitCount);
+  if (MaxImageBytes() < kBitsOffset) return false;
   const uint64_t limit = MaxImageBytes() - kBitsOffset;
   if (header.biCompression != kUncompressed) {
     // Run-length data have no size but the header's; without it the end of the bits is unknown.

@@ -83,7 +83,7 @@ extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, i
   newWidth = RoundUpTo4(newWidth);
   newHeight = RoundUpTo4(newHeight);
   const uint64_t stride = newWidth * 3;
-  if (newWidth > INT32_MAX || newHeight > INT32_MAX || stride > MaxImageBytes() / newHeight) return nullptr;
+  if (newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX || newHeight > INT32_MAX || stride > MaxImageBytes() / newHeight) return nullptr;
   buffers.destination = static_cast<uint8_t*>(ImageAlloc(stride * newHeight));
   if (!buffers.destination) return nullptr;
 
