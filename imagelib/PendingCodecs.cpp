@@ -1,4 +1,4 @@
-// Exports whose code is not built yet: the other GIF writers and the bitmap functions answer
+// Exports whose code is not built yet: the other GIF writers answer
 // failure. Each replaces its entry here with its own file.
 #include "imagelib.h"
 
@@ -23,22 +23,5 @@ int32_t ImageSplitWebImage(const char16_t*, const char16_t*, int32_t* count, int
 }
 
 int32_t ImageConvertWebImage(const char16_t*, char16_t*, size_t, int32_t, int32_t) { return 0; }
-
-HBITMAP ConvertBitmapImage(HDC, const BITMAPINFO*, const void*, uint32_t*) { return nullptr; }
-
-int32_t ConvertBitmapBits(void*, const BITMAPINFO*, const void*, uint32_t*, HGLOBAL* dib, HGLOBAL* palette) {
-  (void)dib;
-  (void)palette;
-  return 0;
-}
-
-int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32_t, HDC, const BITMAPINFO*, const void*,
-                                 uint32_t*) {
-  if (image) *image = nullptr;
-  if (mask) *mask = nullptr;
-  return 0;
-}
-
-HBITMAP CreateRotatedImage(HDC, HBITMAP, int32_t, int32_t) { return nullptr; }
 
 }  // extern "C"

@@ -243,7 +243,15 @@ IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, cons
 IMAGELIB_API int32_t ImageWritePngFile(const char16_t* fileName, const void* bits, const BITMAPINFO* info,
                                        int32_t width, int32_t height);
 
-/* Bitmap functions. */
+/* Bitmap functions. The first three load a caller's DIB (a full 1064-byte BITMAPINFO and its
+ * bits) through the load pipeline with the caller's options. ConvertBitmapImage answers a device
+ * bitmap of the result, or NULL. ConvertBitmapBits answers 1 when the load ran, the variables then
+ * holding the results (or NULL when the load failed), and 0 when it could not start.
+ * CreateAnimationMaskImage makes the image and a 1-bit mask (set where transparent: the pixels of
+ * the transparent index, or with -1 of the bottom-left pixel's colour, which turn black in the
+ * image); draw the mask with SRCAND, then the image with SRCPAINT. CreateRotatedImage turns a
+ * bitmap clockwise by any angle into a 24-bit one, its sides rounded up to multiples of 4; with
+ * `grow` it is large enough for the whole turned picture. */
 IMAGELIB_API HBITMAP ConvertBitmapImage(HDC dc, const BITMAPINFO* info, const void* bits, uint32_t* options);
 IMAGELIB_API int32_t ConvertBitmapBits(void* unused, const BITMAPINFO* info, const void* bits, uint32_t* options,
                                        HGLOBAL* dib, HGLOBAL* palette);

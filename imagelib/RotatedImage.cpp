@@ -1,0 +1,111 @@
+// CreateRotatedImage: a bitmap turned by any angle, clockwise on screen for a positive one.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "LibrarySettings.h"
+#include "TrackedMemory.h"
+
+namespace imagelib {
+namespace {
+
+struct Turn {
+  double sine = 0;
+  double cosine = 1;
+};
+
+// Quarter turns take exact values: a sine or cosine a hair away from 0 or 1 moves whole rows
+// and columns once coordinates are rounded down.
+Turn TurnOf(int32_t degrees) {
+  const int32_t d = ((degrees % 360) + 360) % 360;
+  switch (d) {
+    case 0: return {0, 1};
+    case 90: return {1, 0};
+    case 180: return {0, -1};
+    case 270: return {-1, 0};
+    default: {
+      const double radians = d * std::numbers::pi / 180;
+      return {std::sin(radians), std::cos(radians)};
+    }
+  }
+}
+
+uint64_t RoundUpTo4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
+
+BITMAPINFO Header24(int32_t width, int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  return info;
+}
+
+struct Buffers {
+  uint8_t* source = nullptr;
+  uint8_t* destination = nullptr;
+  ~Buffers() {
+    ImageFree(source);
+    ImageFree(destination);
+  }
+};
+
+}  // namespace
+}  // namespace imagelib
+
+using namespace imagelib;
+
+extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, int32_t grow) {
+  const ImageBitmapCallbacks* callbacks = BitmapCallbacks();
+  if (!callbacks || !bitmap) return nullptr;
+  int32_t w = 0, h = 0, depth = 0, rowBytes = 0;
+  if (!callbacks->QueryBitmapSize(bitmap, &w, &h, &depth, &rowBytes) || w <= 0 || h <= 0) return nullptr;
+
+  // The source at 24 bits, rows bottom-up.
+  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(w), 24);
+  if (sourceStride > MaxImageBytes() / static_cast<uint64_t>(h)) return nullptr;
+  Buffers buffers;
+  buffers.source = static_cast<uint8_t*>(ImageAlloc(sourceStride * static_cast<uint64_t>(h)));
+  if (!buffers.source) return nullptr;
+  const BITMAPINFO sourceInfo = Header24(w, h);
+  if (callbacks->ReadBitmapBits(dc, bitmap, nullptr, 0, static_cast<uint32_t>(h), buffers.source, &sourceInfo) != h)
+    return nullptr;
+
+  const Turn turn = TurnOf(degrees);
+  const double s = turn.sine, c = turn.cosine;
+  uint64_t newWidth = static_cast<uint64_t>(w), newHeight = static_cast<uint64_t>(h);
+  if (grow) {
+    newWidth = static_cast<uint64_t>(std::fabs(h * s) + std::fabs(w * c) + 0.5);
+    newHeight = static_cast<uint64_t>(std::fabs(h * c) + std::fabs(w * s) + 0.5);
+  }
+  // Widths of a multiple of 4 make 24-bit rows that need no padding.
+  newWidth = RoundUpTo4(newWidth);
+  newHeight = RoundUpTo4(newHeight);
+  const uint64_t stride = newWidth * 3;
+  if (newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX || newHeight > INT32_MAX || stride > MaxImageBytes() / newHeight) return nullptr;
+  buffers.destination = static_cast<uint8_t*>(ImageAlloc(stride * newHeight));
+  if (!buffers.destination) return nullptr;
+
+  // Each destination pixel takes the source pixel under its centre, turned back about the middle
+  // of both pictures (rows counted upwards, as in the bottom-up rows). What falls outside the
+  // source takes its first pixel, the bottom-left corner.
+  const uint8_t* corner = buffers.source;
+  const double halfW = static_cast<double>(newWidth) / 2, halfH = static_cast<double>(newHeight) / 2;
+  for (uint64_t row = 0; row < newHeight; ++row) {
+    const double y = static_cast<double>(row) + 0.5 - halfH;
+    uint8_t* out = buffers.destination + stride * row;
+    for (uint64_t column = 0; column < newWidth; ++column, out += 3) {
+      const double x = static_cast<double>(column) + 0.5 - halfW;
+      const double sourceRow = std::floor(c * y + s * x + h / 2.0);
+      const double sourceColumn = std::floor(c * x - s * y + w / 2.0);
+      const uint8_t* from = corner;
+      if (sourceRow >= 0 && sourceRow < h && sourceColumn >= 0 && sourceColumn < w)
+        from = buffers.source + sourceStride * static_cast<uint64_t>(sourceRow) + 3 * static_cast<uint64_t>(sourceColumn);
+      std::memcpy(out, from, 3);
+    }
+  }
+
+  const BITMAPINFO info = Header24(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight));
+  return callbacks->CreateBitmapFromDib(dc, &info, buffers.destination);
+}
