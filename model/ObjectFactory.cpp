@@ -1,6 +1,7 @@
 #include "model/ObjectFactory.h"
 
 #include "model/Action.h"
+#include "model/AssignableUnit.h"
 #include "model/CWObject.h"
 #include "model/GroupObject.h"
 #include "model/ObjButton.h"
@@ -8,7 +9,10 @@
 #include "model/ObjFormElements.h"
 #include "model/ObjGroup.h"
 #include "model/ObjMedia.h"
+#include "model/ObjProgressBar.h"
 #include "model/ObjSimpleRecords.h"
+#include "model/ObjTOC.h"
+#include "model/ObjTestTimer.h"
 #include "model/ObjText.h"
 #include "model/Plate.h"
 
@@ -19,12 +23,13 @@ std::unique_ptr<CBaseObject> CreateObjectForTag(CTitleData& title, ObjectTag tag
     case tags::SECT:
     case tags::PAGE:
     case tags::FRAM:
-    case tags::ASSU:
     case tags::TEST:
     case tags::TSEC:
     case tags::TRST:
     case tags::QUST:
       return std::make_unique<CPlate>(title, nullptr, tag);
+    case tags::ASSU:
+      return std::make_unique<CAssignableUnit>(title, nullptr);
     case tags::OGRP:
       return std::make_unique<CObjGroup>(title, nullptr);
     case tags::OQST:
@@ -63,6 +68,12 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
       return std::make_unique<CObjVideo>(title, nullptr);
     case kObjectAnimImage:
       return std::make_unique<CObjAnimImage>(title, nullptr);
+    case kObjectToc:
+      return std::make_unique<CObjTOC>(title, nullptr);
+    case kObjectTestTimer:
+      return std::make_unique<CObjTestTimer>(title, nullptr);
+    case kObjectProgressBar:
+      return std::make_unique<CObjProgressBar>(title, nullptr);
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "model/AssignableUnit.h"
 #include "model/StringResource.h"
 #include "platform/win/UiServices.h"
 
@@ -197,6 +198,7 @@ void CTitleData::ResolveIdLists(CBaseObject& node) {
     if (tag == tags::TSEC || tag == tags::PAGE || tag == tags::CHAP || tag == tags::SECT || tag == tags::TEST ||
         tag == tags::TRST || tag == tags::ASSU) {
       if (auto* plate = dynamic_cast<CPlate*>(object)) plate->ResolveExcludedIds(*this);
+      if (auto* unit = dynamic_cast<CAssignableUnit*>(object)) unit->ResolvePrerequisites(*this);
     }
     for (const auto& child : object->Children()) pending.push_back(child.get());
   }

@@ -2,6 +2,7 @@
 // environment and form values, and the variable reports.
 #include <algorithm>
 
+#include "model/AssignableUnit.h"
 #include "model/CWObject.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
@@ -26,7 +27,10 @@ class StandInRuntimeHooks : public ITitleRuntimeHooks {
     return pages;
   }
   void UpdateUnitTimeVariable(CTitleData&) override {}
-  std::u16string GetLessonId(const CPlate&) override { return u"A001"; }
+  std::u16string GetLessonId(const CPlate& unit) override {
+    const auto* assignable = dynamic_cast<const CAssignableUnit*>(&unit);
+    return assignable ? assignable->lesson_id : u"A001";
+  }
 };
 
 StandInRuntimeHooks stand_in_hooks;

@@ -2,7 +2,7 @@
 // What the title services ask of the test, form and assignable-unit logic built in higher
 // layers. Those layers register themselves at start-up; until then the stand-in gives the
 // simplest answers: no retain settings, no test flags, stored form state unknown, every
-// test walks all its pages, no unit time, and the lesson id "A001".
+// test walks all its pages, no unit time, and the unit's own lesson id.
 
 #include <cstdint>
 #include <string>

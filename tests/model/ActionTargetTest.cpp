@@ -38,7 +38,7 @@ class TargetTitle {
     writer.Plate("PAGE", Node(51, 50));
     writer.Plate("PAGE", Node(52, 50));
     writer.Content(7, writer.ContentBody(Base(53, 52)));
-    writer.Plate("ASSU", Node(60, 1));
+    writer.Unit({.plate = Node(60, 1)});
     writer.Plate("PAGE", Node(61, 60));
     EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
     // The page list as the numbering fills it: containers before their contents.

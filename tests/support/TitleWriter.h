@@ -318,6 +318,38 @@ struct FormFields {
   std::u16string subject = u"Form Submit";
 };
 
+// Assignable units and the objects that show the learner's place in the title.
+struct UnitFields {
+  PlateFields plate;
+  std::int32_t number = 1;
+  std::u16string title = u"Lesson", further1, further2;
+  std::array<std::int32_t, 4> settings{};
+  std::array<std::u16string, 4> texts;
+  std::u16string description = u"About", developer = u"A001-Dev";
+  std::int32_t prerequisites_given = 0;
+  std::vector<std::int32_t> prerequisites;
+};
+
+struct TocFields {
+  std::int32_t display = 1, include_pages = 1, show_icons = 1, no_border = 0, background = 0xFFFFFF;
+  std::int32_t text_color = 0;
+  FontFields font;
+  std::int32_t frame = 0;
+  std::string scope = "TITL";
+};
+
+struct TestTimerFields {
+  std::int32_t background = -1, text_color = 0;
+  FontFields font;
+};
+
+struct ProgressBarFields {
+  std::uint32_t style = 0x50;
+  std::int32_t background = 0xEEEEEE, bar = 0xFF0000, step = 1, maximum = 10, frame = 0;
+  std::string scope = "TITL";
+  std::int32_t interval = 1000, duration = 10000;
+};
+
 class TitleWriter {
  public:
   // signature "QZT", "QZU" or "KZT"; anything else is written as given.
@@ -368,6 +400,11 @@ class TitleWriter {
   Record RadioGroupBody(const RadioGroupFields& group) const;
   Record FormBody(const FormFields& form) const;
   Record GlblBody(const GlblFields& glbl) const;
+  // An assignable unit: part length, the node part, the unit's fields.
+  Record UnitBody(const UnitFields& unit) const;
+  Record TocOwn(const TocFields& toc) const;
+  Record TestTimerOwn(const TestTimerFields& timer) const;
+  Record ProgressBarOwn(const ProgressBarFields& bar) const;
 
   // Protects the title with `password` (keyed as the signature asks): Glbl() stores the
   // password's verifier, and the chunks written after GLBL become one enciphered buffer.
@@ -382,6 +419,7 @@ class TitleWriter {
   // Object records go into the open OBJD chunk (opened by the first one).
   TitleWriter& Object(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
   TitleWriter& Plate(std::string_view tag, const PlateFields& plate) { return Object(tag, PlateBody(plate)); }
+  TitleWriter& Unit(const UnitFields& unit) { return Object("ASSU", UnitBody(unit)); }
   TitleWriter& Group(std::string_view tag, const BaseFields& base, const TransitionFields& transition = {}) {
     if (tag == "FORM") return Object(tag, FormBody({.base = base, .transition = transition}));
     if (tag == "RGRP") return Object(tag, RadioGroupBody({.base = base, .transition = transition}));

@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "model/Action.h"
+#include "model/AssignableUnit.h"
 #include "model/CWObject.h"
 #include "model/CodePage.h"
 #include "model/EmbeddedMarker.h"
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
 #include "model/ObjMedia.h"
+#include "model/ObjProgressBar.h"
+#include "model/ObjTOC.h"
+#include "model/ObjTestTimer.h"
 #include "model/Package.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
@@ -115,6 +119,22 @@ QJsonObject TreeNode(const CBaseObject& object) {
                                 {"clip", param->IsClipParam()}});
     }
     node["fields"] = QJsonObject{{"autostart", anim->autostart}, {"file_kind", anim->file_kind}, {"params", params}};
+  } else if (const auto* unit = dynamic_cast<const CAssignableUnit*>(&object)) {
+    QJsonArray prerequisites;
+    for (const auto& entry : unit->prerequisites) prerequisites.append(entry.unit ? entry.unit->GetId() : entry.id);
+    node["fields"] = QJsonObject{{"number", unit->unit_number}, {"lesson_id", Text(unit->lesson_id)},
+                                 {"title", Text(unit->unit_title)}, {"description", Text(unit->description)},
+                                 {"prerequisites", prerequisites}};
+  } else if (const auto* toc = dynamic_cast<const CObjTOC*>(&object)) {
+    node["fields"] = QJsonObject{{"display", toc->display_kind}, {"include_pages", toc->include_pages},
+                                 {"scope", QString::fromStdString(TagText(toc->scope))},
+                                 {"frame", toc->frame ? toc->frame->GetId() : 0}};
+  } else if (const auto* timer = dynamic_cast<const CObjTestTimer*>(&object)) {
+    node["fields"] = QJsonObject{{"background", timer->background_color}, {"text_color", timer->text_color}};
+  } else if (const auto* bar = dynamic_cast<const CObjProgressBar*>(&object)) {
+    node["fields"] = QJsonObject{{"style", qint64(bar->style)}, {"step", bar->step}, {"maximum", bar->maximum},
+                                 {"scope", QString::fromStdString(TagText(bar->scope))},
+                                 {"frame", bar->frame ? bar->frame->GetId() : 0}};
   }
   QJsonArray children;
   for (const auto& child : object.Children()) children.append(TreeNode(*child));
