@@ -5,6 +5,8 @@
 #include "model/GroupObject.h"
 #include "model/ObjButton.h"
 #include "model/ObjGroup.h"
+#include "model/ObjMenu.h"
+#include "model/ObjRefList.h"
 #include "model/ObjSimpleRecords.h"
 #include "model/ObjText.h"
 #include "model/Plate.h"
@@ -52,6 +54,10 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
       return std::make_unique<CObjOther>(title, nullptr);
     case kObjectEquation:
       return std::make_unique<CObjEquation>(title, nullptr);
+    case kObjectMenu:
+      return std::make_unique<CObjMenu>(title, nullptr);
+    case kObjectReferenceList:
+      return std::make_unique<CObjReferenceList>(title, nullptr);
     default:
       break;
   }

@@ -14,6 +14,8 @@
 #include "model/CWObject.h"
 #include "model/CodePage.h"
 #include "model/EmbeddedMarker.h"
+#include "model/ObjMenu.h"
+#include "model/ObjRefList.h"
 #include "model/Package.h"
 #include "model/TitleData.h"
 #include "platform/win/UiServices.h"
@@ -56,6 +58,19 @@ QJsonObject TreeNode(const CBaseObject& object) {
   if (const auto* action = dynamic_cast<const CAction*>(&object)) {
     node["trigger"] = action->trigger;
     node["type"] = action->main_item.action_type;
+  }
+  if (const auto* menu = dynamic_cast<const CObjMenu*>(&object)) {
+    QJsonArray entries;
+    for (const auto& entry : menu->items) entries.append(Text(entry->text));
+    const auto style = [](const MenuStyle& s) {
+      return QJsonObject{{"flags", qint64(s.style_flags)}, {"indent", s.text_indent}, {"margin", s.line_margin}};
+    };
+    const CRes* popup_image = menu->popup_image.Get();
+    node["fields"] = QJsonObject{{"items", entries}, {"bar", style(menu->bar_style)},
+                                 {"popup", style(menu->popup_style)}, {"popup_image", popup_image ? popup_image->GetId() : 0}};
+  }
+  if (const auto* list = dynamic_cast<const CObjReferenceList*>(&object)) {
+    node["fields"] = QJsonObject{{"scope", QString::fromStdString(TagText(list->scope))}};
   }
   QJsonArray children;
   for (const auto& child : object.Children()) children.append(TreeNode(*child));
