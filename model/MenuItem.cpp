@@ -6,7 +6,7 @@ ReadCount LoadMenuItems(CTitleData& title, CRecordStream& stream, ReadCount limi
                         std::vector<std::unique_ptr<CMenuItem>>& items, int depth) {
   LimitedReader in(stream, limit, count);
   std::int32_t n = 0;
-  if (!in.Int(n)) return in.Count();
+  if (!in.Int(n)) return in.Count() - count;
   items.clear();
   // Every entry takes at least its length word, so a count beyond the bytes left stops there.
   for (std::int32_t i = 0; i < n && in.More(); ++i) {
@@ -14,7 +14,7 @@ ReadCount LoadMenuItems(CTitleData& title, CRecordStream& stream, ReadCount limi
     in.Nested([&] { return entry->Load(title, stream, depth); });
     items.push_back(std::move(entry));
   }
-  return in.Count();
+  return in.Count() - count;
 }
 
 ReadCount CMenuItem::Load(CTitleData& title, CRecordStream& stream, int depth) {
@@ -24,7 +24,7 @@ ReadCount CMenuItem::Load(CTitleData& title, CRecordStream& stream, int depth) {
   LimitedReader in(stream, length, 4);
   [&] {
     if (!in.String(text) || !in.Nested([&] { return item.Load(title, stream); }) || !in.UInt(flags)) return;
-    in.Nested([&] { return LoadMenuItems(title, stream, length, in.Count(), sub_items, depth + 1) - in.Count(); });
+    in.Nested([&] { return LoadMenuItems(title, stream, length, in.Count(), sub_items, depth + 1); });
   }();
   return in.Count();
 }

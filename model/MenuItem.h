@@ -35,6 +35,7 @@ class CMenuItem {
   std::vector<std::unique_ptr<CMenuItem>> sub_items;
 };
 
-// Reads an int32 count and that many entries while `count` is below `limit`.
+// Reads an int32 count and that many entries while `count` is below `limit`; reports the bytes
+// consumed.
 ReadCount LoadMenuItems(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count,
                         std::vector<std::unique_ptr<CMenuItem>>& items, int depth);

@@ -39,7 +39,7 @@ ReadCount CObjMenu::LoadOwnPart(CTitleData& title, CRecordStream& stream, ReadCo
   LimitedReader in(stream, limit, count);
   [&] {
     if (!ReadStyleColoursAndFont(in, bar_style)) return;
-    if (!in.Nested([&] { return LoadMenuItems(title, stream, limit, in.Count(), items, 0) - in.Count(); })) return;
+    if (!in.Nested([&] { return LoadMenuItems(title, stream, limit, in.Count(), items, 0); })) return;
     if (!in.Int(bar_style.text_indent) || !in.Int(bar_style.line_margin)) return;
     popup_style = bar_style;
     popup_style.style_flags = MenuStyle::PopupFlags(bar_style.style_flags);

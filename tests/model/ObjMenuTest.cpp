@@ -118,7 +118,7 @@ TEST(ObjMenu, StackedHeightUsesSingleLineMeasure) {
   EXPECT_FALSE(measurer.formats[2] & kMenuTextSingleLine);
 }
 
-TEST(ObjMenu, MeasureItemsWithScreenText) {
+TEST(ObjMenu, ScreenMeasurerFollowsTheText) {
   // The real measurer: a longer text is wider, a second line makes it taller.
   testsupport::EnsureHeadlessApplication();
   ScreenTextMeasurer measurer;
