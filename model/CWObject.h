@@ -10,6 +10,7 @@
 #include "model/Transition.h"
 
 class CActionItem;
+class CReference;
 
 enum ObjectKind : std::int32_t {
   kObjectText = 0,
@@ -68,6 +69,8 @@ class CCWObject : public CBaseObject {
   virtual bool IsControlHosted() const { return false; }
   // The main items of the action children (owned by the actions), then the kind's own items.
   virtual void CollectActionItems(std::vector<CActionItem*>& items, std::vector<CBaseObject*>& owners);
+  // The reference entry of kinds that hold exactly one (images, media, documents, panoramas).
+  virtual const CReference* GetReference() const { return nullptr; }
 
   std::int32_t GetObjectKind() const { return kind_; }
   // Form elements keep the word of their record ("ENTY", "COMB", ...); 0 for other kinds.

@@ -12,6 +12,7 @@
 class CObjImage : public CCWObject {
  public:
   CObjImage(CTitleData& title, CBaseObject* parent, CResRef resource = {}, std::u16string name = {});
+  const CReference* GetReference() const override { return &reference; }
 
   std::int32_t word = 0;
   CReference reference;
@@ -24,6 +25,7 @@ class CObjImage : public CCWObject {
 class CObjDocument : public CCWObject {
  public:
   CObjDocument(CTitleData& title, CBaseObject* parent, CResRef resource = {}, std::u16string name = {});
+  const CReference* GetReference() const override { return &reference; }
 
   CReference reference;
 
@@ -45,6 +47,7 @@ class CObjEquation : public CCWObject {
 class CObjIPIX : public CCWObject {
  public:
   CObjIPIX(CTitleData& title, CBaseObject* parent, CResRef resource = {}, std::u16string name = {});
+  const CReference* GetReference() const override { return &reference; }
   bool IsControlHosted() const override { return true; }
   void DropResource(const CRes& resource) override;
 

@@ -9,7 +9,9 @@
 #include "model/ObjFormElements.h"
 #include "model/ObjGroup.h"
 #include "model/ObjMedia.h"
+#include "model/ObjMenu.h"
 #include "model/ObjProgressBar.h"
+#include "model/ObjRefList.h"
 #include "model/ObjSimpleRecords.h"
 #include "model/ObjTOC.h"
 #include "model/ObjTestTimer.h"
@@ -74,6 +76,10 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
       return std::make_unique<CObjTestTimer>(title, nullptr);
     case kObjectProgressBar:
       return std::make_unique<CObjProgressBar>(title, nullptr);
+    case kObjectMenu:
+      return std::make_unique<CObjMenu>(title, nullptr);
+    case kObjectReferenceList:
+      return std::make_unique<CObjReferenceList>(title, nullptr);
     default:
       break;
   }

@@ -350,6 +350,30 @@ struct ProgressBarFields {
   std::int32_t interval = 1000, duration = 10000;
 };
 
+// Menus and reference lists.
+struct MenuItemFields {
+  std::u16string text;
+  ActionItemFields item;
+  std::uint32_t flags = 0;
+  std::vector<MenuItemFields> sub_items;
+};
+
+// One style block: the colours in stored order, the font and the style flags.
+struct MenuStyleFields {
+  std::int32_t background = 0xDEEBEF, text = 0, hot_background = 0xC66931, hot_text = 0xFFFFFF;
+  std::int32_t frame = 0, separator = 0;
+  FontFields font;
+  std::uint32_t flags = 0x11;
+};
+
+struct MenuFields {
+  MenuStyleFields bar;
+  std::vector<MenuItemFields> items;
+  std::int32_t bar_indent = 10, bar_margin = 3, popup_indent = 20, popup_margin = 3;
+  MenuStyleFields popup{.flags = 0x12};
+  std::int32_t popup_image = 0;
+};
+
 class TitleWriter {
  public:
   // signature "QZT", "QZU" or "KZT"; anything else is written as given.
@@ -385,6 +409,9 @@ class TitleWriter {
   Record AudioOwn(const AudioFields& audio) const;
   Record VideoOwn(const VideoFields& video) const;
   Record AnimImageOwn(const AnimImageFields& anim) const;
+  Record MenuItemBody(const MenuItemFields& item) const;
+  Record MenuOwn(const MenuFields& menu) const;
+  Record ReferenceListOwn(std::string_view scope) const { return NewRecord().Tag(scope); }
   // An object group: an unused leading word, the group part and the group flags.
   Record ObjGroupBody(const BaseFields& base, const TransitionFields& transition, std::uint32_t flags = 0,
                       std::uint32_t leading = 0) const;

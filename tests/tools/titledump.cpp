@@ -18,7 +18,9 @@
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
 #include "model/ObjMedia.h"
+#include "model/ObjMenu.h"
 #include "model/ObjProgressBar.h"
+#include "model/ObjRefList.h"
 #include "model/ObjTOC.h"
 #include "model/ObjTestTimer.h"
 #include "model/Package.h"
@@ -135,6 +137,17 @@ QJsonObject TreeNode(const CBaseObject& object) {
     node["fields"] = QJsonObject{{"style", qint64(bar->style)}, {"step", bar->step}, {"maximum", bar->maximum},
                                  {"scope", QString::fromStdString(TagText(bar->scope))},
                                  {"frame", bar->frame ? bar->frame->GetId() : 0}};
+  } else if (const auto* menu = dynamic_cast<const CObjMenu*>(&object)) {
+    QJsonArray entries;
+    for (const auto& entry : menu->items) entries.append(Text(entry->text));
+    const auto style = [](const MenuStyle& s) {
+      return QJsonObject{{"flags", qint64(s.style_flags)}, {"indent", s.text_indent}, {"margin", s.line_margin}};
+    };
+    const CRes* popup_image = menu->popup_image.Get();
+    node["fields"] = QJsonObject{{"items", entries}, {"bar", style(menu->bar_style)},
+                                 {"popup", style(menu->popup_style)}, {"popup_image", popup_image ? popup_image->GetId() : 0}};
+  } else if (const auto* list = dynamic_cast<const CObjReferenceList*>(&object)) {
+    node["fields"] = QJsonObject{{"scope", QString::fromStdString(TagText(list->scope))}};
   }
   QJsonArray children;
   for (const auto& child : object.Children()) children.append(TreeNode(*child));
