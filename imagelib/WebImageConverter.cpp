@@ -1,0 +1,101 @@
+// ImageConvertWebImage: any image the library reads, written for the web as a JPEG file when it
+// has more than 256 colours, else as a GIF file. The caller's base name gets the extension.
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ImageLibInternal.h"
+#include "imagelib.h"
+
+namespace imagelib {
+namespace {
+
+// 16- and 32-bit rows as the 24-bit rows the JPEG writer takes.
+std::vector<uint8_t> To24Bits(const uint8_t* bits, int32_t width, int32_t height, int bitsPerPixel) {
+  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel));
+  const uint64_t stride = DibStride(static_cast<uint64_t>(width), 24);
+  std::vector<uint8_t> out(stride * static_cast<uint64_t>(height), 0);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* in = bits + sourceStride * static_cast<uint64_t>(y);
+    uint8_t* row = out.data() + stride * static_cast<uint64_t>(y);
+    for (int32_t x = 0; x < width; ++x) {
+      if (bitsPerPixel == 32) {
+        std::memcpy(row + 3 * x, in + 4 * x, 3);
+      } else {
+        const unsigned v = in[2 * x] | in[2 * x + 1] << 8;
+        const auto widen = [](unsigned five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
+        row[3 * x] = widen(v & 31);
+        row[3 * x + 1] = widen((v >> 5) & 31);
+        row[3 * x + 2] = widen((v >> 10) & 31);
+      }
+    }
+  }
+  return out;
+}
+
+int32_t WriteWebImage(const char16_t* fileName, HGLOBAL dib, int32_t jpegQuality) {
+  const auto* data = static_cast<const uint8_t*>(ImageGlobalLock(dib));
+  if (!data) return IMAGE_NO_MEMORY;
+  BITMAPINFO info;
+  std::memcpy(&info, data, sizeof info);
+  const uint8_t* bits = data + IMAGELIB_DIB_BITS_OFFSET;
+  const BITMAPINFOHEADER& header = info.bmiHeader;
+  int32_t answer = IMAGE_UNSUPPORTED;
+  if (header.biBitCount <= 8) {
+    const void* images[] = {bits};
+    answer = ImageWriteGifFile(fileName, 1, images, &info, -1);
+  } else if (header.biBitCount == 24) {
+    answer = ImageWriteJpegFile(fileName, jpegQuality, bits, &header, 0);
+  } else if (header.biBitCount == 16 || header.biBitCount == 32) {
+    try {
+      const std::vector<uint8_t> rows = To24Bits(bits, header.biWidth, header.biHeight, header.biBitCount);
+      BITMAPINFOHEADER converted = header;
+      converted.biBitCount = 24;
+      converted.biCompression = 0;
+      converted.biSizeImage = static_cast<uint32_t>(rows.size());
+      answer = ImageWriteJpegFile(fileName, jpegQuality, rows.data(), &converted, 0);
+    } catch (const std::bad_alloc&) {
+      answer = IMAGE_NO_MEMORY;
+    }
+  }
+  ImageGlobalUnlock(dib);
+  return answer;
+}
+
+int32_t ConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars, int32_t write,
+                        int32_t jpegQuality) {
+  if (!imageFileName || !baseName || bufferChars == 0) return 0;
+  HGLOBAL dib = nullptr, palette = nullptr;
+  uint32_t options = 0;
+  if (ImageLoadFile(imageFileName, nullptr, 0, &dib, &palette, &options) != IMAGE_FINISHED) {
+    ImageLoadCleanup(&dib, &palette);
+    return 0;
+  }
+  int32_t answer = 0;
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
+  const bool jpeg = header && header->biBitCount > 8;
+  ImageGlobalUnlock(dib);
+  // The name must fit the caller's buffer with its terminator; a name that would be cut short
+  // is neither stored nor written.
+  const size_t baseLength = std::char_traits<char16_t>::length(baseName);
+  const std::u16string extension = jpeg ? u".jpg" : u".gif";
+  if (header && baseLength + extension.size() < bufferChars) {
+    std::memcpy(baseName + baseLength, extension.c_str(), (extension.size() + 1) * sizeof(char16_t));
+    if (write) answer = WriteWebImage(baseName, dib, jpegQuality) == IMAGE_OK ? 1 : 0;
+  }
+  ImageLoadCleanup(&dib, &palette);
+  return answer;
+}
+
+}  // namespace
+}  // namespace imagelib
+
+extern "C" int32_t ImageConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars,
+                                        int32_t write, int32_t jpegQuality) {
+  try {
+    return imagelib::ConvertWebImage(imageFileName, baseName, bufferChars, write, jpegQuality);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
