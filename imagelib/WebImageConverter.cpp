@@ -3,36 +3,12 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "ImageLibInternal.h"
 #include "imagelib.h"
 
 namespace imagelib {
 namespace {
-
-// 16- and 32-bit rows as the 24-bit rows the JPEG writer takes.
-std::vector<uint8_t> To24Bits(const uint8_t* bits, int32_t width, int32_t height, int bitsPerPixel) {
-  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel));
-  const uint64_t stride = DibStride(static_cast<uint64_t>(width), 24);
-  std::vector<uint8_t> out(stride * static_cast<uint64_t>(height), 0);
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* in = bits + sourceStride * static_cast<uint64_t>(y);
-    uint8_t* row = out.data() + stride * static_cast<uint64_t>(y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (bitsPerPixel == 32) {
-        std::memcpy(row + 3 * x, in + 4 * x, 3);
-      } else {
-        const unsigned v = in[2 * x] | in[2 * x + 1] << 8;
-        const auto widen = [](unsigned five) { return static_cast<uint8_t>(five << 3 | five >> 2); };
-        row[3 * x] = widen(v & 31);
-        row[3 * x + 1] = widen((v >> 5) & 31);
-        row[3 * x + 2] = widen((v >> 10) & 31);
-      }
-    }
-  }
-  return out;
-}
 
 int32_t WriteWebImage(const char16_t* fileName, HGLOBAL dib, int32_t jpegQuality) {
   const auto* data = static_cast<const uint8_t*>(ImageGlobalLock(dib));
@@ -47,17 +23,6 @@ int32_t WriteWebImage(const char16_t* fileName, HGLOBAL dib, int32_t jpegQuality
     answer = ImageWriteGifFile(fileName, 1, images, &info, -1);
   } else if (header.biBitCount == 24) {
     answer = ImageWriteJpegFile(fileName, jpegQuality, bits, &header, 0);
-  } else if (header.biBitCount == 16 || header.biBitCount == 32) {
-    try {
-      const std::vector<uint8_t> rows = To24Bits(bits, header.biWidth, header.biHeight, header.biBitCount);
-      BITMAPINFOHEADER converted = header;
-      converted.biBitCount = 24;
-      converted.biCompression = 0;
-      converted.biSizeImage = static_cast<uint32_t>(rows.size());
-      answer = ImageWriteJpegFile(fileName, jpegQuality, rows.data(), &converted, 0);
-    } catch (const std::bad_alloc&) {
-      answer = IMAGE_NO_MEMORY;
-    }
   }
   ImageGlobalUnlock(dib);
   return answer;
