@@ -8,7 +8,10 @@ GifPalette ChooseGifPalette(const RGBQUAD* callerColours) {
   GifPalette out{};
   Rgb rgb[256];
   if (callerColours) {
-    for (int i = 0; i < 256; ++i) rgb[i] = {callerColours[i].rgbRed, callerColours[i].rgbGreen, callerColours[i].rgbBlue};
+    for (int i = 0; i < 256; ++i) {
+      const RGBQUAD& c = callerColours[i];
+      rgb[i] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
+    }
     SetCallerPalette(rgb, true);
     out.reducer = DiffuseRowCaller256;
   } else {

@@ -40,7 +40,8 @@ std::vector<uint8_t> GifFileHeader(int32_t width, int32_t height, int bitsPerPix
   head.push_back(static_cast<uint8_t>(0x80 | (bitsPerPixel - 1) << 4 | (bitsPerPixel - 1)));
   head.push_back(0);  // background
   head.push_back(0);  // aspect
-  for (int i = 0; i < (1 << bitsPerPixel); ++i) head.insert(head.end(), {colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue});
+  for (int i = 0; i < (1 << bitsPerPixel); ++i)
+    head.insert(head.end(), {colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue});
   return head;
 }
 
@@ -50,7 +51,8 @@ bool WriteGifImageData(GifFile& file, GifLzwEncoder& encoder, const uint8_t* bit
   const auto codeSize = static_cast<uint8_t>(minCodeSize);
   if (!file.Write(&codeSize, 1)) return false;
   encoder.Start(minCodeSize, [&file](const uint8_t* data, size_t size) { return file.Write(data, size); });
-  const size_t stride = static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
+  const auto stride =
+      static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
   for (int32_t y = height - 1; y >= 0; --y) {
     const uint8_t* row = bits + stride * static_cast<size_t>(y);
     switch (bitsPerPixel) {

@@ -30,7 +30,11 @@ int32_t WriteWebImage(const char16_t* fileName, HGLOBAL dib, int32_t jpegQuality
 
 int32_t ConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars, int32_t write,
                         int32_t jpegQuality) {
-  if (!imageFileName || !baseName || bufferChars == 0) return 0;
+  if (!imageFileName || !baseName) return 0;
+  // The base name is looked for only inside the caller's buffer.
+  size_t baseLength = 0;
+  while (baseLength < bufferChars && baseName[baseLength]) ++baseLength;
+  if (baseLength == bufferChars) return 0;
   HGLOBAL dib = nullptr, palette = nullptr;
   uint32_t options = 0;
   if (ImageLoadFile(imageFileName, nullptr, 0, &dib, &palette, &options) != IMAGE_FINISHED) {
@@ -43,7 +47,6 @@ int32_t ConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_
   ImageGlobalUnlock(dib);
   // The name must fit the caller's buffer with its terminator; a name that would be cut short
   // is neither stored nor written.
-  const size_t baseLength = std::char_traits<char16_t>::length(baseName);
   const std::u16string extension = jpeg ? u".jpg" : u".gif";
   if (header && baseLength + extension.size() < bufferChars) {
     std::memcpy(baseName + baseLength, extension.c_str(), (extension.size() + 1) * sizeof(char16_t));

@@ -57,7 +57,8 @@ struct Frame {
 
 const Frame kFrames[] = {
     {60, 40, 0, 0, 50, false, 0, false, false, true, "image #0 60x40\n    disposal asis delay 0.50s"},
-    {20, 10, 5, 7, 3, true, 9, true, false, false, "image #1 20x10 at 5,7 transparent 9\n    disposal background delay 0.03s"},
+    {20, 10, 5, 7, 3, true, 9, true, false, false,
+     "image #1 20x10 at 5,7 transparent 9\n    disposal background delay 0.03s"},
     {60, 40, 0, 0, 125, true, 200, false, true, false, "image #2 60x40 transparent 200\n    delay 1.25s"},
 };
 
@@ -169,7 +170,8 @@ TEST_F(GifToolsTest, ImageMagickDecodesTheSamePixels) {
       for (int x = 0; x < 70; ++x) {
         const uint8_t* row = dib.data() + stride * size_t(y);
         const int v = bits == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
-        expected.insert(expected.end(), {info.bmiColors[v].rgbRed, info.bmiColors[v].rgbGreen, info.bmiColors[v].rgbBlue});
+        const RGBQUAD& c = info.bmiColors[v];
+        expected.insert(expected.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
       }
     const std::string rgb = Output("convert '" + still + "' -depth 8 rgb:- 2>/dev/null");
     EXPECT_EQ(Bytes(rgb.begin(), rgb.end()), expected);

@@ -36,7 +36,9 @@ class WebImageTest : public ImageLeakCheck {
     buffer[base.size()] = 0;
     const int32_t answer = ImageConvertWebImage(U16(source).c_str(), buffer.data(), chars, write, 90);
     name = buffer.data();
-    EXPECT_EQ(buffer[chars], u'#') << "nothing written past the buffer";
+    if (chars > base.size()) {
+      EXPECT_EQ(buffer[chars], u'#') << "nothing written past the buffer";
+    }
     return answer;
   }
   std::string folder_;
@@ -124,6 +126,9 @@ TEST_F(WebImageTest, NamesThatDoNotFitAndReadOnlyCallsWriteNothing) {
   // One unit short: the name is left as it was.
   EXPECT_EQ(Convert(source, name, base.size() + 4, 1), 0);
   EXPECT_EQ(name, base);
+  EXPECT_FALSE(fs::exists(folder_ + "/out.gif"));
+  // No terminator inside the buffer: the name is not read past it.
+  EXPECT_EQ(Convert(source, name, base.size(), 1), 0);
   EXPECT_FALSE(fs::exists(folder_ + "/out.gif"));
   // Not an image.
   EXPECT_EQ(Convert(Save("text.bmp", Bytes{'h', 'e', 'l', 'l', 'o'}), name, 200, 1), 0);
