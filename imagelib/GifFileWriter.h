@@ -24,7 +24,7 @@ class GifFile {
   GifFile& operator=(const GifFile&) = delete;
 
   bool Create();
-  bool Write(const uint8_t* data, size_t size) { return std::fwrite(data, 1, size, file_) == size; }
+  bool Write(const uint8_t* data, size_t size) { return size == 0 || std::fwrite(data, 1, size, file_) == size; }
   bool Write(const std::vector<uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
   // Closes the finished file; false (and the file removed) when the last bytes cannot be written.
   bool Close();
