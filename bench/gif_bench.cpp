@@ -2,15 +2,21 @@
 // written once by giflib's encoder: a photo-like picture in 256 colours, flat graphics in 16
 // colours, an interlaced picture in 64 colours and a 12-frame animation. Throughput is counted
 // in decoded pixels; the library's figure includes its whole load (stream copy, DIB, palette).
+//
+// GIF encoding by the library's encoder against giflib's EGifPutLine on the same indices, both
+// into memory; the counter "bytes" is the size of the whole file each would write.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "imagelib.h"
+#include "imagelib/GifFileWriter.h"
+#include "imagelib/GifLzwEncoder.h"
 
 namespace {
 
@@ -152,5 +158,80 @@ void Library(benchmark::State& state) {
 
 BENCHMARK(Giflib)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Library)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// ---- Encoding ----
+
+Picture Noise(int width, int height, int colours, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Picture p{width, height, Bytes(size_t(width) * size_t(height))};
+  for (auto& v : p.pixels) v = uint8_t(rng() % unsigned(colours));
+  return p;
+}
+
+Picture Text(int width, int height) {
+  Picture p{width, height, Bytes(size_t(width) * size_t(height))};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p.pixels[size_t(y) * size_t(width) + size_t(x)] = uint8_t((y % 16 < 11 && (x * 7 + y * 3) % 13 < 4) ? 1 : 0);
+  return p;
+}
+
+struct EncodeInput {
+  Picture picture;
+  int bits;
+  const char* name;
+};
+
+const EncodeInput& EncodeCase(int which) {
+  static const EncodeInput inputs[] = {
+      {Photo(800, 600, 256, 1), 8, "photo800x600_256"},
+      {Flat(1024, 768, 16), 4, "flat1024x768_16"},
+      {Noise(512, 512, 256, 5), 8, "noise512x512_256"},
+      {Text(1024, 768), 1, "text1024x768_2"},
+  };
+  return inputs[which];
+}
+
+void GiflibEncode(benchmark::State& state) {
+  const EncodeInput& input = EncodeCase(int(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const Bytes out = Encode({input.picture}, input.bits, false);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(input.picture.pixels.size()));
+  state.counters["bytes"] = double(bytes);
+  state.SetLabel(input.name);
+}
+
+void LibraryEncode(benchmark::State& state) {
+  const EncodeInput& input = EncodeCase(int(state.range(0)));
+  const Picture& p = input.picture;
+  RGBQUAD colours[256] = {};
+  auto encoder = std::make_unique<imagelib::GifLzwEncoder>();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    // The same file the writer makes: header, descriptor, code size, data, trailer.
+    Bytes out = imagelib::GifFileHeader(p.width, p.height, input.bits, colours);
+    out.insert(out.end(), {0x2C, 0, 0, 0, 0, uint8_t(p.width), uint8_t(p.width >> 8), uint8_t(p.height),
+                           uint8_t(p.height >> 8), uint8_t(input.bits - 1), uint8_t(input.bits == 1 ? 2 : input.bits)});
+    encoder->Start(input.bits == 1 ? 2 : input.bits, [&out](const uint8_t* data, size_t size) {
+      out.insert(out.end(), data, data + size);
+      return true;
+    });
+    for (uint8_t v : p.pixels) encoder->Put(v);
+    encoder->Finish();
+    out.push_back(0x3B);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p.pixels.size()));
+  state.counters["bytes"] = double(bytes);
+  state.SetLabel(input.name);
+}
+
+BENCHMARK(GiflibEncode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryEncode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@ class CMediaObject : public CCWObject {
   void ResolveObjectIds(CTitleData& title) override;
   void DropResource(const CRes& resource) override;
   bool HasExternalSource() const override { return source_kind != kSourceResource; }
+  const CReference* GetReference() const override { return &reference; }
   // The base list, then every event's item with this object as its owner.
   void CollectActionItems(std::vector<CActionItem*>& items, std::vector<CBaseObject*>& owners) override;
   // A streamed RealMedia address, or a RealMedia resource file.
@@ -87,6 +88,7 @@ class CObjAnimImage : public CCWObject {
 
   bool IsResizable() const override { return true; }
   bool IsControlHosted() const override { return file_kind == kAnimationFlash; }
+  const CReference* GetReference() const override { return &reference; }
   void DropResource(const CRes& resource) override;
 
   std::int32_t autostart = 1;
