@@ -210,3 +210,21 @@ TEST_F(ReferenceListTest, ExcludedObjectsAreLeftOut) {
   EXPECT_EQ(Build(tags::PAGE, 5), u"S P5");
   EXPECT_EQ(Build(tags::SECT, 5), u"P5 T S");  // page 6 still shows it
 }
+
+TEST(ObjRefList, MediaObjectsGiveTheirReferences) {
+  TitleWriter w("QZT", 10);
+  w.Plate("TITL", TitleNode(1));
+  w.Plate("PAGE", Node(2, 1));
+  w.Content(kObjectAudio, w.ContentBody(Base(10, 2), {}, w.AudioOwn({.reference = Ref(u"Sound")})));
+  w.Content(kObjectVideo, w.ContentBody(Base(11, 2), {}, w.VideoOwn({.reference = Ref(u"Film")})));
+  w.Content(kObjectAnimImage, w.ContentBody(Base(12, 2), {}, w.AnimImageOwn({.reference = Ref(u"Motion")})));
+  CTitleData title;
+  ASSERT_TRUE(Load(title, w.Build()).messages.empty());
+
+  CObjReferenceList list(title, nullptr);
+  list.scope = tags::PAGE;
+  std::u16string text;
+  ASSERT_TRUE(CObjReferenceList::BuildReferenceText(title, list, text,
+                                                    dynamic_cast<CPlate*>(title.FindObjectById(2)), nullptr, nullptr));
+  EXPECT_EQ(text, u"Sound.\r\n\r\nFilm.\r\n\r\nMotion.\r\n\r\n");
+}
