@@ -35,13 +35,8 @@ int32_t ReduceBitmapTo8Bits(const ImageBitmapCallbacks& callbacks, HBITMAP bitma
   work.resize(sourceBytes);
   reduced.assign(targetBytes, 0);
 
-  BITMAPINFO info{};
+  BITMAPINFO info = Dib24Info(width, height);
   BITMAPINFOHEADER& header = info.bmiHeader;
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
   header.biSizeImage = static_cast<uint32_t>(sourceBytes);
   const int32_t lines =
       callbacks.ReadBitmapBits(nullptr, bitmap, palette, 0, static_cast<uint32_t>(height), work.data(), &info);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imagelib.h"
+
 #define IMAGELIB_INTERNAL
 
 namespace imagelib {
@@ -18,5 +20,16 @@ IMAGELIB_INTERNAL void SetMaxImageBytes(uint64_t bytes);
 
 // ((width x bits + 31) / 32) x 4 in 64 bits.
 inline uint64_t DibStride(uint64_t width, uint64_t bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+
+// The header of an uncompressed 24-bit DIB (bottom-up; a negative height is top-down).
+inline BITMAPINFO Dib24Info(int32_t width, int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  return info;
+}
 
 }  // namespace imagelib

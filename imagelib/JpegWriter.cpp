@@ -105,13 +105,8 @@ int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* f
   int32_t width = 0, height = 0, bitsPerPixel = 0, rowBytes = 0;
   if (!callbacks->QueryBitmapSize(bitmap, &width, &height, &bitsPerPixel, &rowBytes) || width <= 0 || height <= 0)
     return IMAGE_NO_MEMORY;
-  BITMAPINFO info{};
+  BITMAPINFO info = Dib24Info(width, height);
   BITMAPINFOHEADER& header = info.bmiHeader;
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
   const uint64_t bytes = DibStride(static_cast<uint64_t>(width), 24) * static_cast<uint64_t>(height);
   if (bytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
   header.biSizeImage = static_cast<uint32_t>(bytes);

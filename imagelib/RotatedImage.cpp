@@ -32,16 +32,6 @@ Turn TurnOf(int32_t degrees) {
 
 uint64_t RoundUpTo4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 
-BITMAPINFO Header24(int32_t width, int32_t height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  return info;
-}
-
 struct Buffers {
   uint8_t* source = nullptr;
   uint8_t* destination = nullptr;
@@ -68,7 +58,7 @@ extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, i
   Buffers buffers;
   buffers.source = static_cast<uint8_t*>(ImageAlloc(sourceStride * static_cast<uint64_t>(h)));
   if (!buffers.source) return nullptr;
-  const BITMAPINFO sourceInfo = Header24(w, h);
+  const BITMAPINFO sourceInfo = Dib24Info(w, h);
   if (callbacks->ReadBitmapBits(dc, bitmap, nullptr, 0, static_cast<uint32_t>(h), buffers.source, &sourceInfo) != h)
     return nullptr;
 
@@ -106,6 +96,6 @@ extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, i
     }
   }
 
-  const BITMAPINFO info = Header24(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight));
+  const BITMAPINFO info = Dib24Info(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight));
   return callbacks->CreateBitmapFromDib(dc, &info, buffers.destination);
 }

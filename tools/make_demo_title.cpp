@@ -8,12 +8,6 @@ using namespace titlewriter;
 
 namespace {
 
-PlateFields Node(std::int32_t id, std::int32_t parent, std::u16string name) {
-  PlateFields plate;
-  plate.base = BaseFields{.id = id, .parent = parent, .name = std::move(name)};
-  return plate;
-}
-
 BaseFields Object(std::int32_t id, std::int32_t parent, std::u16string name) {
   return BaseFields{.id = id, .parent = parent, .name = std::move(name)};
 }

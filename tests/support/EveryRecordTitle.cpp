@@ -10,16 +10,6 @@ using namespace titlewriter;
 
 namespace {
 
-PlateFields Node(std::int32_t id, std::int32_t parent, std::u16string name) {
-  PlateFields plate;
-  plate.base = {.id = id, .parent = parent, .name = std::move(name)};
-  return plate;
-}
-
-BaseFields Base(std::int32_t id, std::int32_t parent, std::u16string name) {
-  return {.id = id, .parent = parent, .name = std::move(name)};
-}
-
 ReferenceFields Reference(std::u16string author) {
   return {.id = 0, .kind = 1, .texts = {std::move(author), u"Title", u"Publisher", u"2026"}};
 }
@@ -48,17 +38,7 @@ Bytes EveryRecordTitle(const std::string& signature) {
   w.Glbl({.next_id = 100});
   w.Variables({{.id = kVariable, .name = u"Answer", .initial = u""}});
 
-  PlateFields title = Node(1, 0, u"Every record");
-  title.background = 0xFFFFFF;
-  title.text_color = 0;
-  title.width = 785;
-  title.height = 600;
-  title.font = FontFields{};
-  title.picture = 0;
-  title.sound = 0;
-  title.link = 0xFF0000;
-  title.transition = TransitionFields{};
-  w.Plate("TITL", title);
+  w.Plate("TITL", TitleNode(1, u"Every record"));
   w.Unit({.plate = Node(2, 1, u"A001"), .number = 1, .description = u"The first unit"});
   w.Plate("CHAP", Node(3, 2, u"Chapter"));
   w.Plate("SECT", Node(4, 3, u"Section"));

@@ -374,6 +374,32 @@ struct MenuFields {
   std::int32_t popup_image = 0;
 };
 
+// A tree node's fields: every page property inherited.
+inline PlateFields Node(std::int32_t id, std::int32_t parent, std::u16string name = {}) {
+  PlateFields plate;
+  plate.base = BaseFields{.id = id, .parent = parent, .name = std::move(name)};
+  return plate;
+}
+
+// The title root's fields: a 785x600 white page in Arial with no picture or sound.
+inline PlateFields TitleNode(std::int32_t id, std::u16string name = u"Title") {
+  PlateFields plate = Node(id, 0, std::move(name));
+  plate.background = 0xFFFFFF;
+  plate.text_color = 0;
+  plate.width = 785;
+  plate.height = 600;
+  plate.font = FontFields{};
+  plate.picture = 0;
+  plate.sound = 0;
+  plate.link = 0xFF0000;
+  plate.transition = TransitionFields{};
+  return plate;
+}
+
+inline BaseFields Base(std::int32_t id, std::int32_t parent, std::u16string name = {}) {
+  return BaseFields{.id = id, .parent = parent, .name = std::move(name)};
+}
+
 class TitleWriter {
  public:
   // signature "QZT", "QZU" or "KZT"; anything else is written as given.
