@@ -80,13 +80,6 @@ std::unique_ptr<CBaseObject> CreateContentObject(CTitleData& title, std::uint32_
       return std::make_unique<CObjMenu>(title, nullptr);
     case kObjectReferenceList:
       return std::make_unique<CObjReferenceList>(title, nullptr);
-    default:
-      break;
-  }
-  if (kind_word <= kObjectProgressBar && kind_word != kObjectFormElement) {
-    return std::make_unique<CCWObject>(title, nullptr, std::int32_t(kind_word));
-  }
-  switch (kind_word) {
     case tags::ENTY:
       return std::make_unique<CObjFormEntry>(title, nullptr);
     case tags::COMB:

@@ -1,7 +1,7 @@
 #pragma once
 // Creates the object of an OBJD record by its tag, and for content objects by the kind word
-// that starts the record's body. Classes not built yet are stood in for by their nearest
-// built base class, so every child still finds its parent.
+// that starts the record's body. The test and question classes are not built yet: their
+// records load as their nearest built base class, so every child still finds its parent.
 
 #include <cstdint>
 #include <memory>
