@@ -14,23 +14,21 @@ constexpr uint32_t kFirstFree = 258;
 constexpr uint32_t kTableSize = 4096;
 constexpr uint32_t kNoCode = 0xFFFF;
 
-// Codes most significant bit first from a 64-bit window.
+// Codes most significant bit first from a 64-bit window, filled up before every code while
+// eight bytes remain: the window then holds at least 56 bits, and the test for the data's end
+// is taken the same way every time.
 class CodeReader {
  public:
   CodeReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
 
   uint32_t Next(int width) {
-    if (bitCount_ < width) {
-      if (end_ - data_ >= 8) {
-        // Eight bytes at once; the bits past the whole bytes taken are the same bits the
-        // next load brings, so OR-ing them in early does no harm.
-        uint64_t next = 0;
-        for (int i = 0; i < 8; ++i) next = (next << 8) | data_[i];
-        window_ |= next >> bitCount_;
-        const int bytes = (63 - bitCount_) >> 3;
-        data_ += bytes;
-        bitCount_ += bytes * 8;
-      }
+    if (end_ - data_ >= 8) {
+      // The bits past the whole bytes taken are the same bits the next load brings, so OR-ing
+      // them in early does no harm.
+      window_ |= LoadBigEndian(data_) >> bitCount_;
+      data_ += (63 - bitCount_) >> 3;
+      bitCount_ |= 56;
+    } else {
       while (bitCount_ <= 56 && data_ < end_) {
         window_ |= uint64_t{*data_++} << (56 - bitCount_);
         bitCount_ += 8;
@@ -44,6 +42,18 @@ class CodeReader {
   }
 
  private:
+  static uint64_t LoadBigEndian(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    value = __builtin_bswap64(value);
+#elif !defined(__BYTE_ORDER__)
+    value = 0;
+    for (int i = 0; i < 8; ++i) value = (value << 8) | p[i];
+#endif
+    return value;
+  }
+
   const uint8_t* data_;
   const uint8_t* end_;
   uint64_t window_ = 0;
@@ -55,81 +65,91 @@ class CodeReader {
 // the output, and decoding a code is a copy rather than a walk along prefixes.
 struct Entry {
   size_t offset;
-  uint32_t length;
+  size_t length;
 };
+
+constexpr uint32_t kFullTable = kTableSize - 1;
+
+// Copies an earlier string of the output to `out`, at most `room` bytes. `from` lies before
+// `out`; only a string made of the previous one plus its first byte overlaps the copy.
+inline void CopyString(uint8_t* out, const uint8_t* from, size_t count, size_t room) {
+  if (count <= 8 && room >= 8 && from + count <= out) {
+    // Most strings are short: one 8-byte move, whose bytes past the string are overwritten
+    // by what follows (or cleared when the data end early).
+    uint64_t bytes;
+    std::memcpy(&bytes, from, 8);
+    std::memcpy(out, &bytes, 8);
+    return;
+  }
+  count = std::min(count, room);
+  if (from + count <= out) {
+    std::memcpy(out, from, count);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = from[i];
+  }
+}
 
 }  // namespace
 
 int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
   Entry table[kTableSize];
   CodeReader reader(input, inputSize);
-  size_t out = 0;
-  int width = 9;
-  uint32_t limit = 512;
-  uint32_t nextFree = kFirstFree;
-  bool full = false;
-  bool havePrevious = false;
-  Entry previous{0, 0};
+  uint8_t* out = output;
+  uint8_t* const end = output + outputSize;
+  bool afterClear = false;
 
-  while (out < outputSize) {
-    uint32_t code = reader.Next(width);
+  while (out < end) {
+    // The first code of the data or after a clear code: there is no previous string yet.
+    int width = 9;
+    uint32_t nextFree = kFirstFree;
+    uint32_t code;
+    do code = reader.Next(width);
+    while (afterClear && code == kClearCode);
     if (code == kNoCode) return IMAGE_READ_ERROR;
-    if (code == kEndCode) return 0;
+    if (code == kEndCode) break;
     if (code == kClearCode) {
-      width = 9;
-      limit = 512;
-      nextFree = kFirstFree;
-      full = false;
-      do code = reader.Next(width);
-      while (code == kClearCode);
-      if (code == kNoCode) return IMAGE_READ_ERROR;
-      if (code == kEndCode) return 0;
-      output[out] = static_cast<uint8_t>(code);
-      previous = Entry{out++, 1};
-      havePrevious = true;
+      afterClear = true;
       continue;
     }
-    Entry string;
-    if (code < 256) {
-      output[out] = static_cast<uint8_t>(code);
-      string = Entry{out, 1};
-    } else {
-      if (code < nextFree) {
-        string = table[code];
+    // After a clear code any code starts the output as a byte; at the very start only a
+    // literal can.
+    if (!afterClear && code >= 256) return kTiffLzwCorrupt;
+    *out = static_cast<uint8_t>(code);
+    Entry previous{static_cast<size_t>(out - output), 1};
+    ++out;
+
+    afterClear = false;
+    while (out < end) {
+      code = reader.Next(width);
+      Entry string;
+      if (code < 256) {
+        *out = static_cast<uint8_t>(code);
+        string = Entry{static_cast<size_t>(out - output), 1};
       } else {
+        if (code == kNoCode) return IMAGE_READ_ERROR;
+        if (code == kEndCode) goto finished;
+        if (code == kClearCode) {
+          afterClear = true;
+          break;
+        }
         // A code not yet in the table stands for the previous string plus its own first
         // byte, which is the byte right after the previous string: the copy overlaps itself.
-        if (!havePrevious) return kTiffLzwCorrupt;
-        string = Entry{previous.offset, previous.length + 1};
+        string = code < nextFree ? table[code] : Entry{previous.offset, previous.length + 1};
+        CopyString(out, output + string.offset, string.length, static_cast<size_t>(end - out));
+        string.offset = static_cast<size_t>(out - output);
       }
-      const size_t count = std::min<size_t>(string.length, outputSize - out);
-      const uint8_t* from = output + string.offset;
-      uint8_t* to = output + out;
-      if (count <= 8 && from + 8 <= to && outputSize - out >= 8) {
-        std::memcpy(to, from, 8);  // short strings, most of them: one fixed-size copy
-      } else if (from + count <= to) {
-        std::memcpy(to, from, count);
-      } else {
-        for (size_t i = 0; i < count; ++i) to[i] = from[i];
+      if (nextFree < kFullTable) {
+        if (previous.length >= kTableSize) return kTiffLzwCorrupt;
+        table[nextFree++] = Entry{previous.offset, previous.length + 1};
+        // The width grows one code early, and stays 12 once the table is full.
+        if (nextFree == (1u << width) - 1 && width < 12) ++width;
       }
-      string.offset = out;
+      out += std::min(string.length, static_cast<size_t>(end - out));
+      previous = string;
     }
-    if (!full && havePrevious) {
-      if (previous.length >= kTableSize) return kTiffLzwCorrupt;
-      table[nextFree++] = Entry{previous.offset, previous.length + 1};
-      if (nextFree == limit - 1) {
-        if (width < 12) {
-          ++width;
-          limit *= 2;
-        } else {
-          full = true;
-        }
-      }
-    }
-    out += std::min<size_t>(string.length, outputSize - out);
-    previous = string;
-    havePrevious = true;
   }
+finished:
+  std::memset(out, 0, static_cast<size_t>(end - out));
   return 0;
 }
 
