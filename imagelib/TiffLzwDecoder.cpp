@@ -62,30 +62,35 @@ class CodeReader {
 
 // Every string in the table was written to the output once, and each new entry is the
 // previous string plus the byte that follows it there: so an entry is a place and a length in
-// the output, and decoding a code is a copy rather than a walk along prefixes.
+// the output, and decoding a code is a copy rather than a walk along prefixes. The 256 literal
+// codes are entries too, over a row of all byte values, so that a code is decoded the same way
+// whatever it is; the clear and end codes are entries of length 0.
 struct Entry {
-  size_t offset;
+  const uint8_t* string;
   size_t length;
 };
 
 constexpr uint32_t kFullTable = kTableSize - 1;
 
-// Copies an earlier string of the output to `out`, at most `room` bytes. `from` lies before
-// `out`; only a string made of the previous one plus its first byte overlaps the copy.
+// Every byte value, and room for an 8-byte read from the last of them.
+struct ByteValues {
+  uint8_t bytes[256 + 8];
+  constexpr ByteValues() : bytes() {
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(i);
+  }
+};
+constexpr ByteValues kByteValues;
+
+// Copies a string that lies wholly before `out` (or among the byte values), at most `room` bytes.
 inline void CopyString(uint8_t* out, const uint8_t* from, size_t count, size_t room) {
-  if (count <= 8 && room >= 8 && from + count <= out) {
+  if (count <= 8 && room >= 8) {
     // Most strings are short: one 8-byte move, whose bytes past the string are overwritten
     // by what follows (or cleared when the data end early).
     uint64_t bytes;
     std::memcpy(&bytes, from, 8);
     std::memcpy(out, &bytes, 8);
-    return;
-  }
-  count = std::min(count, room);
-  if (from + count <= out) {
-    std::memcpy(out, from, count);
   } else {
-    for (size_t i = 0; i < count; ++i) out[i] = from[i];
+    std::memcpy(out, from, std::min(count, room));
   }
 }
 
@@ -93,6 +98,8 @@ inline void CopyString(uint8_t* out, const uint8_t* from, size_t count, size_t r
 
 int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
   Entry table[kTableSize];
+  for (uint32_t i = 0; i < 256; ++i) table[i] = Entry{&kByteValues.bytes[i], 1};
+  table[kClearCode] = table[kEndCode] = Entry{nullptr, 0};
   CodeReader reader(input, inputSize);
   uint8_t* out = output;
   uint8_t* const end = output + outputSize;
@@ -115,37 +122,38 @@ int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, s
     // literal can.
     if (!afterClear && code >= 256) return kTiffLzwCorrupt;
     *out = static_cast<uint8_t>(code);
-    Entry previous{static_cast<size_t>(out - output), 1};
+    Entry previous{out, 1};
     ++out;
 
     afterClear = false;
     while (out < end) {
       code = reader.Next(width);
+      const size_t room = static_cast<size_t>(end - out);
       Entry string;
-      if (code < 256) {
-        *out = static_cast<uint8_t>(code);
-        string = Entry{static_cast<size_t>(out - output), 1};
-      } else {
-        if (code == kNoCode) return IMAGE_READ_ERROR;
-        if (code == kEndCode) goto finished;
-        if (code == kClearCode) {
+      if (code < nextFree) {
+        string = table[code];
+        if (string.length == 0) {
+          if (code == kEndCode) goto finished;
           afterClear = true;
           break;
         }
+        CopyString(out, string.string, string.length, room);
+      } else {
+        if (code == kNoCode) return IMAGE_READ_ERROR;
         // A code not yet in the table stands for the previous string plus its own first
-        // byte, which is the byte right after the previous string: the copy overlaps itself.
-        string = code < nextFree ? table[code] : Entry{previous.offset, previous.length + 1};
-        CopyString(out, output + string.offset, string.length, static_cast<size_t>(end - out));
-        string.offset = static_cast<size_t>(out - output);
+        // byte; the previous string ends where this one starts.
+        string = Entry{previous.string, previous.length + 1};
+        std::memcpy(out, previous.string, std::min(previous.length, room));
+        if (room > previous.length) out[previous.length] = previous.string[0];
       }
       if (nextFree < kFullTable) {
         if (previous.length >= kTableSize) return kTiffLzwCorrupt;
-        table[nextFree++] = Entry{previous.offset, previous.length + 1};
+        table[nextFree++] = Entry{previous.string, previous.length + 1};
         // The width grows one code early, and stays 12 once the table is full.
         if (nextFree == (1u << width) - 1 && width < 12) ++width;
       }
-      out += std::min(string.length, static_cast<size_t>(end - out));
-      previous = string;
+      previous = Entry{out, string.length};
+      out += std::min(string.length, room);
     }
   }
 finished:
