@@ -250,16 +250,26 @@ int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, 
   uint8_t* const outEnd = out + size;
   while (out < outEnd && in < end) {
     const uint8_t n = *in++;
+    // With room for the longest run on both sides, a fixed-size move does any run: the
+    // bytes past it are overwritten by what follows (or cleared at the end).
+    const bool room = end - in >= 128 && outEnd - out >= 128;
     if (n < 128) {
       const size_t literal = std::min<size_t>(size_t{n} + 1, static_cast<size_t>(end - in));
       const size_t count = std::min<size_t>(literal, static_cast<size_t>(outEnd - out));
-      std::memcpy(out, in, count);
+      if (room)
+        std::memcpy(out, in, 128);
+      else
+        std::memcpy(out, in, count);
       out += count;
       in += literal;
     } else if (n > 128) {
       if (in == end) break;
       const size_t count = std::min<size_t>(257u - n, static_cast<size_t>(outEnd - out));
-      std::memset(out, *in++, count);
+      if (room)
+        std::memset(out, *in, 128);
+      else
+        std::memset(out, *in, count);
+      ++in;
       out += count;
     }
   }
@@ -322,21 +332,36 @@ struct DibRows {
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// Five pixels at a time with a byte shuffle, where the processor has one; answers the pixels
-// done, leaving `in` and `to` past them. Each store writes one byte beyond its five pixels,
-// which the next store or the remaining pixels overwrite, so it stops while six are left.
-__attribute__((target("ssse3"))) uint64_t SwapRedBlueShuffle(const uint8_t*& in, uint8_t*& to, uint64_t width) {
+// RGB to BGR with byte shuffles where the processor has them. Each answers the pixels it did of
+// `count`, leaving `in` and `to` past them; each store writes one byte beyond its pixels, which
+// the next store or the remaining pixels overwrite, so they stop while a load more is left.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint64_t SwapRedBlue64(const uint8_t*& in, uint8_t*& to,
+                                                                              uint64_t count) {
+  alignas(64) uint8_t order[64];
+  for (int i = 0; i < 63; ++i) order[i] = static_cast<uint8_t>(i / 3 * 3 + 2 - i % 3);
+  order[63] = 63;
+  const __m512i permutation = _mm512_load_si512(order);
+  uint64_t x = 0;
+  for (; x + 22 <= count; x += 21, in += 63, to += 63)
+    _mm512_storeu_si512(to, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, permutation, _mm512_loadu_si512(in)));
+  return x;
+}
+
+__attribute__((target("ssse3"))) uint64_t SwapRedBlue16(const uint8_t*& in, uint8_t*& to, uint64_t count) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
   uint64_t x = 0;
-  for (; x + 6 <= width; x += 5, in += 15, to += 15)
+  for (; x + 6 <= count; x += 5, in += 15, to += 15)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order));
   return x;
 }
 
 uint64_t SwapRedBlueFast(const uint8_t*& in, uint8_t*& to, uint64_t width) {
-  static const bool shuffle = __builtin_cpu_supports("ssse3");
-  return shuffle ? SwapRedBlueShuffle(in, to, width) : 0;
+  static const bool wide = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  static const bool narrow = __builtin_cpu_supports("ssse3");
+  uint64_t done = wide ? SwapRedBlue64(in, to, width) : 0;
+  if (narrow) done += SwapRedBlue16(in, to, width - done);
+  return done;
 }
 #else
 uint64_t SwapRedBlueFast(const uint8_t*&, uint8_t*&, uint64_t) { return 0; }
