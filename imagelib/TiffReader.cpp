@@ -341,18 +341,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint64_t SwapRedBlue64(co
   for (int i = 0; i < 63; ++i) order[i] = static_cast<uint8_t>(i / 3 * 3 + 2 - i % 3);
   order[63] = 63;
   const __m512i permutation = _mm512_load_si512(order);
+  // Local pointers: stores through `to` could otherwise alias the caller's.
+  const uint8_t* from = in;
+  uint8_t* into = to;
   uint64_t x = 0;
-  for (; x + 22 <= count; x += 21, in += 63, to += 63)
-    _mm512_storeu_si512(to, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, permutation, _mm512_loadu_si512(in)));
+  for (; x + 22 <= count; x += 21, from += 63, into += 63)
+    _mm512_storeu_si512(into, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, permutation, _mm512_loadu_si512(from)));
+  in = from;
+  to = into;
   return x;
 }
 
 __attribute__((target("ssse3"))) uint64_t SwapRedBlue16(const uint8_t*& in, uint8_t*& to, uint64_t count) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  const uint8_t* from = in;
+  uint8_t* into = to;
   uint64_t x = 0;
-  for (; x + 6 <= count; x += 5, in += 15, to += 15)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order));
+  for (; x + 6 <= count; x += 5, from += 15, into += 15)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(into),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+  in = from;
+  to = into;
   return x;
 }
 
