@@ -330,6 +330,22 @@ TEST_F(TiffReader, RowsAreWrittenWholeWhateverTheStripsHold) {
   }
 }
 
+// Rows are turned from RGB into BGR in blocks of several pixels and then pixel by pixel; every
+// width up to a few blocks, and one wide row, comes out the same as stored.
+TEST_F(TiffReader, EveryWidthKeepsItsPixels) {
+  std::vector<uint32_t> widths;
+  for (uint32_t w = 1; w <= 70; ++w) widths.push_back(w);
+  widths.push_back(1000);
+  for (uint32_t width : widths) {
+    SCOPED_TRACE(width);
+    Bytes pixels(size_t{width} * 3 * 2);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 3);
+    Result result;
+    ASSERT_EQ(LoadBytes(MakeTiff({.tags = RgbTags(width, 2), .strips = {pixels}}), result), IMAGE_FINISHED);
+    EXPECT_EQ(DibToRgb(result.dib), pixels);
+  }
+}
+
 TEST_F(TiffReader, ProgressFollowsThePhasesAndTheTextsAreKnown) {
   const Bytes file = MakeTiff(Rgb2x2(RgbTags(2, 2)));
   Result result;
