@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the TIFF reader through the step-wise loader (the first two bytes
-// are made a TIFF byte-order mark, so every input reaches the TIFF handler), and to the LZW
-// strip decoder alone; checks that nothing is left behind.
+// Feeds arbitrary bytes to the TIFF reader through the step-wise or the one-call loader (the
+// first two bytes are made a TIFF byte-order mark, so every input reaches the TIFF handler),
+// and to the LZW strip decoder alone; checks that nothing is left behind.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   uint32_t options = (data[size - 1] & 1) ? IMAGE_OPT_REDUCE : 0;
   HGLOBAL dib = nullptr, palette = nullptr;
-  int32_t answer = SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
-  while (answer == IMAGE_STEP_DONE) {
-    SerialImagePercentComplete(&dib, &palette);
-    answer = SerialImageNext(&dib, &palette, &options, nullptr);
+  int32_t answer;
+  if (data[size - 1] & 2) {
+    // The one-call loader reads the data where they lie, without a copy.
+    answer = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
+  } else {
+    answer = SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
+    while (answer == IMAGE_STEP_DONE) {
+      SerialImagePercentComplete(&dib, &palette);
+      answer = SerialImageNext(&dib, &palette, &options, nullptr);
+    }
   }
   if (answer == IMAGE_FINISHED && dib) {
     const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));

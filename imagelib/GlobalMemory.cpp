@@ -3,6 +3,7 @@
 #include "GlobalMemory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 struct ImageGlobalBlock_ {
@@ -26,12 +27,20 @@ bool IsLive(HGLOBAL block) { return block && LiveHandles().count(block) != 0; }
 
 size_t GlobalBlockCount() { return LiveHandles().size(); }
 
-HGLOBAL GlobalAllocZeroed(uint64_t bytes) {
+HGLOBAL GlobalAllocZeroed(uint64_t bytes) { return GlobalAllocPartlyZeroed(bytes, bytes); }
+
+HGLOBAL GlobalAllocPartlyZeroed(uint64_t bytes, uint64_t zeroed) {
   if (bytes > MaxImageBytes()) return nullptr;
   auto* block = new (std::nothrow) ImageGlobalBlock_{nullptr, static_cast<size_t>(bytes), 0};
   if (!block) return nullptr;
   // Even an empty block gets data, so that locking it answers an address.
-  block->data = static_cast<unsigned char*>(std::calloc(1, bytes ? static_cast<size_t>(bytes) : 1));
+  const size_t size = bytes ? static_cast<size_t>(bytes) : 1;
+  if (zeroed >= bytes) {
+    block->data = static_cast<unsigned char*>(std::calloc(1, size));
+  } else {
+    block->data = static_cast<unsigned char*>(std::malloc(size));
+    if (block->data) std::memset(block->data, 0, static_cast<size_t>(zeroed));
+  }
   if (!block->data) {
     delete block;
     return nullptr;

@@ -31,8 +31,13 @@ extern "C" {
 int32_t ImageLoadFileTransIndex(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
                                 HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex) {
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS);
-  const int32_t answer = SerialImageFileFirst(fileName, data, size, dib, palette, &local);
-  return RunToEnd(answer, dib, palette, options, transparentIndex);
+  // The caller's data outlive this call, so the load reads them where they are.
+  const bool given = data && size;
+  int32_t answer = OpenLoad(fileName, given ? data : nullptr, given ? size : 0, false, dib, palette, &local, false, true);
+  answer = RunToEnd(answer, dib, palette, options, transparentIndex);
+  // A load left running (a failed reduction) must not keep a view of data it does not own.
+  if (SerialImageContext* load = LiveLoad(dib, palette)) DropLoadStream(*load);
+  return answer;
 }
 
 int32_t ImageLoadFile(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,

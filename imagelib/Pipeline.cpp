@@ -75,7 +75,12 @@ int32_t PrepareLoad(SerialImageContext& load) {
   load.workSize = bits == 32 ? width * height * 4 : ((width * 3 + 3) & ~uint64_t{3}) * height;
   if (load.workSize > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
 
-  load.dibBlock = GlobalAllocZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET);
+  if (load.info.writesEveryRow && load.workSize == load.imageSize) {
+    // The reader fills the rows; only the header and colours start zero.
+    load.dibBlock = GlobalAllocPartlyZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET, IMAGELIB_DIB_BITS_OFFSET);
+  } else {
+    load.dibBlock = GlobalAllocZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET);
+  }
   load.paletteBlock = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
   if (!load.dibBlock || !load.paletteBlock) return IMAGE_NO_MEMORY;
   load.lockedDib = static_cast<uint8_t*>(ImageGlobalLock(load.dibBlock));
@@ -125,8 +130,13 @@ void FreeLoad(SerialImageContext* load) {
   ImageFree(load);
 }
 
+void DropLoadStream(SerialImageContext& load) {
+  CloseImageStream(load.stream);
+  load.stream = nullptr;
+}
+
 int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool fromResource, HGLOBAL* dib,
-                 HGLOBAL* palette, uint32_t* options, bool animation) {
+                 HGLOBAL* palette, uint32_t* options, bool animation, bool borrowData) {
   if (!dib || !palette) return IMAGE_NO_MEMORY;
   *dib = *palette = nullptr;
   SerialImageContext* load = NewLoad();
@@ -150,7 +160,7 @@ int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool f
       if (!load->stream) answer = IMAGE_NO_MEMORY;
     }
   } else {
-    load->stream = OpenImageStream(fileName, data, size);
+    load->stream = OpenImageStream(fileName, data, size, borrowData);
     if (!load->stream) answer = IMAGE_CANNOT_OPEN;
   }
   if (answer == IMAGE_STEP_DONE) answer = PrepareLoad(*load);

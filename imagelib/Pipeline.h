@@ -11,8 +11,12 @@ SerialImageContext* LiveLoad(HGLOBAL* dib, HGLOBAL* palette);
 void FreeLoad(SerialImageContext* load);
 // Opens a load over a file or the caller's data (resourceData none) or over a resource's bytes.
 // `animation` lets option 0x100000 through, which only the GIF animation loader may set.
+// `borrowData` reads the caller's data without a copy: only for a load that ends, or drops its
+// stream, before the caller regains control.
 int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool fromResource, HGLOBAL* dib,
-                 HGLOBAL* palette, uint32_t* options, bool animation);
+                 HGLOBAL* palette, uint32_t* options, bool animation, bool borrowData = false);
+// Closes a running load's stream early, once nothing will read from it again.
+void DropLoadStream(SerialImageContext& load);
 // The LoadBuilding state: the DIB and LOGPALETTE blocks take the result; 0 or 1.
 int32_t BuildResult(SerialImageContext& load);
 // The number of running loads, for the library's tests.

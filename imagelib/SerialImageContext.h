@@ -50,6 +50,9 @@ struct ImageInfo {
   int32_t displayDepth = 16;
   int32_t percent = 0;
   ScreenPlacement screen;  // set by a reader whose image is to be placed on a larger screen
+  // Set by a reader whose data step writes every byte of every row, padding included, before it
+  // succeeds: its pixel area is then not zeroed first.
+  bool writesEveryRow = false;
   std::unique_ptr<ImageReaderState> reader;
 };
 

@@ -68,7 +68,7 @@ uint8_t* ReadWholeFile(const char16_t* fileName, size_t& size) {
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   if (length > 0 && static_cast<uint64_t>(length) <= MaxImageBytes() && std::fseek(file, 0, SEEK_SET) == 0) {
-    data = static_cast<uint8_t*>(ImageAlloc(static_cast<uint64_t>(length)));
+    data = static_cast<uint8_t*>(ImageAllocUnzeroed(static_cast<uint64_t>(length)));
     if (data && std::fread(data, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
       ImageFree(data);
       data = nullptr;
@@ -81,10 +81,20 @@ uint8_t* ReadWholeFile(const char16_t* fileName, size_t& size) {
 
 }  // namespace
 
-ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size_t size) {
+ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size_t size, bool borrow) {
   uint8_t* copy = nullptr;
+  if (data && size && borrow) {
+    // The same limit as for a copy.
+    if (size > MaxImageBytes()) return nullptr;
+    auto* stream = new (std::nothrow) ImageMemStream;
+    if (!stream) return nullptr;
+    stream->base = static_cast<const uint8_t*>(data);
+    stream->size = size;
+    stream->borrowed = true;
+    return stream;
+  }
   if (data && size) {
-    copy = static_cast<uint8_t*>(ImageAlloc(size));
+    copy = static_cast<uint8_t*>(ImageAllocUnzeroed(size));
     if (!copy) return nullptr;
     std::memcpy(copy, data, size);
   } else {
@@ -96,7 +106,7 @@ ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size
 
 int CloseImageStream(ImageMemStream* stream) {
   if (!stream) return -1;
-  ImageFree(stream->base);
+  if (!stream->borrowed) ImageFree(const_cast<uint8_t*>(stream->base));
   delete stream;
   return 0;
 }

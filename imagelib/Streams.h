@@ -9,14 +9,17 @@
 namespace imagelib {
 
 struct ImageMemStream {
-  uint8_t* base = nullptr;  // a tracked block holding the data
-  size_t position = 0;      // always within 0 .. size
+  const uint8_t* base = nullptr;  // a tracked block holding the data, or the caller's when borrowed
+  size_t position = 0;            // always within 0 .. size
   size_t size = 0;
+  bool borrowed = false;
 };
 
 // A stream over a copy of the caller's block when data and size are both given, else over the
 // whole file; none when the file cannot be read, is empty, is too large or memory runs out.
-IMAGELIB_INTERNAL ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size_t size);
+// With `borrow` the stream reads the caller's block itself, which must then outlive it.
+IMAGELIB_INTERNAL ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size_t size,
+                                                  bool borrow = false);
 // A stream that takes over a tracked block.
 ImageMemStream* OpenImageStreamOver(uint8_t* trackedData, size_t size);
 IMAGELIB_INTERNAL int CloseImageStream(ImageMemStream* stream);

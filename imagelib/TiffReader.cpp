@@ -2,12 +2,14 @@
 // RGB (chunky or planar) and CMYK images of 8-bit samples (1 or 4 bits for bilevel, grey and
 // palette), uncompressed, PackBits or LZW with the horizontal predictor.
 //
-// The data step decodes the whole image into packed rows at the end of the pixel area, moves
-// them to their padded places, and turns RGB into the DIB's BGR, one phase per step.
+// The data step decodes each strip straight into the DIB's padded rows.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "FormatTable.h"
 #include "TiffDirectory.h"
@@ -233,6 +235,7 @@ int32_t ReadTiffHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   state->phase = 0;
   state->divisor = (options & (IMAGE_OPT_REDUCE | IMAGE_OPT_FORCE_8_BITS)) ? 2 : 1;
   info.reader = std::move(state);
+  info.writesEveryRow = true;
   return 0;
 }
 
@@ -242,42 +245,53 @@ int32_t ReadTiffPalette(ImageMemStream*, ImageInfo& info, Rgb palette[256]) {
   return 0;
 }
 
+// Short data leave the rest of the strip zero, as an untouched strip would be.
 int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, size_t size) {
   uint8_t* const outEnd = out + size;
   while (out < outEnd && in < end) {
     const uint8_t n = *in++;
+    // With room for the longest run on both sides, a fixed-size move does any run: the
+    // bytes past it are overwritten by what follows (or cleared at the end).
+    const bool room = end - in >= 128 && outEnd - out >= 128;
     if (n < 128) {
       const size_t literal = std::min<size_t>(size_t{n} + 1, static_cast<size_t>(end - in));
       const size_t count = std::min<size_t>(literal, static_cast<size_t>(outEnd - out));
-      std::memcpy(out, in, count);
+      if (room)
+        std::memcpy(out, in, 128);
+      else
+        std::memcpy(out, in, count);
       out += count;
       in += literal;
     } else if (n > 128) {
       if (in == end) break;
       const size_t count = std::min<size_t>(257u - n, static_cast<size_t>(outEnd - out));
-      std::memset(out, *in++, count);
+      if (room)
+        std::memset(out, *in, 128);
+      else
+        std::memset(out, *in, count);
+      ++in;
       out += count;
     }
   }
+  std::memset(out, 0, static_cast<size_t>(outEnd - out));
   return 0;
 }
 
-// One strip of `rows` rows of `rowBytes` bytes each into `out`.
+// One strip of `rows` rows of `rowBytes` bytes each. Uncompressed strips are read where they
+// lie in the stream (`*decoded` points there); the others are decoded into `out`.
 int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, uint64_t strip, uint64_t rows,
-                        uint64_t rowBytes, uint32_t samples, uint8_t* out) {
+                        uint64_t rowBytes, uint32_t samples, uint8_t* out, const uint8_t** decoded) {
   const ImageMemStream& stream = *load.stream;
   const uint64_t offset = state.stripOffsets[strip];
   const size_t bytes = static_cast<size_t>(rows * rowBytes);
+  *decoded = out;
   if (offset > stream.size) return IMAGE_READ_ERROR;
   const uint8_t* in = stream.base + offset;
   const uint8_t* end = stream.base + stream.size;
   switch (state.compression) {
     case kNoCompression:
-      if (static_cast<uint64_t>(end - in) < bytes) {
-        std::memcpy(out, in, static_cast<size_t>(end - in));
-        return IMAGE_READ_ERROR;
-      }
-      std::memcpy(out, in, bytes);
+      if (static_cast<uint64_t>(end - in) < bytes) return IMAGE_READ_ERROR;
+      *decoded = in;
       return 0;
     case kPackBits: return UnpackTiffPackBits(in, end, out, bytes);
     case kLzw: {
@@ -286,7 +300,11 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
       if (state.predictor == 2) {
         for (uint64_t row = 0; row < rows; ++row) {
           uint8_t* p = out + row * rowBytes;
-          for (uint64_t i = samples; i < rowBytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - samples]);
+          if (samples == 3) {
+            for (uint64_t i = 3; i < rowBytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - 3]);
+          } else {
+            for (uint64_t i = samples; i < rowBytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - samples]);
+          }
         }
       }
       return 0;
@@ -295,101 +313,173 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
   }
 }
 
-struct StripLayout {
-  uint64_t firstStrip = 0;
-  uint64_t rowBytes = 0;  // bytes of a row as stored
-  uint32_t samples = 1;   // the predictor's distance
-};
-
 void UpdatePercent(SerialImageContext& load, const TiffState& state, uint64_t rowsDone) {
   load.info.percent = static_cast<int32_t>(std::min<uint64_t>(rowsDone, static_cast<uint64_t>(load.info.height)) * 100 /
                                            (static_cast<uint64_t>(load.info.height) * static_cast<uint64_t>(state.divisor)));
 }
 
-// The strips of one image or plane, top row first. `convert`, when given, turns each decoded
-// strip (held in `scratch`) into `outRowBytes`-byte rows of the output.
-template <typename Convert>
-int32_t DecodeTiffStrips(SerialImageContext& load, const TiffState& state, const StripLayout& layout, uint8_t* out,
-                         uint64_t outRowBytes, uint8_t* scratch, Convert convert) {
+// Where decoded rows go: the DIB's padded rows, bottom-up, so that a top-left image (orientation
+// 1) is turned over as it is written. Every byte of a row, padding included, is written.
+struct DibRows {
+  uint8_t* pixels;
+  uint64_t stride;
+  uint64_t height;
+  uint64_t rowBytes;  // the packed bytes of a row, without padding
+  bool turnOver;
+
+  uint8_t* Row(uint64_t row) const { return pixels + (turnOver ? height - 1 - row : row) * stride; }
+  void Pad(uint8_t* row) const { std::memset(row + rowBytes, 0, static_cast<size_t>(stride - rowBytes)); }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// RGB to BGR with byte shuffles where the processor has them. Each answers the pixels it did of
+// `count`, leaving `in` and `to` past them; each store writes one byte beyond its pixels, which
+// the next store or the remaining pixels overwrite, so they stop while a load more is left.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint64_t SwapRedBlue64(const uint8_t*& in, uint8_t*& to,
+                                                                              uint64_t count) {
+  alignas(64) uint8_t order[64];
+  for (int i = 0; i < 63; ++i) order[i] = static_cast<uint8_t>(i / 3 * 3 + 2 - i % 3);
+  order[63] = 63;
+  const __m512i permutation = _mm512_load_si512(order);
+  // Local pointers: stores through `to` could otherwise alias the caller's.
+  const uint8_t* from = in;
+  uint8_t* into = to;
+  uint64_t x = 0;
+  for (; x + 22 <= count; x += 21, from += 63, into += 63)
+    _mm512_storeu_si512(into, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, permutation, _mm512_loadu_si512(from)));
+  in = from;
+  to = into;
+  return x;
+}
+
+__attribute__((target("ssse3"))) uint64_t SwapRedBlue16(const uint8_t*& in, uint8_t*& to, uint64_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  const uint8_t* from = in;
+  uint8_t* into = to;
+  uint64_t x = 0;
+  for (; x + 6 <= count; x += 5, from += 15, into += 15)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(into),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+  in = from;
+  to = into;
+  return x;
+}
+
+uint64_t SwapRedBlueFast(const uint8_t*& in, uint8_t*& to, uint64_t width) {
+  static const bool wide = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  static const bool narrow = __builtin_cpu_supports("ssse3");
+  uint64_t done = wide ? SwapRedBlue64(in, to, width) : 0;
+  if (narrow) done += SwapRedBlue16(in, to, width - done);
+  return done;
+}
+#else
+uint64_t SwapRedBlueFast(const uint8_t*&, uint8_t*&, uint64_t) { return 0; }
+#endif
+
+// How the stored samples of one row become the DIB's bytes.
+enum class RowKind { Copy, Rgb3, RgbExtra, Cmyk };
+
+void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, uint32_t samples, uint64_t rowBytes) {
+  switch (kind) {
+    case RowKind::Copy: std::memcpy(to, in, static_cast<size_t>(rowBytes)); break;
+    case RowKind::Rgb3:
+      for (uint64_t x = SwapRedBlueFast(in, to, width); x < width; ++x, in += 3, to += 3) {
+        const uint8_t red = in[0], green = in[1], blue = in[2];
+        to[0] = blue;
+        to[1] = green;
+        to[2] = red;
+      }
+      break;
+    case RowKind::RgbExtra:
+      for (uint64_t x = 0; x < width; ++x, in += samples, to += 3) {
+        to[0] = in[2];
+        to[1] = in[1];
+        to[2] = in[0];
+      }
+      break;
+    case RowKind::Cmyk:
+      for (uint64_t x = 0; x < width; ++x, in += samples, to += 3) {
+        const int k = in[3];
+        to[0] = static_cast<uint8_t>(std::max(0, 255 - in[2] - k));
+        to[1] = static_cast<uint8_t>(std::max(0, 255 - in[1] - k));
+        to[2] = static_cast<uint8_t>(std::max(0, 255 - in[0] - k));
+      }
+      break;
+  }
+}
+
+// The strips of one image or plane, top row first, each decoded (unless it can be read where it
+// lies) into `out`, at the strip's first row or, with `reuse`, at its start, and then handed to
+// `emit` as (decoded bytes, first row, rows).
+template <typename Emit>
+int32_t DecodeTiffStrips(SerialImageContext& load, const TiffState& state, uint64_t firstStrip, uint64_t rowBytes,
+                         uint32_t samples, uint8_t* out, bool reuse, Emit emit) {
   const uint64_t height = static_cast<uint64_t>(load.info.height);
   const uint64_t strips = (height + state.rowsPerStrip - 1) / state.rowsPerStrip;
   for (uint64_t strip = 0; strip < strips; ++strip) {
     const uint64_t firstRow = strip * state.rowsPerStrip;
     const uint64_t rows = std::min(state.rowsPerStrip, height - firstRow);
-    uint8_t* target = out + firstRow * outRowBytes;
-    uint8_t* decoded = scratch ? scratch : target;
-    const int32_t answer = DecodeTiffStrip(load, state, layout.firstStrip + strip, rows, layout.rowBytes, layout.samples, decoded);
-    if (scratch) convert(decoded, target, rows);
-    if (answer != 0) return answer;
+    const uint8_t* decoded = nullptr;
+    if (int32_t answer = DecodeTiffStrip(load, state, firstStrip + strip, rows, rowBytes, samples,
+                                         reuse ? out : out + firstRow * rowBytes, &decoded);
+        answer != 0)
+      return answer;
+    emit(decoded, firstRow, rows);
     UpdatePercent(load, state, firstRow + rows);
   }
   return 0;
 }
 
-void NoConversion(const uint8_t*, uint8_t*, uint64_t) {}
-
-int32_t DecodeTiffStripPixels(SerialImageContext& load, const TiffState& state, uint8_t* out, uint64_t outRowBytes) {
+int32_t DecodeTiffStripPixels(SerialImageContext& load, const TiffState& state, const DibRows& dib) {
   const uint64_t width = static_cast<uint64_t>(load.info.width);
   const uint32_t samples = state.samplesPerPixel;
-  const bool cmyk = state.photometric == kSeparated;
-  if (!cmyk && !(state.photometric == kRgb && samples > 3)) {
-    const StripLayout layout{0, outRowBytes, samples};
-    return DecodeTiffStrips(load, state, layout, out, outRowBytes, nullptr, NoConversion);
-  }
-  // Extra samples are decoded aside and dropped; CMYK becomes RGB as it is copied.
-  const StripLayout layout{0, width * samples, samples};
-  Scratch scratch(state.rowsPerStrip * layout.rowBytes);
-  if (!scratch.get()) return IMAGE_NO_MEMORY;
-  return DecodeTiffStrips(load, state, layout, out, outRowBytes, scratch.get(),
-                          [&](const uint8_t* in, uint8_t* to, uint64_t rows) {
-                            const uint64_t pixels = rows * width;
-                            for (uint64_t i = 0; i < pixels; ++i, in += samples, to += 3) {
-                              if (cmyk) {
-                                const int k = in[3];
-                                to[0] = static_cast<uint8_t>(std::max(0, 255 - in[0] - k));
-                                to[1] = static_cast<uint8_t>(std::max(0, 255 - in[1] - k));
-                                to[2] = static_cast<uint8_t>(std::max(0, 255 - in[2] - k));
-                              } else {
-                                to[0] = in[0];
-                                to[1] = in[1];
-                                to[2] = in[2];
-                              }
+  RowKind kind = RowKind::Copy;
+  if (state.photometric == kSeparated)
+    kind = RowKind::Cmyk;
+  else if (state.photometric == kRgb)
+    kind = samples == 3 ? RowKind::Rgb3 : RowKind::RgbExtra;
+  const uint64_t rowBytes = kind == RowKind::Copy ? dib.rowBytes : width * samples;
+  // Uncompressed strips need no room of their own.
+  Scratch scratch(state.compression == kNoCompression ? 0 : state.rowsPerStrip * rowBytes);
+  if (state.compression != kNoCompression && !scratch.get()) return IMAGE_NO_MEMORY;
+  return DecodeTiffStrips(load, state, 0, rowBytes, samples, scratch.get(), true,
+                          [&](const uint8_t* in, uint64_t firstRow, uint64_t rows) {
+                            for (uint64_t r = 0; r < rows; ++r, in += rowBytes) {
+                              uint8_t* to = dib.Row(firstRow + r);
+                              ConvertRow(kind, in, to, width, samples, dib.rowBytes);
+                              dib.Pad(to);
                             }
                           });
 }
 
-int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, uint8_t* out, uint64_t outRowBytes) {
-  if (!PlanarRgb(state)) return DecodeTiffStripPixels(load, state, out, outRowBytes);
+int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, const DibRows& dib) {
+  if (!PlanarRgb(state)) return DecodeTiffStripPixels(load, state, dib);
   const uint64_t width = static_cast<uint64_t>(load.info.width);
   const uint64_t plane = width * static_cast<uint64_t>(load.info.height);
   Scratch planes(plane * 3);
   if (!planes.get()) return IMAGE_NO_MEMORY;
   const uint64_t stripsPerPlane = state.stripOffsets.size() / 3;
   for (uint64_t p = 0; p < 3; ++p) {
-    const StripLayout layout{p * stripsPerPlane, width, 1};
-    if (int32_t answer = DecodeTiffStrips(load, state, layout, planes.get() + p * plane, width, nullptr, NoConversion);
+    uint8_t* planeStart = planes.get() + p * plane;
+    if (int32_t answer = DecodeTiffStrips(load, state, p * stripsPerPlane, width, 1, planeStart, false,
+                                          [&](const uint8_t* in, uint64_t firstRow, uint64_t rows) {
+                                            uint8_t* to = planeStart + firstRow * width;
+                                            if (in != to) std::memcpy(to, in, static_cast<size_t>(rows * width));
+                                          });
         answer != 0)
       return answer;
   }
-  const uint8_t* red = planes.get();
-  const uint8_t* green = red + plane;
-  const uint8_t* blue = green + plane;
-  for (uint64_t i = 0; i < plane; ++i, out += 3) {
-    out[0] = red[i];
-    out[1] = green[i];
-    out[2] = blue[i];
-  }
-  return 0;
-}
-
-int32_t DecodeTiffImage(SerialImageContext& load, const TiffState& state, uint8_t* packed, uint64_t rowBytes) {
-  if (state.orientation != 1 && state.orientation != 4) return IMAGE_UNSUPPORTED;
-  if (int32_t answer = DecodeTiffPlanes(load, state, packed, rowBytes); answer != 0) return answer;
-  // A top-left image is turned over so that its rows run bottom-up like a DIB's.
-  if (state.orientation == 1) {
-    const uint64_t height = static_cast<uint64_t>(load.info.height);
-    for (uint64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-      std::swap_ranges(packed + top * rowBytes, packed + (top + 1) * rowBytes, packed + bottom * rowBytes);
+  for (uint64_t row = 0; row < static_cast<uint64_t>(load.info.height); ++row) {
+    const uint8_t* red = planes.get() + row * width;
+    const uint8_t* green = red + plane;
+    const uint8_t* blue = green + plane;
+    uint8_t* to = dib.Row(row);
+    for (uint64_t x = 0; x < width; ++x, to += 3) {
+      to[0] = blue[x];
+      to[1] = green[x];
+      to[2] = red[x];
+    }
+    dib.Pad(dib.Row(row));
   }
   return 0;
 }
@@ -398,33 +488,26 @@ uint64_t PackedRowBytes(const SerialImageContext& load) {
   return (static_cast<uint64_t>(load.info.bitsPerPixel) * static_cast<uint64_t>(load.info.width) + 7) / 8;
 }
 
+// The whole image goes to its final rows in the first step: decoded, turned over when its
+// origin is the top left, and RGB made the DIB's BGR, strip by strip while the strip is in the
+// cache. The later steps keep the load's three-step progress.
+int32_t DecodeTiffImage(SerialImageContext& load, const TiffState& state) {
+  if (state.orientation != 1 && state.orientation != 4) return IMAGE_UNSUPPORTED;
+  const uint64_t height = static_cast<uint64_t>(load.info.height);
+  const DibRows dib{load.pixels, load.rowStride, height, PackedRowBytes(load), state.orientation == 1};
+  if (dib.rowBytes > dib.stride || dib.stride * height > load.pixelBytes) return IMAGE_NO_MEMORY;
+  return DecodeTiffPlanes(load, state, dib);
+}
+
 int32_t ReadTiffData(SerialImageContext& load, bool final) {
   TiffState& state = StateOf(load.info);
   if (final) return IMAGE_FINISHED;
-  const uint64_t height = static_cast<uint64_t>(load.info.height);
-  const uint64_t rowBytes = PackedRowBytes(load);
-  const uint64_t packedAt = (load.rowStride - rowBytes) * height;
   switch (state.phase) {
-    case 0: {
-      if (packedAt + rowBytes * height > load.pixelBytes) return IMAGE_NO_MEMORY;
-      if (int32_t answer = DecodeTiffImage(load, state, load.pixels + packedAt, rowBytes); answer != 0) return answer;
+    case 0:
+      if (int32_t answer = DecodeTiffImage(load, state); answer != 0) return answer;
       break;
-    }
     case 1:
-      // Forward is safe: a row's padded place never lies beyond its packed place.
-      for (uint64_t row = 0; row < height; ++row)
-        std::memmove(load.pixels + row * load.rowStride, load.pixels + packedAt + row * rowBytes, rowBytes);
-      for (uint64_t row = 0; row < height; ++row)
-        std::memset(load.pixels + row * load.rowStride + rowBytes, 0, load.rowStride - rowBytes);
-      break;
-    case 2:
-      if (load.info.bitsPerPixel == 24) {
-        for (uint64_t row = 0; row < height; ++row) {
-          uint8_t* p = load.pixels + row * load.rowStride;
-          for (uint64_t x = 0; x < static_cast<uint64_t>(load.info.width); ++x, p += 3) std::swap(p[0], p[2]);
-        }
-      }
-      break;
+    case 2: break;
     default: return IMAGE_FINISHED;
   }
   ++state.phase;

@@ -24,12 +24,24 @@ std::unordered_map<const void*, size_t>& LiveBlocks() {
 uint64_t MaxImageBytes() { return gMaxImageBytes; }
 void SetMaxImageBytes(uint64_t bytes) { gMaxImageBytes = bytes < (uint64_t{1} << 16) ? uint64_t{1} << 16 : bytes; }
 
-void* ImageAlloc(uint64_t bytes) {
-  if (bytes == 0 || bytes > MaxImageBytes()) return nullptr;
-  void* block = std::calloc(1, static_cast<size_t>(bytes));
+namespace {
+
+void* Track(void* block, uint64_t bytes) {
   if (!block) return nullptr;
   LiveBlocks().emplace(block, static_cast<size_t>(bytes));
   return block;
+}
+
+}  // namespace
+
+void* ImageAlloc(uint64_t bytes) {
+  if (bytes == 0 || bytes > MaxImageBytes()) return nullptr;
+  return Track(std::calloc(1, static_cast<size_t>(bytes)), bytes);
+}
+
+void* ImageAllocUnzeroed(uint64_t bytes) {
+  if (bytes == 0 || bytes > MaxImageBytes()) return nullptr;
+  return Track(std::malloc(static_cast<size_t>(bytes)), bytes);
 }
 
 void ImageFree(void* block) {

@@ -7,6 +7,8 @@ namespace imagelib {
 
 // A zero-filled block of `bytes`; none for 0 or for more than MaxImageBytes().
 IMAGELIB_INTERNAL void* ImageAlloc(uint64_t bytes);
+// The same for a block the caller overwrites whole at once: its bytes are not zeroed.
+IMAGELIB_INTERNAL void* ImageAllocUnzeroed(uint64_t bytes);
 // Frees a tracked block; anything else (none included) is ignored.
 IMAGELIB_INTERNAL void ImageFree(void* block);
 IMAGELIB_INTERNAL bool IsImageBlock(const void* block);

@@ -113,10 +113,13 @@ TEST(TiffLzwDecoder, ShortAndCorruptData) {
   const Bytes encoded = Encode(data, true);
   EXPECT_EQ(imagelib::DecodeTiffLzw(encoded.data(), encoded.size() / 2, decoded.data(), data.size()), 7);
   EXPECT_EQ(imagelib::DecodeTiffLzw(encoded.data(), 0, decoded.data(), data.size()), 7);
-  // An end code before the output is full is a normal end.
+  // An end code before the output is full is a normal end; the rest of the output is zero.
   const Bytes shortEncoded = Encode(Bytes{1, 2, 3}, true);
+  std::fill(decoded.begin(), decoded.end(), uint8_t{0xEE});
   EXPECT_EQ(imagelib::DecodeTiffLzw(shortEncoded.data(), shortEncoded.size(), decoded.data(), 100), 0);
   EXPECT_EQ(Bytes(decoded.begin(), decoded.begin() + 3), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Bytes(decoded.begin() + 3, decoded.begin() + 100), Bytes(97, 0));
+  EXPECT_EQ(decoded[100], 0xEE);
   // A first code that is not in the table (code 300 without a clear code before it).
   const Bytes unknown = {uint8_t(300 >> 1), uint8_t((300 & 1) << 7), 0};
   EXPECT_EQ(imagelib::DecodeTiffLzw(unknown.data(), unknown.size(), decoded.data(), 10), 818);

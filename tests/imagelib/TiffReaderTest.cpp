@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
@@ -251,6 +253,97 @@ TEST_F(TiffReader, ScratchBuffersRespectTheLibraryLimit) {
   imagelib::SetMaxImageBytes(saved);
   Result loaded;
   EXPECT_EQ(LoadBytes(file, loaded), IMAGE_FINISHED);
+}
+
+// LZW data of literal codes only (9 bits wide while the table is small), then the end code.
+Bytes LiteralLzw(const Bytes& data) {
+  Bytes out;
+  uint64_t window = 0;
+  int bits = 0;
+  auto put = [&](uint32_t code) {
+    window = (window << 9) | code;
+    for (bits += 9; bits >= 8; bits -= 8) out.push_back(uint8_t(window >> (bits - 8)));
+  };
+  put(256);
+  for (uint8_t b : data) put(b);
+  put(257);
+  if (bits > 0) out.push_back(uint8_t(window << (8 - bits)));
+  return out;
+}
+
+// The pixel area as the DIB holds it: bottom-up rows of BGR with their padding.
+Bytes RawPixels(HGLOBAL dib) {
+  const auto* data = static_cast<const uint8_t*>(ImageGlobalLock(dib));
+  Bytes pixels(data + IMAGELIB_DIB_BITS_OFFSET, data + ImageGlobalSize(dib));
+  ImageGlobalUnlock(dib);
+  return pixels;
+}
+
+// Rows of 9 bytes in 12-byte DIB rows, one strip per row; the second strip's data end early
+// (PackBits at the end of the file, LZW at an end code).
+// Every byte the picture does not set is zero, however the memory was used before.
+TEST_F(TiffReader, RowsAreWrittenWholeWhateverTheStripsHold) {
+  const Bytes full{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const Bytes third{21, 22, 23, 24, 25, 26, 27, 28, 29};
+  const auto tags = With(RgbTags(3, 3), {278, 4, {1}});
+  const struct {
+    const char* what;
+    uint32_t compression;
+    Bytes second;
+  } cases[] = {
+      {"PackBits", 32773, Bytes{2, 11, 12, 13}},
+      {"LZW", 5, LiteralLzw({11, 12, 13})},
+  };
+  const Bytes expected = {
+      23, 22, 21, 26, 25, 24, 29, 28, 27, 0, 0, 0,  // the bottom row first
+      13, 12, 11, 0,  0,  0,  0,  0,  0,  0, 0, 0,  // the strip that ends early
+      3,  2,  1,  6,  5,  4,  9,  8,  7,  0, 0, 0,
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto encode = [&](const Bytes& row) {
+      if (c.compression == 5) return LiteralLzw(row);
+      Bytes packed{uint8_t(row.size() - 1)};
+      packed.insert(packed.end(), row.begin(), row.end());
+      return packed;
+    };
+    // The second strip's data are placed last, at the end of the file, where PackBits data end.
+    const Bytes first = encode(full), last = encode(third);
+    const auto withOffsets = [&](uint32_t at) {
+      const std::vector<uint32_t> offsets{at, at + uint32_t(first.size() + last.size()), at + uint32_t(first.size())};
+      return MakeTiff({.tags = With(With(tags, {259, 3, {c.compression}}), {273, 4, offsets}), .strips = {}, .stripOffsets = false});
+    };
+    Bytes file = withOffsets(uint32_t(withOffsets(0).size()));
+    for (const Bytes* strip : {&first, &last, &c.second}) file.insert(file.end(), strip->begin(), strip->end());
+    for (int round = 0; round < 3; ++round) {
+      // Leaves freed memory of the DIB's size full of stray bytes for the load to be given.
+      std::vector<std::unique_ptr<uint8_t[]>> dirty;
+      for (int i = 0; i < 4; ++i) {
+        dirty.emplace_back(new uint8_t[IMAGELIB_DIB_BITS_OFFSET + expected.size()]);
+        std::memset(dirty.back().get(), 0xAA, IMAGELIB_DIB_BITS_OFFSET + expected.size());
+      }
+      dirty.clear();
+      Result result;
+      ASSERT_EQ(LoadBytes(file, result), IMAGE_FINISHED);
+      EXPECT_EQ(RawPixels(result.dib), expected);
+    }
+  }
+}
+
+// Rows are turned from RGB into BGR in blocks of several pixels and then pixel by pixel; every
+// width up to a few blocks, and one wide row, comes out the same as stored.
+TEST_F(TiffReader, EveryWidthKeepsItsPixels) {
+  std::vector<uint32_t> widths;
+  for (uint32_t w = 1; w <= 70; ++w) widths.push_back(w);
+  widths.push_back(1000);
+  for (uint32_t width : widths) {
+    SCOPED_TRACE(width);
+    Bytes pixels(size_t{width} * 3 * 2);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 3);
+    Result result;
+    ASSERT_EQ(LoadBytes(MakeTiff({.tags = RgbTags(width, 2), .strips = {pixels}}), result), IMAGE_FINISHED);
+    EXPECT_EQ(DibToRgb(result.dib), pixels);
+  }
 }
 
 TEST_F(TiffReader, ProgressFollowsThePhasesAndTheTextsAreKnown) {
