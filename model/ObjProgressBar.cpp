@@ -17,13 +17,20 @@ bool IsWalkedContainer(ObjectTag tag) {
 // test, none drawn). The numbering itself is not run: it would overwrite the page numbers
 // that the page variables read.
 void CollectPages(const CPlate& node, std::vector<const CPlate*>& pages) {
-  for (const auto& child_ptr : node.Children()) {
-    const auto* child = dynamic_cast<const CPlate*>(child_ptr.get());
-    if (!child) continue;
-    if (IsWalkedContainer(child->GetTag())) {
-      CollectPages(*child, pages);
-    } else if (child->GetTag() == tags::PAGE) {
-      pages.push_back(child);
+  // Depth first with a stack of its own (titles can nest deeper than the call stack allows);
+  // children are pushed last first so they come off in title order.
+  std::vector<const CPlate*> pending{&node};
+  while (!pending.empty()) {
+    const CPlate* current = pending.back();
+    pending.pop_back();
+    if (current != &node && current->GetTag() == tags::PAGE) {
+      pages.push_back(current);
+      continue;
+    }
+    const auto& children = current->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      const auto* child = dynamic_cast<const CPlate*>(it->get());
+      if (child && (child->GetTag() == tags::PAGE || IsWalkedContainer(child->GetTag()))) pending.push_back(child);
     }
   }
 }

@@ -393,3 +393,18 @@ TEST(Progress, TimerAndPlainBars) {
     EXPECT_EQ(position, c.position_out);
   }
 }
+
+TEST(Progress, DeeplyNestedChaptersAreWalkedWithoutRecursion) {
+  CTitleData title;
+  auto root = std::make_unique<CPlate>(title, nullptr, tags::TITL);
+  CBaseObject* tip = root.get();
+  for (int i = 0; i < 200000; ++i) tip = tip->AppendChild(std::make_unique<CPlate>(title, nullptr, tags::CHAP));
+  CBaseObject* page = tip->AppendChild(std::make_unique<CPlate>(title, nullptr, tags::PAGE));
+  auto* bar = static_cast<CObjProgressBar*>(page->AppendChild(std::make_unique<CObjProgressBar>(title, nullptr)));
+  title.SetRoot(std::move(root));
+  bar->style = 0x04;
+  std::int32_t step = 0, maximum = 0, position = 0;
+  bar->ComputeProgress(step, maximum, &position, static_cast<const CPlate*>(page));
+  EXPECT_EQ(maximum, 1);
+  EXPECT_EQ(position, 1);
+}
