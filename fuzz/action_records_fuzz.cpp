@@ -10,10 +10,7 @@
 #include "model/ObjRefList.h"
 #include "model/ObjText.h"
 #include "model/TitleActionTarget.h"
-#include "model/TitleData.h"
-#include "platform/win/UiServices.h"
-#include "tests/support/QuietServices.h"
-#include "tests/support/TitleWriter.h"
+#include "tests/support/RecordFuzzTitle.h"
 
 namespace {
 
@@ -41,59 +38,38 @@ void MeasureLevels(const CObjMenu& menu, const std::vector<std::unique_ptr<CMenu
 
 // Input: a version byte, a record kind byte, then the record's body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static testsupport::QuietUi ui;
-  static testsupport::PermissiveLoadServices services;
-  platform::SetUi(&ui);
   if (size < 2) return 0;
   const std::int32_t version = 1 + data[0] % 10;
   const std::uint32_t kind = kKinds[data[1] % std::size(kKinds)];
-  titlewriter::TitleWriter writer("QZT", version);
-  writer.Resources({{.id = 5, .offset = 1}});
-  writer.Variables({{.id = 6, .name = u"v", .initial = u"1"}});
-  titlewriter::PlateFields root{.base = {.id = 1}};
-  writer.Plate("TITL", root);
-  writer.Plate("PAGE", {.base = {.id = 2, .parent = 1}});
-  titlewriter::Record body = writer.NewRecord();
-  body.Raw(titlewriter::Bytes(data + 2, data + size));
-  if (kind == 0xFFFFFFFF) {
-    writer.Object("ACTN", body);
-  } else if (kind == 0xFFFFFFFE) {
-    writer.Object("OGRP", body);
-  } else {
-    writer.Content(kind, body);
-  }
-  writer.Plate("PAGE", {.base = {.id = 3, .parent = 1}});
-  const std::vector<std::uint8_t> bytes = writer.Build();
-  CTitleData title;
-  title.SetLoadServices(&services);
-  title.ReadTitleData(u"", &bytes);
-  CPlate* root_node = title.GetRoot();
-  if (!root_node) return 0;
-  for (const auto& child : root_node->Children()) {
-    if (auto* page = dynamic_cast<CPlate*>(child.get())) title.PageList().push_back(page);
-  }
-  std::vector<CBaseObject*> pending{root_node};
-  while (!pending.empty()) {
-    CBaseObject* object = pending.back();
-    pending.pop_back();
-    for (const auto& child : object->Children()) pending.push_back(child.get());
-    if (auto* text = dynamic_cast<CObjText*>(object)) {
+  const auto write = [&](titlewriter::TitleWriter& writer) {
+    titlewriter::Record body = writer.NewRecord();
+    body.Raw(titlewriter::Bytes(data + 2, data + size));
+    if (kind == 0xFFFFFFFF) {
+      writer.Object("ACTN", body);
+    } else if (kind == 0xFFFFFFFE) {
+      writer.Object("OGRP", body);
+    } else {
+      writer.Content(kind, body);
+    }
+  };
+  testsupport::LoadAroundRecord(version, write, [](CTitleData& title, CBaseObject& object) {
+    if (auto* text = dynamic_cast<CObjText*>(&object)) {
       text->GetPlainText();
       text->ValidateTextLinks(title);
       std::int32_t next = 1000;
       text->RenumberIds(next);
     }
-    if (auto* menu = dynamic_cast<CObjMenu*>(object)) MeasureLevels(*menu, menu->items, true);
-    if (auto* list = dynamic_cast<CObjReferenceList*>(object)) {
+    if (auto* menu = dynamic_cast<CObjMenu*>(&object)) MeasureLevels(*menu, menu->items, true);
+    if (auto* list = dynamic_cast<CObjReferenceList*>(&object)) {
       std::u16string text;
       std::int32_t stamp = 0;
       CObjReferenceList::BuildReferenceText(title, *list, text, nullptr, nullptr, &stamp);
     }
-    if (auto* action = dynamic_cast<CAction*>(object)) {
+    if (auto* action = dynamic_cast<CAction*>(&object)) {
       CActionItem copy = action->main_item;
       copy.conditions.Evaluate(title);
       ResolveActionTarget(title, copy, title.PageList().empty() ? nullptr : title.PageList().front());
     }
-  }
+  });
   return 0;
 }

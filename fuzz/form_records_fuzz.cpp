@@ -8,10 +8,7 @@
 
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
-#include "model/TitleData.h"
-#include "platform/win/UiServices.h"
-#include "tests/support/QuietServices.h"
-#include "tests/support/TitleWriter.h"
+#include "tests/support/RecordFuzzTitle.h"
 
 namespace {
 
@@ -21,44 +18,27 @@ constexpr const char* kKinds[] = {"ENTY", "COMB", "LIST", "RADO", "CHKB", "FORM"
 
 // Input: a version byte, a record kind byte, then the record's body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static testsupport::QuietUi ui;
-  static testsupport::PermissiveLoadServices services;
-  platform::SetUi(&ui);
   if (size < 2) return 0;
   const std::int32_t version = 1 + data[0] % 10;
   const char* kind = kKinds[data[1] % std::size(kKinds)];
-  titlewriter::TitleWriter writer("QZT", version);
-  writer.Variables({{.id = 6, .name = u"v", .initial = u"1"}});
-  titlewriter::PlateFields root{.base = {.id = 1}};
-  writer.Plate("TITL", root);
-  writer.Plate("PAGE", {.base = {.id = 2, .parent = 1}});
-  writer.Object("FORM", writer.FormBody({.base = {.id = 4, .parent = 2}}));
-  titlewriter::Record body = writer.NewRecord();
-  body.Raw(titlewriter::Bytes(data + 2, data + size));
-  if (std::string_view(kind) == "FORM" || std::string_view(kind) == "RGRP") {
-    writer.Object(kind, body);
-  } else {
-    writer.FormElement(kind, body);
-  }
-  writer.Plate("PAGE", {.base = {.id = 3, .parent = 1}});
-  const std::vector<std::uint8_t> bytes = writer.Build();
-  CTitleData title;
-  title.SetLoadServices(&services);
-  title.ReadTitleData(u"", &bytes);
-  CPlate* root_node = title.GetRoot();
-  if (!root_node) return 0;
-  std::vector<CBaseObject*> pending{root_node};
-  while (!pending.empty()) {
-    CBaseObject* object = pending.back();
-    pending.pop_back();
-    for (const auto& child : object->Children()) pending.push_back(child.get());
-    if (auto* form = dynamic_cast<CObjForm*>(object)) form->FindInvalidElement();
-    if (auto* element = dynamic_cast<CObjFormBase*>(object)) {
+  const auto write = [&](titlewriter::TitleWriter& writer) {
+    writer.Object("FORM", writer.FormBody({.base = {.id = 4, .parent = 2}}));
+    titlewriter::Record body = writer.NewRecord();
+    body.Raw(titlewriter::Bytes(data + 2, data + size));
+    if (std::string_view(kind) == "FORM" || std::string_view(kind) == "RGRP") {
+      writer.Object(kind, body);
+    } else {
+      writer.FormElement(kind, body);
+    }
+  };
+  testsupport::LoadAroundRecord(version, write, [](CTitleData& title, CBaseObject& object) {
+    if (auto* form = dynamic_cast<CObjForm*>(&object)) form->FindInvalidElement();
+    if (auto* element = dynamic_cast<CObjFormBase*>(&object)) {
       std::vector<CActionItem*> items;
       std::vector<CBaseObject*> owners;
       element->CollectActionItems(items, owners);
       element->validation.Evaluate(title);
     }
-  }
+  });
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
 #include "imagelib.h"
 
@@ -141,6 +142,37 @@ class Giflib {
  private:
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
+};
+
+// The fields of one animation frame a test chooses; RecordOf makes the writer's record.
+struct FrameSpec {
+  int32_t width, height, left, top, delay;
+  bool transparent;
+  int32_t transparentIndex;
+  bool restore, userInput, leave;
+};
+
+inline GifBlockRecord RecordOf(const FrameSpec& f, StandInBitmap& bitmap) {
+  GifBlockRecord r{};
+  r.width = f.width;
+  r.height = f.height;
+  r.left = f.left;
+  r.top = f.top;
+  r.delay = f.delay;
+  r.transparent = f.transparent;
+  r.transparentIndex = f.transparentIndex;
+  r.restoreToBackground = f.restore;
+  r.userInput = f.userInput;
+  r.leaveInPlace = f.leave;
+  r.bitmap = bitmap.Handle();
+  return r;
+}
+
+// Stand-in host bitmaps and 256 distinct colours, with the leak check after each test.
+class StandInBitmapTest : public ImageLeakCheck {
+ protected:
+  StandInBitmaps services_;
+  std::vector<RGBQUAD> colours_ = DistinctColours();
 };
 
 // Our reader's animation records, with each image's indices.

@@ -8,40 +8,12 @@
 #include <vector>
 
 #include "GifExportSupport.h"
-#include "ImageLeakCheck.h"
 
 namespace {
 
 using namespace gifexport;
 
-class GifExportTest : public ImageLeakCheck {
- protected:
-  StandInBitmaps services_;
-  std::vector<RGBQUAD> colours_ = DistinctColours();
-};
-
-struct FrameSpec {
-  int32_t width, height, left, top, delay;
-  bool transparent;
-  int32_t transparentIndex;
-  bool restore, userInput, leave;
-};
-
-GifBlockRecord RecordOf(const FrameSpec& f, StandInBitmap& bitmap) {
-  GifBlockRecord r{};
-  r.width = f.width;
-  r.height = f.height;
-  r.left = f.left;
-  r.top = f.top;
-  r.delay = f.delay;
-  r.transparent = f.transparent;
-  r.transparentIndex = f.transparentIndex;
-  r.restoreToBackground = f.restore;
-  r.userInput = f.userInput;
-  r.leaveInPlace = f.leave;
-  r.bitmap = bitmap.Handle();
-  return r;
-}
+using GifExportTest = StandInBitmapTest;
 
 const FrameSpec kFrames[] = {
     {120, 90, 0, 0, 50, false, 0, false, false, true},

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "GifExportSupport.h"
-#include "ImageLeakCheck.h"
 
 namespace {
 
@@ -41,25 +40,18 @@ std::vector<std::string> ImageSections(const std::string& info) {
   return sections;
 }
 
-class GifToolsTest : public ImageLeakCheck {
- protected:
-  StandInBitmaps services_;
-  std::vector<RGBQUAD> colours_ = DistinctColours();
-};
+using GifToolsTest = StandInBitmapTest;
 
-struct Frame {
-  int32_t width, height, left, top, delay;
-  bool transparent;
-  int32_t index;
-  bool restore, userInput, leave;
-  const char* expected;  // what gifsicle says of it (it does not show the user input flag)
+const FrameSpec kFrames[] = {
+    {60, 40, 0, 0, 50, false, 0, false, false, true},
+    {20, 10, 5, 7, 3, true, 9, true, false, false},
+    {60, 40, 0, 0, 125, true, 200, false, true, false},
 };
-
-const Frame kFrames[] = {
-    {60, 40, 0, 0, 50, false, 0, false, false, true, "image #0 60x40\n    disposal asis delay 0.50s"},
-    {20, 10, 5, 7, 3, true, 9, true, false, false,
-     "image #1 20x10 at 5,7 transparent 9\n    disposal background delay 0.03s"},
-    {60, 40, 0, 0, 125, true, 200, false, true, false, "image #2 60x40 transparent 200\n    delay 1.25s"},
+// What gifsicle says of each frame (it does not show the user input flag).
+const char* const kFrameInfo[] = {
+    "image #0 60x40\n    disposal asis delay 0.50s",
+    "image #1 20x10 at 5,7 transparent 9\n    disposal background delay 0.03s",
+    "image #2 60x40 transparent 200\n    delay 1.25s",
 };
 
 TEST_F(GifToolsTest, GifsicleSeesTheLoopAndEachFramesControlBlock) {
@@ -67,22 +59,7 @@ TEST_F(GifToolsTest, GifsicleSeesTheLoopAndEachFramesControlBlock) {
   std::vector<Drawn> drawn;
   std::vector<GifBlockRecord> frames;
   for (int i = 0; i < 3; ++i) drawn.push_back(Draw(kFrames[i].width, kFrames[i].height, colours_, i));
-  for (int i = 0; i < 3; ++i) {
-    const Frame& f = kFrames[i];
-    GifBlockRecord r{};
-    r.width = f.width;
-    r.height = f.height;
-    r.left = f.left;
-    r.top = f.top;
-    r.delay = f.delay;
-    r.transparent = f.transparent;
-    r.transparentIndex = f.index;
-    r.restoreToBackground = f.restore;
-    r.userInput = f.userInput;
-    r.leaveInPlace = f.leave;
-    r.bitmap = drawn[size_t(i)].bitmap.Handle();
-    frames.push_back(r);
-  }
+  for (int i = 0; i < 3; ++i) frames.push_back(RecordOf(kFrames[i], drawn[size_t(i)].bitmap));
   struct Loop {
     int32_t count;
     const char* expected;  // empty: no loop line at all
@@ -104,7 +81,7 @@ TEST_F(GifToolsTest, GifsicleSeesTheLoopAndEachFramesControlBlock) {
     const std::vector<std::string> sections = ImageSections(info);
     ASSERT_EQ(sections.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_NE(sections[i].find(kFrames[i].expected), std::string::npos) << sections[i];
+      EXPECT_NE(sections[i].find(kFrameInfo[i]), std::string::npos) << sections[i];
       EXPECT_EQ(sections[i].find("local color table"), std::string::npos);
     }
     EXPECT_EQ(Output("gifsicle --careful -o /dev/null " + path + " 2>&1"), "") << "gifsicle has no complaint";
