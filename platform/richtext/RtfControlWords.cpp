@@ -1,0 +1,280 @@
+// The control words the reader knows, as one keyword table, and their dispatch by destination.
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/richtext/RtfParser.h"
+
+namespace platform::richtext {
+namespace {
+
+// Where a word takes effect: Document words work in every text destination (field
+// instructions too); Skipped words open a destination whose content is not text; Text words
+// (characters, character formats) are ignored inside field instructions; Paragraph words are
+// also ignored inside list labels, whose \pard must not reset the paragraph they label.
+enum class Scope { Document, Skipped, Text, Paragraph };
+
+using Handler = void (*)(RtfParser&, const ControlWord&);
+
+struct Keyword {
+  std::string_view word;
+  Scope scope;
+  Handler handle;
+};
+
+CharFormat& Fmt(RtfParser& p) { return p.St().format; }
+ParaFormat& Para(RtfParser& p) { return p.St().para; }
+int Twips(const ControlWord& w) { return w.Clamped(-kMaxTwips, kMaxTwips); }
+
+template <char16_t... chars>
+void Emit(RtfParser& p, const ControlWord&) {
+  static constexpr char16_t text[] = {chars...};
+  p.Text(std::u16string_view(text, sizeof...(chars)));
+}
+
+template <Align align>
+void SetAlign(RtfParser& p, const ControlWord&) {
+  Para(p).align = align;
+}
+
+constexpr Keyword kKeywords[] = {
+    // Document header and destinations.
+    {"rtf", Scope::Document, [](RtfParser&, const ControlWord&) {}},
+    {"ansi", Scope::Document, [](RtfParser&, const ControlWord&) {}},
+    {"ansicpg", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.ansi_codepage_ = w.Clamped(0, 65535); }},
+    {"deff", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.deff_ = w.Clamped(-kMaxTwips * 4, kMaxTwips * 4); }},
+    {"deftab", Scope::Document,
+     [](RtfParser& p, const ControlWord& w) {
+       if (w.param > 0) p.doc_.default_tab = w.Clamped(1, kMaxTwips);
+     }},
+    {"fonttbl", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartDestination(Dest::FontTable); }},
+    {"colortbl", Scope::Document,
+     [](RtfParser& p, const ControlWord&) {
+       p.colors_.clear();
+       p.StartDestination(Dest::ColorTable);
+     }},
+    {"field", Scope::Document,
+     [](RtfParser& p, const ControlWord&) {
+       p.fields_.emplace_back();
+       p.St().field_context = static_cast<int>(p.fields_.size()) - 1;
+       p.St().field_result = false;
+     }},
+    {"fldinst", Scope::Document,
+     [](RtfParser& p, const ControlWord&) {
+       p.StartDestination(p.St().field_context >= 0 ? Dest::FieldInst : Dest::Skip);
+     }},
+    {"fldrslt", Scope::Document, [](RtfParser& p, const ControlWord&) { p.St().field_result = p.St().field_context >= 0; }},
+    {"pict", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartPicture(); }},
+    {"sscharaux", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.pending_window_ = w.Clamped(0, 0x7FFFFFFF); }},
+    {"shppict", Scope::Document, [](RtfParser&, const ControlWord&) {}},  // the modern picture
+    {"u", Scope::Document,
+     [](RtfParser& p, const ControlWord& w) {
+       const long long code = w.param < 0 ? w.param + 65536 : w.param;
+       p.skip_chars_ = 0;
+       if (code >= 0 && code <= 0xFFFF) {
+         const char16_t ch = static_cast<char16_t>(code);
+         p.Text(std::u16string_view(&ch, 1));
+       }
+       p.skip_chars_ = p.St().uc;
+     }},
+    {"uc", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.St().uc = w.Clamped(0, 8); }},
+
+    // Destinations whose content is not text.
+    {"stylesheet", Scope::Skipped, nullptr},
+    {"info", Scope::Skipped, nullptr},
+    {"nonshppict", Scope::Skipped, nullptr},
+    {"header", Scope::Skipped, nullptr},
+    {"headerl", Scope::Skipped, nullptr},
+    {"headerr", Scope::Skipped, nullptr},
+    {"headerf", Scope::Skipped, nullptr},
+    {"footer", Scope::Skipped, nullptr},
+    {"footerl", Scope::Skipped, nullptr},
+    {"footerr", Scope::Skipped, nullptr},
+    {"footerf", Scope::Skipped, nullptr},
+    {"footnote", Scope::Skipped, nullptr},
+    {"pntext", Scope::Skipped, nullptr},
+    {"pn", Scope::Skipped, nullptr},
+    {"listtext", Scope::Skipped, nullptr},
+    {"object", Scope::Skipped, nullptr},
+    {"annotation", Scope::Skipped, nullptr},
+    {"xe", Scope::Skipped, nullptr},
+    {"tc", Scope::Skipped, nullptr},
+    {"txe", Scope::Skipped, nullptr},
+    {"bkmkstart", Scope::Skipped, nullptr},
+    {"bkmkend", Scope::Skipped, nullptr},
+
+    // Special characters.
+    {"par", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(false); }},
+    {"cell", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(true); }},
+    {"row", Scope::Text,
+     [](RtfParser& p, const ControlWord&) {
+       p.row_index_ = -1;
+       p.cell_index_ = 0;
+     }},
+    {"line", Scope::Text, Emit<u'\u2028'>},
+    {"tab", Scope::Text, Emit<u'\t'>},
+    {"emdash", Scope::Text, Emit<u'\u2014'>},
+    {"endash", Scope::Text, Emit<u'\u2013'>},
+    {"bullet", Scope::Text, Emit<u'\u2022'>},
+    {"lquote", Scope::Text, Emit<u'\u2018'>},
+    {"rquote", Scope::Text, Emit<u'\u2019'>},
+    {"ldblquote", Scope::Text, Emit<u'\u201C'>},
+    {"rdblquote", Scope::Text, Emit<u'\u201D'>},
+
+    // Character formats.
+    {"plain", Scope::Text,
+     [](RtfParser& p, const ControlWord&) {
+       GroupState& s = p.St();
+       s.format = CharFormat{};
+       s.font = -1;
+       p.ApplyFont(s);
+       s.color_index = s.back_index = 0;
+     }},
+    {"f", Scope::Text,
+     [](RtfParser& p, const ControlWord& w) {
+       p.St().font = w.Clamped(-kMaxTwips * 4, kMaxTwips * 4);
+       p.ApplyFont(p.St());
+     }},
+    {"fs", Scope::Text,
+     [](RtfParser& p, const ControlWord& w) { Fmt(p).half_points = w.has_param ? w.Clamped(2, kMaxHalfPoints) : 24; }},
+    {"b", Scope::Text, [](RtfParser& p, const ControlWord& w) { Fmt(p).bold = w.On(); }},
+    {"i", Scope::Text, [](RtfParser& p, const ControlWord& w) { Fmt(p).italic = w.On(); }},
+    {"ul", Scope::Text, [](RtfParser& p, const ControlWord& w) { Fmt(p).underline = w.On(); }},
+    {"ulnone", Scope::Text, [](RtfParser& p, const ControlWord&) { Fmt(p).underline = false; }},
+    {"strike", Scope::Text, [](RtfParser& p, const ControlWord& w) { Fmt(p).strike = w.On(); }},
+    {"cf", Scope::Text,
+     [](RtfParser& p, const ControlWord& w) {
+       p.St().color_index = w.Clamped(0, 0xFFFF);
+       Fmt(p).color = p.ColorAt(p.St().color_index);
+     }},
+    {"cb", Scope::Text,
+     [](RtfParser& p, const ControlWord& w) {
+       p.St().back_index = w.Clamped(0, 0xFFFF);
+       Fmt(p).background = p.ColorAt(p.St().back_index);
+     }},
+
+    // Paragraph formats.
+    {"pard", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord&) {
+       Para(p) = ParaFormat{};
+       p.St().in_table = false;
+       p.ended_by_cell_ = false;  // a paragraph begun after a table is the text's own
+     }},
+    {"ql", Scope::Paragraph, SetAlign<Align::Left>},
+    {"qc", Scope::Paragraph, SetAlign<Align::Center>},
+    {"qr", Scope::Paragraph, SetAlign<Align::Right>},
+    {"qj", Scope::Paragraph, SetAlign<Align::Justify>},
+    {"li", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).left_indent = Twips(w); }},
+    {"ri", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).right_indent = Twips(w); }},
+    {"fi", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).first_indent = Twips(w); }},
+    {"sb", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).space_before = w.Clamped(0, kMaxTwips); }},
+    {"sa", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).space_after = w.Clamped(0, kMaxTwips); }},
+    {"sl", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { Para(p).line_spacing = Twips(w); }},
+    {"slmult", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) { Para(p).line_multiple = w.has_param && w.param != 0; }},
+    {"tx", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) {
+       std::vector<int>& tabs = Para(p).tabs;
+       if (tabs.size() >= kMaxTabs) return;
+       tabs.push_back(w.Clamped(0, kMaxTwips));
+       std::sort(tabs.begin(), tabs.end());
+     }},
+
+    // Tables.
+    {"intbl", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.St().in_table = true; }},
+    {"trowd", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord&) {
+       p.row_ = TableRow{};
+       p.row_index_ = -1;
+       p.cell_index_ = 0;
+     }},
+    {"cellx", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) {
+       if (p.row_.cell_right.size() < kMaxCells) p.row_.cell_right.push_back(Twips(w));
+     }},
+    {"trleft", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.row_.left = Twips(w); }},
+    {"trgaph", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.row_.gap = w.Clamped(0, kMaxTwips); }},
+};
+
+// Synonyms that share a handler.
+constexpr std::pair<std::string_view, std::string_view> kSynonyms[] = {
+    {"highlight", "cb"},
+    {"chcbpat", "cb"},
+};
+
+const Keyword* FindKeyword(std::string_view word) {
+  static const auto* const table = [] {
+    auto* map = new std::unordered_map<std::string_view, const Keyword*>;
+    for (const Keyword& k : kKeywords) map->emplace(k.word, &k);
+    for (const auto& [word, same] : kSynonyms) map->emplace(word, map->at(same));
+    return map;
+  }();
+  const auto it = table->find(word);
+  return it == table->end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void RtfParser::Apply(const ControlWord& w) {
+  GroupState& s = St();
+  if (w.word == "bin" && s.dest != Dest::Pict) return SkipBinary(w.param);
+  switch (s.dest) {
+    case Dest::Skip:
+      return;
+    case Dest::Pict:
+      return PictWord(w);
+    case Dest::FontTable:
+      ApplyInFontTable(w);
+      return;
+    case Dest::ColorTable:
+      if (w.word == "red") color_[0] = w.Clamped(0, 255), color_set_ = true;
+      if (w.word == "green") color_[1] = w.Clamped(0, 255), color_set_ = true;
+      if (w.word == "blue") color_[2] = w.Clamped(0, 255), color_set_ = true;
+      return;
+    case Dest::ListTable:
+    case Dest::ListOverrides:
+      return;
+    case Dest::Text:
+    case Dest::FieldInst:
+      break;
+  }
+  const Keyword* k = FindKeyword(w.word);
+  if (!k) {
+    if (w.ignorable) StartDestination(Dest::Skip);
+    return;
+  }
+  const bool instruction = s.dest == Dest::FieldInst;
+  if (k->scope == Scope::Skipped || (w.ignorable && k->scope != Scope::Document)) {
+    if (instruction && !w.ignorable) return;
+    return StartDestination(Dest::Skip);
+  }
+  if (instruction && k->scope != Scope::Document) {
+    if (w.word == "tab") Text(u" ");
+    return;  // formatting inside the instruction does not matter
+  }
+  if (s.label && k->scope == Scope::Paragraph) return;
+  k->handle(*this, w);
+}
+
+bool RtfParser::ApplyInFontTable(const ControlWord& w) {
+  GroupState& s = St();
+  if (w.word == "f") {
+    EndFontName();
+    font_number_ = w.Clamped(-kMaxTwips * 4, kMaxTwips * 4);
+    fonts_[font_number_];
+  } else if (w.word == "u" && font_number_ >= 0) {
+    FlushFontBytes();
+    font_name_ += static_cast<char16_t>(w.param < 0 ? w.param + 65536 : std::min<long long>(w.param, 0xFFFF));
+    skip_chars_ = s.uc;
+  } else if (w.word == "uc") {
+    s.uc = w.Clamped(0, 8);
+  } else if (w.word == "fcharset" && font_number_ >= 0) {
+    fonts_[font_number_].charset = w.Clamped(0, 255);
+  } else if (w.ignorable || w.word == "panose" || w.word == "falt") {
+    StartDestination(Dest::Skip);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::richtext

@@ -1,0 +1,56 @@
+// Pictures and inline-window placeholders in RTF.
+#include "platform/richtext/RtfParser.h"
+
+namespace platform::richtext {
+
+void RtfParser::StartPicture() {
+  pict_ = PictState{};
+  pict_->window = pending_window_ > 0;
+  pict_->object.window_id = pending_window_;
+  pending_window_ = 0;
+  StartDestination(Dest::Pict);
+}
+
+void RtfParser::PictWord(const ControlWord& w) {
+  if (!pict_) return;
+  PictState& pict = *pict_;
+  const int v = w.Clamped(0, kMaxTwips * 4);
+  const std::string_view word = w.word;
+  if (word == "pngblip") pict.object.kind = ObjectKind::Png;
+  else if (word == "jpegblip") pict.object.kind = ObjectKind::Jpeg;
+  else if (word == "wmetafile" || word == "emfblip" || word == "dibitmap" || word == "wbitmap" || word == "macpict")
+    pict.object.kind = ObjectKind::Metafile;
+  else if (word == "sswindow") pict.window = true;
+  else if (word == "picw") pict.picw = v;
+  else if (word == "pich") pict.pich = v;
+  else if (word == "picwgoal") pict.goalw = v;
+  else if (word == "pichgoal") pict.goalh = v;
+  else if (word == "picscalex" && w.has_param) pict.scalex = w.Clamped(1, 1000);
+  else if (word == "picscaley" && w.has_param) pict.scaley = w.Clamped(1, 1000);
+  else if (word == "bin") {
+    const std::size_t n = static_cast<std::size_t>(std::clamp<long long>(w.param, 0, in_.size() - pos_));
+    pict.object.data.append(in_.substr(pos_, n));
+    pos_ += n;
+  }
+}
+
+void RtfParser::FinishPicture() {
+  PictState pict = std::move(*pict_);
+  pict_.reset();
+  Object& object = pict.object;
+  if (pict.window) {
+    object.kind = ObjectKind::Window;
+    object.data.clear();
+  }
+  if (object.kind == ObjectKind::None) return;
+  // Without goal sizes, bitmaps give pixels and metafiles hundredths of a millimetre.
+  const bool metafile = object.kind == ObjectKind::Metafile;
+  const int w = pict.goalw > 0 ? pict.goalw : metafile ? pict.picw * 1440 / 2540 : pict.picw * 15;
+  const int h = pict.goalh > 0 ? pict.goalh : metafile ? pict.pich * 1440 / 2540 : pict.pich * 15;
+  object.width = static_cast<int>(std::clamp<long long>(static_cast<long long>(w) * pict.scalex / 100, 0, kMaxTwips));
+  object.height = static_cast<int>(std::clamp<long long>(static_cast<long long>(h) * pict.scaley / 100, 0, kMaxTwips));
+  doc_.objects.push_back(std::move(object));
+  AppendRun(std::u16string(1, kObjectChar), static_cast<int>(doc_.objects.size()) - 1);
+}
+
+}  // namespace platform::richtext
