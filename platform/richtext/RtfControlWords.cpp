@@ -65,7 +65,12 @@ constexpr Keyword kKeywords[] = {
     {"fldrslt", Scope::Document, [](RtfParser& p, const ControlWord&) { p.St().field_result = p.St().field_context >= 0; }},
     {"pict", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartPicture(); }},
     {"sscharaux", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.pending_window_ = w.Clamped(0, 0x7FFFFFFF); }},
-    {"shppict", Scope::Document, [](RtfParser&, const ControlWord&) {}},  // the modern picture
+    {"shppict", Scope::Document,
+     [](RtfParser& p, const ControlWord&) {
+       p.St().picture_group = 1;
+       p.shppict_object_ = -1;
+     }},
+    {"nonshppict", Scope::Document, [](RtfParser& p, const ControlWord&) { p.St().picture_group = 2; }},
     {"u", Scope::Document,
      [](RtfParser& p, const ControlWord& w) {
        const long long code = w.param < 0 ? w.param + 65536 : w.param;
@@ -81,7 +86,6 @@ constexpr Keyword kKeywords[] = {
     // Destinations whose content is not text.
     {"stylesheet", Scope::Skipped, nullptr},
     {"info", Scope::Skipped, nullptr},
-    {"nonshppict", Scope::Skipped, nullptr},
     {"header", Scope::Skipped, nullptr},
     {"headerl", Scope::Skipped, nullptr},
     {"headerr", Scope::Skipped, nullptr},

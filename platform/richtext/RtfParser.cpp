@@ -92,6 +92,8 @@ void RtfParser::Parse() {
       }
       GroupState next = St();
       if (stack_.size() == 1) next.dest = Dest::Text;
+      // Groups inside a picture hold its properties (\picprop, \blipuid), never its data.
+      if (next.dest == Dest::Pict) next.dest = Dest::Skip;
       stack_.push_back(std::move(next));
       ignorable_pending_ = false;
     } else if (c == '}') {
@@ -121,6 +123,7 @@ void RtfParser::CloseGroup() {
   GroupState closing = std::move(stack_.back());
   stack_.pop_back();
   if (closing.dest == Dest::Pict && pict_ && (stack_.empty() || St().dest != Dest::Pict)) FinishPicture();
+  if (closing.picture_group == 2 && (stack_.empty() || St().picture_group != 2)) shppict_object_ = -1;
   if (closing.dest == Dest::FontTable && (stack_.empty() || St().dest != Dest::FontTable)) {
     EndFontName();
     for (GroupState& state : stack_) ApplyFont(state);

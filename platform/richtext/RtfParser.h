@@ -42,7 +42,7 @@ struct GroupState {
   ParaFormat para;
   bool in_table = false;
   bool label = false;        // a list label group (\pntext, \listtext): no paragraph words
-  bool alternative = false;  // inside \nonshppict: a fallback for the picture before it
+  int picture_group = 0;     // 1 inside \shppict, 2 inside \nonshppict (its fallback)
 };
 
 struct PendingField {
@@ -102,7 +102,7 @@ class RtfParser {
   std::vector<PendingField> fields_;
   std::optional<PictState> pict_;
   int pending_window_ = 0;
-  int shppict_object_ = -1;  // the object the last \shppict gave, for its \nonshppict
+  int shppict_object_ = -1;  // the object the last \shppict gave, until its \nonshppict ends
   TableRow row_;
   int row_index_ = -1;
   int cell_index_ = 0;

@@ -2,6 +2,11 @@
 #include "platform/richtext/RtfParser.h"
 
 namespace platform::richtext {
+namespace {
+
+bool Drawable(const Object& object) { return object.kind == ObjectKind::Png || object.kind == ObjectKind::Jpeg; }
+
+}  // namespace
 
 void RtfParser::StartPicture() {
   pict_ = PictState{};
@@ -49,8 +54,17 @@ void RtfParser::FinishPicture() {
   const int h = pict.goalh > 0 ? pict.goalh : metafile ? pict.pich * 1440 / 2540 : pict.pich * 15;
   object.width = static_cast<int>(std::clamp<long long>(static_cast<long long>(w) * pict.scalex / 100, 0, kMaxTwips));
   object.height = static_cast<int>(std::clamp<long long>(static_cast<long long>(h) * pict.scaley / 100, 0, kMaxTwips));
+  // \shppict and \nonshppict are two forms of one picture: the one that can be drawn stays.
+  if (St().picture_group == 2 && shppict_object_ >= 0) {
+    Object& first = doc_.objects[shppict_object_];
+    if (!Drawable(first) && Drawable(object)) first = std::move(object);
+    shppict_object_ = -1;
+    return;
+  }
   doc_.objects.push_back(std::move(object));
-  AppendRun(std::u16string(1, kObjectChar), static_cast<int>(doc_.objects.size()) - 1);
+  const int index = static_cast<int>(doc_.objects.size()) - 1;
+  if (St().picture_group == 1) shppict_object_ = index;
+  AppendRun(std::u16string(1, kObjectChar), index);
 }
 
 }  // namespace platform::richtext
