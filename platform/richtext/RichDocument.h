@@ -38,7 +38,7 @@ struct ParaFormat {
   int space_after = 0;
   int line_spacing = 0;  // \sl: 0 single, > 0 at least, < 0 exactly (twips)
   bool line_multiple = false;  // \slmult1: line_spacing / 240 lines
-  std::vector<int> tabs;       // tab stops, twips from the left indent
+  std::vector<int> tabs;       // tab stops, twips from the left margin
 
   bool operator==(const ParaFormat&) const = default;
 };

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/richtext/CodePages.h"
 #include "platform/richtext/RtfParser.h"
 
 namespace platform::richtext {
@@ -76,12 +77,19 @@ constexpr Keyword kKeywords[] = {
        const long long code = w.param < 0 ? w.param + 65536 : w.param;
        p.skip_chars_ = 0;
        if (code >= 0 && code <= 0xFFFF) {
-         const char16_t ch = static_cast<char16_t>(code);
+         const CharFormat& f = Fmt(p);
+         const bool symbol = code >= 0xF020 && code <= 0xF0FF && HasSymbolLayout(f.face, f.charset);
+         const char16_t ch = symbol ? SymbolChar(static_cast<unsigned char>(code - 0xF000)) : static_cast<char16_t>(code);
          p.Text(std::u16string_view(&ch, 1));
        }
        p.skip_chars_ = p.St().uc;
      }},
     {"uc", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.St().uc = w.Clamped(0, 8); }},
+    {"pntext", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartLabel(); }},
+    {"listtext", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartLabel(); }},
+    {"listtable", Scope::Document, [](RtfParser& p, const ControlWord&) { p.StartDestination(Dest::ListTable); }},
+    {"listoverridetable", Scope::Document,
+     [](RtfParser& p, const ControlWord&) { p.StartDestination(Dest::ListOverrides); }},
 
     // Destinations whose content is not text.
     {"stylesheet", Scope::Skipped, nullptr},
@@ -95,9 +103,7 @@ constexpr Keyword kKeywords[] = {
     {"footerr", Scope::Skipped, nullptr},
     {"footerf", Scope::Skipped, nullptr},
     {"footnote", Scope::Skipped, nullptr},
-    {"pntext", Scope::Skipped, nullptr},
     {"pn", Scope::Skipped, nullptr},
-    {"listtext", Scope::Skipped, nullptr},
     {"object", Scope::Skipped, nullptr},
     {"annotation", Scope::Skipped, nullptr},
     {"xe", Scope::Skipped, nullptr},
@@ -160,6 +166,7 @@ constexpr Keyword kKeywords[] = {
     {"pard", Scope::Paragraph,
      [](RtfParser& p, const ControlWord&) {
        Para(p) = ParaFormat{};
+       p.St().list = p.St().level = 0;
        p.St().in_table = false;
        p.ended_by_cell_ = false;  // a paragraph begun after a table is the text's own
      }},
@@ -182,6 +189,9 @@ constexpr Keyword kKeywords[] = {
        tabs.push_back(w.Clamped(0, kMaxTwips));
        std::sort(tabs.begin(), tabs.end());
      }},
+
+    {"ls", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.St().list = w.Clamped(0, 0xFFFF); }},
+    {"ilvl", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.St().level = w.Clamped(0, 8); }},
 
     // Tables.
     {"intbl", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.St().in_table = true; }},
@@ -236,6 +246,12 @@ void RtfParser::Apply(const ControlWord& w) {
       return;
     case Dest::ListTable:
     case Dest::ListOverrides:
+      return ListWord(w);
+    case Dest::LevelText:
+      if (w.word == "u") {
+        LevelTextChar(static_cast<char16_t>(w.param < 0 ? w.param + 65536 : std::min<long long>(w.param, 0xFFFF)));
+        skip_chars_ = s.uc;
+      }
       return;
     case Dest::Text:
     case Dest::FieldInst:

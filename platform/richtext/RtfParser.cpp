@@ -124,6 +124,7 @@ void RtfParser::CloseGroup() {
   stack_.pop_back();
   if (closing.dest == Dest::Pict && pict_ && (stack_.empty() || St().dest != Dest::Pict)) FinishPicture();
   if (closing.picture_group == 2 && (stack_.empty() || St().picture_group != 2)) shppict_object_ = -1;
+  if (closing.label && !stack_.empty() && !St().label) EndLabel();
   if (closing.dest == Dest::FontTable && (stack_.empty() || St().dest != Dest::FontTable)) {
     EndFontName();
     for (GroupState& state : stack_) ApplyFont(state);
@@ -262,6 +263,10 @@ void RtfParser::TextByte(unsigned char byte, bool escaped) {
     case Dest::ListTable:
     case Dest::ListOverrides:
       return;
+    case Dest::LevelText:
+      // Lengths and number places stay as they are; other bytes wait for the level's font.
+      LevelTextChar(static_cast<char16_t>(byte < 0x20 ? byte : 0xF000 + byte));
+      return;
     case Dest::Pict: {
       const int h = HexValue(static_cast<char>(byte));
       if (h < 0 || !pict_) return;
@@ -290,7 +295,7 @@ void RtfParser::TextByte(unsigned char byte, bool escaped) {
       return;
     case Dest::FieldInst:
     case Dest::Text: {
-      const int codepage = CodePageOfCharset(s.format.charset, ansi_codepage_);
+      const int codepage = TextCodePage(s.format.face, s.format.charset, ansi_codepage_);
       if (!bytes_.empty() && codepage != bytes_codepage_) FlushBytes();
       bytes_codepage_ = codepage;
       bytes_ += static_cast<char>(byte);
@@ -356,9 +361,29 @@ void RtfParser::AppendRun(std::u16string_view text, int object) {
   para.runs.push_back(std::move(run));
 }
 
+// A label's leading blanks are dropped (LibreOffice writes " 1."); its length is kept so that
+// a label of blanks only can be told from one that shows something.
+void RtfParser::EndLabel() {
+  Paragraph& para = doc_.paragraphs.back();
+  while (!para.runs.empty() && para.runs.front().object < 0) {
+    std::u16string& text = para.runs.front().text;
+    const std::size_t lead = text.find_first_not_of(u" ");
+    if (lead != std::u16string::npos) {
+      text.erase(0, lead);
+      break;
+    }
+    para.runs.erase(para.runs.begin());
+  }
+  label_length_ = 0;
+  for (const Run& run : para.runs) label_length_ += run.text.size();
+}
+
 void RtfParser::FinishParagraph(bool cell) {
   Paragraph& para = doc_.paragraphs.back();
   para.format = St().para;
+  NumberListParagraph(para);
+  label_seen_ = false;
+  label_length_ = 0;
   if (St().in_table || cell) {
     if (row_index_ < 0) {
       doc_.rows.push_back(row_);

@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxTabs = 64;
 inline constexpr std::size_t kMaxCells = 64;
 inline constexpr char16_t kObjectChar = u'\uFFFC';
 
-enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst, Pict, ListTable, ListOverrides };
+enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst, Pict, ListTable, LevelText, ListOverrides };
 
 struct FontDef {
   std::u16string face;
@@ -41,7 +41,9 @@ struct GroupState {
   bool field_result = false;
   ParaFormat para;
   bool in_table = false;
-  bool label = false;        // a list label group (\pntext, \listtext): no paragraph words
+  bool label = false;  // a list label group (\pntext, \listtext): no paragraph words
+  int list = 0;        // \ls: the paragraph's list, 0 for none
+  int level = 0;       // \ilvl
   int picture_group = 0;     // 1 inside \shppict, 2 inside \nonshppict (its fallback)
 };
 
@@ -55,6 +57,17 @@ struct PictState {
   int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
   bool window = false;
   int high_nibble = -1;
+};
+
+// One level of a list from \listtable. The text holds the characters of \leveltext after its
+// length: 0 to 8 stand for the numbers of those levels; a byte b is kept as U+F000 + b, the
+// form symbol fonts give their characters, and decoded in the level's font when used.
+struct ListLevel {
+  int format = 0;  // \levelnfc: 0 decimal, 1 and 2 roman, 3 and 4 letters, 23 bullet, 255 none
+  int start = 1;
+  int follow = 0;  // 0 a tab, 1 a blank, 2 nothing after the label
+  int font = -1;
+  std::u16string text;
 };
 
 // One control word with its numeric parameter.
@@ -86,6 +99,9 @@ class RtfParser {
   void StartPicture();
   void PictWord(const ControlWord& w);
   void FinishPicture();
+  void StartLabel();
+  void ListWord(const ControlWord& w);
+  void LevelTextChar(char16_t c);
 
   std::string_view in_;
   std::size_t pos_ = 0;
@@ -108,6 +124,16 @@ class RtfParser {
   int cell_index_ = 0;
   bool ended_by_cell_ = false;
 
+  // Lists: \listtable by \listid, \listoverridetable from \ls to \listid, the numbers
+  // given so far by \ls and level, and the current paragraph's label.
+  std::map<int, std::vector<ListLevel>> lists_;
+  std::map<int, int> list_overrides_;
+  std::map<int, std::vector<int>> list_counters_;
+  std::vector<ListLevel> reading_list_;
+  int reading_override_ = 0;
+  bool label_seen_ = false;
+  std::size_t label_length_ = 0;  // characters of the paragraph that its label gave
+
  private:
   void Parse();
   void CloseGroup();
@@ -121,7 +147,9 @@ class RtfParser {
   void FlushBytes();
   int CurrentField();
   void AppendRun(std::u16string_view text, int object);
+  void EndLabel();
   void FinishParagraph(bool cell);
+  void NumberListParagraph(Paragraph& para);
   void NumberFields();
   void NumberTableCells();
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/richtext/CodePages.h"
 #include "platform/richtext/RtfReader.h"
 
 namespace platform::richtext {
@@ -62,10 +63,14 @@ class Writer {
     return static_cast<int>(colors_.size());
   }
 
-  // Names and instructions take no control words, so tabs and breaks go as \uN there.
-  static void Escape(std::u16string_view text, std::string& out, bool name = false) {
+  // Names and instructions take no control words, so tabs and breaks go as \uN there. In a
+  // symbol font a byte reads as the Symbol font's character, so ASCII that would read as
+  // another character goes as \uN too.
+  static void Escape(std::u16string_view text, std::string& out, bool name = false, bool symbol = false) {
     for (const char16_t c : text) {
-      if (c == u'\\' || c == u'{' || c == u'}') {
+      if (symbol && c >= 0x20 && c < 0x80 && SymbolChar(static_cast<unsigned char>(c)) != c) {
+        out += "\\u" + std::to_string(c) + "?";
+      } else if (c == u'\\' || c == u'{' || c == u'}') {
         out += '\\';
         out += static_cast<char>(c);
       } else if (c == u'\t' && !name) {
@@ -117,7 +122,7 @@ class Writer {
       if (run.object >= 0 && static_cast<std::size_t>(run.object) < doc_.objects.size()) {
         WriteObject(doc_.objects[run.object], out);
       } else {
-        Escape(run.text, out);
+        Escape(run.text, out, false, HasSymbolLayout(run.format.face, run.format.charset));
       }
     }
   }

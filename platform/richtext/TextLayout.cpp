@@ -1,5 +1,7 @@
 #include "platform/richtext/TextLayout.h"
 
+#include "platform/richtext/CodePages.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -95,7 +97,8 @@ struct TextLayout::Data {
   double Px(int twips) const { return twips * scale / kTwipsPerPixel; }
 
   QFont MakeFont(const CharFormat& f) const {
-    QFont font(MapFace(f.face));
+    // Symbol fonts' text is read as the Unicode characters they show; a text font draws them.
+    QFont font(HasSymbolLayout(f.face, f.charset) ? QStringLiteral("Liberation Serif") : MapFace(f.face));
     font.setPointSizeF(std::max(1.0, f.half_points / 2.0 * scale));
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -196,11 +199,19 @@ struct TextLayout::Data {
     option.setAlignment(kAlign[static_cast<int>(para.format.align)]);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(std::max(1.0, Px(doc->default_tab)));
-    if (!para.format.tabs.empty()) {
-      QList<QTextOption::Tab> tabs;
-      for (const int t : para.format.tabs) tabs.append(QTextOption::Tab(Px(t), QTextOption::LeftTab));
-      option.setTabs(tabs);
+    // Tab stops count from the left margin, Qt's from the start of a line: they are placed for
+    // the first line, where list labels put their tabs. A hanging indent is a stop of its own.
+    std::vector<int> stops = para.format.tabs;
+    if (para.format.first_indent < 0) stops.push_back(para.format.left_indent);
+    std::sort(stops.begin(), stops.end());
+    const int origin = para.format.left_indent + para.format.first_indent;
+    QList<QTextOption::Tab> tabs;
+    for (const int t : stops) {
+      if (t > origin && (tabs.empty() || Px(t - origin) > tabs.back().position)) {
+        tabs.append(QTextOption::Tab(Px(t - origin), QTextOption::LeftTab));
+      }
     }
+    if (!tabs.empty()) option.setTabs(tabs);
     laid.layout->setTextOption(option);
     laid.layout->setFormats(ranges);
     laid.layout->setCacheEnabled(true);

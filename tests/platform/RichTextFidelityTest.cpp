@@ -134,3 +134,77 @@ TEST(RichTextFidelity, PicturesAreDrawn) {
     EXPECT_GE(Count(image, Rect{0, 0, 200, 60}, [](std::uint32_t p) { return Near(p, kRed); }), 40 * 20 * 9 / 10);
   }
 }
+
+// The plain text that questions and results read from RTF of other writers.
+TEST(RichTextFidelity, PlainTextOfOtherWriters) {
+  struct Case {
+    std::string source;
+    std::u16string text;
+  } cases[] = {
+      // Labels the writer gives are text before the item, in their own format.
+      {"lo_list.rtf", u"\u2022\tFirst\r\n\u2022\tSecond\r\n1.\tOne\r\n2.\tTwo\r\nAfter"},
+      // AbiWord writes bullets, but its numbers only as blanks: those come from the list table.
+      {"abiword_list.rtf", u"\u2022\tFirst\r\n\u2022\tSecond\r\n1.\tOne\r\n2.\tTwo\r\nAfter"},
+      // Items that name a list without a label are numbered by level, each level restarting
+      // below a higher one.
+      {"word_list_numbers.rtf",
+       u"1.\tAlpha\r\na)\tsub one\r\nb)\tsub two\r\n1.iii deep\r\n2.\tBeta\r\na)\tsub again\r\n\u2022\tDot\r\nPlain"},
+      // Rich-edit controls label items in Symbol, whose bytes are not Windows-1252's.
+      {"richedit_list.rtf",
+       u"\u2022\tApples\r\n\u2022\tPears\r\n1.\tFirst\r\n2.\tSecond\r\nIf \u03B1\u2265\u03B2 then \u221Ax"},
+      {R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc3\levelstartat26{\leveltext\'02\'00.;}}\listid7}})"
+       R"({\*\listoverridetable{\listoverride\listid7\ls3}}\pard\ls3 z\par y\par\pard\ls9 none})",
+       u"Z.\tz\r\nAA.\ty\r\nnone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 60));
+    const std::string rtf = Source(c.source);
+    EXPECT_EQ(ConvertRtfToText(rtf), c.text);
+    const RichDocument doc = ReadRtf(rtf);
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc) << "\n----\n" << WriteRtf(ReadRtf(WriteRtf(doc)));
+  }
+}
+
+TEST(RichTextFidelity, SymbolFontsShowTheirCharacters) {
+  const std::string fonts = R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}})";
+  struct Case {
+    std::string body;
+    std::u16string text;
+  } cases[] = {
+      {R"(\f1\'b7\'61\'62 \'a5)", u"\u2022\u03B1\u03B2 \u221E"},
+      {R"(\f1 ({\f0 x}\'2dp\'29)", u"(x\u2212\u03C0)"},
+      {R"(\f1\u-3913?\u61505?\u945?)", u"\u2022\u0391\u03B1"},  // U+F0B7, U+F041 and a real alpha
+      {R"(\f0\u-3913?)", u"\uF0B7"},                            // only symbol fonts map U+F0xx
+      {R"(\f2\'a7)", u"\u00A7"},                                 // dingbat fonts have no table here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string rtf = fonts + c.body + "}";
+    EXPECT_EQ(ConvertRtfToText(rtf), c.text);
+    const RichDocument doc = ReadRtf(rtf);
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc);
+  }
+  // The font's own name is not in its character set.
+  EXPECT_EQ(ReadRtf(fonts + R"(\f1 x})").paragraphs[0].runs[0].format.face, u"Symbol");
+  // Text that reaches a symbol font as Unicode (typed or replaced) keeps its letters.
+  RichDocument doc = ReadRtf(fonts + R"(\f1\'61})");
+  doc.paragraphs[0].runs[0].text = u"a\\b{}\u03B1";
+  EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc);
+}
+
+TEST(RichTextFidelity, ListLabelsAreDrawnBeforeTheirItems) {
+  for (const char* file : {"lo_list.rtf", "richedit_list.rtf", "word_list_numbers.rtf"}) {
+    SCOPED_TRACE(file);
+    RichTextView view;
+    view.SetBuffer(Fixture(file));
+    view.SetSize(300, 300);
+    const Image image = Render(Fixture(file), 300, 300, file);
+    const LineInfo first = view.Lines().front();
+    // The label hangs in the first indent; the item's text starts at the left indent, about
+    // 48 pixels in all three.
+    const Rect label = InkBox(image, Rect{0, first.rect.top, 44, first.rect.bottom});
+    EXPECT_GT(label.Width(), 2);
+    EXPECT_GT(label.Height(), 2);
+    EXPECT_NEAR(InkBox(image, Rect{44, first.rect.top, 300, first.rect.bottom}).left, 48, 2);
+  }
+}
