@@ -69,8 +69,9 @@ struct Run {
 struct Field {
   std::u16string instruction;  // the whole \fldinst text, e.g. HYPERLINK "##Action 3"
   bool operator==(const Field&) const = default;
-  // The quoted code of a HYPERLINK or MERGEFIELD instruction, without its quotes; the
-  // instruction's argument when it is not quoted.
+  // The target of a HYPERLINK or MERGEFIELD instruction, read as fields are: the first
+  // argument, quoted or not; a place named by \l follows it after a '#'; the options \o
+  // (tip) and \t (frame) are not part of it.
   std::u16string Code() const;
 };
 

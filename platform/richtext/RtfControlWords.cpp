@@ -114,6 +114,9 @@ constexpr Keyword kKeywords[] = {
 
     // Special characters.
     {"par", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(false); }},
+    // A text block scrolls rather than pages: page and section breaks end the paragraph.
+    {"page", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(false); }},
+    {"sect", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(false); }},
     {"cell", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(true); }},
     {"row", Scope::Text,
      [](RtfParser& p, const ControlWord&) {

@@ -130,10 +130,12 @@ void RtfParser::CloseGroup() {
     for (GroupState& state : stack_) ApplyFont(state);
   }
   // Paragraph formats are not restored by a closing group in practice: writers set them
-  // with \pard, and a group closed after \par keeps the paragraph's formatting.
+  // with \pard, and a group closed after \par keeps the paragraph's formatting. Being in a
+  // table is restored: the paragraph after a row written as a group is the text's own.
   if (!stack_.empty()) {
     St().para = closing.para;
-    St().in_table = closing.in_table;
+    St().list = closing.list;
+    St().level = closing.level;
   }
 }
 
@@ -165,7 +167,12 @@ void RtfParser::ReadControlWord() {
   if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
   if (overflow_depth_ > 0) return;
   if (w.word != "bin") FlushBytes();
-  if (w.word != "u" && w.word != "bin") skip_chars_ = 0;
+  // Within the fallback of \uN a control word counts as one character (RTF 1.9.1, \ucN).
+  if (skip_chars_ > 0 && w.word != "u") {
+    --skip_chars_;
+    if (w.word == "bin") SkipBinary(w.param);
+    return;
+  }
   w.ignorable = ignorable_pending_;
   ignorable_pending_ = false;
   Apply(w);
@@ -198,6 +205,9 @@ void RtfParser::ControlSymbol(char c) {
     case '_':
       Text(u"\u2011");
       return;
+    case '-':
+      Text(u"\u00AD");
+      return;
     case '\r':
     case '\n':
       FlushBytes();
@@ -207,7 +217,7 @@ void RtfParser::ControlSymbol(char c) {
       Text(u"\t");
       return;
     default:
-      return;  // \- and unknown symbols
+      return;  // unknown symbols
   }
 }
 

@@ -152,6 +152,12 @@ TEST(RichTextFidelity, PlainTextOfOtherWriters) {
       // Rich-edit controls label items in Symbol, whose bytes are not Windows-1252's.
       {"richedit_list.rtf",
        u"\u2022\tApples\r\n\u2022\tPears\r\n1.\tFirst\r\n2.\tSecond\r\nIf \u03B1\u2265\u03B2 then \u221Ax"},
+      // A text block scrolls: page and section breaks end paragraphs.
+      {R"({\rtf1\pard one\page two\sect three\par\pard\pagebb four})", u"one\r\ntwo\r\nthree\r\nfour"},
+      // After \uN a control word is one character of the fallback.
+      {R"({\rtf1\uc1\u8364\emdash x\u8364\'80y\u8364\bin1 )" "\x01" R"(z\uc2\u8364\lquote\rquote w})", u"\u20ACx\u20ACy\u20ACz\u20ACw"},
+      // A soft hyphen is no text.
+      {R"({\rtf1 hy\-phen})", u"hyphen"},
       {R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc3\levelstartat26{\leveltext\'02\'00.;}}\listid7}})"
        R"({\*\listoverridetable{\listoverride\listid7\ls3}}\pard\ls3 z\par y\par\pard\ls9 none})",
        u"Z.\tz\r\nAA.\ty\r\nnone"},
@@ -207,4 +213,26 @@ TEST(RichTextFidelity, ListLabelsAreDrawnBeforeTheirItems) {
     EXPECT_GT(label.Height(), 2);
     EXPECT_NEAR(InkBox(image, Rect{44, first.rect.top, 300, first.rect.bottom}).left, 48, 2);
   }
+}
+
+TEST(RichTextFidelity, TableRowsEndWithTheirGroup) {
+  // AbiWord writes each row as a group and ends the table with \par outside it: an empty
+  // paragraph of the text's own.
+  const RichDocument doc = ReadRtf(Fixture("abiword_table.rtf"));
+  ASSERT_EQ(doc.paragraphs.size(), 6u);
+  EXPECT_EQ(doc.paragraphs[1].table_row, 0);
+  EXPECT_EQ(doc.paragraphs[2].cell, 1);
+  EXPECT_EQ(doc.paragraphs[3].Text(), u"");
+  EXPECT_EQ(doc.paragraphs[3].table_row, -1);
+  EXPECT_EQ(doc.paragraphs[4].Text(), u"After");
+  EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc);
+}
+
+TEST(RichTextFidelity, LinkTargetsLeaveTheirSwitches) {
+  RichTextView view;
+  view.SetBuffer(Fixture("lo_links.rtf"));
+  view.SetSize(400, 100);
+  std::vector<std::u16string> codes;
+  for (const LinkArea& area : view.Links()) codes.push_back(area.link.code);
+  EXPECT_EQ(codes, (std::vector<std::u16string>{u"http://a.example/", u"#_Toc1", u"##Action 3"}));
 }

@@ -51,7 +51,7 @@ TEST(RichTextReader, ParagraphTextsOfFixtures) {
       {"codepage.rtf", u"\u041F\u0440\u0438\u0432\u0435\u0442|\u0160\u010D|\u20AC \u20AC \u20AC!\u2014end||"},
       {"table.rtf", u"A1|B1|B1b|A2|B2|after||"},
       {"picture.rtf", u"x\uFFFCy\uFFFCz\uFFFCw||"},
-      {"escapes.rtf", u"Braces { and } and \\ back\u00A0space\u2014hy\u2011phen||"},
+      {"escapes.rtf", u"Braces { and } and \\ back\u00A0space\u2014\u00ADhy\u2011phen||"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -135,6 +135,14 @@ TEST(RichTextReader, FieldCodeForms) {
       {u"HYPERLINK plain ", u"plain"},
       {u"HYPERLINK", u""},
       {u"HYPERLINK \"unclosed", u"unclosed"},
+      // Switches after the target are options, not part of it.
+      {u"HYPERLINK \"http://a.example/\" \\o \"Tip\"", u"http://a.example/"},
+      {u"HYPERLINK \"http://a.example/\" \\t \"_blank\" ", u"http://a.example/"},
+      {u"HYPERLINK \\o \"Tip \\\"x\\\"\" \"##Action 4\"", u"##Action 4"},
+      {u"HYPERLINK \\l \"_Toc1\"", u"#_Toc1"},
+      {u"HYPERLINK \"doc.htm\" \\l \"part\" \\h", u"doc.htm#part"},
+      {u"HYPERLINK \"C:\\\\dir\\\\a b.doc\"", u"C:\\dir\\a b.doc"},
+      {u"MERGEFIELD \"##Reference 2\" \\* MERGEFORMAT", u"##Reference 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Field{c.instruction}.Code(), c.code);
 }
