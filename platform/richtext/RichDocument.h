@@ -13,6 +13,8 @@ namespace platform::richtext {
 using ColorRef = std::uint32_t;
 inline constexpr ColorRef kAutoColor = 0xFFFFFFFFu;
 
+enum class Script { Normal, Super, Sub };
+
 struct CharFormat {
   std::u16string face = u"Arial";
   int charset = 1;         // the font's \fcharset (1: default), which gives its code page
@@ -23,6 +25,8 @@ struct CharFormat {
   bool strike = false;
   ColorRef color = kAutoColor;       // \cf
   ColorRef background = kAutoColor;  // \cb or \highlight
+  Script script = Script::Normal;    // \super, \sub: raised or lowered and smaller
+  int raise = 0;                     // \up (> 0) or \dn (< 0), half points, same size
 
   bool operator==(const CharFormat&) const = default;
 };
@@ -85,10 +89,25 @@ struct Paragraph {
   std::u16string Text() const;
 };
 
+// One side of a cell's frame (\clbrdrt with \brdrs, \brdrw, \brdrcf).
+struct Border {
+  bool on = false;
+  int width = 0;  // twips; drawn at least one pixel wide
+  ColorRef color = kAutoColor;
+  bool operator==(const Border&) const = default;
+};
+
+struct CellStyle {
+  Border top, left, bottom, right;
+  ColorRef shading = kAutoColor;  // \clcbpat
+  bool operator==(const CellStyle&) const = default;
+};
+
 struct TableRow {
-  std::vector<int> cell_right;  // \cellx: right edges in twips from the left indent
-  int left = 0;                 // \trleft
-  int gap = 0;                  // \trgaph: half the space between cells
+  std::vector<int> cell_right;         // \cellx: right edges in twips from the left margin
+  std::vector<CellStyle> cell_styles;  // one for each edge of cell_right
+  int left = 0;                        // \trleft
+  int gap = 0;                         // \trgaph: half the space between cells
   bool operator==(const TableRow&) const = default;
 };
 

@@ -32,6 +32,17 @@ void Emit(RtfParser& p, const ControlWord&) {
   p.Text(std::u16string_view(text, sizeof...(chars)));
 }
 
+void Raise(RtfParser& p, int half_points) {
+  CharFormat& f = Fmt(p);
+  if (p.scaled_raise_ && half_points != 0) {
+    f.script = half_points > 0 ? Script::Super : Script::Sub;
+    f.raise = 0;
+  } else {
+    f.raise = half_points;
+  }
+  p.scaled_raise_ = false;
+}
+
 template <Align align>
 void SetAlign(RtfParser& p, const ControlWord&) {
   Para(p).align = align;
@@ -165,6 +176,19 @@ constexpr Keyword kKeywords[] = {
        Fmt(p).background = p.ColorAt(p.St().back_index);
      }},
 
+    {"super", Scope::Text, [](RtfParser& p, const ControlWord&) { Fmt(p).script = Script::Super; }},
+    {"sub", Scope::Text, [](RtfParser& p, const ControlWord&) { Fmt(p).script = Script::Sub; }},
+    {"nosupersub", Scope::Text, [](RtfParser& p, const ControlWord&) { Fmt(p).script = Script::Normal; }},
+    {"up", Scope::Text, [](RtfParser& p, const ControlWord& w) { Raise(p, w.has_param ? w.Clamped(0, 1000) : 6); }},
+    {"dn", Scope::Text, [](RtfParser& p, const ControlWord& w) { Raise(p, -(w.has_param ? w.Clamped(0, 1000) : 6)); }},
+    // LibreOffice gives its raised and lowered text a smaller size: super- and subscript.
+    {"updnprop", Scope::Document, [](RtfParser& p, const ControlWord& w) { p.scaled_raise_ = w.param > 0 && w.param < 10000; }},
+    {"chftn", Scope::Text,
+     [](RtfParser& p, const ControlWord&) {
+       const std::string number = std::to_string(++p.footnotes_);
+       p.Text(std::u16string(number.begin(), number.end()));
+     }},
+
     // Paragraph formats.
     {"pard", Scope::Paragraph,
      [](RtfParser& p, const ControlWord&) {
@@ -203,11 +227,40 @@ constexpr Keyword kKeywords[] = {
        p.row_ = TableRow{};
        p.row_index_ = -1;
        p.cell_index_ = 0;
+       p.cell_style_ = CellStyle{};
+       p.border_ = nullptr;
      }},
     {"cellx", Scope::Paragraph,
      [](RtfParser& p, const ControlWord& w) {
-       if (p.row_.cell_right.size() < kMaxCells) p.row_.cell_right.push_back(Twips(w));
+       if (p.row_.cell_right.size() < kMaxCells) {
+         CellStyle& style = p.cell_style_;
+         for (Border* side : {&style.top, &style.left, &style.bottom, &style.right}) {
+           if (!side->on) *side = Border{};
+         }
+         p.row_.cell_right.push_back(Twips(w));
+         p.row_.cell_styles.push_back(p.cell_style_);
+       }
+       p.cell_style_ = CellStyle{};
+       p.border_ = nullptr;
      }},
+    {"clbrdrt", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.border_ = &p.cell_style_.top; }},
+    {"clbrdrl", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.border_ = &p.cell_style_.left; }},
+    {"clbrdrb", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.border_ = &p.cell_style_.bottom; }},
+    {"clbrdrr", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.border_ = &p.cell_style_.right; }},
+    {"brdrnone", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord&) {
+       if (p.border_) p.border_->on = false;
+     }},
+    {"brdrw", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) {
+       if (p.border_) p.border_->width = w.Clamped(0, 1440);
+     }},
+    {"brdrcf", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) {
+       if (p.border_) p.border_->color = p.ColorAt(w.Clamped(0, 0xFFFF));
+     }},
+    {"clcbpat", Scope::Paragraph,
+     [](RtfParser& p, const ControlWord& w) { p.cell_style_.shading = p.ColorAt(w.Clamped(0, 0xFFFF)); }},
     {"trleft", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.row_.left = Twips(w); }},
     {"trgaph", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.row_.gap = w.Clamped(0, kMaxTwips); }},
 };
@@ -218,11 +271,31 @@ constexpr std::pair<std::string_view, std::string_view> kSynonyms[] = {
     {"chcbpat", "cb"},
 };
 
+// Border styles: any of them draws the side (as a single line).
+constexpr std::string_view kBorderStyles[] = {
+    "brdrs",   "brdrth",     "brdrsh",     "brdrdb",     "brdrdot",   "brdrdash",  "brdrhair", "brdrdashsm",
+    "brdrdashd", "brdrdashdd", "brdrtriple", "brdrwavy", "brdrinset", "brdroutset", "brdremboss", "brdrengrave",
+};
+
+// Borders of rows, paragraphs and pictures: their style and width words are not a cell's.
+constexpr std::string_view kOtherBorders[] = {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv",
+                                              "brdrt",   "brdrl",   "brdrb",   "brdrr",   "box",     "brdrbtw"};
+
+void SetBorderStyle(RtfParser& p, const ControlWord&) {
+  if (p.border_) p.border_->on = true;
+}
+
+void OtherBorder(RtfParser& p, const ControlWord&) { p.border_ = nullptr; }
+
 const Keyword* FindKeyword(std::string_view word) {
   static const auto* const table = [] {
     auto* map = new std::unordered_map<std::string_view, const Keyword*>;
     for (const Keyword& k : kKeywords) map->emplace(k.word, &k);
     for (const auto& [word, same] : kSynonyms) map->emplace(word, map->at(same));
+    static const Keyword kStyle{"", Scope::Paragraph, SetBorderStyle};
+    static const Keyword kOther{"", Scope::Paragraph, OtherBorder};
+    for (const std::string_view word : kBorderStyles) map->emplace(word, &kStyle);
+    for (const std::string_view word : kOtherBorders) map->emplace(word, &kOther);
     return map;
   }();
   const auto it = table->find(word);

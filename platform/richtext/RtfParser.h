@@ -120,6 +120,10 @@ class RtfParser {
   int pending_window_ = 0;
   int shppict_object_ = -1;  // the object the last \shppict gave, until its \nonshppict ends
   TableRow row_;
+  CellStyle cell_style_;              // the properties of the cell whose \cellx comes next
+  Border* border_ = nullptr;          // the side the border words describe, if a cell's
+  int footnotes_ = 0;
+  bool scaled_raise_ = false;  // \updnprop: the next \up or \dn also makes the text smaller
   int row_index_ = -1;
   int cell_index_ = 0;
   bool ended_by_cell_ = false;

@@ -22,6 +22,12 @@ class Writer {
         AddColor(run.format.background);
       }
     }
+    for (const TableRow& row : doc_.rows) {
+      for (const CellStyle& style : row.cell_styles) {
+        for (const Border* side : {&style.top, &style.left, &style.bottom, &style.right}) AddColor(side->color);
+        AddColor(style.shading);
+      }
+    }
     std::string body;
     for (std::size_t i = 0; i < doc_.paragraphs.size(); ++i) WriteParagraph(i, body);
 
@@ -93,7 +99,23 @@ class Writer {
     if (f.strike) out += "\\strike";
     if (f.color != kAutoColor) out += "\\cf" + std::to_string(AddColor(f.color));
     if (f.background != kAutoColor) out += "\\highlight" + std::to_string(AddColor(f.background));
+    if (f.script == Script::Super) out += "\\super";
+    if (f.script == Script::Sub) out += "\\sub";
+    if (f.raise > 0) out += "\\up" + std::to_string(f.raise);
+    if (f.raise < 0) out += "\\dn" + std::to_string(-f.raise);
     out += ' ';
+  }
+
+  void WriteCellStyle(const CellStyle& style, std::string& out) {
+    static const char* const kSides[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+    const Border* sides[] = {&style.top, &style.left, &style.bottom, &style.right};
+    for (int i = 0; i < 4; ++i) {
+      if (!sides[i]->on) continue;
+      out += kSides[i];
+      out += "\\brdrs\\brdrw" + std::to_string(sides[i]->width);
+      if (sides[i]->color != kAutoColor) out += "\\brdrcf" + std::to_string(AddColor(sides[i]->color));
+    }
+    if (style.shading != kAutoColor) out += "\\clcbpat" + std::to_string(AddColor(style.shading));
   }
 
   void WriteObject(const Object& object, std::string& out) {
@@ -135,7 +157,10 @@ class Writer {
     if (in_table && (!prev || prev->table_row != para.table_row)) {
       const TableRow& row = doc_.rows[para.table_row];
       out += "\\trowd\\trgaph" + std::to_string(row.gap) + "\\trleft" + std::to_string(row.left);
-      for (const int x : row.cell_right) out += "\\cellx" + std::to_string(x);
+      for (std::size_t c = 0; c < row.cell_right.size(); ++c) {
+        if (c < row.cell_styles.size()) WriteCellStyle(row.cell_styles[c], out);
+        out += "\\cellx" + std::to_string(row.cell_right[c]);
+      }
       out += "\r\n";
     }
     const ParaFormat& f = para.format;

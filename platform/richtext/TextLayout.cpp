@@ -61,6 +61,12 @@ struct ObjectSlot {
   double width = 0, height = 0;
 };
 
+// A table cell's box, for its shading and borders.
+struct CellBox {
+  QRectF rect;
+  CellStyle style;
+};
+
 struct LaidParagraph {
   std::unique_ptr<QTextLayout> layout;
   int doc_index = 0;
@@ -93,6 +99,7 @@ struct TextLayout::Data {
   double natural_width = 0;
   int text_length = 0;
   std::map<int, QImage> images;  // decoded pictures by object index
+  std::vector<CellBox> cells;
 
   double Px(int twips) const { return twips * scale / kTwipsPerPixel; }
 
@@ -114,6 +121,15 @@ struct TextLayout::Data {
                                       ? (default_format.color == kAutoColor ? 0 : default_format.color)
                                       : run.format.color));
     if (run.format.background != kAutoColor) format.setBackground(ToQColor(run.format.background));
+    if (run.format.script != Script::Normal) {
+      format.setVerticalAlignment(run.format.script == Script::Super ? QTextCharFormat::AlignSuperScript
+                                                                     : QTextCharFormat::AlignSubScript);
+    } else if (run.format.raise != 0) {
+      // Qt raises by a share of the font's height; \up and \dn give half points.
+      const double height = QFontMetricsF(format.font(), &MeasureDevice()).height();
+      const double raise = run.format.raise / 2.0 * 96.0 / 72.0 * scale;
+      format.setBaselineOffset(100.0 * raise / std::max(1.0, height));
+    }
     return format;
   }
 
@@ -281,10 +297,14 @@ struct TextLayout::Data {
         double bottom = y;
         std::map<int, double> cell_y;
         std::size_t j = i;
+        const int count = static_cast<int>(row.cell_right.size());
+        // \cellx gives each cell's right edge from the margin; the first starts at \trleft.
+        auto cell_left = [&](int cell) {
+          return cell == 0 || count == 0 ? row.left : row.cell_right[std::min(cell, count) - 1];
+        };
         for (; j < paragraphs.size() && paragraphs[j].table_row == para.table_row; ++j) {
           const int cell = std::max(0, paragraphs[j].cell);
-          const int count = static_cast<int>(row.cell_right.size());
-          const int left_twips = row.left + (cell == 0 || count == 0 ? 0 : row.cell_right[std::min(cell, count) - 1]);
+          const int left_twips = cell_left(cell);
           const int right_twips = count == 0 ? left_twips + 1440 : row.cell_right[std::min(cell, count - 1)];
           double& cy = cell_y.try_emplace(cell, y).first->second;
           LaidParagraph& laid = paras[j];
@@ -294,6 +314,12 @@ struct TextLayout::Data {
           cy = LayoutParagraph(laid, paragraphs[j], cl, cr, cy, false);
           bottom = std::max(bottom, cy);
           pos += laid.length + 1;
+        }
+        for (int c = 0; c < count && static_cast<std::size_t>(c) < row.cell_styles.size(); ++c) {
+          const CellStyle& style = row.cell_styles[c];
+          if (style == CellStyle{}) continue;
+          const double l = Px(cell_left(c)), r = Px(row.cell_right[c]);
+          if (r > l) cells.push_back({QRectF(l, y, r - l, bottom - y), style});
         }
         y = bottom;
         i = j;
@@ -320,6 +346,19 @@ struct TextLayout::Data {
         }
       }
     }
+  }
+
+  // Each side as a bar inside the cell's box, at least a pixel wide.
+  void PaintBorders(QPainter& painter, const QRectF& r, const CellStyle& style) const {
+    auto bar = [&](const Border& side, auto place) {
+      if (!side.on) return;
+      const double w = std::max(1.0, Px(side.width));
+      painter.fillRect(place(w), ToQColor(side.color == kAutoColor ? 0 : side.color));
+    };
+    bar(style.top, [&](double w) { return QRectF(r.left(), r.top(), r.width(), w); });
+    bar(style.bottom, [&](double w) { return QRectF(r.left(), r.bottom() - w, r.width(), w); });
+    bar(style.left, [&](double w) { return QRectF(r.left(), r.top(), w, r.height()); });
+    bar(style.right, [&](double w) { return QRectF(r.right() - w, r.top(), w, r.height()); });
   }
 
   // The line of a layout that holds a position of its paragraph.
@@ -449,6 +488,9 @@ void TextLayout::Paint(QPainter& painter, double x, double y, const Rect& clip, 
   if (clip.Width() > 0 && clip.Height() > 0) painter.setClipRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()), Qt::IntersectClip);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QPointF origin(x, y);
+  for (const CellBox& cell : d_->cells) {
+    if (cell.style.shading != kAutoColor) painter.fillRect(cell.rect.translated(origin), ToQColor(cell.style.shading));
+  }
   for (const LaidParagraph& laid : d_->paras) {
     if (!laid.layout) continue;
     QList<QTextLayout::FormatRange> selections;
@@ -467,6 +509,7 @@ void TextLayout::Paint(QPainter& painter, double x, double y, const Rect& clip, 
       painter.drawImage(d_->ObjectRect(laid, slot).translated(origin), it->second);
     }
   }
+  for (const CellBox& cell : d_->cells) d_->PaintBorders(painter, cell.rect.translated(origin), cell.style);
   painter.restore();
 }
 

@@ -156,6 +156,9 @@ TEST(RichTextFidelity, PlainTextOfOtherWriters) {
       {R"({\rtf1\pard one\page two\sect three\par\pard\pagebb four})", u"one\r\ntwo\r\nthree\r\nfour"},
       // After \uN a control word is one character of the fallback.
       {R"({\rtf1\uc1\u8364\emdash x\u8364\'80y\u8364\bin1 )" "\x01" R"(z\uc2\u8364\lquote\rquote w})", u"\u20ACx\u20ACy\u20ACz\u20ACw"},
+      // Footnote marks are numbered; the notes themselves are not part of the text.
+      {"word_footnote.rtf", u"Water1 is H2O, xn and xi."},
+      {"lo_table_raised.rtf", u"Yellow\r\nPlain\r\nE=mc2 H2O"},
       // A soft hyphen is no text.
       {R"({\rtf1 hy\-phen})", u"hyphen"},
       {R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc3\levelstartat26{\leveltext\'02\'00.;}}\listid7}})"
@@ -235,4 +238,81 @@ TEST(RichTextFidelity, LinkTargetsLeaveTheirSwitches) {
   std::vector<std::u16string> codes;
   for (const LinkArea& area : view.Links()) codes.push_back(area.link.code);
   EXPECT_EQ(codes, (std::vector<std::u16string>{u"http://a.example/", u"#_Toc1", u"##Action 3"}));
+}
+
+TEST(RichTextFidelity, RaisedAndLoweredText) {
+  struct Case {
+    std::string source;
+    std::u16string text;
+    Script script;
+    int raise;
+  } cases[] = {
+      {"word_footnote.rtf", u"1", Script::Super, 0},  // the footnote mark
+      {"word_footnote.rtf", u"2", Script::Sub, 0},
+      {"word_footnote.rtf", u"n", Script::Normal, 6},  // Word's raised position keeps the size
+      {"word_footnote.rtf", u"i", Script::Normal, -6},
+      {"lo_table_raised.rtf", u"2", Script::Super, 0},  // LibreOffice's raise with a smaller size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " " + std::string(c.text.begin(), c.text.end()));
+    const RichDocument doc = ReadRtf(Fixture(c.source));
+    const platform::richtext::Run* found = nullptr;
+    for (const Paragraph& p : doc.paragraphs) {
+      for (const platform::richtext::Run& r : p.runs) {
+        if (r.text == c.text && !found) found = &r;
+      }
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->format.script, c.script);
+    EXPECT_EQ(found->format.raise, c.raise);
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc);
+  }
+
+  // Drawn: a superscript's ink ends above the line's baseline and is smaller than the text's,
+  // a subscript's goes below it.
+  auto ink = [](const std::string& rtf) {
+    const Image image = Render(rtf, 60, 60, "raised");
+    return InkBox(image, Rect{0, 0, 60, 60});
+  };
+  const std::string head = R"({\rtf1{\fonttbl{\f0 Arial;}}\sb300\f0\fs40 )";
+  const Rect normal = ink(head + "2}");
+  const Rect super = ink(head + R"({\super 2}})");
+  const Rect sub = ink(head + R"({\sub 2}})");
+  const Rect up = ink(head + R"({\up12 2}})");
+  EXPECT_LT(super.Height(), normal.Height() * 5 / 6);
+  EXPECT_LT(super.top, normal.top);
+  EXPECT_LT(super.bottom, normal.bottom - 3);
+  EXPECT_GT(sub.bottom, normal.bottom + 1);
+  EXPECT_LT(sub.Height(), normal.Height() * 5 / 6);
+  EXPECT_NEAR(up.bottom, normal.bottom - 8, 2);  // 6 points at 96 dots per inch
+  EXPECT_NEAR(up.Height(), normal.Height(), 1);
+}
+
+TEST(RichTextFidelity, CellBordersAndShadingAreDrawn) {
+  const RichDocument doc = ReadRtf(Fixture("lo_table_raised.rtf"));
+  ASSERT_EQ(doc.rows.size(), 1u);
+  ASSERT_EQ(doc.rows[0].cell_styles.size(), 2u);
+  const CellStyle& yellow = doc.rows[0].cell_styles[0];
+  EXPECT_EQ(yellow.shading, 0x00FFFFu);
+  EXPECT_EQ(yellow.top, (Border{true, 15, 0xFF0000}));
+  const CellStyle& plain = doc.rows[0].cell_styles[1];
+  EXPECT_EQ(plain.shading, kAutoColor);
+  EXPECT_EQ(plain.right, (Border{true, 30, 0x008000}));
+  EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc);
+
+  RichTextView view;
+  view.SetBuffer(Fixture("lo_table_raised.rtf"));
+  view.SetSize(300, 120);
+  const Image image = Render(Fixture("lo_table_raised.rtf"), 300, 120, "lo_table_raised");
+  const int row_bottom = view.Lines()[0].rect.bottom;
+  // The first cell (0 to 100 pixels) is yellow inside a blue frame; the second (100 to 200)
+  // has green sides two pixels wide and no fill.
+  const Rgb kYellow{255, 255, 0}, kBlue{0, 0, 255}, kGreen{0, 128, 0};
+  EXPECT_GT(Count(image, Rect{2, 2, 98, row_bottom - 2}, [&](std::uint32_t p) { return Near(p, kYellow); }),
+            90 * (row_bottom - 4) / 2);
+  EXPECT_GT(Count(image, Rect{0, 0, 100, 1}, [&](std::uint32_t p) { return Near(p, kBlue); }), 90);
+  EXPECT_GT(Count(image, Rect{0, 0, 1, row_bottom}, [&](std::uint32_t p) { return Near(p, kBlue); }), row_bottom - 4);
+  EXPECT_GT(Count(image, Rect{198, 0, 200, row_bottom}, [&](std::uint32_t p) { return Near(p, kGreen); }),
+            2 * row_bottom - 8);
+  EXPECT_EQ(Count(image, Rect{103, 3, 197, row_bottom - 3}, [&](std::uint32_t p) { return Near(p, kYellow); }), 0);
 }
