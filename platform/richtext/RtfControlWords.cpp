@@ -131,9 +131,18 @@ constexpr Keyword kKeywords[] = {
     {"cell", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(true); }},
     {"row", Scope::Text,
      [](RtfParser& p, const ControlWord&) {
+       // A definition given at the row's end (as for rows holding nested tables) is its own.
+       if (p.redefining_row_ && p.row_index_ >= 0 && !p.row_.cell_right.empty()) p.doc_.rows[p.row_index_] = p.row_;
+       p.redefining_row_ = false;
        p.row_index_ = -1;
        p.cell_index_ = 0;
      }},
+    // Nested tables: an inner cell is a paragraph of the outer cell; the inner rows'
+    // definitions and the text for readers without nested tables are left out.
+    {"nestcell", Scope::Text, [](RtfParser& p, const ControlWord&) { p.EndParagraph(false); }},
+    {"nestrow", Scope::Text, [](RtfParser&, const ControlWord&) {}},
+    {"nesttableprops", Scope::Skipped, nullptr},
+    {"nonesttables", Scope::Skipped, nullptr},
     {"line", Scope::Text, Emit<u'\u2028'>},
     {"tab", Scope::Text, Emit<u'\t'>},
     {"emdash", Scope::Text, Emit<u'\u2014'>},
@@ -222,11 +231,12 @@ constexpr Keyword kKeywords[] = {
 
     // Tables.
     {"intbl", Scope::Paragraph, [](RtfParser& p, const ControlWord&) { p.St().in_table = true; }},
+    {"itap", Scope::Paragraph, [](RtfParser& p, const ControlWord& w) { p.St().in_table = w.param > 0; }},
     {"trowd", Scope::Paragraph,
      [](RtfParser& p, const ControlWord&) {
        p.row_ = TableRow{};
-       p.row_index_ = -1;
-       p.cell_index_ = 0;
+       p.redefining_row_ = p.row_index_ >= 0;
+       if (!p.redefining_row_) p.cell_index_ = 0;
        p.cell_style_ = CellStyle{};
        p.border_ = nullptr;
      }},

@@ -125,6 +125,7 @@ class RtfParser {
   int footnotes_ = 0;
   bool scaled_raise_ = false;  // \updnprop: the next \up or \dn also makes the text smaller
   int row_index_ = -1;
+  bool redefining_row_ = false;  // \trowd came inside the row that \row ends
   int cell_index_ = 0;
   bool ended_by_cell_ = false;
 

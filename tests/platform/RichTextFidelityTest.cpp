@@ -159,6 +159,8 @@ TEST(RichTextFidelity, PlainTextOfOtherWriters) {
       // Footnote marks are numbered; the notes themselves are not part of the text.
       {"word_footnote.rtf", u"Water1 is H2O, xn and xi."},
       {"lo_table_raised.rtf", u"Yellow\r\nPlain\r\nE=mc2 H2O"},
+      // Inner cells of a nested table keep their text apart.
+      {"word_nested.rtf", u"inner A\r\ninner B\r\nouter rest\r\nsecond\r\nafter"},
       // A soft hyphen is no text.
       {R"({\rtf1 hy\-phen})", u"hyphen"},
       {R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc3\levelstartat26{\leveltext\'02\'00.;}}\listid7}})"
@@ -315,4 +317,34 @@ TEST(RichTextFidelity, CellBordersAndShadingAreDrawn) {
   EXPECT_GT(Count(image, Rect{198, 0, 200, row_bottom}, [&](std::uint32_t p) { return Near(p, kGreen); }),
             2 * row_bottom - 8);
   EXPECT_EQ(Count(image, Rect{103, 3, 197, row_bottom - 3}, [&](std::uint32_t p) { return Near(p, kYellow); }), 0);
+}
+
+TEST(RichTextFidelity, NestedTablesKeepTheOuterRow) {
+  const RichDocument doc = ReadRtf(Fixture("word_nested.rtf"));
+  // The outer row, defined at its end, keeps its two columns; the inner table's cells are
+  // paragraphs of the outer first cell.
+  ASSERT_EQ(doc.rows.size(), 1u);
+  EXPECT_EQ(doc.rows[0].cell_right, (std::vector<int>{2892, 5892}));
+  struct Cell {
+    std::u16string text;
+    int row, cell;
+  } cells[] = {{u"inner A", 0, 0}, {u"inner B", 0, 0}, {u"outer rest", 0, 0}, {u"second", 0, 1}, {u"after", -1, -1}};
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(doc.paragraphs[i].Text(), cells[i].text);
+    EXPECT_EQ(doc.paragraphs[i].table_row, cells[i].row);
+    EXPECT_EQ(doc.paragraphs[i].cell, cells[i].cell);
+  }
+  EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc);
+
+  // Drawn: the second column starts at 2892 twips, beside the first column's lines.
+  RichTextView view;
+  view.SetBuffer(Fixture("word_nested.rtf"));
+  view.SetSize(500, 200);
+  const auto lines = view.Lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_NEAR(lines[3].rect.left, (2892 + 108) / 15, 2);
+  EXPECT_EQ(lines[3].rect.top, lines[0].rect.top);
+  EXPECT_LT(lines[0].rect.top, lines[1].rect.top);
+  EXPECT_LT(lines[1].rect.top, lines[2].rect.top);
 }
