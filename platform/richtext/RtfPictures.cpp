@@ -6,6 +6,32 @@ namespace {
 
 bool Drawable(const Object& object) { return object.kind == ObjectKind::Png || object.kind == ObjectKind::Jpeg; }
 
+int Size(const ControlWord& w) { return w.Clamped(0, kMaxTwips * 4); }
+
+template <ObjectKind kind>
+void SetKind(PictState& p, const ControlWord&) {
+  p.object.kind = kind;
+}
+
+using PictHandler = void (*)(PictState&, const ControlWord&);
+
+constexpr std::pair<std::string_view, PictHandler> kPictWords[] = {
+    {"pngblip", SetKind<ObjectKind::Png>},
+    {"jpegblip", SetKind<ObjectKind::Jpeg>},
+    {"wmetafile", SetKind<ObjectKind::Metafile>},
+    {"emfblip", SetKind<ObjectKind::Metafile>},
+    {"dibitmap", SetKind<ObjectKind::Metafile>},
+    {"wbitmap", SetKind<ObjectKind::Metafile>},
+    {"macpict", SetKind<ObjectKind::Metafile>},
+    {"sswindow", [](PictState& p, const ControlWord&) { p.window = true; }},
+    {"picw", [](PictState& p, const ControlWord& w) { p.picw = Size(w); }},
+    {"pich", [](PictState& p, const ControlWord& w) { p.pich = Size(w); }},
+    {"picwgoal", [](PictState& p, const ControlWord& w) { p.goalw = Size(w); }},
+    {"pichgoal", [](PictState& p, const ControlWord& w) { p.goalh = Size(w); }},
+    {"picscalex", [](PictState& p, const ControlWord& w) { if (w.has_param) p.scalex = w.Clamped(1, 1000); }},
+    {"picscaley", [](PictState& p, const ControlWord& w) { if (w.has_param) p.scaley = w.Clamped(1, 1000); }},
+};
+
 }  // namespace
 
 void RtfParser::StartPicture() {
@@ -18,24 +44,14 @@ void RtfParser::StartPicture() {
 
 void RtfParser::PictWord(const ControlWord& w) {
   if (!pict_) return;
-  PictState& pict = *pict_;
-  const int v = w.Clamped(0, kMaxTwips * 4);
-  const std::string_view word = w.word;
-  if (word == "pngblip") pict.object.kind = ObjectKind::Png;
-  else if (word == "jpegblip") pict.object.kind = ObjectKind::Jpeg;
-  else if (word == "wmetafile" || word == "emfblip" || word == "dibitmap" || word == "wbitmap" || word == "macpict")
-    pict.object.kind = ObjectKind::Metafile;
-  else if (word == "sswindow") pict.window = true;
-  else if (word == "picw") pict.picw = v;
-  else if (word == "pich") pict.pich = v;
-  else if (word == "picwgoal") pict.goalw = v;
-  else if (word == "pichgoal") pict.goalh = v;
-  else if (word == "picscalex" && w.has_param) pict.scalex = w.Clamped(1, 1000);
-  else if (word == "picscaley" && w.has_param) pict.scaley = w.Clamped(1, 1000);
-  else if (word == "bin") {
+  if (w.word == "bin") {
     const std::size_t n = static_cast<std::size_t>(std::clamp<long long>(w.param, 0, in_.size() - pos_));
-    pict.object.data.append(in_.substr(pos_, n));
+    pict_->object.data.append(in_.substr(pos_, n));
     pos_ += n;
+    return;
+  }
+  for (const auto& [word, handle] : kPictWords) {
+    if (word == w.word) return handle(*pict_, w);
   }
 }
 
