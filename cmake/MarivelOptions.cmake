@@ -8,6 +8,21 @@ if(MARIVEL_SANITIZE)
        -fno-omit-frame-pointer)
 endif()
 if(MARIVEL_FUZZ)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
+  check_cxx_source_compiles([[
+    #include <cstddef>
+    #include <cstdint>
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }]] MARIVEL_HAVE_LIBFUZZER)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT MARIVEL_HAVE_LIBFUZZER)
+    unset(MARIVEL_HAVE_LIBFUZZER CACHE)
+    message(FATAL_ERROR "MARIVEL_FUZZ needs clang with libFuzzer, which ${CMAKE_CXX_COMPILER_ID} "
+                        "${CMAKE_CXX_COMPILER_VERSION} does not offer. Configure a new build folder with "
+                        "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ (scripts/setup installs them).")
+  endif()
   # Fuzz builds instrument every library for coverage and run under both sanitizers.
   list(APPEND MARIVEL_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

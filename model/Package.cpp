@@ -198,8 +198,13 @@ std::string SafeEntryPath(const std::string& folder, std::u16string_view entry_f
   const std::vector<std::u16string> names = SafeComponents(name);
   if (names.empty()) return {};
   std::string path = folder;
-  for (const std::u16string& part : SafeComponents(entry_folder)) path += "/" + platform::WideToUtf8(part);
-  return path + "/" + platform::WideToUtf8(names.back());
+  for (const std::u16string& part : SafeComponents(entry_folder)) {
+    path += '/';
+    path += platform::WideToUtf8(part);
+  }
+  path += '/';
+  path += platform::WideToUtf8(names.back());
+  return path;
 }
 
 bool ExtractPackage(CTitleData& title, std::uint64_t offset, std::u16string& title_name,

@@ -9,10 +9,30 @@
  * with ImageLoadCleanup.
  *
  * The library runs on the caller's thread and keeps process-wide state without locks;
- * call it from one thread at a time. */
+ * call it from one thread at a time. The header compiles as C11 and as C++.
+ *
+ * Exports:
+ *   memory blocks      ImageGlobalAlloc, ImageGlobalLock, ImageGlobalUnlock, ImageGlobalFree,
+ *                      ImageGlobalFlags, ImageGlobalSize
+ *   host and settings  ImageSetBitmapCallbacks, ImageSetDisplayDepth, ImageGetDisplayDepth,
+ *                      ImageSeedRandom, ImageRegisterResource, SetImagePalette,
+ *                      ImageSetMessageCallback
+ *   step-by-step load  SerialImageFileFirst, SerialImageResourceFirst, SerialImageNext,
+ *                      SerialImagePercentComplete, SerialImageCleanup
+ *   one-call load      ImageLoadFile, ImageLoadFileTransIndex, ImageLoadResource,
+ *                      ImageLoadResourceTransIndex, ImageLoadGIFAnimation, ImageLoadCleanup
+ *   file checks        ImageCountGIFFrames, ValidImageFile
+ *   writers            ImageWriteGifFile, ImageWriteAnimGifFile, CreateGIFButtonFromBitmaps,
+ *                      CreateGIFFromBitmap, ImageSplitWebImage, ImageConvertWebImage,
+ *                      ImageWriteJpegFile, CreateJPEGFromBitmap, ImageWritePngFile
+ *   bitmaps            ConvertBitmapImage, ConvertBitmapBits, CreateAnimationMaskImage,
+ *                      CreateRotatedImage */
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
 
 #if defined(__GNUC__)
 #define IMAGELIB_API __attribute__((visibility("default")))

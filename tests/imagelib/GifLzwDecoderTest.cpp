@@ -52,6 +52,8 @@ struct RoundTrip {
   bool deferClear;
   size_t piece;
 };
+// Cases print as their names, so listed test names stay the same from run to run.
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 
 class GifLzwRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -94,6 +96,7 @@ struct Corrupt {
   Bytes expected;
   Stop stop;
 };
+void PrintTo(const Corrupt& c, std::ostream* os) { *os << c.name; }
 
 class GifLzwCorrupt : public ::testing::TestWithParam<Corrupt> {};
 

@@ -86,11 +86,16 @@ class Reference {
     return rgb;
   }
 
+  bool FirstImageCoversScreen() const {
+    const GifImageDesc& d = gif_->SavedImages[0].ImageDesc;
+    return d.Left == 0 && d.Top == 0 && d.Width >= gif_->SWidth && d.Height >= gif_->SHeight;
+  }
+
   // The still picture: the first image, on its screen when it is smaller and fits there.
   Bytes StillRgb(int& width, int& height) const {
     const SavedImage& image = gif_->SavedImages[0];
     const GifImageDesc& d = image.ImageDesc;
-    const bool covers = d.Left == 0 && d.Top == 0 && d.Width >= gif_->SWidth && d.Height >= gif_->SHeight;
+    const bool covers = FirstImageCoversScreen();
     const bool fits = d.Left + d.Width <= gif_->SWidth && d.Top + d.Height <= gif_->SHeight;
     const Bytes frame = FrameRgb(0, false);
     if (covers || !fits) {
@@ -125,6 +130,17 @@ std::vector<std::string> FixtureNames() {
 
 Bytes Load(const std::string& name) { return imagetest::ReadFileBytes(imagetest::Fixture("gif/" + name)); }
 
+// The fixtures whose first image fills the screen; placement is covered by the hand-made cases.
+std::vector<std::string> FullScreenFixtureNames() {
+  std::vector<std::string> names;
+  for (const std::string& name : FixtureNames()) {
+    const Bytes data = Load(name);
+    const Reference reference(data);
+    if (!reference.Ok() || reference.FirstImageCoversScreen()) names.push_back(name);
+  }
+  return names;
+}
+
 // The records of an animation load, freed with everything they carry.
 struct Records {
   HGLOBAL block = nullptr;
@@ -147,6 +163,7 @@ struct Records {
 };
 
 class GifReference : public ImageLeakCheck, public ::testing::WithParamInterface<std::string> {};
+class GifFullScreenReference : public GifReference {};
 
 TEST_P(GifReference, StillPictureMatchesGiflib) {
   const Bytes data = Load(GetParam());
@@ -164,15 +181,12 @@ TEST_P(GifReference, StillPictureMatchesGiflib) {
   EXPECT_EQ(imagetest::DibToRgb(result.dib), expected);
 }
 
-TEST_P(GifReference, MaskedStillPictureMatchesGiflib) {
+TEST_P(GifFullScreenReference, MaskedStillPictureMatchesGiflib) {
   const Bytes data = Load(GetParam());
   const Reference reference(data);
   ASSERT_TRUE(reference.Ok());
   const GifImageDesc& d = reference.Gif().SavedImages[0].ImageDesc;
   const int transparent = reference.Control(0).TransparentColor;
-  const bool placed = !(d.Left == 0 && d.Top == 0 && d.Width >= reference.Gif().SWidth &&
-                        d.Height >= reference.Gif().SHeight);
-  if (placed) GTEST_SKIP() << "placement is covered by the hand-made cases";
   imagetest::Result result;
   uint32_t options = IMAGE_OPT_TRANSPARENCY_MASK | IMAGE_OPT_REPORT_TRANSPARENT;
   int32_t reported = -1;
@@ -252,11 +266,14 @@ TEST_P(GifReference, AnimationFramesMatchGiflib) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GifReference, ::testing::ValuesIn(FixtureNames()), [](const auto& info) {
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param.substr(0, info.param.size() - 4);
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GifReference, ::testing::ValuesIn(FixtureNames()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, GifFullScreenReference, ::testing::ValuesIn(FullScreenFixtureNames()), CaseName);
 
 // The loop counts in the fixtures (ImageMagick stores "-loop 2" as 1: one more play).
 TEST_F(ImageLeakCheck, GifFixtureLoopCounts) {

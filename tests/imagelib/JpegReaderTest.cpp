@@ -265,10 +265,10 @@ TEST_F(JpegReaderTest, DamagedHeadersAnswerErrors) {
   auto withSize = [&](const Bytes& source, uint16_t width, uint16_t height) {
     Bytes data = source;
     const size_t at = FrameOffset(source);
-    data[at + 5] = uint8_t(height >> 8);
-    data[at + 6] = uint8_t(height);
-    data[at + 7] = uint8_t(width >> 8);
-    data[at + 8] = uint8_t(width);
+    data.at(at + 5) = uint8_t(height >> 8);
+    data.at(at + 6) = uint8_t(height);
+    data.at(at + 7) = uint8_t(width >> 8);
+    data.at(at + 8) = uint8_t(width);
     return data;
   };
   struct Case {

@@ -1,6 +1,8 @@
 // The parts of building a result that only some formats use (placing an image on a larger
 // screen, the side-by-side mask, the 24-bit clean mask), driven through a made-up format in
 // the GIF slot of the handler table.
+#include <cstring>
+
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
 #include "imagelib/ColorReduction.h"
@@ -78,9 +80,10 @@ class ResultBuilder : public ImageLeakCheck {
 };
 
 Bytes FakeFile(FakeHeader header) {
-  Bytes file = {'G', 'I'};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
-  file.insert(file.end(), bytes, bytes + sizeof header);
+  Bytes file(2 + sizeof header);
+  file[0] = 'G';
+  file[1] = 'I';
+  std::memcpy(file.data() + 2, &header, sizeof header);
   return file;
 }
 

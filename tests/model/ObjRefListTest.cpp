@@ -125,7 +125,8 @@ class ReferenceListTest : public ::testing::Test {
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = text.find(u".\r\n\r\n", start);
       if (end == std::u16string::npos) return u"malformed: " + text;
-      names += (names.empty() ? u"" : u" ") + text.substr(start, end - start);
+      if (!names.empty()) names += u' ';
+      names.append(text, start, end - start);
       start = end + 5;
     }
     return names;
