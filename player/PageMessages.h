@@ -4,7 +4,6 @@
 #include <cstdint>
 
 enum PageMessage : std::uint32_t {
-  kMsgActionRequest = 9789,     // wParam: the request; lParam: the page window
   kMsgFitFrameToPage = 9793,    // to the parent frame: (fit, centre)
   kMsgPageChanged = 9803,       // (current page, frame node)
   kMsgObjectFocused = 9804,     // an object window or the page got the focus

@@ -8,6 +8,7 @@
 // WndPageTimers.cpp (timers, transitions, animations), WndPageCompose.cpp (composition).
 
 #include "platform/win/Window.h"
+#include "player/ActionRecord.h"
 #include "player/PageActions.h"
 #include "player/PageHistory.h"
 
@@ -77,10 +78,9 @@ class CWndPage : public platform::Window {
   const std::vector<CAction*>& PageActions() const { return actions_.actions; }
   std::uint32_t TriggerMask() const { return actions_.trigger_mask; }
 
-  // Posts an action request to the action window (sends it when `send`): copies of the
-  // main item and, when given, of the else item, with the origin of the request.
-  void PostActionRequest(const CActionItem& main, const CActionItem* else_item, CBaseObject* origin,
-                         bool send = false);
+  // Posts the request to the action window for this page window (sends it when `send`, so
+  // that it runs at once unless the executor is busy).
+  bool RequestAction(ActionRecord record, bool send = false);
 
   // State.
   CPlate* GetCurrentPage() const { return current_page_; }
