@@ -11,8 +11,9 @@
 #include "player/Bmp.h"
 #include "player/ExecutorQueue.h"
 #include "player/PageHost.h"
-#include "player/PageMessages.h"
+#include "player/PlayerMessages.h"
 #include "player/PageServices.h"
+#include "player/ViewPageHost.h"
 #include "player/WndObject.h"
 
 CWndPage::CWndPage() : page_picture_(std::make_unique<CBmp>()) {}
@@ -43,6 +44,11 @@ bool CWndPage::Create(IPageHost& host, CPlate* page) {
     return false;
   }
   return true;
+}
+
+bool CWndPage::Create(CVeltryView& view, CPlate* page) {
+  own_host_ = std::make_unique<CViewPageHost>(view);
+  return Create(*own_host_, page);
 }
 
 void CWndPage::OnCreate() {}
@@ -177,7 +183,12 @@ bool CWndPage::HasPendingLeave() const { return transition_timer_ || delayed_hid
 
 bool CWndPage::HasLeaveActions() const { return (actions_.trigger_mask & kPageMaskLeave) != 0; }
 
-void CWndPage::OnHostResized() {
+platform::Window* CWndPage::GetFocusWindow() const {
+  platform::Window* focus = platform::Window::Focus();
+  return focus && focus != this && focus->IsDescendantOf(this) ? focus : nullptr;
+}
+
+void CWndPage::OnViewSized() {
   if (!host_ || frame_) return;
   if (!current_page_) {
     host_->SetScrollSizes(host_->ClientSize());
@@ -210,9 +221,9 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
     }
     case kMsgDropFiles:
       return 1;  // dropped files are ignored
-    case kMsgWindowTag:
+    case kMsgWhatAreYou:
       return kPageWindowTag;
-    case kMsgObjectFocused:
+    case kMsgPageFocus:
       return 0;  // frame panes make their page the active pane (framed titles)
     default:
       return platform::Window::OnMessage(message, wparam, lparam);
@@ -220,7 +231,7 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
 }
 
 void CWndPage::OnSetFocus(platform::Window*) {
-  Send(kMsgObjectFocused, 0, 0);
+  Send(kMsgPageFocus, 0, 0);
   if (host_) {
     if (platform::Window* frame = host_->MainFrame()) frame->Post(kMsgFocusNotice, 0, 0);
   }

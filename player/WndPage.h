@@ -27,6 +27,10 @@ class CTransition;
 class CWndObject;
 class IBackgroundSound;
 class IPageHost;
+class CVeltryView;
+
+// What a page window answers to kMsgWhatAreYou: "PAGE".
+inline constexpr std::uint32_t kPageWindowTag = 0x45474150;
 
 class CWndPage : public platform::Window, public IWndObjectPage {
  public:
@@ -41,10 +45,12 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   // Creates the window as a child of the host's window for the page (which may be none).
   // The page is shown by SetPage. Message 32324 and false when the window cannot be made.
   bool Create(IPageHost& host, CPlate* page);
+  // The same in a view, which then hosts the page window.
+  bool Create(CVeltryView& view, CPlate* page);
 
   // Building and changing pages.
   void SetPage(CPlate* page, bool force, bool skip_leave_checks);
-  void GoToObject(CBaseObject* node, bool force, CBaseObject* object, bool flag);
+  void GoToObject(CBaseObject* node, bool force, CBaseObject* object, bool flag = false);
   void PushHistory();
   CPlate* PopHistory();
   const CPageHistory& History() const { return history_; }
@@ -55,8 +61,10 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void ResumeNavigation();
   bool HasPendingLeave() const;
   bool HasLeaveActions() const;
-  // The view's size changed.
-  void OnHostResized();
+  // The view's size changed: the page is centred again.
+  void OnViewSized();
+  // The window inside the page that has the focus, or null.
+  platform::Window* GetFocusWindow() const;
 
   // Object windows.
   CWndObject* CreateObjectWnd(CCWObject& model);
@@ -143,6 +151,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void StepPageTransition();
   void EndPageTransition();
 
+  std::unique_ptr<IPageHost> own_host_;
   IPageHost* host_ = nullptr;
   std::vector<std::unique_ptr<CWndObject>> windows_;
   CPlate* pending_page_ = nullptr;

@@ -16,7 +16,7 @@
 #include "player/ObjectFactory.h"
 #include "player/PageBackground.h"
 #include "player/PageHost.h"
-#include "player/PageMessages.h"
+#include "player/PlayerMessages.h"
 #include "player/PageObjects.h"
 #include "player/PageRender.h"
 #include "player/PageServices.h"
@@ -236,7 +236,7 @@ void CWndPage::BuildPage(CPlate* page) {
     for (CBaseObject* object : objects) CreateObjectWindows(*object, pass);
   }
   for (std::size_t i = 0; i < windows_.size(); ++i) {
-    if (windows_[i]->GetObjectKind() == kObjectText) windows_[i]->Send(kMsgTextRebuildBackground, 0, 0);
+    if (windows_[i]->GetObjectKind() == kObjectText) windows_[i]->Send(kMsgTextsRebuild, 0, 0);
   }
   if (questions_.size() == 1) PageQuestions().StartTiming(*questions_.front());
   composition_enabled_ = true;
@@ -248,7 +248,7 @@ void CWndPage::BuildPage(CPlate* page) {
   if (actions_.trigger_mask & kPageMaskTimer) StartTimerActions();
   UpdateBackgroundSound();
   if (host_) {
-    if (platform::Window* frame = host_->ParentFrame()) frame->Send(kMsgFitFrameToPage, 0, 0);
+    if (platform::Window* frame = host_->ParentFrame()) frame->Send(kMsgFitFrame, 0, 0);
     host_->ActionWindow().Post(kMsgPageChanged, reinterpret_cast<platform::WPARAM>(current_page_),
                                reinterpret_cast<platform::LPARAM>(frame_));
   }
