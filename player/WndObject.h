@@ -102,7 +102,7 @@ class CWndObject : public platform::Window {
   virtual void ResetValue() {}
   virtual bool InsertInlineWindow(CWndObject* /*window*/, CCWObject* /*model*/) { return false; }
   virtual bool MoveInlineWindow(CWndObject* /*window*/, int /*width*/, int /*height*/) { return false; }
-  virtual void CallFunction(const std::u16string& /*request*/, CVariable* /*variable*/, int /*flag*/) {}
+  virtual void CallFunction(const std::u16string& /*name*/, const std::u16string& /*argument*/, CVariable* /*result*/) {}
 
   // Whether Draw should draw now (see Draw).
   bool CanDrawInto(bool force) const;
