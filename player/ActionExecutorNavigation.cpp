@@ -160,11 +160,10 @@ void RunLaunch(ActionContext& c) {
   if (packaged) {
     CRes* resource = c.item.resource.Get();
     if (!resource) return;
-    if (!ExistingFile(resource->GetFullPath(), false).empty()) {
+    // A file of an appended title opens from its temporary copy, written out first.
+    if (!ExistingFile(resource->GetFullPath(), false).empty() || c.view.WriteTemporaryCopy(*resource)) {
       file = resource->GetFullPath();
     } else {
-      // A file of an appended title opens from its temporary copy, written out first.
-      c.view.WriteTemporaryCopy(*resource);
       file = resource->GetStoredPath();
     }
   } else {
