@@ -184,6 +184,6 @@ void RunExit(ActionContext& c) {
     // The page window asks again, with the direct flag, when its leave work is done.
     if (page_window->HasPendingLeave()) return;
   }
-  if (c.title.GetLmsMode() == 2 && !c.view.IsFullScreen()) c.view.ScoreUnitWithoutTests();
+  if (c.title.GetLmsMode() == 2 && !c.view.IsFullScreen()) ActionFlows().ScoreUnitWithoutTests(c.view);
   c.view.CloseFrame();
 }

@@ -67,6 +67,4 @@ class IActionView {
   // Closes the frame that holds the view: the main frame for the main view.
   virtual void CloseFrame() = 0;
   virtual bool IsFullScreen() const = 0;
-  // Scores the assignable unit when the title has no tests in it (LMS mode 2).
-  virtual void ScoreUnitWithoutTests() = 0;
 };
