@@ -114,6 +114,12 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   const std::vector<CBaseObject*>& Questions() const { return questions_; }
   // A page transition is being drawn.
   bool IsPageTransitionRunning() const { return page_effect_ != 0; }
+  // A page transition, an object's show or hide transition, a Move To or a Size To runs, or
+  // a page change waits for them.
+  bool HasRunningTransitions() const {
+    return page_effect_ != 0 || !showing_.empty() || !hiding_.empty() || !moving_.empty() || !sizing_.empty() ||
+           leave_pending_;
+  }
 
  protected:
   void OnCreate() override;

@@ -9,7 +9,6 @@
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
-#include "model/TitleRandom.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
@@ -20,6 +19,7 @@
 #include "player/PageObjects.h"
 #include "player/PageRender.h"
 #include "player/PageServices.h"
+#include "player/TransitionDraw.h"
 #include "player/WndObject.h"
 
 void CWndPage::SetPage(CPlate* page, bool force, bool skip_leave_checks) {
@@ -98,12 +98,9 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
     return true;
   }
   if (!page || page_effect_ != 0 || page_picture_->IsEmpty()) return false;
-  int effect = page->GetTransitionType();
-  // Fly effects move windows, not pages: a page has none of them; the random drawn effect
-  // is the random effect.
-  if (effect >= kTransitionFlyTop && effect <= kTransitionFlyTopLeft) effect = kTransitionNone;
-  if (effect == kTransitionRandom || effect == kTransitionRandomDrawn) effect = NextTitleRandom() % 23 + 1;
-  if (effect <= kTransitionNone || effect > kTransitionRandomDrawn) return false;
+  // Pages cannot fly: those effects draw nothing, and a random effect is a drawn one.
+  const int effect = ResolvePageEffect(page->GetTransitionType());
+  if (!IsDrawnEffect(effect)) return false;
   std::int32_t width = 0, height = 0;
   page->GetPageSize(width, height);
   if (width <= 0 || height <= 0) return false;

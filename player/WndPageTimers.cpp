@@ -8,13 +8,7 @@
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "player/Bmp.h"
-#if __has_include("player/TransitionDraw.h")
 #include "player/TransitionDraw.h"
-#else
-class CTransition;
-void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
-                        int step, int steps);
-#endif
 #include "player/WndObject.h"
 
 namespace {
