@@ -5,7 +5,9 @@
 #include "model/Plate.h"
 #include "model/TitleData.h"
 #include "platform/win/DeviceContext.h"
+#include "player/ActionRecord.h"
 #include "player/App.h"
+#include "player/MainFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
@@ -130,7 +132,7 @@ CWndPage* CVeltryView::GoToPageObject(CPlate* page, bool force, CBaseObject* obj
   if (!page_wnd_ && !frames_) CreatePageWindows(AppCommon().TitleData().GetRoot());
   Invalidate();
   if (page_wnd_) {
-    page_wnd_->GoToObject(page, force, object);
+    page_wnd_->GoToObject(page, force, object, false);
     return page_wnd_.get();
   }
   if (!frames_) return nullptr;
@@ -139,14 +141,14 @@ CWndPage* CVeltryView::GoToPageObject(CPlate* page, bool force, CBaseObject* obj
     if (frames_->PaneFrame(pane) != frame) continue;
     CWndPage* page_wnd = frames_->PanePage(pane);
     if (!page_wnd) return nullptr;
-    page_wnd->GoToObject(page, force, object);
+    page_wnd->GoToObject(page, force, object, false);
     frames_->SetActivePane(pane);
     return page_wnd;
   }
   return nullptr;
 }
 
-CWndObject* CVeltryView::FindObjectWindow(CBaseObject* object, CWndPage** page_wnd) {
+CWndObject* CVeltryView::FindObjectWindow(const CBaseObject* object, CWndPage** page_wnd) {
   if (frames_) {
     for (int pane = 0; pane < frames_->PaneCount(); ++pane) {
       CWndPage* pane_page = frames_->PanePage(pane);
@@ -239,7 +241,7 @@ void CVeltryView::OnPaint(platform::DeviceContext& dc) {
 
 void CVeltryView::OnSize(platform::Size size) {
   if (page_wnd_) {
-    page_wnd_->OnViewSized();
+    page_wnd_->OnHostResized();
   } else if (frames_) {
     frames_->Move(platform::Rect::FromSize(0, 0, size.cx, size.cy));
   }
@@ -261,12 +263,10 @@ void CVeltryView::OnSetFocus(platform::Window*) {
 }
 
 void CVeltryView::OnActivateView() {
-  if (!page_wnd_) return;
-  if (platform::Window* focus = page_wnd_->GetFocusWindow()) {
-    focus->Show(true);
-    focus->SetFocus();
-  }
+  // The page window's focus window gets the focus back once the page engine keeps one.
 }
+
+platform::Window* CVeltryView::MainFrame() { return HasAppCommon() ? AppCommon().MainFrame() : nullptr; }
 
 void CVeltryView::OnDestroy() {
   if (page_wnd_ && page_wnd_->IsCreated() && page_wnd_->HasLeaveActions()) {
@@ -285,7 +285,7 @@ platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM, platform::LPARA
 
 platform::LRESULT CVeltryView::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
-    case kMsgExecuteAction:
+    case kMsgActionRequest:
       return OnExecuteAction(wparam, lparam);
     case kMsgPageChanged:
       if (frames_) {
