@@ -47,6 +47,7 @@ bool CVeltryDoc::OnNewDocument() {
   TitleStateHooks().RestoreTitleState();
   if (CVeltryView* view = app.MainView()) view->ShowCurrentPage();
   frame->Send(kMsgFitFrameToPage, 1, 0);
+  frame->OnUpdateFrameTitle();
   return true;
 }
 
