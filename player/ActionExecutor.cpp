@@ -7,9 +7,11 @@
 #include "platform/win/Window.h"
 #include "player/ActionExecutorSteps.h"
 #include "player/ActionExecutorView.h"
+#include "player/ActionExecutorViewHost.h"
 #include "player/ActionGroups.h"
 #include "player/ExecutorQueue.h"
 #include "player/ObjectCommands.h"
+#include "player/VeltryView.h"
 #include "player/WndPage.h"
 
 namespace {
@@ -66,9 +68,7 @@ const ActionTypeRow* FindActionType(std::int32_t type) {
   return it == std::end(kActionTypes) ? nullptr : &*it;
 }
 
-void RunRequest(platform::Window& window, platform::Window* page_window_window, ActionRecord& record) {
-  auto* view = dynamic_cast<IActionView*>(&window);
-  if (!view) return;
+void RunInView(IActionView* view, platform::Window* page_window_window, ActionRecord& record) {
   auto* page_window = dynamic_cast<CWndPage*>(page_window_window);
   if (!record.main_item) {
     // The page window's resume request: the page change it put off goes on now.
@@ -83,6 +83,15 @@ void RunRequest(platform::Window& window, platform::Window* page_window_window, 
   }
   ActionContext context{*view, title, page_window ? page_window : view->GetActivePageWnd(), record, *step};
   DispatchAction(context);
+}
+
+void RunRequest(platform::Window& window, platform::Window* page_window, ActionRecord& record) {
+  if (auto* view = dynamic_cast<IActionView*>(&window)) {
+    RunInView(view, page_window, record);
+  } else if (auto* program_view = dynamic_cast<CVeltryView*>(&window)) {
+    CViewActionHost host(*program_view);
+    RunInView(&host, page_window, record);
+  }
 }
 
 class StandInFlows : public IActionFlows {

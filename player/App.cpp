@@ -70,7 +70,7 @@ bool CApp::InitInstance(const std::string& title_file) {
   TitleStateHooks().RestoreTitleState();
   CVeltryView* view = frame_->GetView();
   view->ShowCurrentPage();
-  frame_->Send(kMsgFitFrame, 1, 1);
+  frame_->Send(kMsgFitFrameToPage, 1, 1);
   frame_->Send(kMsgRebuildBookmarks);
   frame_->OnUpdateFrameTitle();
   if (title.GetOptions() & kGlobalsFullScreen) {

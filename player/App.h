@@ -41,6 +41,8 @@ class CApp : public CAppCommon {
   // The frame whether or not it is the main frame yet.
   CMainFrame* Frame() const { return frame_.get(); }
   CVeltryDoc* Document() const { return document_.get(); }
+  // The custom radio-button and check-box pictures.
+  const CFormGlyphPictures& FormGlyphs() const { return *glyphs_; }
   // The title came from the package appended to the executable.
   bool IsEmbedded() const { return embedded_; }
 

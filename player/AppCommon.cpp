@@ -11,6 +11,7 @@
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Clock.h"
+#include "player/Bmp.h"
 #include "player/OnlineCheck.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryView.h"
@@ -77,6 +78,7 @@ bool CAppCommon::InitAppCommon() {
   const std::u16string folder = GetDefaultTitlesFolder();
   title_.SetTitleFolder(folder);
   title_.SetParentFolder(folder);
+  CBmp::ProbeAlphaBlend();
   message_texts_.LoadMessageTexts();
   return true;
 }

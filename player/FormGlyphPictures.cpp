@@ -6,7 +6,6 @@
 #include "model/ResPath.h"
 #include "model/TitleData.h"
 #include "platform/system/Utf.h"
-#include "player/PictureLoader.h"
 
 namespace {
 
@@ -35,23 +34,23 @@ CFormGlyphPictures::~CFormGlyphPictures() {
 }
 
 void CFormGlyphPictures::LoadGlyph(PackageGlyph glyph, const std::vector<std::uint8_t>& picture) {
-  pictures_[IndexOf(FromPackage(glyph))] = LoadPictureBytes(picture);
+  CBmp& target = pictures_[IndexOf(FromPackage(glyph))];
+  if (picture.empty()) {
+    target.Reset();
+    return;
+  }
+  target.LoadImage({}, picture.data(), picture.size(), false);
 }
 
 GlyphSize CFormGlyphPictures::Size(FormGlyph glyph) const {
-  const auto& picture = pictures_[IndexOf(glyph)];
-  if (!picture) return {};
-  return {picture->Width(), picture->Height()};
-}
-
-const platform::Bitmap* CFormGlyphPictures::Picture(FormGlyph glyph) const {
-  const auto& picture = pictures_[IndexOf(glyph)];
-  return picture ? &*picture : nullptr;
+  const CBmp& picture = pictures_[IndexOf(glyph)];
+  if (picture.IsEmpty()) return {};
+  return {picture.Width(), picture.Height()};
 }
 
 void CFormGlyphPictures::LoadCustomRadioImages(const CTitleData& title) {
-  pictures_[IndexOf(FormGlyph::RadioOn)].reset();
-  pictures_[IndexOf(FormGlyph::RadioOff)].reset();
+  pictures_[IndexOf(FormGlyph::RadioOn)].Reset();
+  pictures_[IndexOf(FormGlyph::RadioOff)].Reset();
   LoadFromImagesFolder(title, FormGlyph::RadioOn, "dorrimack-radio_on");
   LoadFromImagesFolder(title, FormGlyph::RadioOff, "dorrimack-radio_off");
 }
@@ -71,9 +70,7 @@ void CFormGlyphPictures::LoadFromImagesFolder(const CTitleData& title, FormGlyph
     std::string name = it->path().filename().string();
     for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (auto picture = LoadPictureFile(it->path().string())) {
-      pictures_[IndexOf(glyph)] = std::move(picture);
-    }
+    pictures_[IndexOf(glyph)].LoadImage(it->path().string(), nullptr, 0, true);
     return;
   }
 }

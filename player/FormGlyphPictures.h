@@ -3,11 +3,11 @@
 // glyph entries or from a title's images folder, and measured for the form windows.
 
 #include <array>
-#include <optional>
+#include <memory>
 
 #include "model/FormGlyphs.h"
 #include "model/Package.h"
-#include "platform/win/Bitmap.h"
+#include "player/Bmp.h"
 
 class CTitleData;
 
@@ -19,7 +19,7 @@ class CFormGlyphPictures : public IPackageGlyphSink, public FormGlyphSource {
 
   void LoadGlyph(PackageGlyph glyph, const std::vector<std::uint8_t>& picture) override;
   GlyphSize Size(FormGlyph glyph) const override;
-  const platform::Bitmap* Picture(FormGlyph glyph) const;
+  const CBmp& Picture(FormGlyph glyph) const { return pictures_[std::size_t(glyph)]; }
 
   // The title's "images" folder's "dorrimack-radio_on.*" and "dorrimack-radio_off.*" (and the
   // check-box pair) become the pictures.
@@ -29,6 +29,6 @@ class CFormGlyphPictures : public IPackageGlyphSink, public FormGlyphSource {
  private:
   void LoadFromImagesFolder(const CTitleData& title, FormGlyph glyph, const char* stem);
 
-  std::array<std::optional<platform::Bitmap>, 4> pictures_;
+  std::array<CBmp, 4> pictures_;
   const FormGlyphSource* previous_source_ = nullptr;
 };

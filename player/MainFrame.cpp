@@ -154,7 +154,7 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnSize(platform::Size) {
   if (view_ && view_->IsCreated() && view_->Parent() == this) view_->Move(ViewRect());
-  Send(kMsgFitFrame, 0, 0);
+  Send(kMsgFitFrameToPage, 0, 0);
 }
 
 void CMainFrame::FitToPage(bool size_to_page, bool centre) {
@@ -245,7 +245,7 @@ void CMainFrame::OnHelperFinished(platform::Window* window) {
 
 platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
-    case kMsgFitFrame:
+    case kMsgFitFrameToPage:
       FitToPage(wparam != 0, lparam != 0);
       return 0;
     case kMsgHelperFinished:
@@ -254,7 +254,7 @@ platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM 
     case kMsgRebuildBookmarks:
       if (bookmarks_.rebuild) bookmarks_.rebuild();
       return 0;
-    case kMsgWritePackagedResource: {
+    case kMsgWriteTempFile: {
       const auto* bytes = reinterpret_cast<const std::vector<std::uint8_t>*>(wparam);
       auto* resource = reinterpret_cast<CRes*>(lparam);
       return bytes && resource && WritePackagedResource(*bytes, *resource) ? 1 : 0;

@@ -4,8 +4,8 @@
 #include "platform/system/Utf.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
+#include "res/Embedded.h"
 #include "player/AppCommon.h"
-#include "player/PictureLoader.h"
 #include "player/PlayerMessages.h"
 
 namespace {
@@ -49,15 +49,19 @@ int CSplashDlg::DoModal() {
 
 bool CSplashDlg::LoadPicture() {
   if (bitmap_id_ != 0) {
-    if (!picture_) picture_ = LoadPictureResource(bitmap_id_);
-  } else {
-    picture_ = LoadPictureFile(file_name_);
+    if (picture_ && !picture_->IsEmpty()) return true;
+    // A missing picture is reported once, by the splash's own message.
+    if (!res::FindEmbedded("bitmaps/" + std::to_string(bitmap_id_) + ".bmp")) return false;
+    picture_ = std::make_unique<CBmp>();
+    return picture_->LoadBitmapResource(int(bitmap_id_));
   }
-  return picture_ && !picture_->IsEmpty();
+  picture_ = std::make_unique<CBmp>();
+  return picture_->LoadFile(file_name_) && !picture_->IsEmpty();
 }
 
 void CSplashDlg::DrawVersionText() {
-  platform::DeviceContext dc(*picture_);
+  if (!picture_->GetDC()) return;
+  platform::DeviceContext& dc = *picture_->GetDC();
   platform::LogFont font;
   font.height = -(8 * dc.LogPixelsY() + 36) / 72;
   font.weight = 400;
@@ -121,10 +125,7 @@ void CSplashDlg::OnTimer(platform::TimerSpace space, int id) {
 }
 
 void CSplashDlg::OnPaint(platform::DeviceContext& dc) {
-  if (picture_) {
-    platform::DeviceContext source(*picture_);
-    dc.BitBlt(0, 0, picture_->Width(), picture_->Height(), source, 0, 0, platform::SRCCOPY);
-  }
+  if (picture_) picture_->Draw(dc, 0, 0);
   painted_ = true;
 }
 

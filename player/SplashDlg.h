@@ -4,11 +4,11 @@
 // version text, modal until clicked).
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
-#include "platform/win/Bitmap.h"
 #include "platform/win/Window.h"
+#include "player/Bmp.h"
 
 class CSplashDlg : public platform::Window {
  public:
@@ -26,7 +26,7 @@ class CSplashDlg : public platform::Window {
   int DoModal();
 
   bool IsPainted() const { return painted_; }
-  const platform::Bitmap* Picture() const { return picture_ ? &*picture_ : nullptr; }
+  const CBmp* Picture() const { return picture_.get(); }
   // The version text drawn on built-in pictures.
   static std::u16string VersionText();
 
@@ -43,7 +43,7 @@ class CSplashDlg : public platform::Window {
   void DrawVersionText();
   void End();
 
-  std::optional<platform::Bitmap> picture_;
+  std::unique_ptr<CBmp> picture_;
   bool painted_ = false;
   std::uint32_t bitmap_id_ = 0;
   std::string file_name_;

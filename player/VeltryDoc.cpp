@@ -46,7 +46,8 @@ bool CVeltryDoc::OnNewDocument() {
   if (!frame) return true;
   TitleStateHooks().RestoreTitleState();
   if (CVeltryView* view = app.MainView()) view->ShowCurrentPage();
-  frame->Send(kMsgFitFrame, 1, 0);
+  frame->Send(kMsgFitFrameToPage, 1, 0);
+  frame->OnUpdateFrameTitle();
   return true;
 }
 
@@ -74,11 +75,11 @@ bool CVeltryDoc::OnOpenDocument(const std::string& path) {
       TitleStateHooks().RestoreTitleState();
       if (CVeltryView* view = app.MainView()) view->ShowCurrentPage();
       frame->Send(kMsgRebuildBookmarks);
-      frame->Send(kMsgFitFrame, 1, 0);
+      frame->Send(kMsgFitFrameToPage, 1, 0);
       frame->OnUpdateFrameTitle();
     }
   } else if (frame) {
-    frame->Send(kMsgFitFrame, 1, 0);
+    frame->Send(kMsgFitFrameToPage, 1, 0);
   }
   return true;
 }

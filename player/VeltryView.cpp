@@ -5,10 +5,16 @@
 #include "model/Plate.h"
 #include "model/TitleData.h"
 #include "platform/win/DeviceContext.h"
+#include "player/ActionExecutor.h"
+#include "player/ActionExecutorViewHost.h"
+#include "player/ActionRecord.h"
 #include "player/App.h"
+#include "player/ExecutorQueue.h"
+#include "player/MainFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
+#include "player/ViewTimers.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
 
@@ -42,6 +48,7 @@ CVeltryView::CVeltryView(bool main_view) {
 
 CVeltryView::~CVeltryView() {
   Destroy();
+  ExecutorQueue::Shared().DropView(Handle());
   DeletePageWindows();
   if (main_view_ && HasAppCommon() && AppCommon().MainView() == this) AppCommon().SetMainView(nullptr);
 }
@@ -130,7 +137,7 @@ CWndPage* CVeltryView::GoToPageObject(CPlate* page, bool force, CBaseObject* obj
   if (!page_wnd_ && !frames_) CreatePageWindows(AppCommon().TitleData().GetRoot());
   Invalidate();
   if (page_wnd_) {
-    page_wnd_->GoToObject(page, force, object);
+    page_wnd_->GoToObject(page, force, object, false);
     return page_wnd_.get();
   }
   if (!frames_) return nullptr;
@@ -139,14 +146,14 @@ CWndPage* CVeltryView::GoToPageObject(CPlate* page, bool force, CBaseObject* obj
     if (frames_->PaneFrame(pane) != frame) continue;
     CWndPage* page_wnd = frames_->PanePage(pane);
     if (!page_wnd) return nullptr;
-    page_wnd->GoToObject(page, force, object);
+    page_wnd->GoToObject(page, force, object, false);
     frames_->SetActivePane(pane);
     return page_wnd;
   }
   return nullptr;
 }
 
-CWndObject* CVeltryView::FindObjectWindow(CBaseObject* object, CWndPage** page_wnd) {
+CWndObject* CVeltryView::FindObjectWindow(const CBaseObject* object, CWndPage** page_wnd) {
   if (frames_) {
     for (int pane = 0; pane < frames_->PaneCount(); ++pane) {
       CWndPage* pane_page = frames_->PanePage(pane);
@@ -261,31 +268,33 @@ void CVeltryView::OnSetFocus(platform::Window*) {
 }
 
 void CVeltryView::OnActivateView() {
-  if (!page_wnd_) return;
-  if (platform::Window* focus = page_wnd_->GetFocusWindow()) {
-    focus->Show(true);
-    focus->SetFocus();
-  }
+  // The page window's focus window gets the focus back once the page engine keeps one.
 }
 
+platform::Window* CVeltryView::MainFrame() { return HasAppCommon() ? AppCommon().MainFrame() : nullptr; }
+
 void CVeltryView::OnDestroy() {
+  // The page's leave actions still run, but may no longer navigate or close anything.
+  ExecutorQueue::Shared().MarkClosing(Handle());
   if (page_wnd_ && page_wnd_->IsCreated() && page_wnd_->HasLeaveActions()) {
     page_wnd_->FireActions(8, -2, 0);
   }
 }
 
-void CVeltryView::OnTimer(platform::TimerSpace, int) {
-  // Delayed actions are started here once the object commands are built.
+void CVeltryView::OnTimer(platform::TimerSpace space, int id) {
+  CViewActionHost host(*this);
+  OnViewActionTimer(host, space, id);
 }
 
-platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM, platform::LPARAM) {
-  // The action executor takes over this request.
+platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM wparam, platform::LPARAM) {
+  CViewActionHost host(*this);
+  OnActionRequestMessage(host, wparam);
   return 0;
 }
 
 platform::LRESULT CVeltryView::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
-    case kMsgExecuteAction:
+    case kMsgActionRequest:
       return OnExecuteAction(wparam, lparam);
     case kMsgPageChanged:
       if (frames_) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/win/Window.h"
+#include "player/PageHost.h"
 
 class CBaseObject;
 class CPlate;
@@ -14,7 +15,7 @@ class CWndPage;
 class CWndTitle;
 class CWndObject;
 
-class CVeltryView : public platform::Window {
+class CVeltryView : public platform::Window, public IPageHost {
  public:
   // The view made by the document template: it becomes the main view.
   CVeltryView();
@@ -29,7 +30,7 @@ class CVeltryView : public platform::Window {
   void CreatePageWindows(CPlate* node);
   CWndPage* GoToPage(CPlate* page, bool force, bool skip_leave_checks, bool push_history);
   CWndPage* GoToPageObject(CPlate* page, bool force, CBaseObject* object, bool push_history);
-  CWndObject* FindObjectWindow(CBaseObject* object, CWndPage** page_wnd = nullptr);
+  CWndObject* FindObjectWindow(const CBaseObject* object, CWndPage** page_wnd = nullptr);
   CWndPage* GetActivePageWnd() const;
   CPlate* GetCurrentPage() const;
   // The frame container when there is one, else the single page window.
@@ -45,10 +46,20 @@ class CVeltryView : public platform::Window {
 
   // The scroll sizes of the page: the total size and the position (the view scrolls its page
   // host by moving it).
-  void SetScrollSizes(platform::Size total);
+  void SetScrollSizes(platform::Size total) override;
   platform::Size GetTotalSize() const { return total_size_; }
   platform::Point GetScrollPosition() const { return scroll_position_; }
   void ScrollToPosition(platform::Point position);
+
+  // What the page windows ask of their view.
+  platform::Window& HostWindow() override { return *this; }
+  platform::Window& ActionWindow() override { return *this; }
+  platform::Window* ParentFrame() override { return Parent(); }
+  platform::Window* MainFrame() override;
+  int Zoom() const override { return zoom_; }
+  platform::Size ClientSize() const override { return {ClientRect().Width(), ClientRect().Height()}; }
+  platform::Point ScrollPosition() const override { return scroll_position_; }
+  void ScrollTo(platform::Point position) override { ScrollToPosition(position); }
 
   // A wheel turn passed on from the full-screen window.
   void SendWheel(const platform::MouseEvent& event) { OnMouseWheel(event); }
