@@ -8,7 +8,10 @@
 #include "player/ActionRecord.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
+#include "model/TitleRandom.h"
+#include "platform/system/Utf.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/LauncherRecorder.h"
 
 namespace shelltest {
 namespace {
@@ -37,6 +40,12 @@ Bytes NavigationTitle() {
   w.Action({.base = Base(71, kGroup), .main = {.type = kActionDisplayMessage, .text = u"one"}});
   w.Action({.base = Base(72, kGroup), .main = {.type = kActionDisplayMessage, .text = u"two"}});
   w.Action({.base = Base(kDelayed, kGroup), .main = {.type = kActionDisplayMessage, .text = u"late"}, .delay = 500});
+  // A step whose condition fails (x is 40), with an else step whose own condition fails too.
+  const ConditionListFields x_is_1{.flags = 1, .items = {{.variable = kX, .literal = u"1", .op = 1}}};
+  w.Action({.base = Base(80, 11), .trigger = kTriggerClick,
+            .main = {.type = kActionDisplayMessage, .text = u"main", .conditions = x_is_1},
+            .else_item = {.type = kActionDisplayMessage, .text = u"else", .conditions = x_is_1},
+            .flags = 1});
   w.Plate("PAGE", Node(12, 10));
   w.Plate("CHAP", Node(20, 1));
   w.Plate("PAGE", Node(21, 20));
@@ -199,6 +208,49 @@ TEST_F(ExecutorEndToEndTest, ActionGroupMembersRunInOrderAndTheDelayedOneLater) 
   Advance(200);
   Advance(1000);
   EXPECT_THAT(Messages(), ElementsAre(u"one", u"two", u"one", u"two", u"late"));
+}
+
+TEST_F(ExecutorEndToEndTest, RequestsPostedDuringAMessageBoxRunAfterItInOrder) {
+  ui_.SetDispatchWhileOpen(true);
+  CActionItem box;
+  box.action_type = kActionDisplayMessage;
+  box.text = u"box";
+  ASSERT_TRUE(PostActionRequest(View(), ActionRecord(box), View().GetActivePageWnd()));
+  box.text = u"first";
+  ASSERT_TRUE(PostActionRequest(View(), ActionRecord(box), View().GetActivePageWnd()));
+  box.text = u"second";
+  ASSERT_TRUE(PostActionRequest(View(), ActionRecord(box), View().GetActivePageWnd()));
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(u"box", u"first", u"second"));
+}
+
+TEST_F(ExecutorEndToEndTest, TheElseItemRunsWhenTheMainConditionsFail) {
+  auto* action = dynamic_cast<CAction*>(Object(80));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(PostActionRequest(View(), MakeActionRecord(*action, true), View().GetActivePageWnd()));
+  Pump();
+  app_->TitleData().FindVariableById(kX)->SetValue(u"1");
+  ASSERT_TRUE(PostActionRequest(View(), MakeActionRecord(*action, true), View().GetActivePageWnd()));
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(u"else", u"main"));
+}
+
+TEST_F(ExecutorEndToEndTest, ModifyVariableWithRandAndTheBrowserThroughTheView) {
+  testsupport::LauncherRecorder launcher;
+  CActionItem draw;
+  draw.action_type = kActionModifyVariable;
+  draw.variable = Var(kPercent);
+  draw.text = u"RAND(10,12)";
+  SeedTitleRandom(5);
+  Run(draw);
+  const std::u16string value = app_->TitleData().FindVariableById(kPercent)->GetValue();
+  EXPECT_TRUE(value == u"10" || value == u"11" || value == u"12") << platform::WideToUtf8(value);
+
+  CActionItem web = GoTo(kGoToWebAddress);
+  web.text = u"https://example.org/a b?q=\"x\";y";
+  Run(web);
+  EXPECT_EQ(launcher.starts,
+            (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/a b?q=\"x\";y"}}));
 }
 
 TEST_F(ExecutorEndToEndTest, MoveToAndSizeToFromVariables) {
