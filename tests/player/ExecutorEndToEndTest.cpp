@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using namespace titlewriter;
 
 constexpr std::int32_t kX = 500, kY = 501, kPercent = 502;
-constexpr std::int32_t kImage = 60, kGroup = 70, kDelayed = 73;
+constexpr std::int32_t kImage = 60, kFading = 65, kGroup = 70, kDelayed = 73;
 
 // Two chapters, a page with a reference list, and a test at the end. The first page holds an
 // image whose hide action waits two seconds, and an action group.
@@ -36,6 +36,10 @@ Bytes NavigationTitle() {
   w.Content(kObjectImage, w.ContentBody(Base(kImage, 11), {.x = 10, .y = 10, .width = 100, .height = 60}, w.ImageOwn({})));
   w.Action({.base = Base(61, kImage), .trigger = kTriggerHide,
             .main = {.type = kActionDisplayMessage, .text = u"leaving"}, .delay = 2000});
+  w.Content(kObjectImage, w.ContentBody(Base(kFading, 11),
+                                        {.x = 300, .y = 10, .width = 50, .height = 50,
+                                         .transition = {.in_effect = 1, .in_speed = 10, .out_effect = 1, .out_speed = 10}},
+                                        w.ImageOwn({})));
   w.Group("OGRP", Base(kGroup, 11));
   w.Action({.base = Base(71, kGroup), .main = {.type = kActionDisplayMessage, .text = u"one"}});
   w.Action({.base = Base(72, kGroup), .main = {.type = kActionDisplayMessage, .text = u"two"}});
@@ -251,6 +255,26 @@ TEST_F(ExecutorEndToEndTest, ModifyVariableWithRandAndTheBrowserThroughTheView) 
   Run(web);
   EXPECT_EQ(launcher.starts,
             (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/a b?q=\"x\";y"}}));
+}
+
+// Hiding and showing an object with a transition goes through the executor twice: the Hide
+// step asks the window, which asks for its transition (0x1002 or 0x1001) to be run.
+TEST_F(ExecutorEndToEndTest, HideAndShowRunTheObjectsTransitions) {
+  CWndObject* window = View().FindObjectWindow(Object(kFading));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsVisible());
+  CActionItem hide;
+  hide.action_type = kActionHide;
+  hide.target = Object(kFading);
+  Run(hide);
+  EXPECT_TRUE(window->IsVisible()) << "the transition has begun";
+  Advance(1000);
+  EXPECT_FALSE(window->IsVisible());
+  CActionItem show = hide;
+  show.action_type = kActionShow;
+  Run(show);
+  Advance(1000);
+  EXPECT_TRUE(window->IsVisible());
 }
 
 TEST_F(ExecutorEndToEndTest, MoveToAndSizeToFromVariables) {
