@@ -262,6 +262,7 @@ TEST_F(ExecutorEndToEndTest, ModifyVariableWithRandAndTheBrowserThroughTheView) 
 TEST_F(ExecutorEndToEndTest, HideAndShowRunTheObjectsTransitions) {
   CWndObject* window = View().FindObjectWindow(Object(kFading));
   ASSERT_NE(window, nullptr);
+  Advance(1000);  // its show transition on entering the page
   ASSERT_TRUE(window->IsVisible());
   CActionItem hide;
   hide.action_type = kActionHide;
