@@ -15,5 +15,9 @@ enum PageMessage : std::uint32_t {
   kMsgTextRebuildBackground = 9833,
 };
 
-// Answer of kMsgWindowTag from a page window: "PAGE".
-inline constexpr std::uint32_t kPageWindowTag = 0x45474150;
+// The same messages under the names the shell gives them.
+inline constexpr std::uint32_t kMsgFitFrame = kMsgFitFrameToPage;
+inline constexpr std::uint32_t kMsgPageFocus = kMsgObjectFocused;
+inline constexpr std::uint32_t kMsgWritePackagedResource = kMsgWriteTempFile;
+inline constexpr std::uint32_t kMsgWhatAreYou = kMsgWindowTag;
+inline constexpr std::uint32_t kMsgTextsRebuild = kMsgTextRebuildBackground;

@@ -5,12 +5,16 @@
 #include "model/Plate.h"
 #include "model/TitleData.h"
 #include "platform/win/DeviceContext.h"
+#include "player/ActionExecutor.h"
+#include "player/ActionExecutorViewHost.h"
 #include "player/ActionRecord.h"
 #include "player/App.h"
+#include "player/ExecutorQueue.h"
 #include "player/MainFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
+#include "player/ViewTimers.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
 
@@ -44,6 +48,7 @@ CVeltryView::CVeltryView(bool main_view) {
 
 CVeltryView::~CVeltryView() {
   Destroy();
+  ExecutorQueue::Shared().DropView(Handle());
   DeletePageWindows();
   if (main_view_ && HasAppCommon() && AppCommon().MainView() == this) AppCommon().SetMainView(nullptr);
 }
@@ -241,7 +246,7 @@ void CVeltryView::OnPaint(platform::DeviceContext& dc) {
 
 void CVeltryView::OnSize(platform::Size size) {
   if (page_wnd_) {
-    page_wnd_->OnHostResized();
+    page_wnd_->OnViewSized();
   } else if (frames_) {
     frames_->Move(platform::Rect::FromSize(0, 0, size.cx, size.cy));
   }
@@ -269,17 +274,21 @@ void CVeltryView::OnActivateView() {
 platform::Window* CVeltryView::MainFrame() { return HasAppCommon() ? AppCommon().MainFrame() : nullptr; }
 
 void CVeltryView::OnDestroy() {
+  // The page's leave actions still run, but may no longer navigate or close anything.
+  ExecutorQueue::Shared().MarkClosing(Handle());
   if (page_wnd_ && page_wnd_->IsCreated() && page_wnd_->HasLeaveActions()) {
     page_wnd_->FireActions(8, -2, 0);
   }
 }
 
-void CVeltryView::OnTimer(platform::TimerSpace, int) {
-  // Delayed actions are started here once the object commands are built.
+void CVeltryView::OnTimer(platform::TimerSpace space, int id) {
+  CViewActionHost host(*this);
+  OnViewActionTimer(host, space, id);
 }
 
-platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM, platform::LPARAM) {
-  // The action executor takes over this request.
+platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM wparam, platform::LPARAM) {
+  CViewActionHost host(*this);
+  OnActionRequestMessage(host, wparam);
   return 0;
 }
 

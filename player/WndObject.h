@@ -38,8 +38,14 @@ enum ShowWindowStatus : std::int32_t {
   kShowStatusHideRequested = 6868,  // to be hidden by its hide transition
 };
 
+// Keys an object window passes on to its page window: WM_KEYDOWN (virtual key; repeat and
+// flags as the desktop platform packs them).
+inline constexpr std::uint32_t kMsgObjectKeyDown = 0x0100;
+
 class CWndObject : public platform::Window {
  public:
+  using platform::Window::Show;
+
   // Fixed timers of the window (platform::TimerSpace::Fixed).
   static constexpr int kShowDelayTimer = 0;
   static constexpr int kHideDelayTimer = 1;
@@ -102,7 +108,12 @@ class CWndObject : public platform::Window {
   virtual void ResetValue() {}
   virtual bool InsertInlineWindow(CWndObject* /*window*/, CCWObject* /*model*/) { return false; }
   virtual bool MoveInlineWindow(CWndObject* /*window*/, int /*width*/, int /*height*/) { return false; }
-  virtual void CallFunction(const std::u16string& /*request*/, CVariable* /*variable*/, int /*flag*/) {}
+  virtual void CallFunction(const std::u16string& /*name*/, const std::u16string& /*argument*/, CVariable* /*result*/) {}
+
+  // Whether the model has an effect for showing (or hiding).
+  bool HasEffect(bool show) const;
+  // The window's rectangle in page coordinates, also for an object inside another object.
+  platform::Rect PageRectOnPage() const;
 
   // Whether Draw should draw now (see Draw).
   bool CanDrawInto(bool force) const;
@@ -141,6 +152,7 @@ class CWndObject : public platform::Window {
   bool IsExcluded() const { return excluded_; }
   void SetExcluded(bool excluded) { excluded_ = excluded; }
   bool IsVisibleFlag() const { return visible_; }
+  void SetVisibleFlag(bool visible) { visible_ = visible; }
   bool IsShownState() const { return (flags_ & kFlagShown) != 0; }
   std::uint32_t GetFlags() const { return flags_; }
   void SetFlags(std::uint32_t flags) { flags_ = flags; }
@@ -183,22 +195,29 @@ class CWndObject : public platform::Window {
   // The model's rectangle on the current page, at its run-time position and size when a
   // Move To or Size To has changed them.
   platform::Rect ModelRect() const;
+  // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
+  // After a trigger fired at least one action (a text window then clears its selection).
+  virtual void OnActionsFired(std::int32_t /*trigger*/) {}
 
  private:
   void OnShowWindow(bool shown, std::int32_t status);
   void PostTransitionRequest(bool show);
   void RunActions(std::int32_t trigger);
   void PostAction(const CAction& action);
-  std::int32_t ChooseEffect(bool show);
+  int ChooseEffect(bool show);
+  int Speed(bool show) const;
   void PlaceFly(bool show, int effect);
-  bool StepFly(bool show);
+  void StepFly(bool show);
   void DrawRevealStep(bool show);
   void EndShow();
   void EndHide();
   void MoveWindowTo(const platform::Rect& rect);
   void ShowChildren(bool show);
+  void StartAnimation(const platform::Rect& target, int speed);
   bool StepAnimation(bool size, bool finish);
+  // Recomposes what a step of moving or sizing uncovered and covered, and places the window.
+  void MoveStep(const platform::Rect& old, bool mark_model, bool size = false);
   void WriteBackGeometry();
 
   bool excluded_ = false;
@@ -235,6 +254,7 @@ class CWndObject : public platform::Window {
   CBmp transition_picture_;
   // What the window shows while a drawn hide transition uncovers the page behind it.
   CBmp hide_picture_;
+  bool hiding_drawn_ = false;
   bool background_stale_ = false;
   bool natural_size_ = true;
 };
