@@ -31,6 +31,6 @@ void RegisterObjectRenderer(std::int32_t kind, ObjectRenderer renderer);
 // form elements with other tags).
 std::unique_ptr<CWndObject> MakeObjectWindow(CCWObject& model);
 
-// Draws the object at (x, y) on the device context as its kind's renderer does. Test timers
-// are never drawn.
+// Draws the object at its place on the page as its kind's renderer does, the page's top-left
+// corner lying at (x, y) of the device context. Test timers are never drawn.
 void RenderObject(CWndPage* page, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y);

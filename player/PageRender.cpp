@@ -64,7 +64,7 @@ void RenderPageToBitmap(platform::DeviceContext& dc, CWndPage* page_window, CPla
       auto* object = dynamic_cast<CCWObject*>(entry);
       if (!object || (object->IsOnTop() ? 1 : 0) != pass) continue;
       if (IsHidden(*object, page_window, offscreen)) continue;
-      RenderObject(page_window, canvas, *object, page, object->GetLeft(&page), object->GetTop(&page));
+      RenderObject(page_window, canvas, *object, page, 0, 0);
     }
   }
   CopyOut(picture, dc, x, y);

@@ -9,7 +9,6 @@
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
-#include "player/ExecutorQueue.h"
 #include "player/PageHost.h"
 #include "player/PlayerMessages.h"
 #include "player/PageServices.h"
@@ -70,16 +69,7 @@ int CWndPage::GetZoom() const { return host_ ? host_->Zoom() : 100; }
 bool CWndPage::RequestAction(ActionRecord record, bool send) {
   platform::Window* view = ActionView();
   if (!view) return false;
-  if (!send) return PostActionRequest(*view, std::move(record), this);
-  if (!view->IsCreated()) return false;
-  record.view = view->Handle();
-  record.page_window = Handle();
-  ExecutorQueue& queue = ExecutorQueue::Shared();
-  const std::uint64_t ticket = queue.Hold(std::move(record));
-  view->Send(kMsgActionRequest, ticket, 0);
-  // A view that did not take the request leaves it held; it must not linger there.
-  queue.TakeHeld(ticket);
-  return true;
+  return send ? SendActionRequest(*view, std::move(record), this) : PostActionRequest(*view, std::move(record), this);
 }
 
 void CWndPage::PushHistory() { history_.Push(current_page_); }

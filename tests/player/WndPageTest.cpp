@@ -49,8 +49,10 @@ class ColourWindow : public CWndObject {
 
 std::unique_ptr<CWndObject> MakeColourWindow(CCWObject&) { return std::make_unique<ColourWindow>(); }
 
-void RenderColour(CWndPage*, platform::DeviceContext& dc, CCWObject& model, const CPlate&, int x, int y) {
-  dc.FillRect(platform::Rect::FromSize(x, y, model.GetWidth(), model.GetHeight()), Colours()[model.GetId()]);
+void RenderColour(CWndPage*, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+  dc.FillRect(platform::Rect::FromSize(x + model.GetLeft(&node), y + model.GetTop(&node), model.GetWidth(),
+                                       model.GetHeight()),
+              Colours()[model.GetId()]);
 }
 
 ActionFields Act(std::int32_t id, std::int32_t parent, std::int32_t trigger, ActionItemFields item = {.type = 18}) {

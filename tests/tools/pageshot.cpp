@@ -6,7 +6,9 @@
 //
 // Without --after the clock moves on until every transition and delayed show has finished.
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
-// failures. The string ids of the messages shown go to stderr, one a line.
+// failures. The string ids of the messages shown go to stderr, one a line (the text of a
+// message that has no id).
+#include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
 #include <cstdio>
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
   char config[] = "/tmp/pageshot-XXXXXX";
   if (!::mkdtemp(config)) return 1;
   ::setenv("XDG_CONFIG_HOME", config, 1);
+  ::setenv("XDG_RUNTIME_DIR", config, 1);
+  // stderr carries the ids of the title's messages only.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
   InstallImageLibraryServices();
   const std::u16string name = LoadStringResource(57344);
@@ -170,7 +175,14 @@ int main(int argc, char** argv) {
     }
     app.ExitInstance();
   }
-  for (std::uint32_t id : ui.MessageIds()) std::fprintf(stderr, "%u\n", id);
+  for (const platform::MessageBoxRequest& box : ui.message_boxes) {
+    // A message without a string id (a system error's own text) is shown by its text.
+    if (box.string_id) {
+      std::fprintf(stderr, "%u\n", box.string_id);
+    } else {
+      std::fprintf(stderr, "%s\n", platform::WideToUtf8(box.text).c_str());
+    }
+  }
   platform::SetUi(nullptr);
   platform::SetClock(nullptr);
   std::filesystem::remove_all(config, error);
