@@ -88,6 +88,7 @@ void RunRequest(platform::Window& window, platform::Window* page_window_window, 
 class StandInFlows : public IActionFlows {
  public:
   void RunFlow(IActionView&, CWndPage*, const CActionItem&, const ActionRecord&) override {}
+  void ScoreUnitWithoutTests(IActionView&) override {}
   void PrintCurrentPage(IActionView&, CWndPage*) override {}
   bool OpensInNewWindow(const CPlate&) override { return false; }
   std::optional<platform::Rect> MatchingChoiceArea(const CBaseObject&) override { return std::nullopt; }

@@ -31,6 +31,8 @@ class IActionFlows {
   // Submit Variables, Submit Form, Reset Form, Submit, Cancel and Reset Test/Survey, Process
   // and Reset Question.
   virtual void RunFlow(IActionView& view, CWndPage* page_window, const CActionItem& item, const ActionRecord& record) = 0;
+  // Exit in LMS mode 2: scores the assignable unit when it has no tests.
+  virtual void ScoreUnitWithoutTests(IActionView& view) = 0;
   // Print Current Page.
   virtual void PrintCurrentPage(IActionView& view, CWndPage* page_window) = 0;
   // Whether a results page is shown in a new window.

@@ -160,11 +160,10 @@ void RunLaunch(ActionContext& c) {
   if (packaged) {
     CRes* resource = c.item.resource.Get();
     if (!resource) return;
-    if (!ExistingFile(resource->GetFullPath(), false).empty()) {
+    // A file of an appended title opens from its temporary copy, written out first.
+    if (!ExistingFile(resource->GetFullPath(), false).empty() || c.view.WriteTemporaryCopy(*resource)) {
       file = resource->GetFullPath();
     } else {
-      // A file of an appended title opens from its temporary copy, written out first.
-      c.view.WriteTemporaryCopy(*resource);
       file = resource->GetStoredPath();
     }
   } else {
@@ -185,6 +184,6 @@ void RunExit(ActionContext& c) {
     // The page window asks again, with the direct flag, when its leave work is done.
     if (page_window->HasPendingLeave()) return;
   }
-  if (c.title.GetLmsMode() == 2 && !c.view.IsFullScreen()) c.view.ScoreUnitWithoutTests();
+  if (c.title.GetLmsMode() == 2 && !c.view.IsFullScreen()) ActionFlows().ScoreUnitWithoutTests(c.view);
   c.view.CloseFrame();
 }

@@ -59,13 +59,12 @@ class IActionView {
   // The folder files of the title are found in: the title folder, or the temporary folder
   // that holds the copies of an appended title's packaged files.
   virtual std::u16string FilesFolder() = 0;
-  // Writes the temporary copy of a packaged file; false when it cannot.
+  // Writes the temporary copy of a packaged file, whose full path then names the copy; false
+  // when it cannot (also for a file that is not packaged).
   virtual bool WriteTemporaryCopy(CRes& resource) = 0;
   // Opens another title file as the document; false when it leaves no title open.
   virtual bool OpenTitleDocument(const std::u16string& path) = 0;
   // Closes the frame that holds the view: the main frame for the main view.
   virtual void CloseFrame() = 0;
   virtual bool IsFullScreen() const = 0;
-  // Scores the assignable unit when the title has no tests in it (LMS mode 2).
-  virtual void ScoreUnitWithoutTests() = 0;
 };

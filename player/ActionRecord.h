@@ -45,3 +45,5 @@ ActionRecord MakeResumeRecord();
 // posted set until the view takes it; it is freed when the view goes first. False when the
 // view is not a live window.
 bool PostActionRequest(platform::Window& view, ActionRecord record, const platform::Window* page_window);
+// Sends it instead: it runs at once unless the executor is busy, when it waits its turn.
+bool SendActionRequest(platform::Window& view, ActionRecord record, const platform::Window* page_window);

@@ -74,6 +74,7 @@ std::optional<ActionRecord> ExecutorQueue::TakeHeld(std::uint64_t ticket) {
 void ExecutorQueue::DropView(platform::WindowHandle view) {
   std::erase_if(waiting_, [view](const ActionRecord& record) { return record.view == view; });
   std::erase_if(held_, [view](const auto& entry) { return entry.second.view == view; });
+  closing_.erase(view);
 }
 
 void ExecutorQueue::Clear() {

@@ -48,7 +48,11 @@ class ExecutorQueue {
   std::optional<ActionRecord> TakeHeld(std::uint64_t ticket);
   std::size_t HeldCount() const { return held_.size(); }
 
-  // Forgets every request, held or waiting, for the view (it is being destroyed).
+  // The view is being destroyed: the hide actions it still runs may no longer navigate or
+  // close anything.
+  void MarkClosing(platform::WindowHandle view) { closing_.insert(view); }
+  bool IsClosing(platform::WindowHandle view) const { return closing_.count(view) != 0; }
+  // Forgets every request, held or waiting, for the view (it is gone).
   void DropView(platform::WindowHandle view);
   // Forgets every request (the title they point into is closing).
   void Clear();
@@ -63,4 +67,5 @@ class ExecutorQueue {
   std::map<std::uint64_t, ActionRecord> held_;
   std::uint64_t next_ticket_ = 1;
   std::unordered_set<platform::WindowHandle> busy_;
+  std::unordered_set<platform::WindowHandle> closing_;
 };

@@ -25,6 +25,9 @@ class IPageQuestions {
   virtual void ResetInteraction(CBaseObject& /*question*/) {}
   virtual void StartTiming(CBaseObject& /*question*/) {}
   virtual void ClearProcessed(CBaseObject& /*question*/) {}
+  // A page of a test that submits results and asks for the learner's name is being built:
+  // false when the name was refused (the test's fail action has then been requested).
+  virtual bool ConfirmStudentName(CWndPage& /*page*/, CPlate& /*test*/) { return true; }
   // Leaving a page: feedback of a question that has not been processed yet.
   virtual void ProcessFeedbackOnLeave(CWndPage& /*page*/, CBaseObject& /*question*/) {}
   // Whether the test requires every question answered before its pages are left.

@@ -152,6 +152,7 @@ class CWndObject : public platform::Window {
   bool IsExcluded() const { return excluded_; }
   void SetExcluded(bool excluded) { excluded_ = excluded; }
   bool IsVisibleFlag() const { return visible_; }
+  void SetVisibleFlag(bool visible) { visible_ = visible; }
   bool IsShownState() const { return (flags_ & kFlagShown) != 0; }
   std::uint32_t GetFlags() const { return flags_; }
   void SetFlags(std::uint32_t flags) { flags_ = flags; }

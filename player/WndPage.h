@@ -11,6 +11,7 @@
 #include "player/ActionRecord.h"
 #include "player/PageActions.h"
 #include "player/PageHistory.h"
+#include "player/WndObjectPage.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,8 +27,12 @@ class CTransition;
 class CWndObject;
 class IBackgroundSound;
 class IPageHost;
+class CVeltryView;
 
-class CWndPage : public platform::Window {
+// What a page window answers to kMsgWhatAreYou: "PAGE".
+inline constexpr std::uint32_t kPageWindowTag = 0x45474150;
+
+class CWndPage : public platform::Window, public IWndObjectPage {
  public:
   // Timer ids of the page window's fixed timers.
   static constexpr int kTransitionTimer = 1;
@@ -40,33 +45,37 @@ class CWndPage : public platform::Window {
   // Creates the window as a child of the host's window for the page (which may be none).
   // The page is shown by SetPage. Message 32324 and false when the window cannot be made.
   bool Create(IPageHost& host, CPlate* page);
+  // The same in a view, which then hosts the page window.
+  bool Create(CVeltryView& view, CPlate* page);
 
   // Building and changing pages.
   void SetPage(CPlate* page, bool force, bool skip_leave_checks);
-  void GoToObject(CBaseObject* node, bool force, CBaseObject* object, bool flag);
+  void GoToObject(CBaseObject* node, bool force, CBaseObject* object, bool flag = false);
   void PushHistory();
   CPlate* PopHistory();
   const CPageHistory& History() const { return history_; }
   void ComputePageSize();
   // Recomposes the page picture (all of it without a rectangle) and repaints that part.
-  void ComposePage(const platform::Rect* rect = nullptr);
+  void ComposePage(const platform::Rect* rect = nullptr) override;
   bool ScrollToObject(const CBaseObject* model);
   void ResumeNavigation();
   bool HasPendingLeave() const;
   bool HasLeaveActions() const;
-  // The view's size changed.
-  void OnHostResized();
+  // The view's size changed: the page is centred again.
+  void OnViewSized();
+  // The window inside the page that has the focus, or null.
+  platform::Window* GetFocusWindow() const;
 
   // Object windows.
   CWndObject* CreateObjectWnd(CCWObject& model);
-  CWndObject* FindObjectWnd(const CBaseObject* model) const;
+  CWndObject* FindObjectWnd(const CBaseObject* model) const override;
   CWndObject* FindObjectWnd(std::int32_t id) const;
   CWndObject* FindOverlappingWindow(const CWndObject* after, const CWndObject* self,
                                     const platform::Rect& rect) const;
   // The window after which an object window is placed; null for the top.
   CWndObject* GetZOrderAfter(const CWndObject* window) const;
   // In creation order, which is their z-order from bottom to top.
-  const std::vector<std::unique_ptr<CWndObject>>& ObjectWindows() const { return windows_; }
+  const std::vector<std::unique_ptr<CWndObject>>& ObjectWindows() const override { return windows_; }
 
   // Actions, triggers and timers.
   bool FireActions(std::int32_t trigger, std::int32_t key, std::int32_t modifiers);
@@ -80,10 +89,11 @@ class CWndPage : public platform::Window {
 
   // Posts the request to the action window for this page window (sends it when `send`, so
   // that it runs at once unless the executor is busy).
-  bool RequestAction(ActionRecord record, bool send = false);
+  bool RequestAction(ActionRecord record, bool send = false) override;
 
   // State.
-  CPlate* GetCurrentPage() const { return current_page_; }
+  platform::Window& PageWindow() override { return *this; }
+  CPlate* GetCurrentPage() const override { return current_page_; }
   CPlate* GetPreviousPage() const { return previous_page_; }
   CPlate* GetPendingPage() const { return pending_page_; }
   CBaseObject* GetFrameNode() const { return frame_; }
@@ -94,11 +104,13 @@ class CWndPage : public platform::Window {
   int GetPageWidth() const { return page_width_; }
   int GetPageHeight() const { return page_height_; }
   // The first paint of the built page has shown the object windows.
-  bool WindowsShown() const { return windows_shown_; }
+  bool WindowsShown() const override { return windows_shown_; }
   bool IsCompositionEnabled() const { return composition_enabled_; }
   bool IsLeavePending() const { return leave_pending_; }
   int DelayedHides() const { return delayed_hides_; }
-  CBmp& GetPageBuffer() { return *page_picture_; }
+  CBmp& GetPageBuffer() override { return *page_picture_; }
+  // Where an object window lies on the page (its rectangle is in its container).
+  platform::Rect PageRectOf(const CWndObject& window) const;
   const std::vector<CBaseObject*>& Questions() const { return questions_; }
   // A page transition is being drawn.
   bool IsPageTransitionRunning() const { return page_effect_ != 0; }
@@ -124,7 +136,6 @@ class CWndPage : public platform::Window {
   void DestroyObjectWindows();
   void ClearPage();
   void PlaceInHost(bool resize);
-  void LoadBackgroundPicture();
   void CreateObjectWindows(CBaseObject& object, int pass);
   void UpdateBackgroundSound();
   // Events (WndPageEvents.cpp).
@@ -138,8 +149,9 @@ class CWndPage : public platform::Window {
   void OnAnimationTick();
   void OnActionTimer(int id);
   void StepPageTransition();
-  void EndPageTransition(bool draw_rest);
+  void EndPageTransition();
 
+  std::unique_ptr<IPageHost> own_host_;
   IPageHost* host_ = nullptr;
   std::vector<std::unique_ptr<CWndObject>> windows_;
   CPlate* pending_page_ = nullptr;

@@ -148,6 +148,22 @@ TEST_F(ExecutorQueueTest, ABacklogOfTenThousandDrainsInOrderWithoutNesting) {
   EXPECT_FALSE(ExecutorQueue::Shared().IsBusy(view.Handle()));
 }
 
+TEST_F(ExecutorQueueTest, ASentRequestRunsAtOnceUnlessTheViewIsBusy) {
+  QueueView view("a", log_);
+  view.on_step = [&](ActionRecord& record) {
+    if (record.main_item->text != u"outer") return;
+    EXPECT_TRUE(SendActionRequest(view, Request(u"sent while busy"), nullptr));
+    log_.push_back("outer ends");
+  };
+  EXPECT_TRUE(SendActionRequest(view, Request(u"sent"), nullptr));
+  EXPECT_TRUE(SendActionRequest(view, Request(u"outer"), nullptr));
+  EXPECT_THAT(log_, ElementsAre("a:sent", "a:outer", "outer ends", "a:sent while busy"));
+  platform::Window never_created;
+  EXPECT_FALSE(SendActionRequest(never_created, Request(u"lost"), nullptr));
+  EXPECT_FALSE(PostActionRequest(never_created, Request(u"lost"), nullptr));
+  EXPECT_EQ(ExecutorQueue::Shared().HeldCount(), 0u);
+}
+
 TEST_F(ExecutorQueueTest, AStepThatThrowsLeavesTheViewFree) {
   QueueView view("a", log_);
   view.on_step = [](ActionRecord& record) {
