@@ -2,7 +2,7 @@
 // triggers; keys go on to the page window.
 #include "model/Action.h"
 #include "model/CWObject.h"
-#include "player/PageMessages.h"
+#include "player/PlayerMessages.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
 
@@ -80,7 +80,7 @@ void CWndObject::OnKeyDown(const platform::KeyEvent& event) {
 }
 
 void CWndObject::OnSetFocus(platform::Window* /*previous*/) {
-  if (page_) page_->PageWindow().Send(kMsgObjectFocused, platform::WPARAM(Handle()), 0);
+  if (page_) page_->PageWindow().Send(kMsgPageFocus, platform::WPARAM(Handle()), 0);
 }
 
 void CWndObject::OnMove(platform::Point /*position*/) {
@@ -99,7 +99,7 @@ platform::LRESULT CWndObject::OnMessage(std::uint32_t message, platform::WPARAM 
       return 0;
     case kMsgDropFiles:
       return page_ ? page_->PageWindow().Send(message, wparam, lparam) : 0;
-    case kMsgWindowTag:
+    case kMsgWhatAreYou:
       return GetObjectKind();
     case kMsgRecheckMedia:
       return 0;
