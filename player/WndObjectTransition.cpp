@@ -141,6 +141,8 @@ bool CWndObject::StepTransition(bool show, bool finish) {
       effect_ = 0;
       excluded_ = false;
       transition_picture_.Reset();
+      platform::Window::Show(false);
+      RecomposeUnder(ModelRect());
       return false;
     }
     if (finish) {

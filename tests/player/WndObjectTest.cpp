@@ -419,16 +419,23 @@ TEST_F(WndObjectTest, DrawnShowRevealsTheObjectOnThePage) {
   EXPECT_TRUE(window.IsVisible());
 }
 
+// A show transition that is still running when the object is hidden never shows it.
 TEST_F(WndObjectTest, HidingDuringAShowTransitionKeepsTheObjectHidden) {
-  Load({{.id = 10, .content = At(100, 80, 60, 40, {.in_effect = 7})}}, {{51, 10, kTriggerShow}});
-  TestObjectWnd& window = Window(10);
-  window.Show();
-  Advance(200);
-  window.Hide();
-  Advance(1000);
-  EXPECT_FALSE(window.IsVisible());
-  EXPECT_FALSE(window.IsExcluded());
-  for (std::int32_t origin : page_->Origins()) EXPECT_NE(origin, 51);
+  for (const int in_effect : {7, 30}) {
+    for (const int out_effect : {0, 6}) {
+      SCOPED_TRACE(testing::Message() << in_effect << " then " << out_effect);
+      Load({{.id = 10, .content = At(100, 80, 60, 40, {.in_effect = in_effect, .out_effect = out_effect})}},
+           {{51, 10, kTriggerShow}});
+      TestObjectWnd& window = Window(10);
+      window.Show();
+      Advance(80);
+      window.Hide();
+      Advance(1000);
+      EXPECT_FALSE(window.IsVisible());
+      EXPECT_FALSE(window.IsExcluded());
+      for (std::int32_t origin : page_->Origins()) EXPECT_NE(origin, 51);
+    }
+  }
 }
 
 TEST_F(WndObjectTest, MoveToStepsSpeedPlusOnePixels) {
