@@ -30,16 +30,18 @@ constexpr int kPageHeight = 600;
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-// An object window that draws itself red and notes the status of every WM_SHOWWINDOW.
+// An object window that draws itself in one colour (red unless told) and notes the status of
+// every WM_SHOWWINDOW.
 class TestObjectWnd : public CWndObject {
  public:
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override {
-    if (CanDrawInto(force)) dc.FillRect(Rect::FromSize(x, y, GetPageRect().Width(), GetPageRect().Height()), 0x0000FF);
+    if (CanDrawInto(force)) dc.FillRect(Rect::FromSize(x, y, GetPageRect().Width(), GetPageRect().Height()), colour);
   }
   std::vector<std::int64_t> statuses;
+  platform::COLORREF colour = 0x0000FF;
 
  protected:
-  void PaintContent(platform::DeviceContext& dc) override { dc.FillRect(ClientRect(), 0x0000FF); }
+  void PaintContent(platform::DeviceContext& dc) override { dc.FillRect(ClientRect(), colour); }
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override {
     if (message == platform::WM_SHOWWINDOW && lparam != 0) statuses.push_back(lparam);
     return CWndObject::OnMessage(message, wparam, lparam);
@@ -417,6 +419,26 @@ TEST_F(WndObjectTest, DrawnShowRevealsTheObjectOnThePage) {
   EXPECT_FALSE(window.IsVisible());
   Advance(250);
   EXPECT_TRUE(window.IsVisible());
+}
+
+// Windows lower in z-order cover the page, so the reveal is drawn into them too, and they
+// paint themselves again when it ends.
+TEST_F(WndObjectTest, DrawnShowRevealsOverLowerWindows) {
+  Load({{.id = 10, .content = At(100, 80, 60, 40)}, {.id = 20, .content = At(130, 80, 60, 40, {.in_effect = 7})}}, {});
+  TestObjectWnd& lower = Window(10);
+  lower.colour = 0xFF0000;  // blue
+  TestObjectWnd& upper = Window(20);
+  lower.Show();
+  upper.Show();
+  Advance(250);  // 30 of 60 columns of the upper object: page columns 130 to 159
+  platform::RgbaImage picture = testsupport::GrabWindow(lower);
+  EXPECT_EQ(picture.At(5, 5), 0x0000FFFFu);   // its own blue (RGBA)
+  EXPECT_EQ(picture.At(35, 5), 0xFF0000FFu);  // the revealed red
+  EXPECT_EQ(picture.At(59, 39), 0xFF0000FFu);
+  Advance(250);
+  EXPECT_TRUE(upper.IsVisible());
+  picture = testsupport::GrabWindow(lower);
+  EXPECT_EQ(picture.At(35, 5), 0x0000FFFFu);
 }
 
 // A show transition that is still running when the object is hidden never shows it.
