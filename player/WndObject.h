@@ -196,6 +196,8 @@ class CWndObject : public platform::Window {
   // The model's rectangle on the current page, at its run-time position and size when a
   // Move To or Size To has changed them.
   platform::Rect ModelRect() const;
+  // The modification time last seen of the object's file (see HasFileChanged).
+  std::int64_t& FileStamp() { return file_stamp_; }
   // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
   // After a trigger fired at least one action (a text window then clears its selection).
