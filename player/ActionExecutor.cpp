@@ -68,29 +68,29 @@ const ActionTypeRow* FindActionType(std::int32_t type) {
   return it == std::end(kActionTypes) ? nullptr : &*it;
 }
 
-void RunInView(IActionView* view, platform::Window* page_window_window, ActionRecord& record) {
+void RunInView(IActionView& view, platform::Window* page_window_window, ActionRecord& record) {
   auto* page_window = dynamic_cast<CWndPage*>(page_window_window);
   if (!record.main_item) {
     // The page window's resume request: the page change it put off goes on now.
     if (page_window) page_window->SetPage(page_window->GetPendingPage(), true, true);
     return;
   }
-  CTitleData& title = view->Title();
+  CTitleData& title = view.Title();
   CActionItem* step = &*record.main_item;
   if (!step->conditions.Evaluate(title)) {
     if (!record.else_item) return;
     step = &*record.else_item;
   }
-  ActionContext context{*view, title, page_window ? page_window : view->GetActivePageWnd(), record, *step};
+  ActionContext context{view, title, page_window ? page_window : view.GetActivePageWnd(), record, *step};
   DispatchAction(context);
 }
 
 void RunRequest(platform::Window& window, platform::Window* page_window, ActionRecord& record) {
   if (auto* view = dynamic_cast<IActionView*>(&window)) {
-    RunInView(view, page_window, record);
+    RunInView(*view, page_window, record);
   } else if (auto* program_view = dynamic_cast<CVeltryView*>(&window)) {
     CViewActionHost host(*program_view);
-    RunInView(&host, page_window, record);
+    RunInView(host, page_window, record);
   }
 }
 

@@ -179,7 +179,10 @@ void RunLaunch(ActionContext& c) {
 
 void RunExit(ActionContext& c) {
   CWndPage* page_window = c.page_window;
-  if (page_window && page_window->HasLeaveActions() && !(c.item.flags & kActionFlagExitDirect)) {
+  // A page already waiting for its leave work (an earlier Exit or page change) waits for it
+  // here too, so the frame closes once, after the hide actions.
+  const bool leaving = page_window && (page_window->HasLeaveActions() || page_window->IsLeavePending());
+  if (leaving && !(c.item.flags & kActionFlagExitDirect)) {
     page_window->SetPage(nullptr, false, false);
     // The page window asks again, with the direct flag, when its leave work is done.
     if (page_window->HasPendingLeave()) return;

@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+#include "platform/richtext/RichTextView.h"
+
 #include "model/AssignableUnit.h"
 #include "model/StringResource.h"
 #include "model/TitleRandom.h"
@@ -11,6 +13,7 @@
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
 #include "player/OnlineCheck.h"
 #include "player/TitleStateHooks.h"
@@ -58,6 +61,7 @@ CAppCommon::CAppCommon() {
 }
 
 CAppCommon::~CAppCommon() {
+  rich_text_work_.reset();
   if (g_app_common == this) g_app_common = nullptr;
 }
 
@@ -100,6 +104,37 @@ void CAppCommon::CloseTitle() {
 void CAppCommon::Shutdown() {
   CloseTitle();
   for (platform::Cursor& cursor : cursors_) cursor = platform::Cursor();
+  rich_text_work_.reset();
+}
+
+bool CAppCommon::ZoomBitmap(CBmp& picture, int x, int y) const {
+  if (x == 0) x = main_view_ ? main_view_->GetZoom() : 100;
+  if (y == 0) y = x;
+  if (x == 100 && y == 100) return true;
+  if (picture.IsEmpty() || picture.HasAlpha() || picture.IsMetafile() || !picture.GetDC()) return false;
+  const bool masked = picture.IsMaskMode();
+  // A masked picture is two halves side by side: each half scales alike.
+  const int half = picture.Width();
+  const int width = masked ? 2 * (half * x / 100) : half * x / 100;
+  const int height = picture.Height() * y / 100;
+  if (width <= 0 || height <= 0) return false;
+  CBmp scaled;
+  if (!scaled.Create(width, height) || !scaled.GetDC()) return false;
+  platform::DeviceContext& target = *scaled.GetDC();
+  const int scaled_half = masked ? width / 2 : width;
+  target.SetStretchMode(platform::HALFTONE);
+  target.StretchBlt(0, 0, scaled_half, height, *picture.GetDC(), 0, 0, half, picture.Height(), platform::SRCCOPY);
+  if (masked) {
+    // The mask stays black and white.
+    target.SetStretchMode(platform::COLORONCOLOR);
+    target.StretchBlt(scaled_half, 0, scaled_half, height, *picture.GetDC(), half, 0, half, picture.Height(),
+                      platform::SRCCOPY);
+  }
+  const platform::COLORREF transparent = picture.GetTransparentColour();
+  if (!picture.Copy(scaled)) return false;
+  if (masked) picture.SetMaskMode(true);
+  picture.SetTransparentColour(transparent);
+  return true;
 }
 
 std::u16string CAppCommon::GetDefaultTitlesFolder() const {

@@ -7,12 +7,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/MessageTexts.h"
 #include "model/TitleData.h"
 #include "platform/win/Cursor.h"
 
+namespace platform {
+struct Rect;
+namespace richtext {
+class RichTextView;
+}
+}  // namespace platform
+
 class CBaseObject;
+class CBmp;
 class CMainFrame;
 class CVeltryView;
 
@@ -57,6 +66,14 @@ class CAppCommon {
   // `created` becomes 1 when no launcher of that name existed before.
   int CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created);
 
+  // Scales a picture to x and y percent (0 for x: the main view's zoom; 0 for y: as x);
+  // true when it has the requested scale. Empty, alpha and metafile pictures are not scaled.
+  bool ZoomBitmap(CBmp& picture, int x, int y) const;
+  // Fills a rich-text template: `text` comes in as plain text (UTF-8) and goes out as the
+  // template's RTF with that text inserted at its end (insert) or in place of its text, in the
+  // format of its first character (replace); the rectangle grows to hold the result.
+  void ReplaceRichText(std::string_view rtf, std::string& text, platform::Rect& rect, bool insert);
+
   // Tests run the player from a folder of their choosing; set before InitAppCommon.
   void SetExecutableFolder(std::string folder);
 
@@ -69,6 +86,7 @@ class CAppCommon {
   platform::Cursor cursors_[6];
   bool full_screen_ = false;
   CVeltryView* main_view_ = nullptr;
+  std::unique_ptr<platform::richtext::RichTextView> rich_text_work_;
 };
 
 // The one application object's common part; it exists while a CApp lives.

@@ -140,6 +140,12 @@ bool CBmp::ReadBmpFile(const std::string& path) {
   }
   const auto dib = DibFromBmp(*bytes, true);
   if (!dib) return false;
+  // Run-length encoded bits are left to the image library, which decodes them.
+  if (const auto header = platform::ReadDibHeader(*dib); !header && LoadImage(path, nullptr, 0, false)) {
+    mask_mode_ = false;
+    width_ = bitmap_->Width();
+    return true;
+  }
   return CreateFromDib(*dib);
 }
 

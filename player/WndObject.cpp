@@ -168,6 +168,10 @@ void CWndObject::OnPaint(platform::DeviceContext& dc) {
     hide_picture_.Draw(dc, 0, 0);
     return;
   }
+  if (under_reveal_active_ && !under_reveal_.IsEmpty()) {
+    under_reveal_.Draw(dc, 0, 0);
+    return;
+  }
   PaintContent(dc);
 }
 
@@ -183,6 +187,8 @@ void CWndObject::OnDestroy() {
   transition_picture_.Reset();
   hide_picture_.Reset();
   hiding_drawn_ = false;
+  under_reveal_.Reset();
+  under_reveal_active_ = false;
 }
 
 void CWndObject::WriteBackGeometry() {

@@ -28,6 +28,7 @@ class CBaseObject;
 class CCWObject;
 class CPlate;
 class CRes;
+class CTransition;
 class CVariable;
 class IWndObjectPage;
 
@@ -195,6 +196,8 @@ class CWndObject : public platform::Window {
   // The model's rectangle on the current page, at its run-time position and size when a
   // Move To or Size To has changed them.
   platform::Rect ModelRect() const;
+  // The modification time last seen of the object's file (see HasFileChanged).
+  std::int64_t& FileStamp() { return file_stamp_; }
   // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
   // After a trigger fired at least one action (a text window then clears its selection).
@@ -210,6 +213,8 @@ class CWndObject : public platform::Window {
   void PlaceFly(bool show, int effect);
   void StepFly(bool show);
   void DrawRevealStep(bool show);
+  void DrawRevealOnLowerWindows(const CTransition& start);
+  void EndRevealOnLowerWindows();
   void EndShow();
   void EndHide();
   void MoveWindowTo(const platform::Rect& rect);
@@ -255,6 +260,10 @@ class CWndObject : public platform::Window {
   // What the window shows while a drawn hide transition uncovers the page behind it.
   CBmp hide_picture_;
   bool hiding_drawn_ = false;
+  // What the window shows while an object above it is revealed over it: its own look with the
+  // revealed parts drawn in.
+  CBmp under_reveal_;
+  bool under_reveal_active_ = false;
   bool background_stale_ = false;
   bool natural_size_ = true;
 };

@@ -22,18 +22,20 @@ bool IsInQuestion(const CCWObject& model) { return model.GetParent() && model.Ge
 
 void CWndObject::Show() {
   if (flags_ & kFlagShown) return;
+  // Shown again while its hide still waits for its delay: the hide is off, nothing else.
+  if (KillTimer(TimerSpace::Fixed, kHideDelayTimer)) {
+    flags_ |= kFlagShown;
+    return;
+  }
   for (CWndObject* child : children_)
     if (child->visible_) child->Show();
   flags_ |= kFlagShown;
   const Rect rect = ModelRect();
   const bool has_effect = HasEffect(true);
   if (!has_effect && !IsInQuestion(*model_)) MoveWindowTo(rect);
-  bool drawn_prepared = false;
-  if (effect_ == 0 && has_effect) {
-    PrepareTransition(true);
-    drawn_prepared = IsDrawnEffect(effect_);
-  }
-  if (!drawn_prepared) platform::Window::Show(true);
+  if (effect_ == 0 && has_effect) PrepareTransition(true);
+  // A drawn effect reveals the object on the page first and shows the window at its end.
+  if (!IsDrawnEffect(effect_)) platform::Window::Show(true);
   Send(platform::WM_SHOWWINDOW, 1, kShowStatusShown);
   RecomposeUnder(rect);
 }
@@ -42,6 +44,8 @@ void CWndObject::Hide() {
   const Rect rect = GetPageRect();
   if (flags_ & kFlagShown) {
     flags_ &= ~kFlagShown;
+    // Hidden while its show still waits for its delay: it never appeared, so nothing runs.
+    if (KillTimer(TimerSpace::Fixed, kShowDelayTimer)) return;
     if (HasEffect(false)) {
       Send(platform::WM_SHOWWINDOW, 0, kShowStatusHideRequested);
       return;

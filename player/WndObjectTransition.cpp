@@ -7,6 +7,7 @@
 
 #include "model/CWObject.h"
 #include "model/GroupObject.h"
+#include "model/Transition.h"
 #include "model/Plate.h"
 #include "model/TitleRandom.h"
 #include "player/TransitionDraw.h"
@@ -141,6 +142,9 @@ bool CWndObject::StepTransition(bool show, bool finish) {
       effect_ = 0;
       excluded_ = false;
       transition_picture_.Reset();
+      platform::Window::Show(false);
+      EndRevealOnLowerWindows();
+      RecomposeUnder(ModelRect());
       return false;
     }
     if (finish) {
@@ -183,10 +187,13 @@ void CWndObject::StepFly(bool show) {
 void CWndObject::DrawRevealStep(bool show) {
   CTransition& state = model_->GetTransition();
   if (show) {
+    // Every drawing of this step starts from the same state.
+    const CTransition start = state;
     if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC())
       DrawTransitionStep(state, *page_dc, current_rect_.left, current_rect_.top, transition_picture_, effect_, step_,
                          steps_);
     page_->PageWindow().InvalidateRect(current_rect_);
+    DrawRevealOnLowerWindows(start);
     return;
   }
   if (platform::DeviceContext* own = hide_picture_.GetDC())
@@ -194,10 +201,51 @@ void CWndObject::DrawRevealStep(bool show) {
   Invalidate();
 }
 
+// Windows lower in z-order cover the page picture, so the reveal is drawn into them as well.
+void CWndObject::DrawRevealOnLowerWindows(const CTransition& start) {
+  for (const auto& owned : page_->ObjectWindows()) {
+    CWndObject* lower = owned.get();
+    if (lower == this) break;
+    if (!lower->IsVisible()) continue;
+    const Rect area = lower->PageRectOnPage();
+    if (area.Intersect(current_rect_).IsEmpty()) continue;
+    const int dx = current_rect_.left - area.left, dy = current_rect_.top - area.top;
+    if (!lower->under_reveal_active_) {
+      if (!lower->under_reveal_.Create(area.Width(), area.Height()) || !lower->under_reveal_.GetDC()) continue;
+      platform::DeviceContext& dc = *lower->under_reveal_.GetDC();
+      if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC())
+        dc.BitBlt(0, 0, area.Width(), area.Height(), *page_dc, area.left, area.top, platform::SRCCOPY);
+      lower->Draw(dc, 0, 0, true);
+      lower->under_reveal_active_ = true;
+    }
+    CTransition state = start;
+    DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx, dy, transition_picture_, effect_, step_, steps_);
+    if (lower->HasTransitionPicture() && lower->transition_picture_.GetDC()) {
+      state = start;
+      DrawTransitionStep(state, *lower->transition_picture_.GetDC(), dx, dy, transition_picture_, effect_, step_,
+                         steps_);
+    }
+    lower->Invalidate();
+  }
+}
+
+void CWndObject::EndRevealOnLowerWindows() {
+  if (!page_) return;
+  for (const auto& owned : page_->ObjectWindows()) {
+    CWndObject* lower = owned.get();
+    if (lower == this) break;
+    if (!lower->under_reveal_active_) continue;
+    lower->under_reveal_active_ = false;
+    lower->under_reveal_.Reset();
+    lower->Invalidate();
+  }
+}
+
 void CWndObject::EndShow() {
   const bool drawn = IsDrawnEffect(effect_);
   const bool fly = IsFlyEffect(effect_);
   effect_ = 0;
+  EndRevealOnLowerWindows();
   if (fly) MoveWindowTo(current_rect_);
   if (drawn) platform::Window::Show(true);
   excluded_ = false;

@@ -271,7 +271,7 @@ TEST_F(BmpTest, MetafileSizesComeFromTheirHeaders) {
 }
 
 TEST_F(BmpTest, BmpFilesReadAsTheReferenceDecodesThem) {
-  for (const char* name : {"bits1", "bits4", "bits8", "bits24", "v5header"}) {
+  for (const char* name : {"bits1", "bits4", "bits8", "bits24", "v5header", "rle8"}) {
     SCOPED_TRACE(name);
     const std::string base = std::string(MARIVEL_TEST_FIXTURES) + "/imagelib/" + name;
     CBmp bmp;

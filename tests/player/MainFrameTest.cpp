@@ -9,6 +9,8 @@
 #include "player/SplashDlg.h"
 #include "player/VeltryDoc.h"
 #include "tests/player/ShellTestSupport.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/WindowPicture.h"
 #include "tests/support/InputInjector.h"
 
 namespace shelltest {
@@ -175,10 +177,39 @@ TEST_F(MainFrameTest, PackagedResourcesGetTheirOwnTemporaryFiles) {
   for (const std::string& file : made) EXPECT_FALSE(fs::exists(file)) << file;
 }
 
-TEST_F(MainFrameTest, AboutBoxWithoutItsPictureShowsTheError) {
+TEST_F(MainFrameTest, AboutBoxShowsItsPictureAndVersionUntilClicked) {
   ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  platform::Rect shown;
+  platform::RgbaImage picture;
+  platform::SetModalIdleHandler([&] {
+    platform::Window* about = platform::FindTopLevelWindow(u"MarivelSplash", {});
+    if (!about || !shown.IsEmpty()) return false;
+    shown = about->WindowRect();
+    picture = platform::GrabWindowPicture(*about);
+    testsupport::InjectClick(*about, {10, 10});
+    return true;
+  });
   Frame().Send(platform::WM_SYSCOMMAND, kCmdAppAbout);
   Pump();
+  platform::SetModalIdleHandler({});
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  ASSERT_FALSE(shown.IsEmpty()) << "the About box stays until clicked";
+  EXPECT_EQ(platform::FindTopLevelWindow(u"MarivelSplash", {}), nullptr);
+  // Centred over the frame.
+  const platform::Rect frame = Frame().WindowRect();
+  EXPECT_EQ(shown.left + shown.Width() / 2, frame.left + frame.Width() / 2);
+  // The version text is drawn in the corner, above the bottom margin.
+  int text_pixels = 0;
+  for (int y = picture.height - 60; y < picture.height - 25; ++y) {
+    for (int x = picture.width / 2; x < picture.width - 5; ++x) text_pixels += picture.At(x, y) != picture.At(5, picture.height - 5);
+  }
+  EXPECT_GT(text_pixels, 10);
+}
+
+TEST_F(MainFrameTest, MissingBuiltInPictureShowsTheErrorOnce) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  CSplashDlg missing(7777, &Frame());
+  EXPECT_EQ(missing.DoModal(), -1);
   EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32036});
 }
 
