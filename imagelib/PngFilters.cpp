@@ -58,11 +58,26 @@ void UnfilterPortable(uint8_t filter, const uint8_t* in, uint8_t* out, const uin
 // Sub, Average and Paeth depend on the pixel to the left, so these take one pixel per step in
 // one register (as libpng's and other fast decoders' vector code does); Up takes 16 bytes.
 
+// Loads a pixel's bytes into the low end of a register, without going through memory (which
+// would stall on store forwarding).
 template <uint32_t Unit>
 inline __m128i LoadPixel(const uint8_t* p) {
-  uint64_t v = 0;
-  std::memcpy(&v, p, Unit);
-  return _mm_cvtsi64_si128(static_cast<long long>(v));
+  uint32_t low = 0;
+  uint16_t high = 0;
+  if constexpr (Unit == 3) {
+    std::memcpy(&high, p, 2);
+    return _mm_cvtsi32_si128(static_cast<int>(high | uint32_t{p[2]} << 16));
+  } else if constexpr (Unit == 4) {
+    std::memcpy(&low, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int>(low));
+  } else if constexpr (Unit == 6) {
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + 4, 2);
+    return _mm_cvtsi64_si128(static_cast<long long>(low | uint64_t{high} << 32));
+  } else {
+    static_assert(Unit == 8);
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
 }
 
 // Writes 8 bytes: the pixel and bytes that the next pixels (or the slack) take.
