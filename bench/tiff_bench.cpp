@@ -1,6 +1,7 @@
 // TIFF decoding from memory: the library's one-call load against libtiff reading the same
-// file's strips (TIFFReadEncodedStrip) through a memory client. Pictures are written once by
-// libtiff in each compression the reader supports.
+// file's strips (TIFFReadEncodedStrip) through a memory client, each into a fresh result per
+// load. Pictures are written once by libtiff in each compression the reader supports, large
+// and small; before it is timed, each case checks that both sides give the same pixels.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <tiffio.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -17,18 +19,18 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
 
 struct Setting {
   uint16_t compression;
   uint16_t predictor;
   uint16_t planar;
   uint32_t rowsPerStrip;
+  uint32_t width = 1024, height = 768;
 };
 
 // A photograph-like picture: smooth gradients with a little noise.
 Bytes MakeFile(const Setting& s) {
+  const uint32_t kWidth = s.width, kHeight = s.height;
   char path[64];
   std::snprintf(path, sizeof path, "/tmp/tiff_bench_%d.tif", static_cast<int>(getpid()));
   TIFF* tiff = TIFFOpen(path, "w");
@@ -65,9 +67,9 @@ Bytes MakeFile(const Setting& s) {
   return bytes;
 }
 
-// The library allocates its stream copy and result afresh for every load, libtiff here reuses
-// one output buffer. Keeping freed memory in the process times both on warm pages, so that
-// the figures compare decoding rather than the system's page faults.
+// Both sides allocate their result afresh for every load. Keeping freed memory in the process
+// times both on warm pages, so that the figures compare decoding rather than the system's page
+// faults.
 const bool kWarmHeap = [] {
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
@@ -81,8 +83,13 @@ const Setting kSettings[] = {
     {COMPRESSION_LZW, 2, PLANARCONFIG_CONTIG, 8},
     {COMPRESSION_LZW, 2, PLANARCONFIG_SEPARATE, 8},
     {COMPRESSION_LZW, 1, PLANARCONFIG_CONTIG, 1},
+    {COMPRESSION_NONE, 1, PLANARCONFIG_CONTIG, 8, 160, 120},
+    {COMPRESSION_PACKBITS, 1, PLANARCONFIG_CONTIG, 8, 160, 120},
+    {COMPRESSION_LZW, 2, PLANARCONFIG_CONTIG, 8, 160, 120},
 };
-const char* const kNames[] = {"none", "packbits", "lzw", "lzw_predictor", "lzw_planar", "lzw_rows1"};
+const char* const kNames[] = {"none",        "packbits",       "lzw",           "lzw_predictor", "lzw_planar",
+                              "lzw_rows1",   "none_160x120",   "packbits_160x120", "lzw_predictor_160x120"};
+constexpr int kSettingCount = static_cast<int>(std::size(kSettings));
 
 const Bytes& File(size_t index) {
   static std::vector<Bytes> files = [] {
@@ -119,42 +126,82 @@ toff_t SizeProc(thandle_t h) { return static_cast<Memory*>(h)->data->size(); }
 int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
+TIFF* OpenMemory(Memory& memory) {
+  return TIFFClientOpen("memory", "rm", &memory, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc);
+}
+
+// Whether the library's result holds libtiff's RGBA reading of the file.
+bool SamePixels(const Bytes& file) {
+  TIFFSetWarningHandler(nullptr);
+  Memory memory{&file, 0};
+  TIFF* tiff = OpenMemory(memory);
+  if (!tiff) return false;
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  std::vector<uint32_t> raster(size_t{width} * height);
+  const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+  TIFFClose(tiff);
+  HGLOBAL dib = nullptr, palette = nullptr;
+  if (!read || ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) !=
+                   IMAGE_FINISHED)
+    return false;
+  const auto* bits = static_cast<const uint8_t*>(ImageGlobalLock(dib)) + IMAGELIB_DIB_BITS_OFFSET;
+  const size_t stride = (size_t{width} * 3 + 3) & ~size_t{3};
+  bool same = true;
+  for (uint32_t y = 0; same && y < height; ++y)
+    for (uint32_t x = 0; same && x < width; ++x) {
+      const uint32_t rgba = raster[size_t{y} * width + x];
+      const uint8_t* bgr = bits + (height - 1 - y) * stride + 3 * x;
+      same = bgr[0] == TIFFGetB(rgba) && bgr[1] == TIFFGetG(rgba) && bgr[2] == TIFFGetR(rgba);
+    }
+  ImageGlobalUnlock(dib);
+  ImageLoadCleanup(&dib, &palette);
+  return same;
+}
+
+int64_t PixelBytes(const Setting& s) { return int64_t{s.width} * s.height * 3; }
+
 void BM_ImageLib(benchmark::State& state) {
+  const Setting& setting = kSettings[state.range(0)];
   const Bytes& file = File(static_cast<size_t>(state.range(0)));
   state.SetLabel(kNames[state.range(0)]);
+  if (!SamePixels(file)) return state.SkipWithError("the library's pixels differ from libtiff's");
   for (auto _ : state) {
     HGLOBAL dib = nullptr, palette = nullptr;
     const int32_t answer = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr);
     if (answer != IMAGE_FINISHED) state.SkipWithError("load failed");
     ImageLoadCleanup(&dib, &palette);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(int64_t(state.iterations()) * PixelBytes(setting));
 }
 
 void BM_Libtiff(benchmark::State& state) {
+  const Setting& setting = kSettings[state.range(0)];
   const Bytes& file = File(static_cast<size_t>(state.range(0)));
   state.SetLabel(kNames[state.range(0)]);
+  if (!SamePixels(file)) return state.SkipWithError("the library's pixels differ from libtiff's");
   TIFFSetWarningHandler(nullptr);
-  std::vector<uint8_t> pixels(kWidth * kHeight * 3);
   for (auto _ : state) {
     Memory memory{&file, 0};
-    TIFF* tiff = TIFFClientOpen("memory", "rm", &memory, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
-                                UnmapProc);
+    TIFF* tiff = OpenMemory(memory);
     const tstrip_t strips = TIFFNumberOfStrips(tiff);
     const tmsize_t stripSize = TIFFStripSize(tiff);
-    uint8_t* out = pixels.data();
+    // A fresh result per load, as the library allocates one (not zeroed: both write every row).
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(strips) * size_t(stripSize)]);
+    uint8_t* out = pixels.get();
     for (tstrip_t s = 0; s < strips; ++s) {
       const tmsize_t n = TIFFReadEncodedStrip(tiff, s, out, stripSize);
       if (n < 0) state.SkipWithError("libtiff failed");
       out += n;
     }
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
     TIFFClose(tiff);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(int64_t(state.iterations()) * PixelBytes(setting));
 }
 
 }  // namespace
 
-BENCHMARK(BM_ImageLib)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libtiff)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageLib)->DenseRange(0, kSettingCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Libtiff)->DenseRange(0, kSettingCount - 1)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 // straight into the bottom-up DIB.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "FormatTable.h"
@@ -83,6 +84,7 @@ struct JpegState final : ImageReaderState {
   bool created = false;
   bool firstStep = true;
   int32_t outputRow = 0;
+  int32_t handedRow = 0;  // the lowest DIB row handed to libjpeg
   uint64_t stride = 0;
   JDIMENSION rowsPerRead = 1;
   JSAMPARRAY rows = nullptr;  // row addresses into the DIB, from libjpeg's image pool
@@ -219,6 +221,7 @@ void ReadHeaderStep(void* context) {
   step.info->width = static_cast<int32_t>(cinfo->output_width);
   step.info->height = static_cast<int32_t>(cinfo->output_height);
   step.info->bitsPerPixel = onePerPixel ? 8 : 24;
+  step.info->writesEveryRow = true;
   step.answer = 0;
 }
 
@@ -271,6 +274,11 @@ void BuildJpegPalette(const jpeg_decompress_struct& cinfo, Rgb palette[256]) {
   for (int i = count; i < 256; ++i) palette[i] = Rgb{0, 0, 0};
 }
 
+// The rows below those handed to libjpeg (the DIB is bottom-up) are zeroed when the load ends.
+void ZeroRowsNotHanded(const JpegState& state, SerialImageContext& load) {
+  std::memset(load.pixels, 0, static_cast<size_t>(static_cast<uint64_t>(std::max(state.handedRow, 0)) * state.stride));
+}
+
 struct DataStep {
   JpegState* state;
   SerialImageContext* load;
@@ -288,6 +296,10 @@ void ReadDataStep(void* context) {
     const JDIMENSION wanted = std::min(state.rowsPerRead, cinfo->output_height - cinfo->output_scanline);
     for (JDIMENSION i = 0; i < wanted; ++i)
       state.rows[i] = load.pixels + static_cast<uint64_t>(state.outputRow - static_cast<int32_t>(i)) * state.stride;
+    // Zeroed as they are handed over (while they are in the cache) for the padding, and for
+    // rows that libjpeg leaves unfinished when it fails.
+    state.handedRow = state.outputRow + 1 - static_cast<int32_t>(wanted);
+    std::memset(state.rows[wanted - 1], 0, static_cast<size_t>(wanted * state.stride));
     const JDIMENSION got = jpeg_read_scanlines(cinfo, state.rows, wanted);
     state.outputRow -= static_cast<int32_t>(got);
     stalled = got == 0;
@@ -296,6 +308,7 @@ void ReadDataStep(void* context) {
     step.answer = IMAGE_STEP_DONE;
     return;
   }
+  ZeroRowsNotHanded(state, load);
   if (cinfo->quantize_colors || cinfo->out_color_space == JCS_GRAYSCALE) BuildJpegPalette(*cinfo, load.palette);
   state.paletteBuilt = true;
   if (!stalled) jpeg_finish_decompress(cinfo);
@@ -311,10 +324,12 @@ int32_t ReadJpegData(SerialImageContext& load, bool final) {
   if (state.firstStep) {
     state.firstStep = false;
     state.outputRow = load.info.height - 1;
+    state.handedRow = load.info.height;
   }
   DataStep step{&state, &load, IMAGE_FINISHED};
   if (!RunJpegGuarded(state.errors, ReadDataStep, &step)) {
     // The load keeps the rows decoded so far, with the colours they were decoded to.
+    ZeroRowsNotHanded(state, load);
     if (!state.paletteBuilt && (state.cinfo.quantize_colors || state.cinfo.out_color_space == JCS_GRAYSCALE))
       BuildJpegPalette(state.cinfo, load.palette);
     state.Destroy();

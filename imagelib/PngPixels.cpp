@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "RedBlueSwap.h"
+
 namespace imagelib {
 namespace {
 
@@ -64,6 +66,10 @@ void PngPixelWriter::Row(const uint8_t* raw, uint32_t pixels, const PngPass& pas
       break;
     }
     case PngOutput::Bgr:
+      if (dx == 1 && (spp == 3 || spp == 4)) {
+        (spp == 3 ? RgbToBgr : RgbaToBgr)(s, row + 3 * x0, pixels, true);
+        break;
+      }
       for (uint32_t i = 0, x = x0; i < pixels; ++i, x += dx) {
         const uint8_t* p = s + i * spp;
         uint8_t* o = row + 3 * x;

@@ -251,6 +251,9 @@ int32_t ReadChunks(ImageMemStream* stream, PngState& s) {
     if (tag == Tag("idat")) {
       if (length > remaining) return kBadData;
       if (s.idat.size() + length > MaxImageBytes()) return IMAGE_NO_MEMORY;
+      // The data cannot be longer than the rest of the file; one allocation spares the copies
+      // of a growing buffer.
+      if (s.idat.empty()) s.idat.reserve(static_cast<size_t>(std::min<uint64_t>(remaining, MaxImageBytes())));
       s.idat.insert(s.idat.end(), stream->base + start, stream->base + start + length);
     } else if (tag == Tag("plte")) {
       if (s.colourType == kPalette) answer = ReadPlte(stream, s, length);

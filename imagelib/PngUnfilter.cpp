@@ -1,7 +1,6 @@
 #include "PngUnfilter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace imagelib {
@@ -17,51 +16,22 @@ uint64_t PassExtent(uint64_t size, uint32_t start, uint32_t step) {
 
 uint64_t RowBytes(uint64_t pixels, uint64_t bitsPerPixel) { return (pixels * bitsPerPixel + 7) / 8; }
 
-uint8_t Paeth(int left, int up, int upperLeft) {
-  const int pa = std::abs(up - upperLeft);
-  const int pb = std::abs(left - upperLeft);
-  const int pc = std::abs(left + up - 2 * upperLeft);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(left);
-  return static_cast<uint8_t>(pb <= pc ? up : upperLeft);
-}
-
-void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* up, uint32_t bytes, uint32_t unit) {
-  const uint32_t lead = std::min(unit, bytes);
-  switch (filter) {
-    case 1:
-      for (uint32_t i = unit; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - unit]);
-      break;
-    case 2:
-      for (uint32_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
-      break;
-    case 3:
-      for (uint32_t i = 0; i < lead; ++i) row[i] = static_cast<uint8_t>(row[i] + (up[i] >> 1));
-      for (uint32_t i = unit; i < bytes; ++i)
-        row[i] = static_cast<uint8_t>(row[i] + ((row[i - unit] + up[i]) >> 1));
-      break;
-    case 4:
-      for (uint32_t i = 0; i < lead; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
-      for (uint32_t i = unit; i < bytes; ++i)
-        row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - unit], up[i], up[i - unit]));
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
-PngUnfilter::PngUnfilter(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced, PngRowSink& sink)
+PngUnfilter::PngUnfilter(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced, PngRowSink& sink,
+                         PngFilterPath path)
     : width_(width),
       height_(height),
       bitsPerPixel_(bitsPerPixel),
       filterUnit_(std::max<uint32_t>(1, bitsPerPixel / 8)),
       passes_(interlaced ? kAdam7 : kPlain),
       passCount_(interlaced ? 7 : 1),
-      sink_(sink) {
+      sink_(sink),
+      path_(path) {
   const auto full = static_cast<size_t>(RowBytes(width, bitsPerPixel));
-  current_.assign(full, 0);
-  previous_.assign(full, 0);
+  pending_.assign(full, 0);
+  current_.assign(full + kPngFilterSlack, 0);
+  previous_.assign(full + kPngFilterSlack, 0);
   StartPass();
 }
 
@@ -90,13 +60,13 @@ void PngUnfilter::StartPass() {
   std::fill(previous_.begin(), previous_.end(), 0);
 }
 
-void PngUnfilter::FinishRow() {
+void PngUnfilter::FinishRow(const uint8_t* filtered) {
   if (filter_ > 4) {
     badFilter_ = true;
     pass_ = passCount_;
     return;
   }
-  Unfilter(filter_, current_.data(), previous_.data(), rowBytes_, filterUnit_);
+  UnfilterPngRow(path_, filter_, filtered, current_.data(), previous_.data(), rowBytes_, filterUnit_);
   const PngPass& p = passes_[pass_];
   sink_.Row(current_.data(), passPixels_, p, p.y0 + row_ * p.dy);
   current_.swap(previous_);
@@ -119,12 +89,21 @@ void PngUnfilter::Write(std::span<const uint8_t> bytes) {
       haveFilter_ = true;
       continue;
     }
+    // A row that the piece holds whole is unfiltered straight from it; one split between
+    // pieces is gathered first.
+    if (filled_ == 0 && left >= rowBytes_) {
+      const uint32_t size = rowBytes_;  // the next pass may have other rows
+      FinishRow(data);
+      data += size;
+      left -= size;
+      continue;
+    }
     const size_t take = std::min<size_t>(left, rowBytes_ - filled_);
-    std::memcpy(current_.data() + filled_, data, take);
+    std::memcpy(pending_.data() + filled_, data, take);
     filled_ += static_cast<uint32_t>(take);
     data += take;
     left -= take;
-    if (filled_ == rowBytes_) FinishRow();
+    if (filled_ == rowBytes_) FinishRow(pending_.data());
   }
 }
 

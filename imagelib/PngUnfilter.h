@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Inflate.h"
+#include "PngFilters.h"
 
 namespace imagelib {
 
@@ -27,7 +28,8 @@ class PngRowSink {
 class PngUnfilter final : public InflateSink {
  public:
   // `bitsPerPixel`: depth times samples per pixel.
-  PngUnfilter(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced, PngRowSink& sink);
+  PngUnfilter(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced, PngRowSink& sink,
+              PngFilterPath path = BestPngFilterPath());
 
   void Write(std::span<const uint8_t> bytes) override;
 
@@ -40,13 +42,14 @@ class PngUnfilter final : public InflateSink {
 
  private:
   void StartPass();
-  void FinishRow();
+  void FinishRow(const uint8_t* filtered);
 
   uint32_t width_, height_, bitsPerPixel_;
   uint32_t filterUnit_;  // bytes per complete pixel, at least 1
   const PngPass* passes_;
   uint32_t passCount_;
   PngRowSink& sink_;
+  PngFilterPath path_;
 
   uint32_t pass_ = 0;
   uint32_t passPixels_ = 0;  // pixels per row of the current pass
@@ -57,6 +60,7 @@ class PngUnfilter final : public InflateSink {
   bool haveFilter_ = false;
   uint8_t filter_ = 0;
   bool badFilter_ = false;
+  std::vector<uint8_t> pending_;  // a row's filtered bytes, when it arrives in pieces
   std::vector<uint8_t> current_, previous_;
 };
 

@@ -51,7 +51,8 @@ struct ImageInfo {
   int32_t percent = 0;
   ScreenPlacement screen;  // set by a reader whose image is to be placed on a larger screen
   // Set by a reader whose data step writes every byte of every row, padding included, before it
-  // succeeds: its pixel area is then not zeroed first.
+  // succeeds, and whose result keeps its depth: its pixel area is then not zeroed first, and is
+  // only as large as the result.
   bool writesEveryRow = false;
   std::unique_ptr<ImageReaderState> reader;
 };

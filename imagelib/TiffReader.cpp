@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include "FormatTable.h"
+#include "RedBlueSwap.h"
 #include "TiffDirectory.h"
 #include "TiffLzwDecoder.h"
 #include "TrackedMemory.h"
@@ -331,65 +329,13 @@ struct DibRows {
   void Pad(uint8_t* row) const { std::memset(row + rowBytes, 0, static_cast<size_t>(stride - rowBytes)); }
 };
 
-#if defined(__x86_64__) || defined(__i386__)
-// RGB to BGR with byte shuffles where the processor has them. Each answers the pixels it did of
-// `count`, leaving `in` and `to` past them; each store writes one byte beyond its pixels, which
-// the next store or the remaining pixels overwrite, so they stop while a load more is left.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint64_t SwapRedBlue64(const uint8_t*& in, uint8_t*& to,
-                                                                              uint64_t count) {
-  alignas(64) uint8_t order[64];
-  for (int i = 0; i < 63; ++i) order[i] = static_cast<uint8_t>(i / 3 * 3 + 2 - i % 3);
-  order[63] = 63;
-  const __m512i permutation = _mm512_load_si512(order);
-  // Local pointers: stores through `to` could otherwise alias the caller's.
-  const uint8_t* from = in;
-  uint8_t* into = to;
-  uint64_t x = 0;
-  for (; x + 22 <= count; x += 21, from += 63, into += 63)
-    _mm512_storeu_si512(into, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, permutation, _mm512_loadu_si512(from)));
-  in = from;
-  to = into;
-  return x;
-}
-
-__attribute__((target("ssse3"))) uint64_t SwapRedBlue16(const uint8_t*& in, uint8_t*& to, uint64_t count) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-  const uint8_t* from = in;
-  uint8_t* into = to;
-  uint64_t x = 0;
-  for (; x + 6 <= count; x += 5, from += 15, into += 15)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(into),
-                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
-  in = from;
-  to = into;
-  return x;
-}
-
-uint64_t SwapRedBlueFast(const uint8_t*& in, uint8_t*& to, uint64_t width) {
-  static const bool wide = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-  static const bool narrow = __builtin_cpu_supports("ssse3");
-  uint64_t done = wide ? SwapRedBlue64(in, to, width) : 0;
-  if (narrow) done += SwapRedBlue16(in, to, width - done);
-  return done;
-}
-#else
-uint64_t SwapRedBlueFast(const uint8_t*&, uint8_t*&, uint64_t) { return 0; }
-#endif
-
 // How the stored samples of one row become the DIB's bytes.
 enum class RowKind { Copy, Rgb3, RgbExtra, Cmyk };
 
 void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, uint32_t samples, uint64_t rowBytes) {
   switch (kind) {
     case RowKind::Copy: std::memcpy(to, in, static_cast<size_t>(rowBytes)); break;
-    case RowKind::Rgb3:
-      for (uint64_t x = SwapRedBlueFast(in, to, width); x < width; ++x, in += 3, to += 3) {
-        const uint8_t red = in[0], green = in[1], blue = in[2];
-        to[0] = blue;
-        to[1] = green;
-        to[2] = red;
-      }
-      break;
+    case RowKind::Rgb3: RgbToBgr(in, to, width); break;
     case RowKind::RgbExtra:
       for (uint64_t x = 0; x < width; ++x, in += samples, to += 3) {
         to[0] = in[2];

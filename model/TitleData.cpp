@@ -170,7 +170,6 @@ bool CTitleData::CheckResources() {
   }
   if (root_) {
     FixUpObjects(*root_);
-    ResolveIdLists(*root_);
     services_->ResolveIdLists(*this);
     services_->CreateBuiltinVariables(*this, false);
   }
@@ -185,21 +184,13 @@ void CTitleData::FixUpObjects(CBaseObject& node) {
     CBaseObject* object = pending.back();
     pending.pop_back();
     object->ResolveObjectIds(*this);
-    for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it) pending.push_back(it->get());
-  }
-}
-
-void CTitleData::ResolveIdLists(CBaseObject& node) {
-  std::vector<CBaseObject*> pending{&node};
-  while (!pending.empty()) {
-    CBaseObject* object = pending.back();
-    pending.pop_back();
+    // Resolving reads only the id index and the node's siblings, so both happen in one visit.
     const ObjectTag tag = object->GetTag();
     if (tag == tags::TSEC || tag == tags::PAGE || tag == tags::CHAP || tag == tags::SECT || tag == tags::TEST ||
         tag == tags::TRST || tag == tags::ASSU) {
       if (auto* plate = dynamic_cast<CPlate*>(object)) plate->ResolveExcludedIds(*this);
       if (auto* unit = dynamic_cast<CAssignableUnit*>(object)) unit->ResolvePrerequisites(*this);
     }
-    for (const auto& child : object->Children()) pending.push_back(child.get());
+    for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it) pending.push_back(it->get());
   }
 }

@@ -57,10 +57,9 @@ class CTitleData {
   void Clear();
   void Reset();
 
-  // Every object resolves its stored ids, parents before children.
+  // Every object resolves its stored ids, parents before children, and the excluded ids and
+  // prerequisites of nodes become objects: one walk over the tree.
   void FixUpObjects(CBaseObject& node);
-  // Excluded ids of nodes become objects.
-  void ResolveIdLists(CBaseObject& node);
 
   // The first object met depth-first from the root with that id.
   CBaseObject* FindObjectById(std::int32_t id);

@@ -309,8 +309,9 @@ void CTitleReader::ReadObjects(CRecordStream& stream) {
   const std::uint32_t length = stream.ReadUInt32();
   // A second object chunk replaces the first tree.
   title_.ClearTree();
-  // Room in the id index for as many records as the data can hold, give or take.
-  title_.object_index_.reserve(std::size_t(std::min<std::uint64_t>(length, stream.Remaining()) / 128));
+  // Room in the id index for as many records as the data can hold, so that it never grows in
+  // the middle of a load: records take about a hundred bytes, rarely fewer than 64.
+  title_.object_index_.reserve(std::size_t(std::min<std::uint64_t>(length, stream.Remaining()) / 64));
   std::int64_t remaining = length;
   while (remaining > 0) {
     const ObjectTag tag = stream.ReadUInt32();

@@ -5,6 +5,7 @@
 
 #include "model/EmbeddedMarker.h"
 #include "model/Package.h"
+#include "platform/richtext/FontPreload.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
@@ -39,6 +40,8 @@ CApp::~CApp() {
 
 bool CApp::InitInstance(const std::string& title_file) {
   if (!InitAppCommon()) return false;
+  // The first page lays out its text at once instead of waiting for the font files.
+  platform::richtext::PreloadFonts();
   // A relative title path names a file of the folder the player was started from.
   std::string title_path = title_file;
   if (!title_path.empty()) {

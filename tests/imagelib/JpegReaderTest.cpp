@@ -129,6 +129,32 @@ TEST_F(JpegReaderTest, DepthDecidesBitsAndPalette) {
   }
 }
 
+// The result block is not zeroed before decoding, so the padding at the end of each row must be
+// written: it stays zero where the allocator hands back memory full of other bytes.
+TEST_F(JpegReaderTest, RowPaddingIsZeroOnDirtyMemory) {
+  constexpr int kHeight = 9;
+  for (bool grey : {false, true})
+    for (int width : {1, 2, 3, 5, 6, 7, 45})
+      for (int depth : {16, 8}) {
+        SCOPED_TRACE(testing::Message() << (grey ? "grey" : "colour") << " width " << width << " depth " << depth);
+        ImageSetDisplayDepth(depth);
+        const Bytes data = ReferenceEncode(Gradient(width, kHeight), width, kHeight, 90, false, grey);
+        const size_t maxStride = (size_t(width) * 3 + 3) & ~size_t{3};
+        std::vector<void*> dirty;
+        for (int i = 0; i < 8; ++i) dirty.push_back(std::memset(std::malloc(1064 + maxStride * kHeight), 0xFF, 1064 + maxStride * kHeight));
+        for (void* block : dirty) std::free(block);
+        Result result;
+        ASSERT_EQ(LoadBytes(data, result), IMAGE_FINISHED);
+        const BITMAPINFOHEADER header = HeaderOf(result.dib);
+        const size_t rowBytes = size_t(width) * header.biBitCount / 8;
+        const size_t stride = (rowBytes + 3) & ~size_t{3};
+        const auto* bits = static_cast<const uint8_t*>(ImageGlobalLock(result.dib)) + IMAGELIB_DIB_BITS_OFFSET;
+        for (int y = 0; y < kHeight; ++y)
+          for (size_t i = rowBytes; i < stride; ++i) EXPECT_EQ(bits[y * stride + i], 0) << "row " << y << " byte " << i;
+        ImageGlobalUnlock(result.dib);
+      }
+}
+
 TEST_F(JpegReaderTest, ThumbnailScalesSmallPicturesTowardsAHundredPixels) {
   struct Case {
     int width, height, expectedWidth, expectedHeight;

@@ -125,8 +125,9 @@ inline ReferenceImage ReferenceDecode(const Bytes& data, const ReferenceSettings
 }
 
 // A JPEG of top-down RGB pixels, written by libjpeg itself (restart markers every row of blocks
-// when asked).
-inline Bytes ReferenceEncode(const Bytes& rgb, int width, int height, int quality, bool restarts = false) {
+// when asked; in grey when asked).
+inline Bytes ReferenceEncode(const Bytes& rgb, int width, int height, int quality, bool restarts = false,
+                             bool grey = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -141,6 +142,7 @@ inline Bytes ReferenceEncode(const Bytes& rgb, int width, int height, int qualit
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (restarts) cinfo.restart_in_rows = 1;
+  if (grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPLE*>(rgb.data()) + size_t{cinfo.next_scanline} * width * 3;

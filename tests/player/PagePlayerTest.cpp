@@ -23,13 +23,9 @@ class PagePlayerTest : public ShellTest {
   CWndPage& Page() { return *View().GetActivePageWnd(); }
 };
 
-// Disabled: both pass in the Debug build but not in the sanitizer build (RelWithDebInfo), where
-// no request of the page reaches the executor through the view; the page window's own tests
-// pass in both. To be enabled again once that is found.
-//
 // Clicking the page goes to the next one, but the hide action of an object (2 s delay) runs
 // first and the page changes only then; Back returns.
-TEST_F(PagePlayerTest, DISABLED_GoToWaitsForTheDelayedHideActionThenBackReturns) {
+TEST_F(PagePlayerTest, GoToWaitsForTheDelayedHideActionThenBackReturns) {
   TitleWriter writer;
   writer.Glbl({.next_id = 100});
   writer.Plate("TITL", TitleNode(1));
@@ -61,7 +57,7 @@ TEST_F(PagePlayerTest, DISABLED_GoToWaitsForTheDelayedHideActionThenBackReturns)
   EXPECT_EQ(PageName(), u"First");
 }
 
-TEST_F(PagePlayerTest, DISABLED_TimerActionFirstAfterDelayAndPeriodThenEveryPeriod) {
+TEST_F(PagePlayerTest, TimerActionFirstAfterDelayAndPeriodThenEveryPeriod) {
   TitleWriter writer;
   writer.Glbl({.next_id = 100});
   writer.Plate("TITL", TitleNode(1));
