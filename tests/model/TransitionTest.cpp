@@ -55,7 +55,8 @@ Settings GroupTransition(std::int32_t version, std::vector<std::int32_t> words) 
   Record body(false);
   body.Part(base);
   for (std::int32_t word : words) body.Int(word);
-  writer.Object("OQST", body);
+  // A results row holds a whole group part in every version.
+  writer.Object("TRQG", Record(false).Part(body));
   CTitleData title;
   EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
   return Of(dynamic_cast<CGroupObject*>(title.FindObjectById(2))->GetTransition());
