@@ -1,9 +1,9 @@
 #include "model/BaseObject.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "model/TitleData.h"
+#include "platform/win/Clock.h"
 
 std::string TagText(ObjectTag tag) {
   std::string text;
@@ -97,7 +97,7 @@ CBaseObject* CBaseObject::FindObjectById(std::int32_t id) {
   return nullptr;
 }
 
-void CBaseObject::Touch(std::int32_t time) { time_stamp_ = time ? time : std::int32_t(std::time(nullptr)); }
+void CBaseObject::Touch(std::int32_t time) { time_stamp_ = time ? time : std::int32_t(platform::GetClock().WallSeconds()); }
 
 bool CBaseObject::IsLockedInTree(const CTitleData& title) const {
   if (!(title.GetOptions() & 0x08)) return false;

@@ -176,7 +176,7 @@ void CTitleData::CreateScoreVariables(CBaseObject& node) {
 }
 
 void CTitleData::ResetVariableValues() {
-  const std::int64_t now = platform::GetClock().NowMs() / 1000;
+  const std::int64_t now = platform::GetClock().WallSeconds();
   ITitleRuntimeHooks& hooks = TitleRuntimeHooks();
   for (const auto& variable : variables_) {
     variable->ClearChanged();
