@@ -261,7 +261,6 @@ class RetainHooks : public ITitleRuntimeHooks {
  public:
   bool HasRetainSetting(const CBaseObject& object) override { return object.GetTag() == tags::FORM; }
   std::uint32_t GetTestFlags(const CPlate&) override { return 0x40; }
-  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
   std::vector<CBaseObject*> DrawQuestionSet(CPlate&) override { return {}; }
   void UpdateUnitTimeVariable(CTitleData&) override {}
   std::u16string GetLessonId(const CPlate&) override { return {}; }
