@@ -119,10 +119,3 @@ bool CBaseObject::IsWithin(const CBaseObject* ancestor) const {
   }
   return false;
 }
-
-ReadCount CDerivedPlaceholder::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
-  std::int32_t part = 0;
-  ReadStreamInt(stream, part);
-  if (limit <= 4) return 4;
-  return 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
-}
