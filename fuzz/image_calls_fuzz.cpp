@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -143,13 +144,16 @@ void RunBitmapFunctions(HGLOBAL dib, uint8_t control) {
   ImageGlobalUnlock(dib);
 }
 
+// A private folder for the run, removed at exit (the text outlives static destruction).
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     char pattern[] = "/tmp/image_calls_fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
+    if (!mkdtemp(pattern)) std::abort();
+    auto* made = new std::string(pattern);
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }

@@ -16,19 +16,21 @@
 
 namespace {
 
-// A private configuration folder for the whole run.
+// A private configuration folder for the run, removed at exit (the text outlives static
+// destruction).
 const std::string& ConfigRoot() {
-  static const std::string root = [] {
+  static const std::string* root = [] {
     char pattern[] = "/tmp/settings_fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string folder = made ? made : "/tmp/settings_fuzz";
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    setenv("HOME", folder.c_str(), 1);
+    if (!mkdtemp(pattern)) std::abort();
+    auto* folder = new std::string(pattern);
+    setenv("XDG_CONFIG_HOME", folder->c_str(), 1);
+    setenv("HOME", folder->c_str(), 1);
     platform::SetProfileNames(u"Fuzz", u"Player");
-    std::filesystem::create_directories(folder + "/Fuzz");
+    std::filesystem::create_directories(*folder + "/Fuzz");
+    std::atexit([] { std::filesystem::remove_all(ConfigRoot()); });
     return folder;
   }();
-  return root;
+  return *root;
 }
 
 void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
