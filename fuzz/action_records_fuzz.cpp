@@ -36,10 +36,12 @@ void MeasureLevels(const CObjMenu& menu, const std::vector<std::unique_ptr<CMenu
 
 }  // namespace
 
-// Input: a version byte, a record kind byte, then the record's body.
+// Input: a version byte (its top bit asks for UTF-16 texts), a record kind byte, then the
+// record's body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::int32_t version = 1 + data[0] % 10;
+  const std::int32_t version = 1 + (data[0] & 0x7F) % 10;
+  const char* signature = (data[0] & 0x80) ? "QZU" : "QZT";
   const std::uint32_t kind = kKinds[data[1] % std::size(kKinds)];
   const auto write = [&](titlewriter::TitleWriter& writer) {
     titlewriter::Record body = writer.NewRecord();
@@ -70,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       copy.conditions.Evaluate(title);
       ResolveActionTarget(title, copy, title.PageList().empty() ? nullptr : title.PageList().front());
     }
-  });
+  }, signature);
   return 0;
 }

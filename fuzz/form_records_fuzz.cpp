@@ -16,10 +16,12 @@ constexpr const char* kKinds[] = {"ENTY", "COMB", "LIST", "RADO", "CHKB", "FORM"
 
 }  // namespace
 
-// Input: a version byte, a record kind byte, then the record's body.
+// Input: a version byte (its top bit asks for UTF-16 texts), a record kind byte, then the
+// record's body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::int32_t version = 1 + data[0] % 10;
+  const std::int32_t version = 1 + (data[0] & 0x7F) % 10;
+  const char* signature = (data[0] & 0x80) ? "QZU" : "QZT";
   const char* kind = kKinds[data[1] % std::size(kKinds)];
   const auto write = [&](titlewriter::TitleWriter& writer) {
     writer.Object("FORM", writer.FormBody({.base = {.id = 4, .parent = 2}}));
@@ -39,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       element->CollectActionItems(items, owners);
       element->validation.Evaluate(title);
     }
-  });
+  }, signature);
   return 0;
 }

@@ -25,13 +25,13 @@ bool IsLoop(const GifBlock& block) {
          block.subBlocks[1].size() >= 3 && block.subBlocks[1][0] == 1;
 }
 
-void WriteFrameHeader(uint8_t* dib, int32_t width, int32_t height, uint64_t sizeImage) {
+void WriteFrameHeader(uint8_t* dib, int32_t width, int32_t height, uint16_t bits, uint64_t sizeImage) {
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
   header.biWidth = width;
   header.biHeight = height;
   header.biPlanes = 1;
-  header.biBitCount = 8;
+  header.biBitCount = bits;
   header.biSizeImage = static_cast<uint32_t>(sizeImage);
   std::memcpy(dib, &header, sizeof header);
 }
@@ -44,6 +44,44 @@ void WriteFrameColours(uint8_t* dib, LOGPALETTE* palette, const Rgb colours[256]
   }
   palette->palVersion = 0x300;
   palette->palNumEntries = static_cast<uint16_t>(count);
+}
+
+// A masked frame whose table could not give a pure white: like the still picture, it becomes
+// 24 bits, and every mask pixel that is not pure black or white turns white.
+int32_t CleanFrameMaskTo24Bits(GifBlock& block, const Rgb colours[256], int32_t imageWidth, uint64_t& total) {
+  const int32_t width = block.width, height = block.height;
+  const uint64_t stride8 = DibStride(static_cast<uint64_t>(width), 8);
+  const uint64_t stride24 = DibStride(static_cast<uint64_t>(width), 24);
+  const uint64_t bytes = IMAGELIB_DIB_BITS_OFFSET + stride24 * static_cast<uint64_t>(height);
+  total += bytes;
+  if (total > MaxImageBytes()) return IMAGE_NO_MEMORY;
+  HGLOBAL dib24 = GlobalAllocZeroed(bytes);
+  if (!dib24) return IMAGE_NO_MEMORY;
+  const auto* in = static_cast<const uint8_t*>(ImageGlobalLock(block.dib)) + IMAGELIB_DIB_BITS_OFFSET;
+  auto* out = static_cast<uint8_t*>(ImageGlobalLock(dib24));
+  WriteFrameHeader(out, width, height, 24, stride24 * static_cast<uint64_t>(height));
+  out += IMAGELIB_DIB_BITS_OFFSET;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* from = in + stride8 * static_cast<uint64_t>(y);
+    uint8_t* to = out + stride24 * static_cast<uint64_t>(y);
+    for (int32_t x = 0; x < width; ++x) {
+      Rgb c = colours[from[x]];
+      const bool clean = (c.red == 0 || c.red == 255) && c.green == c.red && c.blue == c.red;
+      if (x >= imageWidth && !clean) c = Rgb{255, 255, 255};
+      to[x * 3] = c.blue;
+      to[x * 3 + 1] = c.green;
+      to[x * 3 + 2] = c.red;
+    }
+  }
+  ImageGlobalUnlock(dib24);
+  ImageGlobalUnlock(block.dib);
+  ImageGlobalFree(block.dib);
+  block.dib = dib24;
+  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.logPalette));
+  *palette = LOGPALETTE{};
+  palette->palVersion = 0x300;
+  ImageGlobalUnlock(block.logPalette);
+  return 0;
 }
 
 int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, bool transparent,
@@ -73,9 +111,11 @@ int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, 
   const int32_t bits = block.colourBits;
   int count = 1 << bits;
   GifPixelTarget target;
+  bool cleanIn24Bits = false;
   if (masked) {
     const GifMaskEntries entries = PrepareMaskColours(colours, bits, transparentIndex);
-    if (entries.used > count) load.options |= IMAGE_OPT_CLEAN_MASK_24;
+    cleanIn24Bits = entries.needs24Bits;
+    if (entries.used > count || cleanIn24Bits) load.options |= IMAGE_OPT_CLEAN_MASK_24;
     count = entries.used;
     target.masked = true;
     target.transparent = transparentIndex;
@@ -86,7 +126,7 @@ int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, 
   // The colours are written after the mask's changes, so the frame shows the entries it uses.
   auto* dib = static_cast<uint8_t*>(ImageGlobalLock(block.dib));
   auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.logPalette));
-  WriteFrameHeader(dib, dibWidth, block.height, stride * static_cast<uint64_t>(block.height));
+  WriteFrameHeader(dib, dibWidth, block.height, 8, stride * static_cast<uint64_t>(block.height));
   WriteFrameColours(dib, palette, colours, count);
 
   GatherGifData(load.stream, state.data);
@@ -108,6 +148,7 @@ int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, 
   }
   ImageGlobalUnlock(block.dib);
   ImageGlobalUnlock(block.logPalette);
+  if (answer == 0 && cleanIn24Bits) answer = CleanFrameMaskTo24Bits(block, colours, imageWidth, total);
   return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "model/AssignableUnit.h"
 
+#include "model/Saturate.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
@@ -19,7 +20,7 @@ void CAssignableUnit::AssignUnitNumber(CTitleData& title) {
       if (unit && unit != this && (!highest || unit->unit_number > highest->unit_number)) highest = unit;
     }
   }
-  unit_number = highest ? highest->unit_number + 1 : 1;
+  unit_number = highest ? SaturateToInt32(std::int64_t(highest->unit_number) + 1) : 1;
   unit_title = highest ? highest->unit_title : u"Lesson";
   lesson_id = LessonIdFor(unit_number);
   SetName(lesson_id);

@@ -1,9 +1,9 @@
 #include "model/BaseObject.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "model/TitleData.h"
+#include "platform/win/Clock.h"
 
 std::string TagText(ObjectTag tag) {
   std::string text;
@@ -97,7 +97,7 @@ CBaseObject* CBaseObject::FindObjectById(std::int32_t id) {
   return nullptr;
 }
 
-void CBaseObject::Touch(std::int32_t time) { time_stamp_ = time ? time : std::int32_t(std::time(nullptr)); }
+void CBaseObject::Touch(std::int32_t time) { time_stamp_ = time ? time : std::int32_t(platform::GetClock().WallSeconds()); }
 
 bool CBaseObject::IsLockedInTree(const CTitleData& title) const {
   if (!(title.GetOptions() & 0x08)) return false;
@@ -118,11 +118,4 @@ bool CBaseObject::IsWithin(const CBaseObject* ancestor) const {
     if (object == ancestor) return true;
   }
   return false;
-}
-
-ReadCount CDerivedPlaceholder::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
-  std::int32_t part = 0;
-  ReadStreamInt(stream, part);
-  if (limit <= 4) return 4;
-  return 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
 }

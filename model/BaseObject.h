@@ -83,11 +83,3 @@ class CBaseObject {
   std::int32_t time_stamp_ = 0;
   std::int32_t runtime_word_ = 0;
 };
-
-// Objects whose class is not built yet keep their place in the tree through this one: it
-// reads the part length and the base part, and leaves the rest of the record unread.
-class CDerivedPlaceholder : public CBaseObject {
- public:
-  using CBaseObject::CBaseObject;
-  ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
-};

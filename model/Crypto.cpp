@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include "model/CodePage.h"
 #include "model/CryptoSettings.h"
+#include "platform/win/Clock.h"
 
 namespace {
 
@@ -97,11 +96,9 @@ void PutInt16(std::vector<std::uint8_t>& out, int value) {
 int GetInt16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
 std::uint32_t FillerSeedFromLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<std::uint32_t>(local.tm_min) * GetCryptoSettings().filler_seed_minute_factor +
-         static_cast<std::uint32_t>(local.tm_sec);
+  const platform::LocalDateTime local = platform::GetClock().LocalNow();
+  return static_cast<std::uint32_t>(local.minute) * GetCryptoSettings().filler_seed_minute_factor +
+         static_cast<std::uint32_t>(local.second);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -156,8 +153,7 @@ bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
 CCrypto::CCrypto() {
   const std::string& builtin = GetCryptoSettings().builtin_key;
   key_.assign(builtin.begin(), builtin.end());
-  random_.seed(static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch() / std::chrono::milliseconds(1)));
+  random_.seed(static_cast<std::uint32_t>(platform::GetClock().NowMs()));
 }
 
 CCrypto::~CCrypto() { WipeKey(); }

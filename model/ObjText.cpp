@@ -1,8 +1,8 @@
 #include "model/ObjText.h"
 
-#include "model/RtfTextConverter.h"
 #include "model/Saturate.h"
 #include "model/TitleData.h"
+#include "platform/richtext/RtfReader.h"
 
 CObjText::CObjText(CTitleData& title, CBaseObject* parent, std::u16string name)
     : CCWObject(title, parent, kObjectText, {}, std::move(name)) {}
@@ -120,7 +120,7 @@ CReference* CObjText::FindReference(std::int32_t id) {
 }
 
 std::u16string CObjText::GetPlainText() const {
-  std::u16string plain = RtfTextConverter().ConvertRtfToText(text.View());
+  std::u16string plain = platform::richtext::ConvertRtfToText(text.View());
   static constexpr std::u16string_view kActionCode = u"##Action ";
   for (std::size_t at = plain.find(kActionCode); at != std::u16string::npos; at = plain.find(kActionCode)) {
     const std::size_t open = plain.rfind(u'{', at);

@@ -3,7 +3,7 @@
 #include "model/Action.h"
 #include "model/AssignableUnit.h"
 #include "model/CWObject.h"
-#include "model/GroupObject.h"
+#include "model/NestedPartObjects.h"
 #include "model/ObjButton.h"
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
@@ -25,18 +25,19 @@ std::unique_ptr<CBaseObject> CreateObjectForTag(CTitleData& title, ObjectTag tag
     case tags::SECT:
     case tags::PAGE:
     case tags::FRAM:
+      return std::make_unique<CPlate>(title, nullptr, tag);
     case tags::TEST:
     case tags::TSEC:
     case tags::TRST:
     case tags::QUST:
-      return std::make_unique<CPlate>(title, nullptr, tag);
+      return std::make_unique<CNestedPlate>(title, nullptr, tag);
     case tags::ASSU:
       return std::make_unique<CAssignableUnit>(title, nullptr);
     case tags::OGRP:
       return std::make_unique<CObjGroup>(title, nullptr);
     case tags::OQST:
     case tags::TRQG:
-      return std::make_unique<CGroupObject>(title, nullptr, tag);
+      return std::make_unique<CNestedGroup>(title, nullptr, tag);
     case tags::FORM:
       return std::make_unique<CObjForm>(title, nullptr);
     case tags::RGRP:

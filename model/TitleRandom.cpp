@@ -1,16 +1,16 @@
 #include "model/TitleRandom.h"
 
-#include <chrono>
 #include <mutex>
 #include <random>
+
+#include "platform/win/Clock.h"
 
 namespace {
 
 std::mutex random_mutex;
 
 std::mt19937& Generator() {
-  static std::mt19937 generator(
-      std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFFu));
+  static std::mt19937 generator(std::uint32_t(platform::GetClock().NowMs() & 0xFFFFFFFFu));
   return generator;
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <optional>
 
@@ -15,6 +14,7 @@
 #include "model/ObjectFactory.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "platform/win/Clock.h"
 #include "platform/win/UiServices.h"
 
 namespace {
@@ -82,7 +82,7 @@ bool CTitleData::ReadTitleData(const std::u16string& path, const std::vector<std
 CTitleReader::CTitleReader(CTitleData& title) : title_(title) {}
 
 bool CTitleReader::Read(const std::u16string& path, const std::vector<std::uint8_t>* memory) {
-  load_time_ = std::int32_t(std::time(nullptr));
+  load_time_ = std::int32_t(platform::GetClock().WallSeconds());
   std::vector<std::uint8_t> file_bytes;
   if (!memory) {
     std::string error;

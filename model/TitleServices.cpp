@@ -4,6 +4,7 @@
 
 #include "model/AssignableUnit.h"
 #include "model/CWObject.h"
+#include "model/StoredFormValue.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
@@ -20,7 +21,6 @@ class StandInRuntimeHooks : public ITitleRuntimeHooks {
  public:
   bool HasRetainSetting(const CBaseObject&) override { return false; }
   std::uint32_t GetTestFlags(const CPlate&) override { return 0; }
-  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
   std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) override {
     std::vector<CBaseObject*> pages;
     for (const auto& child : test.Children()) pages.push_back(child.get());
@@ -176,8 +176,7 @@ void CTitleData::CreateScoreVariables(CBaseObject& node) {
 }
 
 void CTitleData::ResetVariableValues() {
-  const std::int64_t now = platform::GetClock().NowMs() / 1000;
-  ITitleRuntimeHooks& hooks = TitleRuntimeHooks();
+  const std::int64_t now = platform::GetClock().WallSeconds();
   for (const auto& variable : variables_) {
     variable->ClearChanged();
     switch (variable->GetId()) {
@@ -200,7 +199,7 @@ void CTitleData::ResetVariableValues() {
     if ((variable->GetFlags() & (kVarBound | kVarFormValue)) == (kVarBound | kVarFormValue)) {
       if (const CBaseObject* element = FindObjectById(variable->GetBoundObjectId())) {
         std::u16string stored;
-        if (hooks.GetStoredFormValue(*element, stored)) variable->SetInitialValue(std::move(stored));
+        if (GetStoredFormValue(*element, stored)) variable->SetInitialValue(std::move(stored));
       }
     }
   }

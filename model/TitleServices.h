@@ -1,8 +1,8 @@
 #pragma once
 // What the title services ask of the test, form and assignable-unit logic built in higher
 // layers. Those layers register themselves at start-up; until then the stand-in gives the
-// simplest answers: no retain settings, no test flags, stored form state unknown, every
-// test walks all its pages, no unit time, and the unit's own lesson id.
+// simplest answers: no retain settings, no test flags, every test walks all its pages, no
+// unit time, and the unit's own lesson id.
 
 #include <cstdint>
 #include <string>
@@ -19,9 +19,6 @@ class ITitleRuntimeHooks {
   virtual bool HasRetainSetting(const CBaseObject& object) = 0;
   // The test's flags (0x40 retain score and answers, 0x100 survey ...).
   virtual std::uint32_t GetTestFlags(const CPlate& test) = 0;
-  // The value a form element or radio group starts with, as stored; false leaves the
-  // variable's initial value as it is.
-  virtual bool GetStoredFormValue(const CBaseObject& object, std::u16string& value) = 0;
   // Draws the test's question set and gives the pages drawn, in order.
   virtual std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) = 0;
   // The assignable unit's time variable follows the elapsed time (LMS mode 2).

@@ -97,7 +97,7 @@ ReadCount CVariable::Load(CTitleData&, CRecordStream& stream, ReadCount limit) {
 }
 
 void CVariable::SetCreationTime(std::int32_t time) {
-  creation_time_ = time ? time : std::int32_t(platform::GetClock().NowMs() / 1000);
+  creation_time_ = time ? time : std::int32_t(platform::GetClock().WallSeconds());
 }
 
 void CVariable::Reset() {
@@ -178,7 +178,7 @@ bool CVariable::IsRetained(CTitleData& title, bool include_scores) const {
 }
 
 void CVariable::UpdateComputedValue(CTitleData& title) {
-  const std::int64_t now = platform::GetClock().NowMs() / 1000;
+  const std::int64_t now = platform::GetClock().WallSeconds();
   switch (id_) {
     case kVarIdCurrentDate:
       SetComputed(kComputedDate, now);

@@ -14,6 +14,11 @@ class RealClock : public Clock {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
+  std::int64_t WallSeconds() const override {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  }
+
   LocalDateTime LocalNow() const override {
     using namespace std::chrono;
     const auto now = system_clock::now();

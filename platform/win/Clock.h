@@ -1,7 +1,9 @@
 #pragma once
-// The clock service. Title logic never reads the wall clock or sleeps: timers, elapsed times
-// and the local date and time all come from the installed clock, which is the monotonic real
-// clock in the program and a virtual clock (VirtualClock.h) in tests.
+// The clock service. Title logic never reads the system clocks or sleeps: timers, elapsed times,
+// dates and the local date and time all come from the installed clock, which is the real clock
+// in the program and a virtual clock (VirtualClock.h) in tests. It keeps two scales apart: the
+// monotonic one that timers run on, whose origin means nothing, and the wall clock that dates
+// are taken from.
 
 #include <cstdint>
 
@@ -24,6 +26,9 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds on a monotonic scale with an arbitrary origin.
   virtual std::int64_t NowMs() const = 0;
+  // Wall time: seconds since 1970-01-01 00:00 UTC. It may jump when the system time is set,
+  // so nothing measures intervals with it.
+  virtual std::int64_t WallSeconds() const = 0;
   // The local date and time at this moment.
   virtual LocalDateTime LocalNow() const = 0;
   // A virtual clock moves only when a test advances it; timers then fire from Advance

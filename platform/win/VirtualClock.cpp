@@ -8,13 +8,23 @@ namespace platform {
 
 VirtualClock::VirtualClock(const LocalDateTime& start) : start_(start) {}
 
-LocalDateTime VirtualClock::LocalNow() const {
+std::int64_t VirtualClock::StartMs() const {
   using namespace std::chrono;
   const sys_days start_day = year_month_day{year{start_.year}, month{static_cast<unsigned>(start_.month)},
                                             day{static_cast<unsigned>(start_.day)}};
   const milliseconds start_time = hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} +
                                   milliseconds{start_.millisecond};
-  const sys_time<milliseconds> moment = start_day + start_time + milliseconds{now_ms_};
+  return (start_day.time_since_epoch() + start_time).count();
+}
+
+std::int64_t VirtualClock::WallSeconds() const {
+  using namespace std::chrono;
+  return floor<seconds>(milliseconds{StartMs() + now_ms_}).count();
+}
+
+LocalDateTime VirtualClock::LocalNow() const {
+  using namespace std::chrono;
+  const sys_time<milliseconds> moment{milliseconds{StartMs() + now_ms_}};
   const sys_days moment_day = floor<days>(moment);
   const year_month_day date{moment_day};
   const hh_mm_ss<milliseconds> time{moment - moment_day};

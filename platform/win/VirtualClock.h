@@ -1,6 +1,7 @@
 #pragma once
 // A clock that moves only when told to, for tests. Advancing it fires every timer that falls
-// due on the way, in time order, with the message queue drained before and after each.
+// due on the way, in time order, with the message queue drained before and after each. Its
+// wall time starts at the given date, taken as UTC, and moves with its monotonic time.
 
 #include "platform/win/Clock.h"
 
@@ -14,6 +15,7 @@ class VirtualClock : public Clock {
   explicit VirtualClock(const LocalDateTime& start = {2024, 1, 8, 9, 0, 0, 0, 1});
 
   std::int64_t NowMs() const override { return now_ms_; }
+  std::int64_t WallSeconds() const override;
   LocalDateTime LocalNow() const override;
   bool IsVirtual() const override { return true; }
 
@@ -25,6 +27,8 @@ class VirtualClock : public Clock {
   void SetNowMs(std::int64_t ms) { now_ms_ = ms; }
 
  private:
+  std::int64_t StartMs() const;
+
   LocalDateTime start_;
   std::int64_t now_ms_ = 0;
 };

@@ -424,6 +424,28 @@ TEST_F(GifReader, AnimationFramesGetTheirOwnMaskColours) {
   EXPECT_EQ(imagetest::HeaderOf(animation.canvas).biWidth, 12);
 }
 
+// A frame whose full table has neither black nor white comes out as the still picture does:
+// 24 bits with a clean mask, not a mask half in entry 0's colour.
+TEST_F(GifReader, AnimationFrameWithoutBlackOrWhiteMatchesTheStillPicture) {
+  std::vector<Colour> colours;
+  for (int i = 0; i < 256; ++i) colours.push_back({uint8_t(1 + i % 200), uint8_t(1 + i / 2), 1});
+  ImageSpec spec = Pattern(16, 4, 256);
+  const uint8_t transparent = spec.pixels[2];
+  const Bytes data = GifBuilder(16, 4, colours).Control(1, 0, transparent).Image(spec).Trailer().Data();
+  imagetest::Result still;
+  uint32_t options = IMAGE_OPT_TRANSPARENCY_MASK;
+  ASSERT_EQ(imagetest::LoadBytes(data, still, &options), IMAGE_FINISHED);
+  Animation animation;
+  ASSERT_EQ(animation.Load(data, IMAGE_OPT_TRANSPARENCY_MASK), IMAGE_FINISHED);
+  ASSERT_EQ(animation.Kinds(), (std::vector<int>{105, 249, 44}));
+  EXPECT_NE(animation.optionsAfter & IMAGE_OPT_CLEAN_MASK_24, 0u);
+  const GifBlockRecord& frame = animation.records[2];
+  EXPECT_EQ(frame.width, 32);
+  EXPECT_EQ(imagetest::HeaderOf(frame.dib).biBitCount, 24);
+  EXPECT_EQ(imagetest::HeaderOf(frame.dib).biWidth, imagetest::HeaderOf(still.dib).biWidth);
+  EXPECT_EQ(imagetest::DibToRgb(frame.dib), imagetest::DibToRgb(still.dib));
+}
+
 TEST_F(GifReader, AnimationNeedsItsTrailer) {
   const Bytes data = GifBuilder(4, 4, Greys(4)).Image(Pattern(4, 4, 4)).Data();
   Animation animation;

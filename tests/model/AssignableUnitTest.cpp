@@ -21,6 +21,23 @@ std::vector<std::int32_t> PrerequisiteIds(const CAssignableUnit& unit) {
 
 }  // namespace
 
+// The title a fuzzer found: a unit numbered with the largest number, then a unit whose record
+// ends before its number, which takes the next number and must not overflow.
+Bytes UnitAfterTheLargestNumber() {
+  TitleWriter writer("QZT", 10);
+  writer.Plate("TITL", TitleNode(1));
+  writer.Unit({.plate = Node(10, 1, u"Last"), .number = 2147483647});
+  writer.Object("ASSU", writer.NewRecord().Part(writer.PlateBody(Node(11, 1, u"Next"))));
+  return writer.Build();
+}
+
+TEST(AssignableUnit, NumberAfterTheLargestStaysInRange) {
+  CTitleData title;
+  ASSERT_TRUE(Load(title, UnitAfterTheLargestNumber()).messages.empty());
+  ASSERT_NE(Unit(title, 11), nullptr);
+  EXPECT_EQ(Unit(title, 11)->unit_number, 2147483647);
+}
+
 TEST(AssignableUnit, NewUnitFollowsTheHighestNumberedUnitOfTheRoot) {
   CTitleData title;
   TitleWriter writer("QZU", 10);
@@ -174,3 +191,4 @@ TEST(AssignableUnit, LessonIdVariableFollowsTheUnitOfThePage) {
   title.UpdatePageVariables(*dynamic_cast<CPlate*>(title.FindObjectById(12)));
   EXPECT_EQ(lesson->GetValue(), u"A001");
 }
+

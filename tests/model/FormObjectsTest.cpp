@@ -5,6 +5,8 @@
 #include "model/FormGlyphs.h"
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
+#include "model/NumberText.h"
+#include "model/TitleData.h"
 #include "model/Variable.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
@@ -431,4 +433,71 @@ TEST(FormObjects, IndicatorSizes) {
   EXPECT_EQ(GetRadioIndicatorWidth(), 19);
   EXPECT_EQ(GetCheckIndicatorHeight(), 19);
   SetFormGlyphSource(previous);
+}
+
+// At the start of a run a bound form variable takes its element's stored state.
+TEST(FormObjects, StoredValuesStartTheBoundVariables) {
+  struct Case {
+    std::int32_t element;
+    const char16_t* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {10, u"on", "a check box stored as checked"},
+      {11, u"", "a check box stored as unchecked"},
+      {12, u"on", "a radio button of its own stored as on"},
+      {13, u"Second", "a radio group gives its first button stored as on"},
+      {14, u"", "a button inside a group reports through the group"},
+      {16, u"", "a radio group with no button on"},
+      {20, u"Green", "a drop-down list gives its first selected entry"},
+      {21, u"keep", "a drop-down list with nothing selected keeps the initial value"},
+      {22, u"Green", "a single-choice list gives only its first selected entry"},
+      {23, u"Green,Blue", "a multiple-choice list joins its selected entries"},
+      {24, u"", "a list with nothing selected"},
+      {30, u"Default text", "an entry gives its default text"},
+      {41, u"", "a check box inside a question reports through the question"},
+  };
+  TitleWriter w("QZU", 10);
+  std::vector<VarFields> variables;
+  for (const Case& c : cases) {
+    variables.push_back({.id = 100 + c.element, .name = u"v" + FormatInteger(c.element), .initial = u"keep",
+                         .flags = 0x15000000, .bound = c.element});
+  }
+  w.Variables(variables);
+  w.Plate("TITL", TitleNode(1));
+  w.Plate("PAGE", Node(2, 1));
+  const auto radio = [&](std::string_view tag, std::int32_t id, std::int32_t parent, std::uint32_t options,
+                         std::u16string name = u"") {
+    w.FormElement(tag, w.FormElementBody(Base(id, parent, std::move(name)), {}, {.options = options}, w.FormRadioOwn(u"x")));
+  };
+  const auto list = [&](std::string_view tag, std::int32_t id, std::uint32_t options, std::vector<std::int32_t> selected) {
+    FormListFields fields{.items = {{.text = u"Red"}, {.text = u"Green"}, {.text = u"Blue"}}};
+    for (std::size_t i = 0; i < selected.size(); ++i) fields.items[i].selected = selected[i];
+    w.FormElement(tag, w.FormElementBody(Base(id, 2), {}, {.options = options}, w.FormListOwn(fields)),
+                  fields.Uncounted());
+  };
+  radio("CHKB", 10, 2, kFormRadioInitiallyOn);
+  radio("CHKB", 11, 2, 0);
+  radio("RADO", 12, 2, kFormRadioInitiallyOn);
+  w.Object("RGRP", w.RadioGroupBody({.base = Base(13, 2)}));
+  radio("RADO", 14, 13, 0, u"First");
+  radio("RADO", 15, 13, kFormRadioInitiallyOn, u"Second");
+  w.Object("RGRP", w.RadioGroupBody({.base = Base(16, 2)}));
+  radio("RADO", 17, 16, 0, u"Off");
+  list("COMB", 20, 0, {0, 1, 1});
+  list("COMB", 21, 0, {});
+  list("LIST", 22, 0, {0, 1, 1});
+  list("LIST", 23, kFormListMultiSelect, {0, 1, 1});
+  list("LIST", 24, kFormListMultiSelect, {});
+  w.FormElement("ENTY", w.FormElementBody(Base(30, 2), {}, {}, w.FormEntryOwn({.default_text = u"Default text"})));
+  w.Question({.base = Base(40, 2)});
+  radio("CHKB", 41, 40, kFormRadioInitiallyOn);
+  CTitleData title;
+  ASSERT_TRUE(Load(title, w.Build()).messages.empty());
+  title.ResetVariableValues();
+  for (const Case& c : cases) {
+    const auto variable = title.FindVariableById(100 + c.element);
+    ASSERT_NE(variable, nullptr) << c.why;
+    EXPECT_EQ(variable->GetInitialValue(), c.expected) << c.why;
+  }
 }

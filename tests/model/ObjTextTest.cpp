@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "model/ObjText.h"
-#include "model/RtfTextConverter.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
 using namespace readertest;
@@ -25,17 +24,6 @@ std::string Field(const std::string& code, const std::string& result = "{\\fldrs
 }
 
 std::string Rtf(const std::string& body) { return "{\\rtf1\\ansi " + body + "}"; }
-
-class FakeConverter : public IRtfTextConverter {
- public:
-  explicit FakeConverter(std::u16string text) : text_(std::move(text)) { previous_ = SetRtfTextConverter(this); }
-  ~FakeConverter() override { SetRtfTextConverter(previous_); }
-  std::u16string ConvertRtfToText(std::string_view) override { return text_; }
-
- private:
-  std::u16string text_;
-  IRtfTextConverter* previous_;
-};
 
 }  // namespace
 
@@ -193,21 +181,27 @@ TEST(ObjText, RewriteLinkNumber) {
   EXPECT_EQ(std::string(text.text.View()), Rtf(Field("##Action 12") + Field("##Action 60")));
 }
 
+// Plain text comes from the rich-text kit, so it holds what the learner sees (field results,
+// Unicode characters, symbols) without link groups and marks.
 TEST(ObjText, PlainTextLosesLinkGroupsAndMarks) {
+  struct Case {
+    std::string rtf;
+    std::u16string plain;
+  };
+  const Case cases[] = {
+      {Rtf("Go \\{##Action 5 here\\} now\\'18!"), u"Go  now!"},
+      {Rtf("##Action 5\\} tail"), u" tail"},
+      {Rtf("{\\fonttbl{\\f0 Arial;}}Hello \\b bold\\b0 \\{x\\}\\par " + Field("##Action 5") + " caf\\'e9"),
+       u"Hello bold{x}\r\nlink caf\u00e9"},
+      {Rtf("Price \\u8364? 5\\emdash ok"), u"Price \u20ac 5\u2014ok"},
+      {"plain text", u"plain text"},
+  };
   CTitleData title;
   CObjText text(title, nullptr);
-  {
-    FakeConverter converter(u"Go {##Action 5 here} now\x18!");
-    EXPECT_EQ(text.GetPlainText(), u"Go  now!");
+  for (const Case& c : cases) {
+    text.text.SetBytes(c.rtf);
+    EXPECT_EQ(text.GetPlainText(), c.plain) << c.rtf;
   }
-  {
-    FakeConverter converter(u"##Action 5} tail");
-    EXPECT_EQ(text.GetPlainText(), u" tail");
-  }
-  // The stand-in converter drops control words, destinations and field instructions.
-  text.text.SetBytes(Rtf("{\\fonttbl{\\f0 Arial;}}Hello \\b bold\\b0 \\{x\\}\\par " + Field("##Action 5") +
-                         " caf\\'e9"));
-  EXPECT_EQ(text.GetPlainText(), u"Hello bold{x}\nlink caf\u00e9");
 }
 
 TEST(ObjText, RenumberingRewritesOrDropsLinks) {

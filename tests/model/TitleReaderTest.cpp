@@ -10,6 +10,7 @@
 #include "model/GroupObject.h"
 #include "model/StringResource.h"
 #include "tests/model/TitleReaderTestSupport.h"
+#include "tests/model/VariableTestSupport.h"
 
 using namespace readertest;
 
@@ -721,3 +722,18 @@ TEST(TitleReader, ClearEmptiesTheTitle) {
 }
 
 }  // namespace
+
+// Records without a time stamp or creation time get the load time, from the wall clock.
+TEST(TitleReader, LoadTimeComesFromTheWallClock) {
+  variabletest::PinnedTime pinned;
+  TitleWriter w("QZT", 10);
+  w.Variables({{.id = 7, .name = u"Fresh", .created = 0}});
+  PlateFields root = TitleNode(1);
+  root.base.stamp = 0;
+  w.Plate("TITL", root);
+  CTitleData title;
+  ASSERT_TRUE(Load(title, w.Build()).ok);
+  EXPECT_EQ(title.GetRoot()->GetTimeStamp(), variabletest::kMonday);
+  ASSERT_NE(title.FindVariableById(7), nullptr);
+  EXPECT_EQ(title.FindVariableById(7)->GetCreationTime(), variabletest::kMonday);
+}

@@ -2,6 +2,7 @@
 
 #include "model/CWObject.h"
 #include "model/NumberText.h"
+#include "model/ObjFormElements.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
@@ -92,7 +93,6 @@ class DrawingHooks : public ITitleRuntimeHooks {
  public:
   bool HasRetainSetting(const CBaseObject&) override { return false; }
   std::uint32_t GetTestFlags(const CPlate&) override { return 0; }
-  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
   // Draws the test's last page and then its first.
   std::vector<CBaseObject*> DrawQuestionSet(CPlate& test) override {
     ++draws;
@@ -213,10 +213,6 @@ class SurveyHooks : public ITitleRuntimeHooks {
  public:
   bool HasRetainSetting(const CBaseObject&) override { return false; }
   std::uint32_t GetTestFlags(const CPlate& test) override { return test.GetName() == u"Survey" ? 0x100 : 0; }
-  bool GetStoredFormValue(const CBaseObject&, std::u16string& value) override {
-    value = u"on";
-    return true;
-  }
   std::vector<CBaseObject*> DrawQuestionSet(CPlate&) override { return {}; }
   void UpdateUnitTimeVariable(CTitleData&) override {}
   std::u16string GetLessonId(const CPlate&) override { return u"L7"; }
@@ -256,7 +252,9 @@ TEST(ResetValues, EnvironmentAndFormValues) {
   SetTitleRuntimeHooks(&hooks);
   Tree tree;
   CPlate* page = tree.Add(tree.Root(), tags::PAGE);
-  CBaseObject* box = page->AppendChild(std::make_unique<CCWObject>(tree.title, page, kObjectFormElement));
+  auto check_box = std::make_unique<CObjFormRadio>(tree.title, page, tags::CHKB);
+  check_box->options = kFormRadioInitiallyOn;
+  CBaseObject* box = page->AppendChild(std::move(check_box));
   tree.title.CreateBuiltinVariables(false);
   auto form = std::make_shared<CVariable>(tree.title, u"Box", u"", kVarSystem | kVarBound | kVarFormValue, box->GetId());
   tree.title.AddVariable(form);

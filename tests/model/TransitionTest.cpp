@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "model/GroupObject.h"
+#include "model/TitleRandom.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
 using namespace readertest;
@@ -55,7 +57,8 @@ Settings GroupTransition(std::int32_t version, std::vector<std::int32_t> words) 
   Record body(false);
   body.Part(base);
   for (std::int32_t word : words) body.Int(word);
-  writer.Object("OQST", body);
+  // A results row holds a whole group part in every version.
+  writer.Object("TRQG", Record(false).Part(body));
   CTitleData title;
   EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
   return Of(dynamic_cast<CGroupObject*>(title.FindObjectById(2))->GetTransition());
@@ -89,6 +92,18 @@ TEST(Transition, NodeRecordInThePackedLayout) {
   ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
   EXPECT_EQ(title.GetRoot()->GetTransitionType(), 24);
   EXPECT_EQ(title.GetRoot()->GetTransitionDuration(), 3);
+}
+
+// Random orders come from the title's seedable generator.
+TEST(Transition, RandomOrdersFollowTheTitleSeed) {
+  const auto orders = [](std::uint32_t seed) {
+    SeedTitleRandom(seed);
+    CTransition transition;
+    transition.PrepareRandomOrder(40, 12);
+    return std::make_pair(transition.CellOrder(), transition.LineOrder());
+  };
+  EXPECT_EQ(orders(7), orders(7));
+  EXPECT_NE(orders(7), orders(8));
 }
 
 TEST(Transition, RandomOrdersArePermutations) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 
+#include "model/CodePage.h"
 #include "model/GroupObject.h"
 #include "model/Plate.h"
 #include "model/TitleData.h"
 #include "model/TitleRandom.h"
 #include "model/TitleServices.h"
 #include "model/Variable.h"
+#include "platform/win/VirtualClock.h"
 #include "tests/model/VariableTestSupport.h"
 
 using namespace variabletest;
@@ -136,6 +139,36 @@ TEST(Variable, DateAndTimeArithmetic) {
   EXPECT_EQ(elapsed->GetValue(), u"30:01:05");
 }
 
+// Dates come from the wall clock, not from the timers' monotonic scale: with the real clock
+// CurrentDate is today, and under the virtual clock it is the clock's fixed starting day.
+TEST(Variable, CurrentDateIsTodayOnTheRealClock) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  platform::SetFormatLocale("en_US");
+  CTitleData title;
+  auto date = MakeVariable(title, u"", kVarComputedTime, kVarIdCurrentDate);
+  const std::u16string before = FormatDateText(std::time(nullptr));
+  date->UpdateComputedValue(title);
+  const std::u16string after = FormatDateText(std::time(nullptr));
+  platform::SetFormatLocale("");
+  EXPECT_TRUE(date->GetValue() == before || date->GetValue() == after) << WideToUtf8(date->GetValue());
+}
+
+TEST(Variable, CurrentDateOnTheVirtualClock) {
+  PinnedTime pinned;
+  platform::VirtualClock clock;
+  platform::Clock* previous = platform::SetClock(&clock);
+  CTitleData title;
+  auto date = MakeVariable(title, u"", kVarComputedTime, kVarIdCurrentDate);
+  auto time = MakeVariable(title, u"", kVarComputedTime, kVarIdCurrentTime);
+  date->UpdateComputedValue(title);
+  time->UpdateComputedValue(title);
+  platform::SetClock(previous);
+  EXPECT_EQ(date->GetValue(), u"January 8, 2024");
+  EXPECT_EQ(time->GetValue(), u"9:00 AM");
+  EXPECT_EQ(clock.WallSeconds(), 1704704400);
+}
+
 TEST(Variable, DatesAndTimesInTheLocale) {
   PinnedTime pinned;
   EXPECT_EQ(FormatDateText(kMonday), u"October 12, 2009");
@@ -228,7 +261,6 @@ class RetainHooks : public ITitleRuntimeHooks {
  public:
   bool HasRetainSetting(const CBaseObject& object) override { return object.GetTag() == tags::FORM; }
   std::uint32_t GetTestFlags(const CPlate&) override { return 0x40; }
-  bool GetStoredFormValue(const CBaseObject&, std::u16string&) override { return false; }
   std::vector<CBaseObject*> DrawQuestionSet(CPlate&) override { return {}; }
   void UpdateUnitTimeVariable(CTitleData&) override {}
   std::u16string GetLessonId(const CPlate&) override { return {}; }

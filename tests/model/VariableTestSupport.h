@@ -14,7 +14,9 @@ inline constexpr std::int64_t kMonday = 1255373490;
 
 class ManualClock : public platform::Clock {
  public:
-  std::int64_t NowMs() const override { return seconds * 1000; }
+  // An arbitrary monotonic origin, as the real clock has, so that no date is taken from it.
+  std::int64_t NowMs() const override { return (seconds - kMonday) * 1000 + 123456789; }
+  std::int64_t WallSeconds() const override { return seconds; }
   platform::LocalDateTime LocalNow() const override { return {}; }
   bool IsVirtual() const override { return true; }
   std::int64_t seconds = kMonday;

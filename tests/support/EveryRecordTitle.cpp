@@ -81,12 +81,13 @@ Bytes EveryRecordTitle(const std::string& signature) {
   w.FormElement("RADO", w.FormElementBody(Base(36, 35, u"Yes"), {}, {}, w.FormRadioOwn(u"Yes")));
   w.FormElement("RADO", w.FormElementBody(Base(37, 35, u"No"), {}, {}, w.FormRadioOwn(u"No")));
 
-  w.Plate("TEST", Node(40, 1, u"Test"));
-  w.Plate("TSEC", Node(41, 40, u"Test section"));
-  w.Plate("QUST", Node(42, 41, u"Question"));
-  w.Group("OQST", Base(43, 42, u"Question objects"));
-  w.Plate("TRST", Node(44, 40, u"Results"));
-  w.Group("TRQG", Base(45, 44, u"Result rows"));
+  w.Test({.plate = Node(40, 1, u"Test"), .graded = 1, .result_variable = kVariable});
+  w.TestSection({.plate = Node(41, 40, u"Test section"), .pages_to_draw = 1});
+  w.OldQuestion({.plate = Node(42, 41, u"Question"), .answer_texts = {u"True", u"False"}});
+  w.Question({.base = Base(43, 42, u"Question objects"), .type = 2, .variable = kVariable,
+              .choices = {{.value = u"A"}, {.flags = 2, .value = u"B"}}});
+  w.ResultsPage({.plate = Node(44, 40, u"Results"), .objects = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  w.ResultsRow({.base = Base(45, 44, u"Result rows"), .question = 43});
   return w.Build();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "model/TitleData.h"
@@ -15,13 +16,14 @@ namespace testsupport {
 
 // A title of `version`: the title node (id 1), page 2 holding what `write` adds (ids from 4
 // are free), then page 3; resource 5 and variable 6 "v" are listed. It is loaded with quiet
-// services, and `visit` sees every object of the tree.
+// services, and `visit` sees every object of the tree. `signature` "QZU" gives UTF-16 texts.
 inline void LoadAroundRecord(std::int32_t version, const std::function<void(titlewriter::TitleWriter&)>& write,
-                             const std::function<void(CTitleData&, CBaseObject&)>& visit) {
+                             const std::function<void(CTitleData&, CBaseObject&)>& visit,
+                             const std::string& signature = "QZT") {
   static QuietUi ui;
   static PermissiveLoadServices services;
   platform::SetUi(&ui);
-  titlewriter::TitleWriter writer("QZT", version);
+  titlewriter::TitleWriter writer(signature, version);
   writer.Resources({{.id = 5, .offset = 1}});
   writer.Variables({{.id = 6, .name = u"v", .initial = u"1"}});
   writer.Plate("TITL", {.base = {.id = 1}});

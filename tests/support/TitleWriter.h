@@ -374,6 +374,84 @@ struct MenuFields {
   std::int32_t popup_image = 0;
 };
 
+// Tests and their parts (TitleWriterTests.cpp). Each record stores a part length, the part of
+// the class it derives from (a node or a group), then its own fields.
+struct TestFields {
+  PlateFields plate;
+  std::u16string address;
+  std::int32_t method = 0, graded = 0, feedback = 0, results_display = 0;
+  ActionItemFields pass{.type = 0, .target_kind = 0}, fail{.type = 0, .target_kind = 0};
+  std::int32_t xml_by_mail = 0, reserved = 0, summary_only = 0, answer_all = 1;
+  std::int32_t time_limit = 0, pages_to_draw = 0, passing = 75, ask_name = 1;
+  std::uint32_t flags = 0x20;
+  std::int32_t result_variable = 0;
+  std::u16string subject = u"Test Results";
+};
+
+struct TestSectionFields {
+  PlateFields plate;
+  std::int32_t pages_to_draw = 0, second = 0;
+};
+
+// The ten object ids in stored order: spare 3, spare 1, passed, failed, spare 4, spare 5,
+// score, spare 2, name, not graded.
+struct ResultsPageFields {
+  PlateFields plate;
+  std::uint32_t display = 0xF77;
+  std::array<std::int32_t, 10> objects{};
+};
+
+struct ResultsRowFields {
+  BaseFields base;
+  TransitionFields transition;
+  std::int32_t word = 0, question = 0, choice = -1;
+  std::int32_t further1 = 0, further2 = 0, answer = 0, further3 = 0, further4 = 0, number = 0;
+};
+
+// A choice record; its length word counts itself.
+struct QuestionChoiceFields {
+  std::uint32_t flags = 0;
+  std::u16string feedback;
+  std::int32_t item_text = 0, item = 0, control = 0, drop_x = 0, drop_y = 0, right_text = 0, right = 0;
+  std::u16string value;
+  std::int32_t feedback_page = 0, role = 1, stored1 = 0, stored2 = 0;
+  std::u16string stored_value;
+};
+
+// Files before version 8 store the base part alone where later ones store the group part.
+struct QuestionFields {
+  BaseFields base;
+  TransitionFields transition;
+  std::int32_t type = 1;
+  std::uint32_t flags = 0;
+  std::int32_t text = 0, drop_area = 0, stored = 0, variable = 0;
+  std::u16string correct_feedback, incorrect_feedback;
+  std::vector<QuestionChoiceFields> choices;
+  std::vector<std::u16string> answers;
+  std::int32_t entry = 0, weight = 1, correct_page = 0, incorrect_page = 0, list = 0;
+};
+
+// A question stored as a page of its own, as older titles do: after the node part a word, an
+// action item, the type, a text, a word, the variable id, two words, two more, ten counted
+// lists and a last word.
+struct OldQuestionFields {
+  PlateFields plate;
+  std::int32_t first = 0;
+  ActionItemFields item;
+  std::int32_t type = 1;
+  std::u16string text;
+  std::int32_t word = 0, variable = 0, word2 = 3, items = 3, word3 = 0, word4 = 0;
+  std::vector<std::int32_t> values1;
+  std::vector<std::u16string> strings1;
+  std::vector<std::int32_t> correct;
+  std::vector<std::u16string> answer_texts;
+  std::vector<std::int32_t> resources1, values2;
+  std::vector<std::pair<std::int32_t, std::int32_t>> points;
+  std::vector<std::u16string> strings2;
+  std::vector<std::int32_t> resources2, values3;
+  std::int32_t last = 0;
+};
+
 // A tree node's fields: every page property inherited.
 inline PlateFields Node(std::int32_t id, std::int32_t parent, std::u16string name = {}) {
   PlateFields plate;
@@ -458,6 +536,14 @@ class TitleWriter {
   Record TocOwn(const TocFields& toc) const;
   Record TestTimerOwn(const TestTimerFields& timer) const;
   Record ProgressBarOwn(const ProgressBarFields& bar) const;
+  // Tests and their parts (TitleWriterTests.cpp).
+  Record TestBody(const TestFields& test) const;
+  Record TestSectionBody(const TestSectionFields& section) const;
+  Record ResultsPageBody(const ResultsPageFields& results) const;
+  Record ResultsRowBody(const ResultsRowFields& row) const;
+  Record QuestionChoiceBody(const QuestionChoiceFields& choice) const;
+  Record QuestionBody(const QuestionFields& question) const;
+  Record OldQuestionBody(const OldQuestionFields& question) const;
 
   // Protects the title with `password` (keyed as the signature asks): Glbl() stores the
   // password's verifier, and the chunks written after GLBL become one enciphered buffer.
@@ -471,11 +557,21 @@ class TitleWriter {
   TitleWriter& Variables(const std::vector<VarFields>& variables);
   // Object records go into the open OBJD chunk (opened by the first one).
   TitleWriter& Object(std::string_view tag, const Record& body, std::optional<std::uint32_t> length = {});
-  TitleWriter& Plate(std::string_view tag, const PlateFields& plate) { return Object(tag, PlateBody(plate)); }
+  // Tests, sections, results pages and old questions are written with their own fields at
+  // their defaults.
+  TitleWriter& Plate(std::string_view tag, const PlateFields& plate);
   TitleWriter& Unit(const UnitFields& unit) { return Object("ASSU", UnitBody(unit)); }
+  TitleWriter& Test(const TestFields& test) { return Object("TEST", TestBody(test)); }
+  TitleWriter& TestSection(const TestSectionFields& section) { return Object("TSEC", TestSectionBody(section)); }
+  TitleWriter& ResultsPage(const ResultsPageFields& results) { return Object("TRST", ResultsPageBody(results)); }
+  TitleWriter& ResultsRow(const ResultsRowFields& row) { return Object("TRQG", ResultsRowBody(row)); }
+  TitleWriter& Question(const QuestionFields& question) { return Object("OQST", QuestionBody(question)); }
+  TitleWriter& OldQuestion(const OldQuestionFields& question) { return Object("QUST", OldQuestionBody(question)); }
   TitleWriter& Group(std::string_view tag, const BaseFields& base, const TransitionFields& transition = {}) {
     if (tag == "FORM") return Object(tag, FormBody({.base = base, .transition = transition}));
     if (tag == "RGRP") return Object(tag, RadioGroupBody({.base = base, .transition = transition}));
+    if (tag == "OQST") return Question({.base = base, .transition = transition});
+    if (tag == "TRQG") return ResultsRow({.base = base, .transition = transition});
     return Object(tag, tag == "OGRP" ? ObjGroupBody(base, transition) : GroupBody(base, transition));
   }
   // kind_word: an object kind (0 to 15) or an element tag such as "ENTY" (see KindWord).

@@ -1,0 +1,25 @@
+// Runs a fuzz target once on each file named on the command line, so that findings kept in
+// the corpus are replayed by ordinary test builds, sanitizers and all. A crash, a sanitizer
+// report or an unreadable file fails the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      return 1;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    std::printf("replayed %s (%zu bytes)\n", argv[i], bytes.size());
+  }
+  return 0;
+}
