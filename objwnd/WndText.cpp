@@ -11,6 +11,7 @@
 #include "objwnd/TextLinks.h"
 #include "platform/richtext/RichTextView.h"
 #include "player/ActionRecord.h"
+#include "player/PageMessages.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -18,7 +19,6 @@ namespace rt = platform::richtext;
 
 namespace {
 
-constexpr std::uint32_t kTextKindBits = 0xFF0;
 constexpr std::string_view kRtfStart = "{\\rtf";
 
 // The page's default font as the kit's default character format.
@@ -61,7 +61,9 @@ int CWndText::Zoom() const {
 
 int CWndText::Inset() const { return Text().GetInset() * Zoom() / 100; }
 
-bool CWndText::HasTextKind() const { return (Text().text_flags & kTextKindBits) != 0; }
+bool CWndText::HasTextKind() const { return (Text().text_flags & kTextKindMask) != 0; }
+
+bool CWndText::FlowsAround() const { return (Text().text_flags & kTextWrapsAroundObjects) != 0; }
 
 void CWndText::OnCreate() {
   CObjText& text = Text();
@@ -159,4 +161,46 @@ void CWndText::OnLButtonDblClk(const platform::MouseEvent& /*event*/) {}
 
 void CWndText::OnActionsFired(std::int32_t trigger) {
   if (trigger == kTriggerClick) ClearSelection();
+}
+
+void CWndText::OnMouseMove(const platform::MouseEvent& event) {
+  pointer_ = event.pos;
+  CWndObject::OnMouseMove(event);
+  const int inset = Inset();
+  if (view_) view_->MouseMove(event.pos.x - inset, event.pos.y - inset + view_->ScrollY(), false);
+}
+
+bool CWndText::OnSetCursor() {
+  CWndObject::OnSetCursor();
+  const int inset = Inset();
+  if (view_ && view_->CursorAt(pointer_.x - inset, pointer_.y - inset + view_->ScrollY()) == rt::Cursor::Hand)
+    SetCursor(platform::CursorShape::Hand);
+  return true;
+}
+
+void CWndText::OnMouseWheel(const platform::MouseEvent& event) {
+  if (!view_ || (Text().text_flags & kTextScrolls) == 0) return;
+  const int before = view_->ScrollY();
+  view_->SetScrollY(before - event.wheel_delta / 120 * 3 * 16);
+  if (view_->ScrollY() == before) return;
+  text_picture_.Reset();
+  Invalidate();
+}
+
+platform::LRESULT CWndText::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message != kMsgTextsRebuild) return CWndObject::OnMessage(message, wparam, lparam);
+  if (wparam != 0) {
+    background_.Reset();
+    text_picture_.Reset();
+    SetExcluded(true);
+    RecomposeUnder(GetPageRect());
+    SetExcluded(false);
+    GrabBackground();
+    for (auto it = ChildWindows().rbegin(); it != ChildWindows().rend(); ++it) (*it)->GrabBackground();
+    return FlowsAround() ? 1 : 0;
+  }
+  if (!FlowsAround()) return 0;
+  SetBackgroundStale(true);
+  Invalidate();
+  return 1;
 }

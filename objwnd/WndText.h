@@ -57,6 +57,10 @@ class CWndText : public CWndObject {
   void OnLButtonDown(const platform::MouseEvent& event) override;
   void OnLButtonUp(const platform::MouseEvent& event) override;
   void OnLButtonDblClk(const platform::MouseEvent& event) override;
+  void OnMouseMove(const platform::MouseEvent& event) override;
+  void OnMouseWheel(const platform::MouseEvent& event) override;
+  bool OnSetCursor() override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
   void OnActionsFired(std::int32_t trigger) override;
 
  private:
@@ -66,9 +70,13 @@ class CWndText : public CWndObject {
   int Inset() const;
   bool HasTextKind() const;
   void OnLinkClicked(const platform::richtext::LinkHit& link);
+  bool FlowsAround() const;
   void BuildBackground(int width, int height);
+  // Registers the page objects the text flows around with the layout.
+  void UpdateWrapFrames();
 
   std::unique_ptr<platform::richtext::RichTextView> view_;
   CBmp background_;
   CBmp text_picture_;
+  platform::Point pointer_;
 };

@@ -2,6 +2,7 @@
 // picture rendered over its inner part, and the same drawing without a window.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "model/ObjText.h"
 #include "model/Plate.h"
@@ -17,7 +18,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr std::uint32_t kBorderStyleBits = 0x3;
 
 COLORREF Shade(COLORREF colour, int amount) {
   auto channel = [&](int shift) {
@@ -60,7 +60,7 @@ int DrawFrames(DeviceContext& dc, const CObjText& text, int w, int h, int zoom) 
   if (b > 0 && text.border_color >= 0) {
     const Rect r{m, m, w - m, h - m};
     const COLORREF colour = static_cast<COLORREF>(text.border_color);
-    const std::uint32_t style = text.text_flags & kBorderStyleBits;
+    const std::uint32_t style = text.text_flags & kTextBorderStyleMask;
     if (style == 1 || style == 2) {
       DrawBevelFrame(dc, r, b, colour, style == 1);
     } else {
@@ -83,7 +83,7 @@ void CWndText::BuildBackground(int w, int h) {
     if (!background_.Create(w, h)) return;
   }
   DeviceContext& dc = *background_.GetDC();
-  if (text.fill_color == -1) {
+  if (text.fill_color == -1 || FlowsAround()) {
     CBmp& page = GetPage()->GetPageBuffer();
     const Rect place = PageRectOnPage();
     if (!page.IsEmpty()) page.DrawRect(dc, 0, 0, w, h, place.left, place.top);
@@ -93,9 +93,29 @@ void CWndText::BuildBackground(int w, int h) {
   DrawFrames(dc, text, w, h, Zoom());
 }
 
+void CWndText::UpdateWrapFrames() {
+  if (!view_) return;
+  view_->InvalidateObjFrames();
+  CPlate* page = GetPage()->GetCurrentPage();
+  if (FlowsAround() && page) {
+    std::vector<CBaseObject*> objects;
+    CollectPageObjects(*page, objects, 0);
+    for (const CObjText::WrapFrame& frame : Text().WrapAroundObjects(objects, page)) {
+      CWndObject* window = GetPage()->FindObjectWnd(frame.object);
+      if (window && window->IsExcluded()) continue;
+      const int zoom = Zoom();
+      view_->PlaceObjFrame(frame.object->GetId(), rt::Rect{frame.rect.left * zoom / 100, frame.rect.top * zoom / 100,
+                                                           frame.rect.right * zoom / 100, frame.rect.bottom * zoom / 100});
+      if (window) window->SetBackgroundStale(true);
+    }
+  }
+  view_->RemoveUnusedObjFrames();
+}
+
 void CWndText::GrabBackground() {
   CWndObject::GrabBackground();
   if (!GetPage()) return;
+  UpdateWrapFrames();
   const Rect client = ClientRect();
   const int w = client.Width();
   const int h = client.Height();
@@ -162,7 +182,7 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   DrawFrames(pdc, *text, w, h, zoom);
   const int inset = text->GetInset() * zoom / 100;
 
-  const bool has_text_kind = (text->text_flags & 0xFF0) != 0;
+  const bool has_text_kind = (text->text_flags & kTextKindMask) != 0;
   if (!(has_text_kind && text->wide_text.empty())) {
     rt::CharFormat format;
     {
@@ -188,6 +208,15 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
       view.InsertText(text->wide_text.empty() ? text->text.GetText() : text->wide_text, 0);
     }
     view.SetSize(std::max(1, w - 2 * inset), std::max(1, h - 2 * inset));
+    if ((text->text_flags & kTextWrapsAroundObjects) != 0) {
+      std::vector<CBaseObject*> objects;
+      CollectPageObjects(node, objects, 0);
+      for (const CObjText::WrapFrame& frame : text->WrapAroundObjects(objects, &node)) {
+        view.PlaceObjFrame(frame.object->GetId(),
+                           rt::Rect{frame.rect.left * zoom / 100, frame.rect.top * zoom / 100,
+                                    frame.rect.right * zoom / 100, frame.rect.bottom * zoom / 100});
+      }
+    }
     const int saved = pdc.SaveDC();
     pdc.SelectClipRect(Rect{inset, inset, w - inset, h - inset});
     view.Render(pdc, inset, inset);

@@ -6,6 +6,7 @@
 #include "model/Action.h"
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
+#include "model/ObjText.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndText.h"
 #include "platform/richtext/RichTextView.h"
@@ -22,8 +23,14 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kLinks = 60, kShown = 61, kVariable = 500;
+constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kVariable = 500;
 constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
+
+std::string FlowingText() {
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "word ";
+  return text;
+}
 
 // A page with a text of two links (one naming no item) on a white fill, and a text that shows
 // a variable when clicked.
@@ -51,6 +58,12 @@ Bytes TextTitle() {
                                        w.TextOwn({.text = "start", .fill = 0xFFFFFF})));
   w.Action({.base = Base(62, kShown), .trigger = kTriggerClick,
             .main = {.type = kActionChangeContents, .target = kShown, .variable = kVariable}});
+  // A text flowing around the image laid over its top-left corner.
+  w.Content(kObjectText, w.ContentBody(Base(kFlowing, 11), {.x = 450, .y = 20, .width = 300, .height = 200},
+                                       w.TextOwn({.text = FlowingText(),
+                                                  .fill = 0xFFFFFF,
+                                                  .text_flags = kTextWrapsAroundObjects})));
+  w.Content(kObjectImage, w.ContentBody(Base(64, 11), {.x = 450, .y = 20, .width = 120, .height = 80}, w.ImageOwn({})));
   return w.Build();
 }
 
@@ -162,6 +175,15 @@ TEST_F(TextWindowTest, ChangeContentsShowsTheVariableInTheText) {
   EXPECT_NE(before.pixels, after.pixels);
   const platform::RgbaImage page = testsupport::GrabWindow(Page());
   EXPECT_GT(OtherPixels(page, {20, 200, 320, 260}, 0xFFFFFFFFu, 0x00FF00FFu), 0);
+}
+
+TEST_F(TextWindowTest, TextFlowsAroundAnObjectAboveIt) {
+  const std::vector<platform::richtext::LineInfo> lines = Text(kFlowing).GetView()->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GE(lines.front().rect.left, 120);
+  EXPECT_LT(lines.front().rect.top, 80);
+  EXPECT_GE(lines.back().rect.top, 80);
+  EXPECT_LT(lines.back().rect.left, 120);
 }
 
 TEST_F(TextWindowTest, TextReadsStayInsideTheBuffer) {
