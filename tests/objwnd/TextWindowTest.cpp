@@ -23,7 +23,8 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kVariable = 500;
+constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66,
+                         kVariable = 500;
 constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
 
 std::string FlowingText() {
@@ -58,6 +59,12 @@ Bytes TextTitle() {
                                        w.TextOwn({.text = "start", .fill = 0xFFFFFF})));
   w.Action({.base = Base(62, kShown), .trigger = kTriggerClick,
             .main = {.type = kActionChangeContents, .target = kShown, .variable = kVariable}});
+  w.Content(kObjectText, w.ContentBody(Base(kBevelled, 11), {.x = 20, .y = 300, .width = 200, .height = 60},
+                                       w.TextOwn({.text = "", .fill = 0xFFFFFF, .border_color = 0x808080,
+                                                  .text_flags = 2, .border_width = 3})));
+  w.Content(kObjectText, w.ContentBody(Base(kFramed, 11), {.x = 20, .y = 400, .width = 200, .height = 60},
+                                       w.TextOwn({.text = "", .fill = 0xFFFFFF, .border_color = 0x0000FF,
+                                                  .border_width = 3, .outline_color = 0x000000, .outline = 1})));
   // A text flowing around the image laid over its top-left corner.
   w.Content(kObjectText, w.ContentBody(Base(kFlowing, 11), {.x = 450, .y = 20, .width = 300, .height = 200},
                                        w.TextOwn({.text = FlowingText(),
@@ -175,6 +182,37 @@ TEST_F(TextWindowTest, ChangeContentsShowsTheVariableInTheText) {
   EXPECT_NE(before.pixels, after.pixels);
   const platform::RgbaImage page = testsupport::GrabWindow(Page());
   EXPECT_GT(OtherPixels(page, {20, 200, 320, 260}, 0xFFFFFFFFu, 0x00FF00FFu), 0);
+}
+
+// 0xRRGGBBAA of a grey level.
+constexpr std::uint32_t Grey(std::uint32_t level) { return level << 24 | level << 16 | level << 8 | 0xFF; }
+
+TEST_F(TextWindowTest, BordersAndOutlinesFrameTheText) {
+  struct Case {
+    std::int32_t text;
+    int x, y;
+    std::uint32_t colour;
+    const char* why;
+  };
+  const Case cases[] = {
+      {kBevelled, 0, 30, Grey(218), "bevel, left edge: outermost line lightened by 90"},
+      {kBevelled, 1, 30, Grey(188), "lightened by 60"},
+      {kBevelled, 2, 30, Grey(158), "innermost lightened by 30"},
+      {kBevelled, 100, 0, Grey(218), "top edge as the left"},
+      {kBevelled, 199, 30, Grey(38), "right edge: outermost line darkened by 90"},
+      {kBevelled, 197, 30, Grey(98), "innermost darkened by 30"},
+      {kBevelled, 100, 59, Grey(38), "bottom edge as the right"},
+      {kBevelled, 100, 30, Grey(255), "the fill inside"},
+      {kFramed, 0, 30, 0x000000FF, "the outline, one pixel"},
+      {kFramed, 1, 30, 0xFF0000FF, "then the flat border"},
+      {kFramed, 3, 30, 0xFF0000FF, "three pixels wide"},
+      {kFramed, 4, 30, 0xFFFFFFFF, "then the fill"},
+      {kFramed, 198, 58, 0xFF0000FF, "the border's bottom-right corner"},
+  };
+  for (const Case& c : cases) {
+    const platform::RgbaImage picture = testsupport::GrabWindow(Text(c.text));
+    EXPECT_EQ(picture.At(c.x, c.y), c.colour) << c.why;
+  }
 }
 
 TEST_F(TextWindowTest, TextFlowsAroundAnObjectAboveIt) {
