@@ -40,7 +40,8 @@ std::optional<CActionItem> ResolveLinkAction(CObjText& text, std::u16string_view
     const auto number = LeadingNumber(rest.substr(kActionCode.size()));
     if (!number) return std::nullopt;
     const CActionItem* item = text.FindLinkItem(static_cast<std::uint32_t>(*number));
-    if (!item) return std::nullopt;
+    // The loader gives a number that named no item an empty item: nothing to run.
+    if (!item || item->action_type == kActionNone) return std::nullopt;
     return *item;
   }
   if (rest.size() < kReferenceCode.size()) return std::nullopt;

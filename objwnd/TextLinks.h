@@ -13,5 +13,6 @@ class CObjText;
 std::u16string CleanLinkCode(std::u16string_view code);
 
 // The item a click on a link with this code runs: a copy of the named link item, or the GoTo
-// of a reference. Nothing for a code without "##" or a number that names nothing.
+// of a reference. Nothing for a code without "##", a number that names nothing, or an item
+// of no type.
 std::optional<CActionItem> ResolveLinkAction(CObjText& text, std::u16string_view code);

@@ -19,6 +19,9 @@ class TextLinksTest : public ::testing::Test {
     item->action_type = kActionGoTo;
     item->target_kind = 7;
     text.link_items.push_back(std::move(item));
+    auto empty = std::make_unique<CActionItem>();
+    empty->link_id = 9;
+    text.link_items.push_back(std::move(empty));
     CReference reference(title);
     reference.SetId(3);
     text.references.push_back(reference);
@@ -40,6 +43,7 @@ TEST_F(TextLinksTest, CodesResolveToTheirItemOrToNothing) {
       {u"##Action  12", true, 7, "blanks before the number"},
       {u"##Reference 3", true, kGoToReferenceList, "a reference goes to the next reference list page"},
       {u"##Action 13", false, 0, "no link item with that id"},
+      {u"##Action 9", false, 0, "the empty item made for a number that named none"},
       {u"##Reference 4", false, 0, "no reference with that id"},
       {u"##Action ", false, 0, "no number"},
       {u"http://example.org", false, 0, "no ## marker"},
