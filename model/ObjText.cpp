@@ -105,6 +105,33 @@ ObjectRect CObjText::GetTextRect() const {
           SaturateToInt32(std::int64_t(GetHeight()) - inset)};
 }
 
+std::vector<CObjText::WrapFrame> CObjText::WrapAroundObjects(const std::vector<CBaseObject*>& page_objects,
+                                                              const CBaseObject* page) const {
+  std::vector<WrapFrame> frames;
+  if ((text_flags & kTextWrapsAroundObjects) == 0) return frames;
+  const ObjectRect outer = GetRect(page);
+  const std::int32_t inset = GetInset();
+  const ObjectRect inner{outer.left + inset, outer.top + inset, outer.right - inset, outer.bottom - inset};
+  const bool text_on_top = IsOnTop();
+  bool after_text = false;
+  for (CBaseObject* entry : page_objects) {
+    if (entry == this) {
+      after_text = true;
+      continue;
+    }
+    auto* object = dynamic_cast<CCWObject*>(entry);
+    if (!object || dynamic_cast<const CCWObject*>(object->GetParent())) continue;
+    const ObjectTag tag = object->GetTag();
+    if (tag == tags::TRQG || tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST) continue;
+    const bool above = after_text ? (!text_on_top || object->IsOnTop()) : (!text_on_top && object->IsOnTop());
+    if (!above) continue;
+    const ObjectRect r = object->GetRect(page);
+    if (r.left >= inner.right || inner.left >= r.right || r.top >= inner.bottom || inner.top >= r.bottom) continue;
+    frames.push_back({object, {r.left - inner.left, r.top - inner.top, r.right - inner.left, r.bottom - inner.top}});
+  }
+  return frames;
+}
+
 CActionItem* CObjText::FindLinkItem(std::uint32_t link_id) {
   for (const auto& item : link_items) {
     if (item->link_id == link_id) return item.get();

@@ -48,6 +48,15 @@ class CObjText : public CCWObject {
   // The object's rectangle in its own coordinates, shrunk by the inset.
   ObjectRect GetTextRect() const;
 
+  // A page object the text flows around: its place relative to the text's inner area.
+  struct WrapFrame {
+    CCWObject* object = nullptr;
+    ObjectRect rect;
+  };
+  // For a text that flows around objects: the objects of the page list (in z-order) that lie
+  // above it and overlap its inner area. Groups and objects inside content objects do not count.
+  std::vector<WrapFrame> WrapAroundObjects(const std::vector<CBaseObject*>& page_objects, const CBaseObject* page) const;
+
   CActionItem* FindLinkItem(std::uint32_t link_id);
   CReference* FindReference(std::int32_t id);
 
