@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/RecordStream.h"
 #include "model/TitleData.h"
 #include "model/TitleLoadServices.h"
 #include "platform/win/UiServices.h"
@@ -48,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CTitleData title;
   title.SetLoadServices(&services);
   title.ReadTitleData(u"", &bytes);
-  for (const auto& resource : title.Resources()) resource->ResolvePath(title);
+  for (const auto& resource : title.Resources()) {
+    // Resolving is part of reading: a resource without a path is a corrupt title.
+    try {
+      resource->ResolvePath(title);
+    } catch (const TitleReadError&) {
+    }
+  }
   title.ResetVariableValues();
   for (const auto& variable : title.Variables()) {
     if (variable->IsComputedTimeVariable()) variable->UpdateComputedValue(title);

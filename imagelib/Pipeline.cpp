@@ -75,9 +75,10 @@ int32_t PrepareLoad(SerialImageContext& load) {
   load.workSize = bits == 32 ? width * height * 4 : ((width * 3 + 3) & ~uint64_t{3}) * height;
   if (load.workSize > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
 
-  if (load.info.writesEveryRow) {
+  if (load.info.writesEveryRow && !(load.options & IMAGE_OPT_REDUCE)) {
     // The reader fills the rows; only the header and colours start zero. Its result keeps its
     // depth (only a mask's clean-up widens one to 24 bits in place), so the block is its size.
+    // Colour reduction works on 24-bit rows, so a reduced load keeps the wider block.
     load.workSize = load.imageSize;
     load.dibBlock = GlobalAllocPartlyZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET, IMAGELIB_DIB_BITS_OFFSET);
   } else {
