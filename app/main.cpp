@@ -4,6 +4,10 @@
 
 #include "CommandLine.h"
 #include "app/Version.h"
+#include "model/StringResource.h"
+#include "platform/system/Utf.h"
+#include "platform/win/Application.h"
+#include "player/App.h"
 #include "player/ImageLibraryServices.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +27,14 @@ int main(int argc, char** argv) {
       break;
   }
   InstallImageLibraryServices();
-  std::fprintf(stderr, "marivel-player: this build cannot show titles yet\n");
-  return 1;
+  const std::u16string maker = LoadStringResource(32272);
+  const std::u16string name = LoadStringResource(57344);
+  platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name});
+  int code = 1;
+  {
+    CApp app;
+    if (app.InitInstance(cl.title_file)) code = application.Run();
+    app.ExitInstance();
+  }
+  return code;
 }

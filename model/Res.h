@@ -45,6 +45,8 @@ class CRes {
   void SetMediaKind(std::int32_t kind) { media_kind_ = kind; }
   const std::u16string& GetName() const { return name_; }
   const std::u16string& GetFullPath() const { return full_path_; }
+  // A packaged resource written to a file of its own is used from there.
+  void SetFullPath(std::u16string path) { full_path_ = std::move(path); }
   const std::u16string& GetStoredPath() const { return stored_path_; }
   void SetStoredPath(std::u16string path) { stored_path_ = std::move(path); }
   std::int32_t GetOffset() const { return offset_; }

@@ -1,10 +1,9 @@
 #include "model/Transition.h"
 
-#include <chrono>
-#include <random>
 #include <utility>
 
 #include "model/TitleData.h"
+#include "model/TitleRandom.h"
 
 namespace {
 
@@ -116,11 +115,9 @@ void CTransition::PrepareRandomOrder(std::int32_t cells, std::int32_t lines) {
   cell_order_.assign(n, 0);
   line_order_.assign(m, 0);
   cell_marks_.assign(n, 0);
-  // Seeded at every preparation; the sequence is not part of any file.
-  std::minstd_rand generator(
-      std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // The title's own generator, so that a seeded run draws the same orders.
   for (std::size_t i = 0; i < n; ++i) cell_order_[i] = std::int32_t(i);
-  for (std::size_t i = 0; i < n; ++i) std::swap(cell_order_[i], cell_order_[generator() % n]);
+  for (std::size_t i = 0; i < n; ++i) std::swap(cell_order_[i], cell_order_[std::size_t(NextTitleRandom()) % n]);
   for (std::size_t j = 0; j < m; ++j) line_order_[j] = std::int32_t(j);
-  for (std::size_t j = 0; j < m; ++j) std::swap(line_order_[j], line_order_[generator() % m]);
+  for (std::size_t j = 0; j < m; ++j) std::swap(line_order_[j], line_order_[std::size_t(NextTitleRandom()) % m]);
 }

@@ -76,6 +76,12 @@ std::string ConfigFolder() {
   return HomeFolder() + "/.config";
 }
 
+std::string DataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return TrimTrailingSlashes(data);
+  return HomeFolder() + "/.local/share";
+}
+
 std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   while (true) {

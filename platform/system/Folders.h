@@ -19,6 +19,9 @@ inline std::string DesktopFolder() { return UserDirectory("DESKTOP"); }
 // The user's configuration folder ($XDG_CONFIG_HOME when absolute, else ~/.config).
 std::string ConfigFolder();
 
+// The user's data folder ($XDG_DATA_HOME when absolute, else ~/.local/share).
+std::string DataFolder();
+
 // The running program's file and the folder that holds it, from /proc/self/exe; empty when
 // the link cannot be read.
 std::string ExecutablePath();

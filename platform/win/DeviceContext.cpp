@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -303,6 +304,44 @@ bool DeviceContext::TransparentBlt(int x, int y, int w, int h, DeviceContext& so
   d.Apply();
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   d.painter->drawImage(x, y, part);
+  return true;
+}
+
+bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects, int dx, int dy) {
+  Impl& d = *impl_;
+  Impl& s = *source.impl_;
+  QImage* to = d.Image();
+  QImage* from = s.Image();
+  if (!d.painter || !from || from->isNull()) return false;
+  const bool plain = !d.printer && to && to != from && !d.state.clip && !d.base_clip && d.state.transform.isIdentity() &&
+                     d.base_transform.isIdentity() && s.state.transform.isIdentity() && s.base_transform.isIdentity() &&
+                     to->format() == from->format() && to->depth() == 32 && to->isDetached();
+  if (!plain) {
+    bool ok = true;
+    for (const Rect& r : rects)
+      if (!r.IsEmpty()) ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
+    return ok;
+  }
+  // Straight into the pixels: nothing of the destination's state can change what lands where.
+  const QRect source_bounds = from->rect();
+  const QRect target_bounds = to->rect();
+  const auto* src = reinterpret_cast<const std::uint32_t*>(from->constBits());
+  auto* dst = reinterpret_cast<std::uint32_t*>(to->bits());
+  const std::size_t src_stride = static_cast<std::size_t>(from->bytesPerLine()) / 4;
+  const std::size_t dst_stride = static_cast<std::size_t>(to->bytesPerLine()) / 4;
+  for (const Rect& r : rects) {
+    const QRect part = QRect(r.left, r.top, r.Width(), r.Height()) & source_bounds &
+                       target_bounds.translated(-dx, -dy);
+    if (part.isEmpty()) continue;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const std::uint32_t* in = src + static_cast<std::size_t>(y) * src_stride + part.left();
+      std::uint32_t* out = dst + static_cast<std::size_t>(y + dy) * dst_stride + part.left() + dx;
+      if (part.width() == 1)
+        *out = *in;
+      else
+        std::copy(in, in + part.width(), out);
+    }
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win/GdiTypes.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,9 @@ class DeviceContext {
   // Copies the source except its pixels of the transparent colour (stretching by nearest pixel).
   bool TransparentBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh,
                       COLORREF transparent);
+  // Copies many blocks with SRCCOPY: each rectangle of the source lands offset by (dx, dy), as
+  // one BitBlt per rectangle would, in one call (transitions reveal thousands of pixels a step).
+  bool CopyRects(DeviceContext& source, std::span<const Rect> rects, int dx, int dy);
 
   // Clipping, in logical coordinates. Each combines a rectangle or an ellipse (inscribed in the
   // rectangle) with the current clip (none means everything) and reports what remains.

@@ -32,6 +32,7 @@ enum StandardMessage : std::uint32_t {
   WM_CLOSE = 0x0010,
   WM_SHOWWINDOW = 0x0018,
   WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
   WM_TIMER = 0x0113,
   WM_CAPTURECHANGED = 0x0215,
   WM_USER = 0x0400,

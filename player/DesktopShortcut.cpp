@@ -1,0 +1,160 @@
+#include "player/DesktopShortcut.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/system/Folders.h"
+#include "platform/system/Utf.h"
+#include "player/AppCommon.h"
+#include "player/MainFrame.h"
+#include "player/PlayerMessages.h"
+
+namespace {
+
+constexpr char kHelperProgram[] = "ptxModule.exe";
+
+// Characters that make the Desktop Entry Specification ask for a quoted argument.
+bool NeedsQuotes(const std::string& argument) {
+  if (argument.empty()) return true;
+  for (const char ch : argument) {
+    if (std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(ch) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!NeedsQuotes(argument)) return argument;
+  std::string quoted = "\"";
+  for (const char ch : argument) {
+    if (ch == '"' || ch == '`' || ch == '$' || ch == '\\') quoted += '\\';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
+// The escapes of every string value of a desktop entry, over the whole Exec= value.
+std::string EscapeStringValue(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    switch (ch) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+// A file name of the text: no separators, control characters or leading dots.
+std::string SafeFileName(const std::u16string& name) {
+  std::u16string safe;
+  for (const char16_t ch : name) safe += (ch < 0x20 || ch == u'/' || ch == u'\\') ? u'_' : ch;
+  while (!safe.empty() && safe.front() == u'.') safe.erase(safe.begin());
+  return platform::WideToUtf8(safe);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) return false;
+    written += std::size_t(result);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitArgumentText(std::u16string_view text) {
+  std::vector<std::u16string> arguments;
+  std::u16string current;
+  bool in_argument = false;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'\\' && i + 1 < text.size() && text[i + 1] == u'"') {
+      current += u'"';
+      in_argument = true;
+      ++i;
+    } else if (ch == u'"') {
+      quoted = !quoted;
+      in_argument = true;
+    } else if ((ch == u' ' || ch == u'\t') && !quoted) {
+      if (in_argument) arguments.push_back(current);
+      current.clear();
+      in_argument = false;
+    } else {
+      current += ch;
+      in_argument = true;
+    }
+  }
+  if (in_argument) arguments.push_back(current);
+  return arguments;
+}
+
+std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = QuoteArgument(program);
+  for (const std::string& argument : arguments) line += " " + QuoteArgument(argument);
+  // Field codes start with '%'; a literal one is doubled.
+  std::string fields;
+  for (const char ch : line) {
+    fields += ch;
+    if (ch == '%') fields += '%';
+  }
+  return EscapeStringValue(fields);
+}
+
+bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, const std::string& program,
+                       const std::vector<std::string>& arguments, bool& created) {
+  const std::string file_name = SafeFileName(name);
+  if (file_name.empty()) return false;
+  const std::string path = folder + "/" + file_name + ".desktop";
+  struct stat info {};
+  created = ::lstat(path.c_str(), &info) != 0;
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + EscapeStringValue(platform::WideToUtf8(name)) +
+                            "\nExec=" + DesktopExecLine(program, arguments) + "\nTerminal=false\n";
+  // Written beside the target and renamed over it, so a link in its place is replaced, not followed.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, entry) && ::fchmod(fd, 0755) == 0;
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created) {
+  // The helper sits beside the program, or among the extracted files of an appended title.
+  std::u16string folder = platform::Utf8ToWide(executable_folder_);
+  if (CMainFrame* frame = MainFrame()) frame->Send(kMsgPackagedFolder, reinterpret_cast<platform::WPARAM>(&folder));
+  while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+  const std::string helper = platform::WideToUtf8(folder) + "/" + kHelperProgram;
+
+  // The copy goes to the user's own data folder; a failed copy does not stop the launcher.
+  const std::string copy_folder = platform::DataFolder() + "/" + platform::WideToUtf8(maker_key_);
+  const std::string copy = copy_folder + "/" + kHelperProgram;
+  std::error_code error;
+  std::filesystem::create_directories(copy_folder, error);
+  std::filesystem::copy_file(helper, copy, std::filesystem::copy_options::overwrite_existing, error);
+
+  const std::string desktop = platform::DesktopFolder();
+  struct stat info {};
+  if (desktop.empty() || ::stat(desktop.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  std::vector<std::string> argv;
+  for (const std::u16string& argument : SplitArgumentText(arguments)) argv.push_back(platform::WideToUtf8(argument));
+  bool was_created = false;
+  if (!WriteDesktopEntry(desktop, name, copy, argv, was_created)) return 0;
+  if (was_created) created = 1;
+  return 1;
+}

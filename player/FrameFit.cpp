@@ -1,0 +1,43 @@
+#include "player/FrameFit.h"
+
+#include <algorithm>
+
+#include "platform/win/Window.h"
+
+namespace {
+
+std::optional<platform::Rect> g_work_area;
+
+}  // namespace
+
+const FrameMetrics& GetFrameMetrics() {
+  static const FrameMetrics metrics;
+  return metrics;
+}
+
+platform::Rect FrameWorkArea() { return g_work_area ? *g_work_area : platform::ScreenWorkArea(); }
+
+void SetFrameWorkArea(std::optional<platform::Rect> area) { g_work_area = area; }
+
+platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
+                                   const platform::Rect& work_area, const platform::Rect& current) {
+  const FrameMetrics& metrics = GetFrameMetrics();
+  const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
+  const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
+  // Frames here are measured by their client area; the desktop draws the caption and border.
+  int width = page_width;
+  int height = page_height;
+  if (width > work_area.Width() - 50) width = work_area.Width() - 50;
+  if (height > work_area.Height() - 50) height = work_area.Height() - 50;
+  // A dimension cut short scrolls, and its scroll bar takes room across the other one.
+  const bool cut_height = height < page_height;
+  const bool cut_width = width < page_width;
+  if (cut_height && width <= work_area.Width()) width += metrics.vscroll_width;
+  if (cut_width && height <= work_area.Height()) height += metrics.hscroll_height;
+  width += allowance_x;
+  height += allowance_y;
+  if (!centre) return platform::Rect::FromSize(current.left, current.top, width, height);
+  const int x = work_area.left + (work_area.Width() - width) / 2;
+  const int y = work_area.top + (work_area.Height() - height) / 2;
+  return platform::Rect::FromSize(x, y, width, height);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The arithmetic of fitting a frame to its page, and the desktop measures it uses.
+
+#include <optional>
+
+#include "platform/win/Geometry.h"
+
+// Measures of the desktop's frames, in pixels.
+struct FrameMetrics {
+  int edge_x = 2;      // SM_CXEDGE
+  int edge_y = 2;      // SM_CYEDGE
+  int vscroll_width = 17;   // SM_CXVSCROLL
+  int hscroll_height = 17;  // SM_CYHSCROLL
+  int min_track_width = 112;  // SM_CXMIN
+};
+const FrameMetrics& GetFrameMetrics();
+
+// The screen's work area (tests set one; none returns to the desktop's).
+platform::Rect FrameWorkArea();
+void SetFrameWorkArea(std::optional<platform::Rect> area);
+
+// The frame's client rectangle (on the screen) for a page of w x h: cut to the work area less
+// 50, a scroll bar's room added where one dimension was cut, the border allowance added;
+// centred in the work area or kept at `current`'s position.
+platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
+                                   const platform::Rect& work_area, const platform::Rect& current);

@@ -1,0 +1,68 @@
+#pragma once
+// The single-document frame: no menu bar, sized to the title's page and centred, intro and
+// outro pictures, the Bookmarks entries of the system menu, packaged resources written to
+// temporary files, and an orderly close.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/Window.h"
+
+class CApp;
+class CRes;
+class CSplashDlg;
+class CPreviewWnd;
+class CVeltryView;
+
+class CMainFrame : public platform::Window {
+ public:
+  explicit CMainFrame(CApp& app);
+  ~CMainFrame() override;
+
+  // Creates the frame (hidden) with its view; false when either cannot be made.
+  bool CreateFrame();
+  CVeltryView* GetView() const { return view_.get(); }
+  CPreviewWnd* GetPreviewWnd() const { return preview_.get(); }
+  void SetPreviewWnd(std::unique_ptr<CPreviewWnd> preview);
+  // Gives the main view back to the frame and deletes the full-screen window.
+  void LeaveFullScreen();
+  // The caption: the title's name, or the application title without a title.
+  void OnUpdateFrameTitle();
+  bool IsClosing() const { return closing_; }
+  CSplashDlg* GetSplash() const { return splash_.get(); }
+
+  // 9813: writes the packaged resource's bytes to a new temporary file; true on success.
+  bool WritePackagedResource(const std::vector<std::uint8_t>& bytes, CRes& resource);
+
+  // The Bookmarks popup and commands; the bookmarks engine installs itself here.
+  struct BookmarkHooks {
+    std::function<void()> rebuild;           // message 9810
+    std::function<void(std::uint32_t)> command;  // commands 2000 to 2200
+  };
+  void SetBookmarkHooks(BookmarkHooks hooks) { bookmarks_ = std::move(hooks); }
+
+ protected:
+  void OnClose() override;
+  void OnDestroy() override;
+  void OnSize(platform::Size size) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
+
+ private:
+  void FitToPage(bool size_to_page, bool centre);
+  platform::Rect ViewRect() const;
+  bool ShowSplashFile(const char* file_name);
+  void OnHelperFinished(platform::Window* window);
+  void FinishClose();
+
+  CApp& app_;
+  std::unique_ptr<CVeltryView> view_;
+  std::unique_ptr<CSplashDlg> splash_;
+  std::unique_ptr<CPreviewWnd> preview_;
+  BookmarkHooks bookmarks_;
+  bool closing_ = false;
+  bool fitting_ = false;
+  std::uint32_t temp_counter_ = 0;
+};

@@ -1,0 +1,262 @@
+#include "player/TransitionDraw.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "model/TitleRandom.h"
+#include "model/Transition.h"
+#include "platform/win/DeviceContext.h"
+#include "player/Bmp.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+
+namespace {
+
+// One call's inputs, and the parts (in picture coordinates) it reveals.
+struct Step {
+  CTransition& state;
+  DeviceContext& dc;
+  int x;
+  int y;
+  const CBmp& picture;
+  int W;
+  int H;
+  int c;
+  int d;
+  std::vector<Rect> parts;
+
+  // c * a / d, evaluated left to right as integers.
+  int Of(int a) const { return static_cast<int>(std::int64_t(c) * a / d); }
+
+  // A w by h part at (sx, sy); what falls outside the picture is left out.
+  void Part(int sx, int sy, int w, int h) {
+    const Rect part = Rect::FromSize(sx, sy, w, h).Intersect({0, 0, W, H});
+    if (!part.IsEmpty()) parts.push_back(part);
+  }
+};
+
+// A plain picture is copied block by block in one call; masked, alpha and metafile pictures
+// draw each part as they always draw.
+void DrawParts(Step& s) {
+  if (s.parts.empty()) return;
+  const CBmp& picture = s.picture;
+  if (picture.GetDC() && !picture.IsTransparent()) {
+    s.dc.CopyRects(*picture.GetDC(), s.parts, s.x, s.y);
+    return;
+  }
+  for (const Rect& r : s.parts) picture.DrawRect(s.dc, s.x + r.left, s.y + r.top, r.Width(), r.Height(), r.left, r.top);
+}
+
+void BoxIn(Step& s) {
+  const int h = (s.Of(s.W)) / 2, v = (s.Of(s.H)) / 2;
+  if (h == 0 && v == 0) return;
+  s.Part(0, 0, h, s.H);
+  s.Part(h, 0, s.W - 2 * h, v);
+  s.Part(s.W - h, 0, h, s.H);
+  s.Part(h, s.H - v, s.W - 2 * h, v);
+}
+
+void BoxOut(Step& s) {
+  const int w = s.Of(s.W), h = s.Of(s.H);
+  if (w == 0 && h == 0) return;
+  s.Part((s.W - w) / 2, (s.H - h) / 2, w, h);
+}
+
+int Diagonal(const Step& s) {
+  return static_cast<int>(std::sqrt(static_cast<double>(s.W) * s.W + static_cast<double>(s.H) * s.H));
+}
+
+// Effects 3 and 4 reveal through a circular clip rather than by parts.
+void DrawThroughCircle(Step& s, int r, int mode) {
+  const int cx = s.x + s.W / 2, cy = s.y + s.H / 2;
+  const int saved = s.dc.SaveDC();
+  s.dc.SelectClipEllipse({cx - r, cy - r, cx + r, cy + r}, mode);
+  s.picture.DrawRect(s.dc, s.x, s.y, s.W, s.H, 0, 0);
+  s.dc.RestoreDC(saved);
+}
+
+void CircleIn(Step& s) {
+  if (s.c == 1) s.state.cell_cursor = Diagonal(s);
+  const int D = s.state.cell_cursor;
+  const int r = (D - s.Of(D)) / 2;
+  if (r <= 0) return;
+  DrawThroughCircle(s, r, platform::RGN_DIFF);
+}
+
+void CircleOut(Step& s) {
+  if (s.c == 1) s.state.cell_cursor = Diagonal(s);
+  const int r = (s.Of(s.state.cell_cursor)) / 2;
+  if (r <= 0) return;
+  DrawThroughCircle(s, r, platform::RGN_COPY);
+}
+
+void WipeUp(Step& s) {
+  const int h = s.Of(s.H);
+  s.Part(0, s.H - h, s.W, h);
+}
+void WipeDown(Step& s) { s.Part(0, 0, s.W, s.Of(s.H)); }
+void WipeRight(Step& s) { s.Part(0, 0, s.Of(s.W), s.H); }
+void WipeLeft(Step& s) {
+  const int w = s.Of(s.W);
+  s.Part(s.W - w, 0, w, s.H);
+}
+
+void VerticalBlinds(Step& s) {
+  const int strip = (s.Of(s.W)) / 6;
+  if (strip == 0) return;
+  for (int k = 0; k < 6; ++k) s.Part(k * (s.W / 6), 0, strip, s.H);
+}
+
+void HorizontalBlinds(Step& s) {
+  const int strip = s.Of(s.H);
+  if (s.W == 0) return;
+  for (int k = 0; k < 6; ++k) s.Part(0, k * (s.H / 6), s.W, strip / 6);
+}
+
+void CheckerAcross(Step& s) {
+  const int cw = (s.W + 11) / 12, ch = (s.H + 11) / 12, bh = (2 * s.H + 11) / 12;
+  const int g = static_cast<int>((2 * std::int64_t(s.c) * s.W + 11) / s.d) / 12;
+  if (g == 0) return;
+  for (int r = 0; r < 12; ++r) {
+    for (int i = 0; i < 12; ++i) {
+      const int top = r * bh + (i % 2 ? bh / 2 : 0);
+      const int left = i * cw;
+      int width = g;
+      if (left + g >= s.W) {
+        s.Part(0, top, left + g - s.W, ch);
+        width = s.W - left;
+      }
+      s.Part(left, top, width, ch);
+    }
+  }
+}
+
+void CheckerDown(Step& s) {
+  const int ch = (s.H + 11) / 12, cw = (s.W + 11) / 12, bw = (2 * s.W + 11) / 12;
+  const int g = static_cast<int>((2 * std::int64_t(s.c) * s.H + 11) / s.d) / 12;
+  if (g == 0) return;
+  for (int r = 0; r < 12; ++r) {
+    for (int i = 0; i < 12; ++i) {
+      const int left = r * bw + (i % 2 ? bw / 2 : 0);
+      const int top = i * ch;
+      int height = g;
+      if (top + g >= s.H) {
+        s.Part(left, 0, cw, top + g - s.H);
+        height = s.H - top;
+      }
+      s.Part(left, top, cw, height);
+    }
+  }
+}
+
+void Dissolve(Step& s) {
+  CTransition& t = s.state;
+  if (s.W <= 0 || s.H <= 0) return;
+  if (s.c == 1) {
+    t.cell_cursor = 0;
+    t.line_cursor = 0;
+    t.PrepareRandomOrder(s.W, s.H);
+    t.CellMarks()[0] = 1;
+  }
+  // A transition that did not start at step 1 has no orders to draw from.
+  if (t.CellOrder().size() != std::size_t(s.W) || t.LineOrder().size() != std::size_t(s.H)) return;
+  const std::int64_t count = (std::int64_t(s.W) * s.H + s.d - 1) / s.d;
+  auto& marks = t.CellMarks();
+  for (std::int64_t n = 0; n < count; ++n) {
+    s.Part(t.CellOrder()[std::size_t(t.cell_cursor)], t.LineOrder()[std::size_t(t.line_cursor)], 1, 1);
+    if (++t.cell_cursor == s.W) t.cell_cursor = 0;
+    if (++t.line_cursor < s.H) continue;
+    t.line_cursor = 0;
+    if (++t.cell_cursor == s.W) t.cell_cursor = 0;
+    bool wrapped = false;
+    while (marks[std::size_t(t.cell_cursor)]) {
+      if (++t.cell_cursor < s.W) continue;
+      if (wrapped) break;
+      t.cell_cursor = 0;
+      wrapped = true;
+    }
+    // Every column has started a diagonal: start again from the first.
+    if (t.cell_cursor >= s.W) t.cell_cursor = 0;
+    marks[std::size_t(t.cell_cursor)] = 1;
+  }
+}
+
+void SplitVerticalIn(Step& s) {
+  const int w = (s.Of(s.W)) / 2;
+  if (w == 0) return;
+  s.Part(0, 0, w, s.H);
+  s.Part(s.W - w, 0, w, s.H);
+}
+void SplitVerticalOut(Step& s) {
+  const int w = s.Of(s.W);
+  s.Part((s.W - w) / 2, 0, w, s.H);
+}
+void SplitHorizontalIn(Step& s) {
+  const int h = (s.Of(s.H)) / 2;
+  s.Part(0, 0, s.W, h);
+  s.Part(0, s.H - h, s.W, h);
+}
+void SplitHorizontalOut(Step& s) {
+  const int h = s.Of(s.H);
+  s.Part(0, (s.H - h) / 2, s.W, h);
+}
+
+int DiagonalReach(const Step& s) { return s.Of(s.W + s.H); }
+void DiagonalTopRight(Step& s) {
+  const int n = DiagonalReach(s);
+  for (int i = 0; i < n; ++i) s.Part(s.W + i - n, i, n - i, 1);
+}
+void DiagonalBottomRight(Step& s) {
+  const int n = DiagonalReach(s);
+  for (int i = 0; i < n; ++i) s.Part(s.W + i - n, s.H - i, n - i, 1);
+}
+void DiagonalTopLeft(Step& s) {
+  const int n = DiagonalReach(s);
+  for (int i = 0; i < n; ++i) s.Part(0, i, n - i, 1);
+}
+void DiagonalBottomLeft(Step& s) {
+  const int n = DiagonalReach(s);
+  for (int i = 0; i < n; ++i) s.Part(0, s.H - i, n - i, 1);
+}
+
+void RandomRows(Step& s) {
+  if (s.c == 1) s.state.PrepareRandomOrder(0, s.H);
+  const auto& order = s.state.LineOrder();
+  if (order.size() != std::size_t(s.H)) return;
+  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.H / s.d); k < s.Of(s.H); ++k) s.Part(0, order[std::size_t(k)], s.W, 1);
+}
+
+void RandomColumns(Step& s) {
+  if (s.c == 1) s.state.PrepareRandomOrder(s.W, 0);
+  const auto& order = s.state.CellOrder();
+  if (order.size() != std::size_t(s.W)) return;
+  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.W / s.d); k < s.Of(s.W); ++k) s.Part(order[std::size_t(k)], 0, 1, s.H);
+}
+
+using EffectFn = void (*)(Step&);
+
+// Indexed by effect number; entry 0 (none) draws nothing.
+constexpr std::array<EffectFn, kLastDrawnEffect + 1> kEffects = {
+    nullptr,           BoxIn,           BoxOut,           CircleIn,          CircleOut,          WipeUp,
+    WipeDown,          WipeRight,       WipeLeft,         VerticalBlinds,    HorizontalBlinds,   CheckerAcross,
+    CheckerDown,       Dissolve,        SplitVerticalIn,  SplitVerticalOut,  SplitHorizontalIn,  SplitHorizontalOut,
+    DiagonalTopRight,  DiagonalBottomRight, DiagonalTopLeft, DiagonalBottomLeft, RandomRows,      RandomColumns,
+};
+
+}  // namespace
+
+void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
+                        int step, int steps) {
+  if (!IsDrawnEffect(effect) || steps <= 0 || step < 1 || step > steps) return;
+  if (picture.Width() <= 0 || picture.Height() <= 0) return;
+  Step s{state, dc, x, y, picture, picture.Width(), picture.Height(), step, steps, {}};
+  kEffects[std::size_t(effect)](s);
+  DrawParts(s);
+}
+
+int ResolvePageEffect(int effect) {
+  if (effect == kTransitionRandom || effect == kTransitionRandomDrawn) return NextTitleRandom() % kLastDrawnEffect + 1;
+  return IsDrawnEffect(effect) ? effect : 0;
+}

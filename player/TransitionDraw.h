@@ -1,0 +1,33 @@
+#pragma once
+// Drawing of transition effects, one step at a time: at step c of d, the part of a picture
+// (the final look) revealed by that step. Page transitions reveal the new page's rendering,
+// show transitions an object over the page, hide transitions the page behind an object.
+
+#include <cstdint>
+
+class CBmp;
+class CTransition;
+
+namespace platform {
+class DeviceContext;
+}
+
+// The drawn effects are 1 to 23; 24 to 31 fly windows instead, 32 and 33 pick another effect.
+inline constexpr int kFirstDrawnEffect = 1;
+inline constexpr int kLastDrawnEffect = 23;
+inline constexpr bool IsDrawnEffect(int effect) { return effect >= kFirstDrawnEffect && effect <= kLastDrawnEffect; }
+inline constexpr bool IsFlyEffect(int effect) { return effect >= 24 && effect <= 31; }
+
+// Draws step `step` (1 to `steps`) of the effect from `picture`, whose top-left corner lies at
+// (x, y) of the device context. Effects 3, 4, 13, 22 and 23 keep their drawing state in the
+// transition from step 1 to the last; 13, 22 and 23 draw only what the step adds, the others
+// everything revealed so far. Any other effect draws nothing.
+void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture,
+                        int effect, int step, int steps);
+
+// The effect a page transition draws: pages cannot fly, so 24 to 31 draw nothing (0); 32 and
+// 33 draw one of 1 to 23 from the title's generator.
+int ResolvePageEffect(int effect);
+
+// Steps of an object transition or animation at that speed (1 to 10), 10 ms each.
+inline constexpr int TransitionSteps(int speed) { return 550 - 50 * speed; }

@@ -1,0 +1,31 @@
+// Composition of the page picture: background, then the object windows bottom to top.
+#include "player/WndPage.h"
+
+#include "model/Plate.h"
+#include "platform/win/DeviceContext.h"
+#include "player/Bmp.h"
+#include "player/PageBackground.h"
+#include "player/WndObject.h"
+
+void CWndPage::ComposePage(const platform::Rect* rect) {
+  if (!current_page_ || !composition_enabled_ || page_picture_->IsEmpty() || !page_picture_->GetDC()) return;
+  platform::DeviceContext& dc = *page_picture_->GetDC();
+  const platform::Rect whole = platform::Rect::FromSize(0, 0, page_width_, page_height_);
+  const platform::Rect area = rect ? rect->Intersect(whole) : whole;
+  if (area.IsEmpty()) return;
+  if (rect) dc.SelectClipRect(area);
+  PaintPageBackground(dc, area, platform::COLORREF(current_page_->GetBackgroundColor()), background_picture_.get());
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    CWndObject& window = *windows_[i];
+    if (window.NeedsShowTransition() || window.NeedsHideTransition(true) || window.IsExcluded()) continue;
+    if (const CWndObject* container = window.GetContainerObjectWnd(); container && container->IsExcluded()) continue;
+    const platform::Rect place = PageRectOf(window);
+    if (rect && !place.Intersect(area).IsEmpty()) {
+      window.GrabBackground();
+      window.Invalidate();
+    }
+    window.Draw(dc, place.left, place.top, false);
+  }
+  if (rect) dc.RemoveClip();
+  InvalidateRect(area);
+}

@@ -1,0 +1,170 @@
+// The page's actions and triggers, leaving hides, mouse and key input, and the tab order.
+#include "player/WndPage.h"
+
+#include <cstdlib>
+
+#include "model/Action.h"
+#include "model/CWObject.h"
+#include "model/KeyCodes.h"
+#include "model/Plate.h"
+#include "model/TitleData.h"
+#include "player/PageObjects.h"
+#include "player/WndObject.h"
+
+namespace {
+
+constexpr std::int32_t kLeavingKey = -1;  // trigger 8: the page is being left
+constexpr std::int32_t kClosingKey = -2;  // trigger 8: the view is closing
+constexpr std::int32_t kTabKeyCode = 224;
+
+bool IsVisibilityItem(std::int32_t type) {
+  return type == kActionShow || type == kActionHide || type == kActionToggleShow;
+}
+
+}  // namespace
+
+bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t modifiers) {
+  if (trigger == kTriggerHide) delayed_hides_ = 0;
+  bool fired = false;
+  bool goto_fired = false;
+  // Posting never changes the page's actions; a sent request may (it runs at once), so the
+  // list is walked by copy.
+  const std::vector<CAction*> actions = actions_.actions;
+  for (CAction* action : actions) {
+    if (action->trigger == kTriggerHide) {
+      if (CWndObject* window = FindObjectWnd(action->GetParent()); window && !window->IsShownState()) continue;
+    }
+    if (!ActionFiresFor(*action, trigger, key, modifiers)) continue;
+    fired = true;
+    if (action->delay > 0 && action->trigger != kTriggerTimer) {
+      SetTimer(platform::TimerSpace::Action, action->GetId(), std::uint32_t(action->delay));
+      if (action->trigger == kTriggerHide) ++delayed_hides_;
+      continue;
+    }
+    if (action->trigger == kTriggerShow && action->main_item.action_type == kActionRunGroup) {
+      SetTimer(platform::TimerSpace::Action, action->GetId(), 0);
+      continue;
+    }
+    if (!windows_shown_ && PrefireVisibility(*action)) continue;
+    if (action->main_item.action_type == kActionGoTo) goto_fired = true;
+    RequestAction(MakeActionRecord(*action, false), trigger == kTriggerHide && key == kClosingKey);
+  }
+  if (goto_fired || (trigger == kTriggerHide && key == kLeavingKey)) {
+    const std::size_t before = hiding_.size();
+    const int delayed_before = delayed_hides_;
+    if (current_page_) StartLeaveTransitions(*current_page_);
+    fired |= hiding_.size() != before || delayed_hides_ != delayed_before;
+  }
+  return fired;
+}
+
+// Before the first paint, Show, Hide and Toggle Show only set the visible flag of their
+// window, so the page appears with them applied. True when the request was replaced.
+bool CWndPage::PrefireVisibility(const CAction& action) {
+  CTitleData& title = action.GetTitle();
+  CActionItem main = action.main_item;
+  const CActionItem* item = &action.main_item;
+  if (!main.conditions.Evaluate(title)) {
+    if (!action.HasElseItem()) return false;
+    item = &action.else_item;
+  }
+  if (!IsVisibilityItem(item->action_type)) return false;
+  CWndObject* window = FindObjectWnd(item->target);
+  if (!window) return false;
+  if (item->action_type != kActionToggleShow) {
+    window->SetVisibleFlag(item->action_type == kActionShow);
+    return false;
+  }
+  window->SetVisibleFlag(!window->IsVisibleFlag());
+  CActionItem turned = *item;
+  turned.action_type = window->IsVisibleFlag() ? kActionShow : kActionHide;
+  RequestAction(ActionRecord(turned, const_cast<CAction*>(&action)));
+  return true;
+}
+
+void CWndPage::StartLeaveTransitions(CPlate& node) {
+  if (node.frame_flag != 1) {
+    if (auto* parent = dynamic_cast<CPlate*>(node.GetParent())) StartLeaveTransitions(*parent);
+  }
+  for (const auto& child : node.Children()) StartLeaveTransitionsIn(*child);
+}
+
+void CWndPage::StartLeaveTransitionsIn(CBaseObject& object) {
+  if (auto* content = dynamic_cast<CCWObject*>(&object)) {
+    if (content->GetTransitionType(TransitionDirection::Out) != kTransitionNone) HideOnLeave(*content);
+    return;
+  }
+  const ObjectTag tag = object.GetTag();
+  if (tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST) {
+    for (const auto& child : object.Children()) StartLeaveTransitionsIn(*child);
+  }
+}
+
+void CWndPage::HideOnLeave(CCWObject& object) {
+  CWndObject* window = FindObjectWnd(&object);
+  if (!window || !window->IsShownState()) return;
+  window->SetFlags(window->GetFlags() & ~CWndObject::kFlagShown);
+  const std::int32_t delay = object.GetTransitionParam1(TransitionDirection::Out);
+  if (delay > 0) {
+    SetTimer(platform::TimerSpace::Action, object.GetId(), std::uint32_t(delay) * 100);
+    ++delayed_hides_;
+  } else {
+    StartObjectTransition(false, *window);
+  }
+}
+
+void CWndPage::StartTimerActions() {
+  for (CAction* action : actions_.actions) {
+    if (action->trigger != kTriggerTimer) continue;
+    if (action->delay > 0) {
+      SetTimer(platform::TimerSpace::Action, action->GetId(), std::uint32_t(action->delay));
+    } else {
+      const std::int32_t period = action->timer_period > 0 ? action->timer_period : 1000;
+      SetTimer(platform::TimerSpace::Action, -action->GetId(), std::uint32_t(period));
+    }
+  }
+}
+
+void CWndPage::OnLButtonDown(const platform::MouseEvent&) {
+  SetFocus();
+  if (current_page_ && (actions_.trigger_mask & kPageMaskClick)) FireActions(kTriggerClick, 0, 0);
+}
+
+void CWndPage::OnLButtonDblClk(const platform::MouseEvent&) {
+  if (current_page_ && (actions_.trigger_mask & kPageMaskDoubleClick)) FireActions(kTriggerDoubleClick, 0, 0);
+}
+
+void CWndPage::OnRButtonDown(const platform::MouseEvent&) {
+  SetFocus();
+  if (current_page_ && (actions_.trigger_mask & kPageMaskRightClick)) FireActions(kTriggerRightClick, 0, 0);
+}
+
+void CWndPage::OnKeyDown(const platform::KeyEvent& event) { FireKey(event.key); }
+
+void CWndPage::FireKey(int virtual_key) {
+  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return;
+  const unsigned held = platform::CurrentModifiers();
+  ActionKey key;
+  const HeldModifiers modifiers{(held & platform::MOD_ALT) != 0, (held & platform::MOD_CONTROL) != 0,
+                                (held & platform::MOD_SHIFT) != 0};
+  if (KeyCodeFromVirtualKey(std::uint32_t(virtual_key), modifiers, key)) FireActions(kTriggerKey, key.code, key.modifiers);
+}
+
+void CWndPage::FocusNextFormField(CWndObject* current, bool backwards) {
+  if (current && (actions_.trigger_mask & kPageMaskKey)) {
+    FireActions(kTriggerKey, kTabKeyCode, backwards ? kModifierShift : 0);
+  }
+  std::vector<CWndObject*> fields;
+  for (const auto& window : windows_) {
+    const CCWObject& model = *window->GetModelObject();
+    if (model.GetObjectKind() == kObjectFormElement && IsTabbedFormTag(model.GetElementTag())) {
+      fields.push_back(window.get());
+    }
+  }
+  int index = -1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i] == current) index = int(i);
+  }
+  const int next = NextFormFieldIndex(int(fields.size()), current ? index : -1, backwards);
+  if (next >= 0) fields[std::size_t(next)]->SetFocus();
+}

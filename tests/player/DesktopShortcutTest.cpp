@@ -1,0 +1,109 @@
+// Desktop launchers for the offline-submission helper, and the online check.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/system/Folders.h"
+#include "player/DesktopShortcut.h"
+#include "player/OnlineCheck.h"
+#include "tests/player/ShellTestSupport.h"
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(DesktopShortcut, ArgumentTextSplitsAsTheDesktopPlatformDoes) {
+  const struct {
+    std::u16string text;
+    std::vector<std::u16string> expected;
+  } cases[] = {
+      {u"/Q /DISCONN", {u"/Q", u"/DISCONN"}},
+      {u"/TITLE=\"My course\" /DIR=\"C:\\Course files\"", {u"/TITLE=My course", u"/DIR=C:\\Course files"}},
+      {u"  spaced   out  ", {u"spaced", u"out"}},
+      {u"\"\"", {u""}},
+      {u"say \\\"hi\\\"", {u"say", u"\"hi\""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitArgumentText(c.text), c.expected);
+}
+
+TEST(DesktopShortcut, ExecLineQuotesAndEscapes) {
+  const struct {
+    const char* why;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string expected;
+  } cases[] = {
+      {"plain words stay as they are", "/opt/helper", {"/Q"}, "/opt/helper /Q"},
+      {"a space is quoted", "/home/a b/helper", {}, "\"/home/a b/helper\""},
+      {"shell characters are quoted and escaped", "/h", {"$(rm -rf ~);`x`\"q\""},
+       "/h \"\\\\$(rm -rf ~);\\\\`x\\\\`\\\\\"q\\\\\"\""},
+      {"a percent sign is doubled", "/h", {"100%"}, "/h 100%%"},
+      {"a backslash is escaped twice", "/h", {"C:\\dir"}, "/h \"C:\\\\\\\\dir\""},
+      {"a line break cannot end the line", "/h", {"a\nb"}, "/h \"a\\nb\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(DesktopExecLine(c.program, c.arguments), c.expected);
+  }
+}
+
+TEST(DesktopShortcut, EntryIsWrittenAndReplaced) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/entries";
+  fs::create_directories(folder);
+  bool created = false;
+  ASSERT_TRUE(WriteDesktopEntry(folder, u"Submit ../results", "/opt/helper", {"/Q"}, created));
+  EXPECT_TRUE(created);
+  const std::string path = folder + "/Submit .._results.desktop";
+  const std::string text = ReadText(path);
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("\nExec=/opt/helper /Q\n"), std::string::npos);
+  EXPECT_NE(text.find("\nName=Submit ../results\n"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_TRUE(info.st_mode & S_IXUSR);
+
+  ASSERT_TRUE(WriteDesktopEntry(folder, u"Submit ../results", "/opt/other", {}, created));
+  EXPECT_FALSE(created);
+  EXPECT_NE(ReadText(path).find("\nExec=/opt/other\n"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no stray files";
+}
+
+using CreateDesktopShortcutTest = ShellTest;
+
+TEST_F(CreateDesktopShortcutTest, HelperIsCopiedToTheUsersDataFolder) {
+  WriteFile(folder_ + "/ptxModule.exe", {'M', 'Z'});
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  int created = 0;
+  ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/TITLE=\"Course\" /Q", created), 1);
+  EXPECT_EQ(created, 1);
+  const std::string helper = platform::DataFolder() + "/Dorrimack/ptxModule.exe";
+  EXPECT_TRUE(fs::exists(helper));
+  const std::string entry = ReadText(platform::DesktopFolder() + "/Course results.desktop");
+  EXPECT_NE(entry.find("\nExec=" + helper + " /TITLE=Course /Q\n"), std::string::npos) << entry;
+  created = 0;
+  ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+  EXPECT_EQ(created, 0);
+}
+
+TEST(OnlineCheck, TestsReplaceTheCheckAndTheRealOneAnswers) {
+  const bool real = HasNetworkInterfaceUp();
+  EXPECT_EQ(IsMachineOnline(), real);
+  SetOnlineCheck([] { return false; });
+  EXPECT_FALSE(IsMachineOnline());
+  SetOnlineCheck([] { return true; });
+  EXPECT_TRUE(IsMachineOnline());
+  SetOnlineCheck({});
+  EXPECT_EQ(IsMachineOnline(), real);
+}
+
+}  // namespace
+}  // namespace shelltest

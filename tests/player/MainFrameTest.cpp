@@ -1,0 +1,217 @@
+// The main frame: fitting to the page, the intro and outro pictures, closing, and packaged
+// resources written to temporary files.
+#include <gtest/gtest.h>
+
+#include "model/Res.h"
+#include "platform/system/Folders.h"
+#include "platform/system/Utf.h"
+#include "player/PlayerMessages.h"
+#include "player/SplashDlg.h"
+#include "player/VeltryDoc.h"
+#include "tests/player/ShellTestSupport.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/WindowPicture.h"
+#include "tests/support/InputInjector.h"
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FrameFit, PageSizesOnAWorkArea) {
+  const platform::Rect work{0, 0, 1024, 738};
+  const platform::Rect here = platform::Rect::FromSize(30, 40, 10, 10);
+  struct Case {
+    const char* why;
+    int width, height;
+    bool framed, centre;
+    platform::Rect expected;
+  };
+  const Case cases[] = {
+      {"fits: the page and the edges, centred", 785, 600, false, true, platform::Rect::FromSize(117, 67, 789, 604)},
+      {"a framed title has no edges", 785, 600, true, true, platform::Rect::FromSize(119, 69, 785, 600)},
+      {"kept where it is", 785, 600, false, false, platform::Rect::FromSize(30, 40, 789, 604)},
+      {"too tall: cut, with room for a scroll bar", 785, 900, false, true,
+       platform::Rect::FromSize(109, 23, 785 + 17 + 4, 688 + 4)},
+      {"too wide: cut, with room for a scroll bar", 1200, 300, false, true,
+       platform::Rect::FromSize(23, 208, 974 + 4, 300 + 17 + 4)},
+      {"both cut", 2000, 2000, false, true, platform::Rect::FromSize(14, 14, 974 + 17 + 4, 688 + 17 + 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ComputeFrameForPage(c.width, c.height, c.framed, c.centre, work, here), c.expected);
+  }
+}
+
+using MainFrameTest = ShellTest;
+
+TEST_F(MainFrameTest, FrameFitsTheTitleAndCentresOnTheWorkArea) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  EXPECT_EQ(Frame().WindowRect(), platform::Rect::FromSize(117, 67, 789, 604));
+  EXPECT_EQ(View().ClientSize(), (platform::Size{785, 600}));
+  EXPECT_EQ(View().GetPageWidth(), 785);
+  EXPECT_EQ(View().GetPageHeight(), 600);
+}
+
+TEST_F(MainFrameTest, EnlargedFrameKeepsItsSize) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle({.width = 300, .height = 200}))));
+  const platform::Rect fitted = Frame().WindowRect();
+  EXPECT_EQ(fitted.Width(), 304);
+  Frame().Move(platform::Rect::FromSize(fitted.left, fitted.top, 600, 500));
+  Pump();
+  EXPECT_EQ(Frame().WindowRect().Width(), 600) << "growing to the view never shrinks the frame";
+  EXPECT_EQ(Frame().WindowRect().Height(), 500);
+}
+
+TEST_F(MainFrameTest, IntroPictureShowsForThreeSecondsOrUntilClicked) {
+  WriteFile(folder_ + "/intro.bmp", SolidBmp(40, 30, 0x00FF00));
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "clicked" : "timed");
+    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+    CSplashDlg* splash = Frame().GetSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->IsVisible());
+    EXPECT_EQ(splash->ClientRect(), platform::Rect::FromSize(0, 0, 40, 30));
+    const platform::RgbaImage picture = testsupport::GrabWindow(*splash);
+    EXPECT_EQ(picture.At(20, 15), 0x00FF00FFu);
+    if (click) {
+      testsupport::InjectClick(*splash, {5, 5});
+      Pump();
+    } else {
+      Advance(2999);
+      Pump();
+      EXPECT_NE(Frame().GetSplash(), nullptr);
+      Advance(1);
+      Pump();
+    }
+    EXPECT_EQ(Frame().GetSplash(), nullptr);
+    EXPECT_TRUE(Frame().IsCreated());
+    app_->ExitInstance();
+  }
+}
+
+TEST_F(MainFrameTest, UnreadableIntroPictureIsReportedAndSkipped) {
+  WriteFile(folder_ + "/intro.bmp", {'B', 'M', 0, 0});
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32036});
+  EXPECT_EQ(Frame().GetSplash(), nullptr);
+  EXPECT_TRUE(Frame().IsVisible());
+}
+
+TEST_F(MainFrameTest, OutroPictureShowsBeforeTheFrameCloses) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  WriteFile(folder_ + "/outro.bmp", SolidBmp(20, 20, 0x0000FF));
+  const int saves_before = state_.saves;
+  Frame().Post(platform::WM_CLOSE);
+  Pump();
+  EXPECT_EQ(state_.saves, saves_before + 1) << "the state is saved before the picture";
+  EXPECT_TRUE(Frame().IsCreated());
+  EXPECT_FALSE(Frame().IsVisible());
+  CSplashDlg* outro = Frame().GetSplash();
+  ASSERT_NE(outro, nullptr);
+
+  // A second close while the picture shows changes nothing.
+  Frame().Post(platform::WM_CLOSE);
+  Pump();
+  EXPECT_EQ(Frame().GetSplash(), outro);
+  EXPECT_EQ(state_.saves, saves_before + 1);
+
+  Advance(3000);
+  Pump();
+  EXPECT_FALSE(Frame().IsCreated());
+  EXPECT_EQ(app_->MainView(), &View());
+}
+
+TEST_F(MainFrameTest, ClosingWithoutOutroDestroysTheFrame) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  Frame().Post(platform::WM_CLOSE);
+  Pump();
+  EXPECT_FALSE(Frame().IsCreated());
+  EXPECT_TRUE(ui_.message_boxes.empty()) << "the player never asks to save";
+}
+
+TEST_F(MainFrameTest, ModifiedDocumentAsksBeforeClosing) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  View().Send(kMsgSetModified, 1);
+  ui_.AnswerNextMessageBox(platform::IDCANCEL);
+  Frame().Post(platform::WM_CLOSE);
+  Pump();
+  ASSERT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{34542});
+  EXPECT_EQ(ui_.message_boxes[0].text, u"Save changes to course.qzt?");
+  EXPECT_TRUE(Frame().IsCreated());
+}
+
+TEST_F(MainFrameTest, PackagedResourcesGetTheirOwnTemporaryFiles) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  const std::string temporary = platform::TemporaryFolder();
+  struct Case {
+    const char* why;
+    std::u16string stored;
+    Bytes bytes;
+    std::string expected_name;
+  };
+  const Case cases[] = {
+      {"the stored name", u"media\\clip.wav", {1, 2, 3}, "clip.wav"},
+      {"the same name again", u"other\\clip.wav", {4, 5}, "clip001.wav"},
+      {"a name that climbs out is reduced", u"..\\..\\escape.txt", {6}, "escape.txt"},
+      {"no name left", u"..", {7, 8}, ""},
+  };
+  std::vector<std::string> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CRes resource(app_->TitleData());
+    resource.SetStoredPath(c.stored);
+    ASSERT_EQ(Frame().Send(kMsgWriteTempFile, reinterpret_cast<platform::WPARAM>(&c.bytes),
+                           reinterpret_cast<platform::LPARAM>(&resource)),
+              1);
+    const fs::path written(platform::WideToUtf8(resource.GetFullPath()));
+    EXPECT_EQ(written.parent_path(), fs::path(temporary));
+    if (!c.expected_name.empty()) {
+      EXPECT_EQ(written.filename(), c.expected_name);
+    }
+    EXPECT_EQ(fs::file_size(written), c.bytes.size()) << "exactly the bytes given";
+    made.push_back(written.string());
+  }
+  EXPECT_EQ(app_->TemporaryFiles(), made);
+  app_->ExitInstance();
+  for (const std::string& file : made) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+TEST_F(MainFrameTest, AboutBoxShowsItsPictureAndVersionUntilClicked) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  platform::Rect shown;
+  platform::RgbaImage picture;
+  platform::SetModalIdleHandler([&] {
+    platform::Window* about = platform::FindTopLevelWindow(u"MarivelSplash", {});
+    if (!about || !shown.IsEmpty()) return false;
+    shown = about->WindowRect();
+    picture = platform::GrabWindowPicture(*about);
+    testsupport::InjectClick(*about, {10, 10});
+    return true;
+  });
+  Frame().Send(platform::WM_SYSCOMMAND, kCmdAppAbout);
+  Pump();
+  platform::SetModalIdleHandler({});
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  ASSERT_FALSE(shown.IsEmpty()) << "the About box stays until clicked";
+  EXPECT_EQ(platform::FindTopLevelWindow(u"MarivelSplash", {}), nullptr);
+  // Centred over the frame.
+  const platform::Rect frame = Frame().WindowRect();
+  EXPECT_EQ(shown.left + shown.Width() / 2, frame.left + frame.Width() / 2);
+  // The version text is drawn in the corner, above the bottom margin.
+  int text_pixels = 0;
+  for (int y = picture.height - 60; y < picture.height - 25; ++y) {
+    for (int x = picture.width / 2; x < picture.width - 5; ++x) text_pixels += picture.At(x, y) != picture.At(5, picture.height - 5);
+  }
+  EXPECT_GT(text_pixels, 10);
+}
+
+TEST_F(MainFrameTest, MissingBuiltInPictureShowsTheErrorOnce) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  CSplashDlg missing(7777, &Frame());
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32036});
+}
+
+}  // namespace
+}  // namespace shelltest

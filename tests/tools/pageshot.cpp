@@ -1,0 +1,190 @@
+// Draws a page of a title into a PNG file without a display: the title is opened as the player
+// opens it, on the offscreen platform and a virtual clock, page N of the title's page order is
+// shown, the clock moves on, and the page window's picture is written.
+//
+//   pageshot TITLE OUT.png [--page N] [--after MS]
+//
+// Without --after the clock moves on until every transition and delayed show has finished.
+// Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
+// failures. The string ids of the messages shown go to stderr, one a line (the text of a
+// message that has no id).
+#include <QtCore/QtGlobal>
+#include <QtGui/QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/Action.h"
+#include "model/CWObject.h"
+#include "model/StringResource.h"
+#include "model/TitleData.h"
+#include "platform/system/Utf.h"
+#include "platform/win/Application.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/VirtualClock.h"
+#include "platform/win/WindowPicture.h"
+#include "player/App.h"
+#include "player/ImageLibraryServices.h"
+#include "player/VeltryView.h"
+#include "player/WndObject.h"
+#include "player/WndPage.h"
+#include "tests/support/UiRecorder.h"
+
+namespace {
+
+constexpr std::int64_t kStepMs = 10;
+constexpr std::int64_t kSettleLimitMs = 60000;
+
+struct Options {
+  std::string title;
+  std::string out;
+  int page = 1;
+  std::int64_t after = -1;
+};
+
+bool ParseNumber(const char* text, std::int64_t& value) {
+  char* end = nullptr;
+  value = std::strtoll(text, &end, 10);
+  return end && *end == 0 && end != text && value >= 0;
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+  std::vector<std::string> plain;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::int64_t value = 0;
+    if ((arg == "--page" || arg == "--after") && i + 1 < argc && ParseNumber(argv[i + 1], value)) {
+      if (arg == "--page") options.page = int(value);
+      if (arg == "--after") options.after = value;
+      ++i;
+    } else if (!arg.starts_with("--")) {
+      plain.push_back(arg);
+    } else {
+      return false;
+    }
+  }
+  if (plain.size() != 2 || options.page < 1) return false;
+  options.title = plain[0];
+  options.out = plain[1];
+  return true;
+}
+
+// The pages of the title's page order (its containers left out), first to last.
+std::vector<CPlate*> PageOrder(CTitleData& title) {
+  std::vector<CPlate*> pages;
+  for (CPlate* node : title.PageList()) {
+    if (node->GetTag() == tags::PAGE || node->GetTag() == tags::TRST) pages.push_back(node);
+  }
+  return pages;
+}
+
+// The longest delay before something of the page appears: delayed show actions of the page
+// and show delays of its objects.
+std::int64_t LongestShowDelay(const CWndPage& page) {
+  std::int64_t longest = 0;
+  for (const CAction* action : page.PageActions()) {
+    if (action->trigger == kTriggerShow) longest = std::max<std::int64_t>(longest, action->delay);
+  }
+  for (const auto& window : page.ObjectWindows()) {
+    const CCWObject* model = window->GetModelObject();
+    if (model && model->GetTransitionType(TransitionDirection::In) != kTransitionNone) {
+      longest = std::max<std::int64_t>(longest, std::int64_t(model->GetTransitionParam1(TransitionDirection::In)) * 100);
+    }
+  }
+  return longest;
+}
+
+bool Settled(const CWndPage& page) {
+  if (page.HasRunningTransitions()) return false;
+  for (const auto& window : page.ObjectWindows()) {
+    // Shown by its page but not yet on screen: a delayed or drawn show is still to come.
+    if (window->IsShownState() && !window->IsVisible()) return false;
+  }
+  return true;
+}
+
+bool WritePng(const platform::RgbaImage& picture, const std::string& path) {
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4, QImage::Format_RGBA8888);
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::fprintf(stderr, "usage: pageshot TITLE OUT.png [--page N] [--after MS]\n");
+    return 1;
+  }
+  // The player changes to its own folder; paths given relative to ours must still hold.
+  std::error_code error;
+  const std::string title_path = std::filesystem::absolute(options.title, error).string();
+  const std::string out_path = std::filesystem::absolute(options.out, error).string();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The player keeps bookmarks and saved state in the profile: a private one, thrown away.
+  char config[] = "/tmp/pageshot-XXXXXX";
+  if (!::mkdtemp(config)) return 1;
+  ::setenv("XDG_CONFIG_HOME", config, 1);
+  ::setenv("XDG_RUNTIME_DIR", config, 1);
+  // stderr carries the ids of the title's messages only.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
+  InstallImageLibraryServices();
+  const std::u16string name = LoadStringResource(57344);
+  platform::Application application(argc, argv,
+                                    {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});
+  platform::VirtualClock clock;
+  platform::SetClock(&clock);
+  testsupport::UiRecorder ui;
+  platform::SetUi(&ui);
+
+  int code = 0;
+  {
+    CApp app;
+    CWndPage* page = nullptr;
+    if (!app.InitInstance(title_path) || !app.TitleData().GetRoot()) {
+      code = 2;
+    } else {
+      platform::DispatchPending();
+      CVeltryView* view = app.MainView();
+      const std::vector<CPlate*> pages = PageOrder(app.TitleData());
+      if (view && options.page > 1 && std::size_t(options.page) <= pages.size()) {
+        view->GoToPage(pages[std::size_t(options.page - 1)], true, false, true);
+      }
+      page = view ? view->GetActivePageWnd() : nullptr;
+      if (!page || (options.page > 1 && std::size_t(options.page) > pages.size())) code = 1;
+    }
+    if (code == 0) {
+      platform::DispatchPending();
+      if (options.after >= 0) {
+        clock.Advance(options.after);
+      } else {
+        const std::int64_t wait_at_least = LongestShowDelay(*page);
+        std::int64_t waited = 0;
+        while (waited < kSettleLimitMs && (waited < wait_at_least || !Settled(*page))) {
+          clock.Advance(kStepMs);
+          waited += kStepMs;
+        }
+      }
+      platform::DispatchPending();
+      if (!WritePng(platform::GrabWindowPicture(*page), out_path)) code = 1;
+    }
+    app.ExitInstance();
+  }
+  for (const platform::MessageBoxRequest& box : ui.message_boxes) {
+    // A message without a string id (a system error's own text) is shown by its text.
+    if (box.string_id) {
+      std::fprintf(stderr, "%u\n", box.string_id);
+    } else {
+      std::fprintf(stderr, "%s\n", platform::WideToUtf8(box.text).c_str());
+    }
+  }
+  platform::SetUi(nullptr);
+  platform::SetClock(nullptr);
+  std::filesystem::remove_all(config, error);
+  return code;
+}
