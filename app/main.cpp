@@ -8,6 +8,7 @@
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 #include "player/App.h"
+#include "objwnd/ObjectWindows.h"
 #include "player/ImageLibraryServices.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
       break;
   }
   InstallImageLibraryServices();
+  RegisterObjectWindows();
   const std::u16string maker = LoadStringResource(32272);
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name});

@@ -34,11 +34,16 @@ int main(int argc, char** argv) {
   title.link = 0xC04000;
   title.transition = TransitionFields{.in_effect = 13, .in_speed = 8};
   writer.Plate("TITL", title);
-  writer.Content(0, writer.ContentBody(Object(2, 1, u"Title banner"), {.x = 20, .y = 10, .width = 745, .height = 40}, writer.NewRecord()));
+  writer.Content(0, writer.ContentBody(Object(2, 1, u"Title banner"), {.x = 20, .y = 10, .width = 745, .height = 40},
+                                       writer.TextOwn({.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs36\\b Marivel demo\\par}",
+                                                       .fill = 0xF0D8B0, .border_color = 0x804020, .border_width = 2})));
 
   writer.Plate("CHAP", Node(10, 1, u"Getting started"));
   writer.Plate("PAGE", Node(11, 10, u"Welcome"));
-  writer.Content(0, writer.ContentBody(Object(12, 11, u"Welcome text"), {.x = 40, .y = 80, .width = 700, .height = 200}, writer.NewRecord()));
+  writer.Content(0, writer.ContentBody(Object(12, 11, u"Welcome text"), {.x = 40, .y = 80, .width = 700, .height = 200},
+                                       writer.TextOwn({.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs28 Welcome to the demo. "
+                                                               "This lesson shows {\\b rich text}, {\\i links} and pictures.\\par}",
+                                                       .outline_color = 0x808080, .outline = 1, .margin = 6})));
   writer.Content(5, writer.ContentBody(Object(13, 11, u"Next button"), {.x = 660, .y = 540, .width = 100, .height = 30}, writer.NewRecord()));
   writer.Action(ActionFields{.base = Object(14, 13, u"Go to the next page"), .trigger = 2,
                              .main = {.type = 0, .target_kind = 0}});

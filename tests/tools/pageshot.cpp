@@ -27,6 +27,7 @@
 #include "platform/win/VirtualClock.h"
 #include "platform/win/WindowPicture.h"
 #include "player/App.h"
+#include "objwnd/ObjectWindows.h"
 #include "player/ImageLibraryServices.h"
 #include "player/VeltryView.h"
 #include "player/WndObject.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
   InstallImageLibraryServices();
+  RegisterObjectWindows();
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv,
                                     {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});

@@ -1,0 +1,5 @@
+#include "objwnd/ObjectWindows.h"
+
+void RegisterObjectWindows() {
+  RegisterTextWindow();
+}

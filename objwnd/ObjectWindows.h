@@ -1,0 +1,8 @@
+#pragma once
+// Registers every object window kind of this library with the page's object factory. The
+// player calls it once at start-up, as does every tool that draws pages as the player does.
+
+void RegisterObjectWindows();
+
+// One registration per window kind.
+void RegisterTextWindow();

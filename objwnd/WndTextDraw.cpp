@@ -1,0 +1,197 @@
+// Drawing of text blocks: the background picture (page or fill, outline, border), the text
+// picture rendered over its inner part, and the same drawing without a window.
+#include <algorithm>
+#include <cstdint>
+
+#include "model/ObjText.h"
+#include "model/Plate.h"
+#include "objwnd/WndText.h"
+#include "platform/richtext/RichTextView.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+namespace rt = platform::richtext;
+using platform::COLORREF;
+using platform::DeviceContext;
+using platform::Rect;
+
+namespace {
+
+constexpr std::uint32_t kBorderStyleBits = 0x3;
+
+COLORREF Shade(COLORREF colour, int amount) {
+  auto channel = [&](int shift) {
+    const int value = static_cast<int>((colour >> shift) & 0xFF) + amount;
+    return static_cast<COLORREF>(std::clamp(value, 0, 255)) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
+}
+
+// n lines on each edge, shaded in steps of 120 / (n + 1): dark top and left (style 1) or light.
+void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bool dark_top_left) {
+  const int step = 120 / (n + 1);
+  for (int k = 1; k <= n; ++k) {
+    const int i = n - k;
+    dc.SetPen(Shade(colour, dark_top_left ? -k * step : k * step));
+    dc.MoveTo(r.left + i, r.top + i);
+    dc.LineTo(r.left + i, r.bottom - i);
+    dc.MoveTo(r.left + i, r.top + i);
+    dc.LineTo(r.right - i, r.top + i);
+  }
+  for (int k = 1; k <= n; ++k) {
+    const int i = n + 1 - k;
+    dc.SetPen(Shade(colour, dark_top_left ? k * step : -k * step));
+    dc.MoveTo(r.left + i - 1, r.bottom - i);
+    dc.LineTo(r.right - i + 1, r.bottom - i);
+    dc.MoveTo(r.right - i, r.top + i - 1);
+    dc.LineTo(r.right - i, r.bottom - i + 1);
+  }
+}
+
+// Outline and border inside a picture of w x h; answers their width.
+int DrawFrames(DeviceContext& dc, const CObjText& text, int w, int h, int zoom) {
+  int m = 0;
+  if (text.outline_flag && text.outline_color >= 0) {
+    dc.SetPen(static_cast<COLORREF>(text.outline_color));
+    dc.FrameRectangle(Rect{0, 0, w, h});
+    m = 1;
+  }
+  const int b = static_cast<int>(text.border_width) * zoom / 100;
+  if (b > 0 && text.border_color >= 0) {
+    const Rect r{m, m, w - m, h - m};
+    const COLORREF colour = static_cast<COLORREF>(text.border_color);
+    const std::uint32_t style = text.text_flags & kBorderStyleBits;
+    if (style == 1 || style == 2) {
+      DrawBevelFrame(dc, r, b, colour, style == 1);
+    } else {
+      dc.FillRect(Rect{r.left, r.top, r.right, r.top + b}, colour);
+      dc.FillRect(Rect{r.left, r.top, r.left + b, r.bottom}, colour);
+      dc.FillRect(Rect{r.left, r.bottom - b, r.right, r.bottom}, colour);
+      dc.FillRect(Rect{r.right - b, r.top, r.right, r.bottom}, colour);
+    }
+    m += b;
+  }
+  return m;
+}
+
+}  // namespace
+
+void CWndText::BuildBackground(int w, int h) {
+  CObjText& text = Text();
+  if (background_.IsEmpty() || background_.Width() != w || background_.Height() != h) {
+    background_.Reset();
+    if (!background_.Create(w, h)) return;
+  }
+  DeviceContext& dc = *background_.GetDC();
+  if (text.fill_color == -1) {
+    CBmp& page = GetPage()->GetPageBuffer();
+    const Rect place = PageRectOnPage();
+    if (!page.IsEmpty()) page.DrawRect(dc, 0, 0, w, h, place.left, place.top);
+  } else {
+    dc.FillRect(Rect{0, 0, w, h}, static_cast<COLORREF>(text.fill_color));
+  }
+  DrawFrames(dc, text, w, h, Zoom());
+}
+
+void CWndText::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!GetPage()) return;
+  const Rect client = ClientRect();
+  const int w = client.Width();
+  const int h = client.Height();
+  if (w <= 0 || h <= 0) return;
+  BuildBackground(w, h);
+  text_picture_.Reset();
+  const int inset = Inset();
+  const int tw = w - 2 * inset;
+  const int th = h - 2 * inset;
+  if (tw <= 0 || th <= 0 || background_.IsEmpty()) return;
+  if (view_ && (view_->Width() != tw || view_->Height() != th)) view_->SetSize(tw, th);
+  if (!text_picture_.Create(tw, th)) return;
+}
+
+void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (!CanDrawInto(force)) return;
+  if (IsBackgroundStale() || background_.IsEmpty() || text_picture_.IsEmpty()) GrabBackground();
+  if (background_.IsEmpty()) return;
+  background_.Draw(dc, x, y);
+  if (HasTextKind() && Text().wide_text.empty()) return;
+  if (!view_ || text_picture_.IsEmpty()) return;
+  const int inset = Inset();
+  background_.DrawRect(*text_picture_.GetDC(), 0, 0, text_picture_.Width(), text_picture_.Height(), inset, inset);
+  view_->Render(*text_picture_.GetDC(), 0, -view_->ScrollY());
+  text_picture_.Draw(dc, x + inset, y + inset);
+  for (CWndObject* child : ChildWindows()) {
+    if (child->IsExcluded()) continue;
+    const Rect r = child->WindowRect();
+    child->Draw(dc, x + r.left, y + r.top, false);
+  }
+}
+
+void CWndText::PaintContent(DeviceContext& dc) {
+  if (IsExcluded()) GrabBackground();
+  Draw(dc, 0, 0, true);
+}
+
+void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+  auto* text = dynamic_cast<CObjText*>(&model);
+  if (!text) return;
+  const Rect place = [&] {
+    const ObjectRect r = model.GetRect(&node);
+    return Rect{r.left, r.top, r.right, r.bottom};
+  }();
+  const int w = place.Width();
+  const int h = place.Height();
+  if (w <= 0 || h <= 0) return;
+  const int zoom = page ? page->GetZoom() : 100;
+
+  rt::RichTextView view;
+  std::string chosen;
+  if (auto* live = page ? dynamic_cast<CWndText*>(page->FindObjectWnd(&model)) : nullptr; live && live->GetView()) {
+    chosen = live->GetView()->GetBuffer();
+  }
+  CBmp picture;
+  if (!picture.Create(w, h)) return;
+  DeviceContext& pdc = *picture.GetDC();
+  pdc.FillRect(Rect{0, 0, w, h}, 0xFFFFFF);
+  if (text->fill_color == -1) {
+    pdc.BitBlt(0, 0, w, h, dc, x + place.left, y + place.top, platform::SRCCOPY);
+  } else {
+    pdc.FillRect(Rect{0, 0, w, h}, static_cast<COLORREF>(text->fill_color));
+  }
+  DrawFrames(pdc, *text, w, h, zoom);
+  const int inset = text->GetInset() * zoom / 100;
+
+  const bool has_text_kind = (text->text_flags & 0xFF0) != 0;
+  if (!(has_text_kind && text->wide_text.empty())) {
+    rt::CharFormat format;
+    {
+      LogFont font;
+      std::int32_t colour = 0;
+      node.GetFont(font, colour);
+      if (!font.FaceName().empty()) format.face = font.FaceName();
+      if (font.height != 0) format.half_points = std::max(1, (std::abs(font.height) * 72 + 48) / 96) * 2;
+      format.bold = font.weight >= 700;
+      format.italic = font.italic != 0;
+      format.underline = font.underline != 0;
+      if (colour >= 0) format.color = static_cast<rt::ColorRef>(colour);
+    }
+    view.SetDefaultFont(format);
+    view.SetZoom(zoom);
+    const std::string_view stored = text->text.View();
+    if (!chosen.empty()) {
+      view.SetBuffer(chosen);
+    } else if (stored.starts_with("{\\rtf")) {
+      view.SetBuffer(stored);
+      if (!text->wide_text.empty() && text->wide_text != text->text.GetText()) view.ReplaceAllText(text->wide_text);
+    } else {
+      view.InsertText(text->wide_text.empty() ? text->text.GetText() : text->wide_text, 0);
+    }
+    view.SetSize(std::max(1, w - 2 * inset), std::max(1, h - 2 * inset));
+    const int saved = pdc.SaveDC();
+    pdc.SelectClipRect(Rect{inset, inset, w - inset, h - inset});
+    view.Render(pdc, inset, inset);
+    pdc.RestoreDC(saved);
+  }
+  picture.Draw(dc, x + place.left, y + place.top);
+}
