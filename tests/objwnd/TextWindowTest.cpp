@@ -1,0 +1,179 @@
+// Text blocks in the headless player: the text shows on the page and in page renderings, links
+// run their items once per click, and Change Contents shows a variable in the text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/Action.h"
+#include "model/ActionItem.h"
+#include "model/CWObject.h"
+#include "objwnd/ObjectWindows.h"
+#include "objwnd/WndText.h"
+#include "platform/richtext/RichTextView.h"
+#include "platform/win/Bitmap.h"
+#include "player/Bmp.h"
+#include "player/PageRender.h"
+#include "player/WndPage.h"
+#include "tests/player/ShellTestSupport.h"
+#include "tests/support/InputInjector.h"
+
+namespace shelltest {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace titlewriter;
+
+constexpr std::int32_t kLinks = 60, kShown = 61, kVariable = 500;
+constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
+
+// A page with a text of two links (one naming no item) on a white fill, and a text that shows
+// a variable when clicked.
+Bytes TextTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  w.Variables({{.id = kVariable, .name = u"greeting", .initial = u"changed"}});
+  PlateFields root = TitleNode(1, u"Texts");
+  root.background = 0x00FF00;
+  w.Plate("TITL", root);
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(11, 10));
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs40\\cf1 "
+      "{\\field{\\*\\fldinst HYPERLINK \"##Action 5\"}{\\fldrslt Run}} and "
+      "{\\field{\\*\\fldinst HYPERLINK \"##Action 9\"}{\\fldrslt nothing}}\\par}";
+  w.Content(kObjectText,
+            w.ContentBody(Base(kLinks, 11), {.x = 20, .y = 20, .width = 400, .height = 100},
+                          w.TextOwn({.text = rtf,
+                                     .fill = 0xFFFFFF,
+                                     .links = {{.type = kActionDisplayMessage, .text = u"clicked", .link_id = 5}},
+                                     .border_color = 0x000000,
+                                     .border_width = 2})));
+  w.Content(kObjectText, w.ContentBody(Base(kShown, 11), {.x = 20, .y = 200, .width = 300, .height = 60},
+                                       w.TextOwn({.text = "start", .fill = 0xFFFFFF})));
+  w.Action({.base = Base(62, kShown), .trigger = kTriggerClick,
+            .main = {.type = kActionChangeContents, .target = kShown, .variable = kVariable}});
+  return w.Build();
+}
+
+class TextWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+    ASSERT_TRUE(Start(AddTitle("texts.qzt", TextTitle())));
+  }
+
+  CWndPage& Page() { return *View().GetActivePageWnd(); }
+  CWndText& Text(std::int32_t id) {
+    auto* window = dynamic_cast<CWndText*>(Page().FindObjectWnd(app_->TitleData().FindObjectById(id)));
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  std::vector<std::u16string> Messages() const {
+    std::vector<std::u16string> texts;
+    for (const auto& box : ui_.message_boxes) texts.push_back(box.text);
+    return texts;
+  }
+  // The middle of the link showing `text`, in the text window's coordinates.
+  platform::Point LinkPoint(CWndText& window, std::u16string_view text) {
+    const int inset = 2;
+    for (const auto& area : window.GetView()->Links()) {
+      if (area.link.text == text && !area.rects.empty()) {
+        const auto& r = area.rects.front();
+        return {inset + (r.left + r.right) / 2, inset + (r.top + r.bottom) / 2};
+      }
+    }
+    ADD_FAILURE() << "no such link";
+    return {};
+  }
+  // Pixels of the picture inside the rectangle that are neither `a` nor `b` (0xRRGGBBAA).
+  static int OtherPixels(const platform::RgbaImage& image, platform::Rect r, std::uint32_t a, std::uint32_t b) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (image.At(x, y) != a && image.At(x, y) != b) ++count;
+    return count;
+  }
+  static int PixelsOf(const platform::RgbaImage& image, platform::Rect r, std::uint32_t colour) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) count += image.At(x, y) == colour;
+    return count;
+  }
+};
+
+TEST_F(TextWindowTest, TheTextShowsInTheWindowAndOnThePage) {
+  const platform::RgbaImage window = testsupport::GrabWindow(Text(kLinks));
+  ASSERT_EQ(window.width, 400);
+  // Black border, white fill, blue text.
+  EXPECT_EQ(window.At(0, 0), 0x000000FFu);
+  EXPECT_EQ(window.At(200, 90), 0xFFFFFFFFu);
+  EXPECT_GT(PixelsOf(window, {2, 2, 398, 98}, 0x0000FFFFu), 20);
+
+  const platform::RgbaImage page = testsupport::GrabWindow(Page());
+  EXPECT_GT(PixelsOf(page, {22, 22, 418, 118}, 0x0000FFFFu), 20);
+  // Nothing of the text's fill spills onto the green page around it.
+  EXPECT_EQ(page.At(10, 10), 0x00FF00FFu);
+  EXPECT_EQ(page.At(425, 60), 0x00FF00FFu);
+}
+
+TEST_F(TextWindowTest, APageRenderingDrawsTheTextWithoutItsWindow) {
+  CBmp picture;
+  ASSERT_TRUE(picture.Create(785, 600));
+  RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  const platform::Bitmap& bits = *picture.GetBitmap();
+  int blue = 0;
+  for (int y = 22; y < 118; ++y)
+    for (int x = 22; x < 418; ++x) blue += (bits.Pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+  EXPECT_GT(blue, 20);
+  EXPECT_EQ(bits.Pixel(10, 10) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(bits.Pixel(200, 110) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(TextWindowTest, ALinkRunsItsItemOncePerClick) {
+  CWndText& text = Text(kLinks);
+  const platform::Point run = LinkPoint(text, u"Run");
+  testsupport::InjectClick(text, run);
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(u"clicked"));
+  testsupport::InjectClick(text, run);
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(u"clicked", u"clicked"));
+}
+
+TEST_F(TextWindowTest, ALinkNamingNoItemRunsNothing) {
+  CWndText& text = Text(kLinks);
+  testsupport::InjectClick(text, LinkPoint(text, u"nothing"));
+  Pump();
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TextWindowTest, ChangeContentsShowsTheVariableInTheText) {
+  CWndText& text = Text(kShown);
+  char16_t buffer[32];
+  ASSERT_EQ(text.GetText(buffer, 32), 5);
+  EXPECT_EQ(std::u16string(buffer), u"start");
+  const platform::RgbaImage before = testsupport::GrabWindow(text);
+
+  testsupport::InjectClick(text, {5, 5});
+  Pump();
+  ASSERT_EQ(text.GetText(buffer, 32), 7);
+  EXPECT_EQ(std::u16string(buffer), u"changed");
+  const platform::RgbaImage after = testsupport::GrabWindow(text);
+  EXPECT_NE(before.pixels, after.pixels);
+  const platform::RgbaImage page = testsupport::GrabWindow(Page());
+  EXPECT_GT(OtherPixels(page, {20, 200, 320, 260}, 0xFFFFFFFFu, 0x00FF00FFu), 0);
+}
+
+TEST_F(TextWindowTest, TextReadsStayInsideTheBuffer) {
+  CWndText& text = Text(kShown);
+  char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(text.GetText(buffer, 0), 0);
+  EXPECT_EQ(buffer[0], u'x');
+  EXPECT_EQ(text.GetText(buffer, 3), 2);
+  EXPECT_EQ(std::u16string(buffer), u"st");
+  EXPECT_EQ(buffer[3], u'x');
+  EXPECT_EQ(text.GetTextLength(), 5);
+}
+
+}  // namespace
+}  // namespace shelltest
