@@ -2,9 +2,14 @@
 // Pictures of image and button objects: loaded from the title package or the resource's file
 // and scaled to the view's zoom.
 
+#include <string>
+
 class CBmp;
 class CRes;
 class CWndObject;
+
+// The local file of a resource (UTF-8): a stored Windows path made a path of this system.
+std::string ResourceFilePath(const CRes& resource);
 
 // The zoom of the page the window lies on, in percent (100 without a page).
 int PageZoom(const CWndObject& window);

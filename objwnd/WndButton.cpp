@@ -32,7 +32,7 @@ bool IsAnimation(const CRes& resource) {
 }
 
 bool LoadAnimation(CRes& resource, CGifAnim& animation, int width, int height) {
-  const std::string name = platform::WideToUtf8(resource.GetFullPath());
+  const std::string name = ResourceFilePath(resource);
   if (resource.GetOffset() != 0) {
     const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
     return animation.Load(name, bytes.data(), bytes.size(), width, height);
@@ -41,7 +41,7 @@ bool LoadAnimation(CRes& resource, CGifAnim& animation, int width, int height) {
 }
 
 bool LoadStrip(CRes& resource, CBmp& strip, int* count) {
-  const std::string name = platform::WideToUtf8(resource.GetFullPath());
+  const std::string name = ResourceFilePath(resource);
   if (resource.GetOffset() != 0) {
     const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
     return CGifAnim::LoadGifStrip(name, strip, count, bytes.data(), bytes.size());
@@ -129,7 +129,7 @@ void CWndButton::OnCreate() {
   GrabBackground();
   if (image) {
     FileStamp() = 0;
-    HasFileChanged(platform::WideToUtf8(image->GetFullPath()), &FileStamp());
+    HasFileChanged(ResourceFilePath(*image), &FileStamp());
   }
   SetNaturalSize(button.GetWidth() == w && button.GetHeight() == h);
   if (current_anim_) current_anim_->Play(*this);

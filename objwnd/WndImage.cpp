@@ -22,7 +22,7 @@ void CWndImage::OnCreate() {
   const int zoom = PageZoom(*this);
   LoadObjectPicture(*resource, picture_, zoom, true);
   FileStamp() = 0;
-  HasFileChanged(platform::WideToUtf8(resource->GetFullPath()), &FileStamp());
+  HasFileChanged(ResourceFilePath(*resource), &FileStamp());
   int w = 0, h = 0;
   DisplaySize(picture_, zoom, w, h);
   if (model.GetStoredX() == -1 && w > 0 && h > 0) {
