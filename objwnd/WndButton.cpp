@@ -28,7 +28,8 @@ CRes* OwnImage(const CResRef& ref, const CRes* normal) {
 }
 
 bool IsAnimation(const CRes& resource) {
-  return GetMediaKindFromExtension(resource.GetFullPath()) == kMediaAnimation;
+  // The local file: the frame counter opens it.
+  return GetMediaKindFromExtension(platform::Utf8ToWide(ResourceFilePath(resource))) == kMediaAnimation;
 }
 
 bool LoadAnimation(CRes& resource, CGifAnim& animation, int width, int height) {

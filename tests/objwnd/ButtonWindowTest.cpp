@@ -8,6 +8,7 @@
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndButton.h"
+#include "player/ImageLibraryServices.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
@@ -19,14 +20,15 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kStrip = 60, kNext = 61, kStripImage = 300, kNextImage = 301;
+constexpr std::int32_t kStrip = 60, kNext = 61, kAnimated = 62, kStripImage = 300, kNextImage = 301, kSpinImage = 302;
 constexpr std::uint32_t kRed = 0xFF0000FFu, kBlue = 0x0000FFFFu, kGreen = 0x00FF00FFu;
 
 Bytes ButtonTitle() {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 400});
   w.Resources({{.id = kStripImage, .kind = 1, .name = u"strip", .path = u"strip.gif"},
-               {.id = kNextImage, .kind = 2, .name = u"next", .path = u"next.bmp"}});
+               {.id = kNextImage, .kind = 2, .name = u"next", .path = u"next.bmp"},
+               {.id = kSpinImage, .kind = 1, .name = u"spin", .path = u"spin.gif"}});
   PlateFields root = TitleNode(1, u"Buttons");
   root.background = 0x00FF00;
   w.Plate("TITL", root);
@@ -39,6 +41,9 @@ Bytes ButtonTitle() {
   w.Content(kObjectButton,
             w.ContentBody(Base(kNext, 11), {.x = 200, .y = 50, .width = 30, .height = 30, .resource = kNextImage},
                           w.ButtonOwn({.click = {.type = kActionGoTo, .target_kind = kGoToNextPage}})));
+  w.Content(kObjectButton,
+            w.ContentBody(Base(kAnimated, 11), {.x = 300, .y = 50, .width = 20, .height = 10, .resource = kNextImage},
+                          w.ButtonOwn({.over = kSpinImage})));
   return w.Build();
 }
 
@@ -47,9 +52,12 @@ class ButtonWindowTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     RegisterObjectWindows();
+    InstallImageLibraryServices();  // as the player's start-up does: GIFs of several frames are animations
     // Frame 1 red, frame 2 blue.
     WriteFile(folder_ + "/strip.gif", objwndtest::SolidFramesGif(40, 20, {0xFF0000, 0x0000FF}));
     WriteFile(folder_ + "/next.bmp", SolidBmp(30, 30, 0x0000FF));
+    // Red then yellow, 100 ms each, forever.
+    WriteFile(folder_ + "/spin.gif", objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0xFFFF00}, 0, 10));
     ASSERT_TRUE(Start(AddTitle("buttons.qzt", ButtonTitle())));
   }
 
@@ -124,6 +132,25 @@ TEST_F(ButtonWindowTest, AStillButtonShowsItsPictureAndGoesToTheNextPage) {
   Pump();
   ASSERT_NE(View().GetCurrentPage(), nullptr);
   EXPECT_EQ(View().GetCurrentPage()->GetId(), 12);
+}
+
+TEST_F(ButtonWindowTest, AnAnimatedOverImagePlaysWhileHoveringAndStopsOnLeaving) {
+  CWndButton& button = Button(kAnimated);
+  EXPECT_EQ(Centre(button), kBlue);
+  EXPECT_EQ(button.CurrentAnimation(), nullptr);
+  testsupport::InjectMouseMove(button, {5, 5});
+  Pump();
+  ASSERT_NE(button.CurrentAnimation(), nullptr);
+  EXPECT_EQ(Centre(button), kRed);
+  Advance(100);
+  Pump();
+  EXPECT_EQ(Centre(button), 0xFFFF00FFu);
+  CGifAnim* animation = button.CurrentAnimation();
+  testsupport::InjectMouseMove(button, {100, 100});
+  Pump();
+  EXPECT_FALSE(button.IsHovering());
+  EXPECT_EQ(Centre(button), kBlue);
+  EXPECT_FALSE(animation->IsPlaying());
 }
 
 }  // namespace
