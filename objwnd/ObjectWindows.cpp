@@ -2,4 +2,6 @@
 
 void RegisterObjectWindows() {
   RegisterTextWindow();
+  RegisterImageWindow();
+  RegisterButtonWindow();
 }

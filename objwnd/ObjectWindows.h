@@ -6,3 +6,5 @@ void RegisterObjectWindows();
 
 // One registration per window kind.
 void RegisterTextWindow();
+void RegisterImageWindow();
+void RegisterButtonWindow();

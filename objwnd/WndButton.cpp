@@ -1,0 +1,396 @@
+#include "objwnd/WndButton.h"
+
+#include "model/Action.h"
+#include "model/CWObject.h"
+#include "model/CodePage.h"
+#include "model/ObjButton.h"
+#include "model/Plate.h"
+#include "model/Res.h"
+#include "objwnd/ObjectPicture.h"
+#include "platform/win/Messages.h"
+#include "player/ActionRecord.h"
+#include "player/PageBackground.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+using platform::DeviceContext;
+using platform::MouseEvent;
+using platform::Rect;
+
+namespace {
+
+enum StateNumber { kNormalState = 1, kDownState = 2, kOverState = 3 };
+
+// A down or over image is its own only when set and not the normal image.
+CRes* OwnImage(const CResRef& ref, const CRes* normal) {
+  CRes* resource = ref.IsInherit() ? nullptr : ref.Get();
+  return resource && resource != normal ? resource : nullptr;
+}
+
+bool IsAnimation(const CRes& resource) {
+  // The local file: the frame counter opens it.
+  return GetMediaKindFromExtension(platform::Utf8ToWide(ResourceFilePath(resource))) == kMediaAnimation;
+}
+
+bool LoadAnimation(CRes& resource, CGifAnim& animation, int width, int height) {
+  const std::string name = ResourceFilePath(resource);
+  if (resource.GetOffset() != 0) {
+    const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
+    return animation.Load(name, bytes.data(), bytes.size(), width, height);
+  }
+  return animation.Load(name, nullptr, 0, width, height);
+}
+
+bool LoadStrip(CRes& resource, CBmp& strip, int* count) {
+  const std::string name = ResourceFilePath(resource);
+  if (resource.GetOffset() != 0) {
+    const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
+    return CGifAnim::LoadGifStrip(name, strip, count, bytes.data(), bytes.size());
+  }
+  return CGifAnim::LoadGifStrip(name, strip, count, nullptr, 0);
+}
+
+bool NeedsBackground(const CBmp& picture) { return picture.Width() > 0 && picture.IsTransparent(); }
+
+}  // namespace
+
+CWndButton::CWndButton() = default;
+
+CWndButton::~CWndButton() {
+  for (ButtonState* state : {&normal_, &down_, &over_}) {
+    if (state->animation) state->animation->Stop();
+  }
+}
+
+std::unique_ptr<CWndObject> CWndButton::Make(CCWObject& model) {
+  if (!dynamic_cast<CObjButton*>(&model)) return nullptr;
+  return std::make_unique<CWndButton>();
+}
+
+CObjButton& CWndButton::Button() const { return static_cast<CObjButton&>(*GetModelObject()); }
+
+bool CWndButton::IsInvisible() const { return Button().invisible_flag != 0; }
+
+bool CWndButton::LoadState(CRes& resource, ButtonState& state, bool show_errors) {
+  const CObjButton& button = Button();
+  if (IsAnimation(resource)) {
+    state.animation = std::make_unique<CGifAnim>();
+    if (LoadAnimation(resource, *state.animation, button.GetWidth() > 0 ? button.GetWidth() : 0,
+                      button.GetHeight() > 0 ? button.GetHeight() : 0))
+      return true;
+    state.animation.reset();
+    return false;
+  }
+  return LoadObjectPicture(resource, state.picture, PageZoom(*this), show_errors);
+}
+
+void CWndButton::OnCreate() {
+  CObjButton& button = Button();
+  CRes* image = button.GetResource();
+  const int zoom = PageZoom(*this);
+  int w = 0, h = 0;
+  if (!IsInvisible()) {
+    if (button.strip_flag) {
+      if (!image) {
+        strip_.Create(button.GetWidth(), button.GetHeight());
+        frame_count_ = 1;
+      } else if (LoadStrip(*image, strip_, &frame_count_)) {
+        ZoomPicture(strip_, zoom);
+      } else {
+        // A strip that does not load leaves the button blank; the loader said why.
+        strip_.Reset();
+      }
+      w = strip_.Width();
+      h = frame_count_ > 0 ? strip_.Height() / frame_count_ : strip_.Height();
+    } else {
+      if (image) {
+        LoadState(*image, normal_, true);
+      } else {
+        normal_.picture.Create(button.GetWidth(), button.GetHeight());
+      }
+      if (CRes* down = OwnImage(button.down_image, image)) LoadState(*down, down_, false);
+      if (CRes* over = OwnImage(button.over_image, image)) LoadState(*over, over_, false);
+      if (normal_.animation) {
+        w = normal_.animation->Width();
+        h = normal_.animation->Height();
+      } else {
+        DisplaySize(normal_.picture, zoom, w, h);
+      }
+    }
+  } else {
+    w = 100;
+    h = 50;
+  }
+  if (button.GetStoredX() == -1 && w > 0 && h > 0) {
+    const Rect placed = FitRectInPage(w, h);
+    button.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+    Move(placed);
+  }
+  current_anim_ = normal_.animation.get();
+  GrabBackground();
+  if (image) {
+    FileStamp() = 0;
+    HasFileChanged(ResourceFilePath(*image), &FileStamp());
+  }
+  SetNaturalSize(button.GetWidth() == w && button.GetHeight() == h);
+  if (current_anim_) current_anim_->Play(*this);
+}
+
+void CWndButton::Show() {
+  CWndObject::Show();
+  if (!Button().GetResource() && !IsInvisible()) Invalidate();
+}
+
+bool CWndButton::IsTransparent() {
+  if (IsInvisible()) return true;
+  if (NeedsBackground(strip_) || NeedsBackground(normal_.picture) || NeedsBackground(down_.picture) ||
+      NeedsBackground(over_.picture))
+    return true;
+  return normal_.animation || down_.animation || over_.animation;
+}
+
+void CWndButton::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!IsTransparent() || !GetPage()) return;
+  const Rect place = PageRectOnPage();
+  const int w = place.Width(), h = place.Height();
+  if (w <= 0 || h <= 0) return;
+  if (background_.Width() < 2 * w || background_.Height() < h) background_.Reset();
+  if (background_.IsEmpty() && !background_.Create(2 * w, h)) return;
+  CBmp& page = GetPage()->GetPageBuffer();
+  if (page.IsEmpty() || !background_.GetDC()) return;
+  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
+  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+  CGifAnim* animation = current_anim_ ? current_anim_ : normal_.animation.get();
+  if (animation) animation->SetBackground(background_, w, 0);
+}
+
+CWndButton::Choice CWndButton::ChooseState() const {
+  Choice choice;
+  const bool strip = Button().strip_flag != 0 && !strip_.IsEmpty();
+  if (press_state_ == kPressedInside) {
+    choice.state = kDownState;
+    if (strip) {
+      choice.frame = frame_count_ >= 2 ? 2 : 1;
+    } else if (down_.animation) {
+      choice.animation = down_.animation.get();
+    } else if (down_.picture.Width() > 0) {
+      choice.picture = &down_.picture;
+    } else if (normal_.animation) {
+      choice.animation = normal_.animation.get();
+      choice.state = kNormalState;
+    } else {
+      choice.picture = &normal_.picture;
+      choice.state = kNormalState;
+    }
+  } else if (!hovering_ || press_state_ == kPressedOutside) {
+    choice.state = kNormalState;
+    if (strip) {
+      choice.frame = 1;
+    } else if (normal_.animation) {
+      choice.animation = normal_.animation.get();
+    } else if (normal_.picture.Width() > 0) {
+      choice.picture = &normal_.picture;
+    } else {
+      choice.state = 0;
+    }
+  } else {
+    choice.state = kOverState;
+    if (strip) {
+      choice.frame = frame_count_ >= 3 ? 3 : 1;
+    } else if (over_.animation) {
+      choice.animation = over_.animation.get();
+    } else if (over_.picture.Width() > 0) {
+      choice.picture = &over_.picture;
+    } else if (normal_.animation) {
+      choice.animation = normal_.animation.get();
+      choice.state = kNormalState;
+    } else {
+      choice.picture = &normal_.picture;
+      choice.state = kNormalState;
+    }
+  }
+  if (strip) choice.state = choice.frame;
+  return choice;
+}
+
+void CWndButton::DrawPicture(DeviceContext& dc, int x, int y, const CBmp& picture, int frame) {
+  const int fw = picture.Width();
+  const int fh = frame > 0 && frame_count_ > 0 ? picture.Height() / frame_count_ : picture.Height();
+  const int sy = frame > 0 ? (frame - 1) * fh : 0;
+  const Rect client = ClientRect();
+  const int w = client.Width(), h = client.Height();
+  auto draw = [&](DeviceContext& target, int tx, int ty) {
+    if (w == fw && h == fh)
+      picture.DrawRect(target, tx, ty, fw, fh, 0, sy);
+    else
+      picture.StretchDraw(target, tx, ty, w, h, 0, sy, fw, fh);
+  };
+  if (picture.IsTransparent() && background_.GetDC()) {
+    DeviceContext& work = *background_.GetDC();
+    work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
+    draw(work, 0, 0);
+    dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+  } else {
+    draw(dc, x, y);
+  }
+}
+
+void CWndButton::Draw(DeviceContext& dc, int x, int y, bool force) {
+  CObjButton& button = Button();
+  if (!button.GetResource() && !IsInvisible()) return;
+  if (IsBackgroundStale()) GrabBackground();
+  if ((button.GetContentFlags() & kContentInsideText) || !(GetFlags() & kFlagMayDraw)) return;
+  if (!CanDrawInto(force)) return;
+  Choice choice = ChooseState();
+  if (IsInvisible()) choice = Choice{};
+  if (current_anim_ && current_anim_ != choice.animation) {
+    current_anim_->Stop();
+    current_anim_ = nullptr;
+  }
+  drawn_state_ = choice.state;
+  if (choice.animation) {
+    if (choice.animation == current_anim_) {
+      choice.animation->Draw(dc, x, y);
+      return;
+    }
+    current_anim_ = choice.animation;
+    SetExcluded(true);
+    RecomposeUnder(GetPageRect());
+    SetExcluded(false);
+    GrabBackground();
+    current_anim_->Play(*this);
+    current_anim_->Draw(dc, x, y);
+    return;
+  }
+  if (choice.frame > 0) {
+    DrawPicture(dc, x, y, strip_, choice.frame);
+  } else if (choice.picture) {
+    DrawPicture(dc, x, y, *choice.picture, 0);
+  } else if (background_.GetDC()) {
+    const Rect client = ClientRect();
+    background_.DrawRect(dc, x, y, client.Width(), client.Height(), client.Width(), 0);
+  }
+}
+
+void CWndButton::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
+
+void CWndButton::Redraw() {
+  Invalidate();
+  Update();
+}
+
+void CWndButton::OnLButtonDown(const MouseEvent& event) {
+  platform::Window* focus = platform::Window::Focus();
+  restore_focus_ = !(focus && focus->ClassName() == u"Button");
+  if (restore_focus_) {
+    focus_to_restore_ = focus ? focus->Handle() : 0;
+    SetFocus();
+  }
+  if (platform::Window::Capture()) platform::Window::ReleaseCapture();
+  press_state_ = kPressedInside;
+  SetCapture();
+  hovering_ = true;
+  button_down_ = true;
+  Redraw();
+  CWndObject::OnLButtonDown(event);
+}
+
+void CWndButton::OnMouseMove(const MouseEvent& event) {
+  const bool inside = ClientRect().Contains(event.pos);
+  const std::uint32_t mask = GetTriggerMask();
+  if (press_state_ == kPressedInside && !inside) {
+    if (mask & (1u << kTriggerMouseExit)) FireTrigger(kTriggerMouseExit, 0);
+    press_state_ = kPressedOutside;
+    Redraw();
+  } else if (press_state_ != kPressedOutside && inside) {
+    if (hovering_) {
+      platform::Window* under = platform::WindowFromPoint(event.screen_pos);
+      if (under != this && !(under && under->IsDescendantOf(this))) ReleaseHover();
+    } else {
+      if (mask & (1u << kTriggerMouseEnter)) FireTrigger(kTriggerMouseEnter, 0);
+      SetCapture();
+      hovering_ = true;
+      Redraw();
+    }
+  } else if (press_state_ == kPressedOutside && inside) {
+    if (mask & (1u << kTriggerMouseEnter)) FireTrigger(kTriggerMouseEnter, 0);
+    press_state_ = kPressedInside;
+    Redraw();
+  } else if (!inside && hovering_ && !button_down_) {
+    if (mask & (1u << kTriggerMouseExit)) FireTrigger(kTriggerMouseExit, 0);
+    ReleaseHover();
+  }
+  CWndObject::OnMouseMove(event);
+}
+
+void CWndButton::ReleaseHover() {
+  // The flag goes first: releasing the capture reports the loss back here.
+  hovering_ = false;
+  if (platform::Window::Capture() == this) platform::Window::ReleaseCapture();
+  Redraw();
+}
+
+void CWndButton::OnLButtonUp(const MouseEvent& /*event*/) {
+  button_down_ = false;
+  if (press_state_ == kPressedInside) {
+    press_state_ = kIdle;
+    CObjButton& button = Button();
+    if (GetPage()) GetPage()->RequestAction(ActionRecord(button.click_item, &button));
+    FireTrigger(kTriggerClick, 0);
+    Redraw();
+  } else if (press_state_ == kPressedOutside) {
+    press_state_ = kIdle;
+    ReleaseHover();
+  }
+  if (restore_focus_) {
+    if (platform::Window* previous = platform::Window::FromHandle(focus_to_restore_)) previous->SetFocus();
+    focus_to_restore_ = 0;
+  }
+  restore_focus_ = false;
+}
+
+void CWndButton::OnCaptureLost(platform::Window* next) {
+  CWndObject::OnCaptureLost(next);
+  if (!hovering_) return;
+  hovering_ = false;
+  Redraw();
+}
+
+platform::LRESULT CWndButton::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == platform::WM_SHOWWINDOW && wparam == 0 && hovering_) {
+    hovering_ = false;
+    button_down_ = false;
+    if (platform::Window::Capture() == this) platform::Window::ReleaseCapture();
+  }
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+void CWndButton::RenderObject(CWndPage* /*page*/, DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
+                              int y) {
+  auto* button = dynamic_cast<CObjButton*>(&model);
+  if (!button || button->invisible_flag) return;
+  const ObjectRect r = model.GetRect(&node);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  CBmp picture;
+  int frames = 1;
+  CRes* image = model.GetResource();
+  if (!image) {
+    if (!picture.Create(w, h) || !picture.GetDC()) return;
+    picture.GetDC()->FillRect(Rect{0, 0, w, h}, 0xFFFFFF);
+  } else if (button->strip_flag) {
+    if (!LoadStrip(*image, picture, &frames)) return;
+  } else if (IsAnimation(*image)) {
+    CGifAnim animation;
+    if (!LoadAnimation(*image, animation, w, h)) return;
+    animation.Draw(dc, x + r.left, y + r.top);
+    return;
+  } else if (!LoadObjectPicture(*image, picture, 100, false)) {
+    return;
+  }
+  const int fh = frames > 0 ? picture.Height() / frames : picture.Height();
+  if (picture.Width() == w && fh == h)
+    picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
+  else
+    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), fh);
+}

@@ -1,0 +1,134 @@
+#include "objwnd/WndImage.h"
+
+#include "model/CWObject.h"
+#include "model/CodePage.h"
+#include "model/Plate.h"
+#include "model/Res.h"
+#include "objwnd/ObjectPicture.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+
+std::unique_ptr<CWndObject> CWndImage::Make(CCWObject& /*model*/) { return std::make_unique<CWndImage>(); }
+
+bool CWndImage::InsideText() const { return (GetModelObject()->GetContentFlags() & kContentInsideText) != 0; }
+
+void CWndImage::OnCreate() {
+  CCWObject& model = *GetModelObject();
+  CRes* resource = model.GetResource();
+  if (!resource) return;
+  const int zoom = PageZoom(*this);
+  LoadObjectPicture(*resource, picture_, zoom, true);
+  FileStamp() = 0;
+  HasFileChanged(ResourceFilePath(*resource), &FileStamp());
+  int w = 0, h = 0;
+  DisplaySize(picture_, zoom, w, h);
+  if (model.GetStoredX() == -1 && w > 0 && h > 0) {
+    const Rect placed = FitRectInPage(w, h);
+    model.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+    Move(placed);
+  }
+  SetNaturalSize(model.GetWidth() == w && model.GetHeight() == h);
+}
+
+bool CWndImage::IsTransparent() { return picture_.IsTransparent(); }
+
+void CWndImage::OnMove(platform::Point position) {
+  CWndObject::OnMove(position);
+  if (!InsideText() && picture_.IsTransparent()) SetBackgroundStale(true);
+}
+
+void CWndImage::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!GetPage() || (GetModelObject()->GetResource() && !picture_.IsTransparent())) return;
+  const Rect place = PageRectOnPage();
+  const int w = place.Width(), h = place.Height();
+  if (w <= 0 || h <= 0) return;
+  if (background_.Width() < 2 * w || background_.Height() < h) {
+    background_.Reset();
+    if (!background_.Create(2 * w, h)) return;
+  }
+  CBmp& page = GetPage()->GetPageBuffer();
+  if (page.IsEmpty() || !background_.GetDC()) return;
+  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
+  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+}
+
+void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
+  if (picture_.IsEmpty()) return;
+  const Rect client = ClientRect();
+  if (client.Width() == picture_.Width() && client.Height() == picture_.Height()) {
+    picture_.Draw(dc, x, y);
+  } else {
+    picture_.StretchDrawToDC(dc, x, y, client.Width(), client.Height(), 0, 0, picture_.Width(), picture_.Height());
+  }
+}
+
+void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (InsideText() || !CanDrawInto(force)) return;
+  if (IsBackgroundStale()) GrabBackground();
+  const Rect client = ClientRect();
+  const int w = client.Width(), h = client.Height();
+  if (!GetModelObject()->GetResource() || picture_.IsTransparent()) {
+    if (background_.Width() < 2 * w || background_.Height() < h) GrabBackground();
+    if (!background_.GetDC()) return;
+    DeviceContext& work = *background_.GetDC();
+    work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
+    DrawPicture(work, 0, 0);
+    dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+    return;
+  }
+  DrawPicture(dc, x, y);
+}
+
+void CWndImage::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
+
+void CWndImage::ChangeContents(CRes* resource) {
+  if (resource && resource->GetMediaKind() == kMediaImage) ChangeImage(*resource);
+}
+
+void CWndImage::ChangeImage(CRes& resource) {
+  CCWObject& model = *GetModelObject();
+  const Rect old_rect = WindowRect();
+  const int zoom = PageZoom(*this);
+  LoadObjectPicture(resource, picture_, zoom, true);
+  int w = 0, h = 0;
+  DisplaySize(picture_, zoom, w, h);
+  Rect rect;
+  if (model.GetStoredX() == -1) {
+    rect = Rect::FromSize(0, 0, w, h);
+    if (GetPage() && GetPage()->GetCurrentPage()) rect = FitRectInPage(w, h);
+  } else {
+    const int cx = (old_rect.left + old_rect.right) / 2, cy = (old_rect.top + old_rect.bottom) / 2;
+    rect = Rect::FromSize(cx - w / 2, cy - h / 2, w, h);
+  }
+  if (!InsideText()) Move(rect);
+  background_.Reset();
+  RecomposeUnder(old_rect.Union(WindowRect()));
+  Invalidate();
+}
+
+void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+  const ObjectRect r = model.GetRect(&node);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (page) {
+    if (CWndObject* live = page->FindObjectWnd(&model)) {
+      live->Draw(dc, x + r.left, y + r.top, true);
+      return;
+    }
+  }
+  CRes* resource = model.GetResource();
+  if (!resource) {
+    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    return;
+  }
+  CBmp picture;
+  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
+  if (picture.Width() == w && picture.Height() == h) {
+    picture.Draw(dc, x + r.left, y + r.top);
+  } else {
+    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
+  }
+}
