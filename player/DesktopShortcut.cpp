@@ -102,7 +102,10 @@ std::vector<std::u16string> SplitArgumentText(std::u16string_view text) {
 
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& arguments) {
   std::string line = QuoteArgument(program);
-  for (const std::string& argument : arguments) line += " " + QuoteArgument(argument);
+  for (const std::string& argument : arguments) {
+    line += ' ';
+    line += QuoteArgument(argument);
+  }
   // Field codes start with '%'; a literal one is doubled.
   std::string fields;
   for (const char ch : line) {

@@ -43,7 +43,11 @@ std::u16string NumberText(int n, int format) {
     case 2: return Roman(n, false);
     case 3: return Letters(n, true);
     case 4: return Letters(n, false);
-    case 22: return n >= 0 && n < 10 ? u"0" + Decimal(n) : Decimal(n);
+    case 22: {
+      std::u16string text = n >= 0 && n < 10 ? u"0" : u"";
+      text += Decimal(n);
+      return text;
+    }
     case 23:
     case 255: return {};
     default: return Decimal(n);
