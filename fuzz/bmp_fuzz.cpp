@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/ImageLoadChecks.h"
 #include "imagelib.h"
-#include "imagelib/GlobalMemory.h"
-#include "imagelib/Pipeline.h"
 #include "imagelib/TrackedMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,19 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (control & 0x10) {
     answer = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
   } else {
-    answer = SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
-    while (answer == IMAGE_STEP_DONE) {
-      SerialImagePercentComplete(&dib, &palette);
-      answer = SerialImageNext(&dib, &palette, &options, nullptr);
-    }
+    answer = fuzzcheck::LoadStepwise(file.data(), file.size(), &dib, &palette, &options);
   }
-  if (answer == IMAGE_FINISHED && dib) {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
-    if (ImageGlobalSize(dib) < IMAGELIB_DIB_BITS_OFFSET + static_cast<size_t>(header->biSizeImage)) std::abort();
-    ImageGlobalUnlock(dib);
-  }
-  ImageLoadCleanup(&dib, &palette);
-  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
-    std::abort();
+  fuzzcheck::CheckResultSize(answer, dib);
+  fuzzcheck::FreeAndCheckNothingLeft(&dib, &palette);
   return 0;
 }

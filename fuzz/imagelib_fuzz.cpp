@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/ImageLoadChecks.h"
 #include "imagelib.h"
-#include "imagelib/GlobalMemory.h"
-#include "imagelib/Pipeline.h"
 #include "imagelib/TrackedMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,19 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t options = kOptions[control & 3];
   HGLOBAL dib = nullptr, palette = nullptr;
   int32_t transparent = -1;
-  int32_t answer = SerialImageFileFirst(nullptr, data, static_cast<uint32_t>(size), &dib, &palette, &options);
-  while (answer == IMAGE_STEP_DONE) {
-    SerialImagePercentComplete(&dib, &palette);
-    answer = SerialImageNext(&dib, &palette, &options, &transparent);
-  }
-  if (answer == IMAGE_FINISHED && dib) {
-    // The result must be as large as its header says.
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
-    if (ImageGlobalSize(dib) < IMAGELIB_DIB_BITS_OFFSET + static_cast<size_t>(header->biSizeImage)) std::abort();
-    ImageGlobalUnlock(dib);
-  }
-  ImageLoadCleanup(&dib, &palette);
-  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
-    std::abort();
+  const int32_t answer = fuzzcheck::LoadStepwise(data, size, &dib, &palette, &options, &transparent);
+  fuzzcheck::CheckResultSize(answer, dib);
+  fuzzcheck::FreeAndCheckNothingLeft(&dib, &palette);
   return 0;
 }

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/ImageLoadChecks.h"
 #include "imagelib.h"
-#include "imagelib/GlobalMemory.h"
-#include "imagelib/Pipeline.h"
 #include "imagelib/TrackedMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,16 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t options = kOptions[control & 3] | ((control & 0x10) ? IMAGE_OPT_JPEG_CALLER_PALETTE : 0) |
                      ((control & 0x20) ? IMAGE_OPT_REDUCE : 0);
   HGLOBAL dib = nullptr, palette = nullptr;
-  int32_t answer =
-      SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
   // Some loads are abandoned halfway, as a caller may do.
-  int steps = (control & 0x40) ? 2 : 1 << 30;
-  while (answer == IMAGE_STEP_DONE && steps-- > 0) {
-    SerialImagePercentComplete(&dib, &palette);
-    answer = SerialImageNext(&dib, &palette, &options, nullptr);
-  }
-  ImageLoadCleanup(&dib, &palette);
-  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
-    std::abort();
+  fuzzcheck::LoadStepwise(file.data(), file.size(), &dib, &palette, &options, nullptr, (control & 0x40) ? 2 : 1 << 30);
+  fuzzcheck::FreeAndCheckNothingLeft(&dib, &palette);
   return 0;
 }

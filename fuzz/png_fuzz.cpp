@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/ImageLoadChecks.h"
 #include "imagelib.h"
-#include "imagelib/GlobalMemory.h"
-#include "imagelib/Pipeline.h"
 #include "imagelib/TrackedMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t answer = ImageLoadFileTransIndex(nullptr, file, static_cast<uint32_t>(size + 7), &dib, &palette,
                                                  &options, &transparent);
   std::free(file);
-  if (answer == IMAGE_FINISHED && dib) {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
-    if (ImageGlobalSize(dib) < IMAGELIB_DIB_BITS_OFFSET + static_cast<size_t>(header->biSizeImage)) std::abort();
-    ImageGlobalUnlock(dib);
-  }
-  ImageLoadCleanup(&dib, &palette);
-  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
-    std::abort();
+  fuzzcheck::CheckResultSize(answer, dib);
+  fuzzcheck::FreeAndCheckNothingLeft(&dib, &palette);
   return 0;
 }

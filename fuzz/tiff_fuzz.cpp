@@ -6,9 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/ImageLoadChecks.h"
 #include "imagelib.h"
-#include "imagelib/GlobalMemory.h"
-#include "imagelib/Pipeline.h"
 #include "imagelib/TiffLzwDecoder.h"
 #include "imagelib/TrackedMemory.h"
 
@@ -25,20 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The one-call loader reads the data where they lie, without a copy.
     answer = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
   } else {
-    answer = SerialImageFileFirst(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, &options);
-    while (answer == IMAGE_STEP_DONE) {
-      SerialImagePercentComplete(&dib, &palette);
-      answer = SerialImageNext(&dib, &palette, &options, nullptr);
-    }
+    answer = fuzzcheck::LoadStepwise(file.data(), file.size(), &dib, &palette, &options);
   }
-  if (answer == IMAGE_FINISHED && dib) {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(ImageGlobalLock(dib));
-    if (ImageGlobalSize(dib) < IMAGELIB_DIB_BITS_OFFSET + static_cast<size_t>(header->biSizeImage)) std::abort();
-    ImageGlobalUnlock(dib);
-  }
-  ImageLoadCleanup(&dib, &palette);
-  if (imagelib::LiveLoadCount() != 0 || imagelib::ImageBlockCount() != 0 || imagelib::GlobalBlockCount() != 0)
-    std::abort();
+  fuzzcheck::CheckResultSize(answer, dib);
+  fuzzcheck::FreeAndCheckNothingLeft(&dib, &palette);
 
   // The decoder alone, into an output sized by the first bytes.
   const size_t outSize = (size_t{data[0]} << 8 | data[1]) % 65536;
