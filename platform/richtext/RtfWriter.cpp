@@ -188,7 +188,8 @@ class Writer {
       const int field = para.runs[i].field;
       while (j < para.runs.size() && para.runs[j].field == field) ++j;
       if (field >= 0 && static_cast<std::size_t>(field) < doc_.fields.size()) {
-        out += "{\\field{\\*\\fldinst{";
+        // The instruction is read in plain formatting, never through a symbol font of the text.
+        out += "{\\field\\plain{\\*\\fldinst{";
         Escape(doc_.fields[field].instruction, out, true);
         out += "}}{\\fldrslt{";
         WriteRuns(para.runs, i, j, out);
