@@ -75,7 +75,8 @@ class CTitleData {
   void AddVariable(std::shared_ptr<CVariable> variable);
   void RemoveVariable(const CVariable& variable);
 
-  std::int32_t TakeNextId() { return next_id_++; }
+  // A counter stored at the largest id stays there rather than overflowing.
+  std::int32_t TakeNextId() { return next_id_ < INT32_MAX ? next_id_++ : next_id_; }
   std::int32_t GetNextId() const { return next_id_; }
   void SetNextId(std::int32_t id) { next_id_ = id; }
   bool IsLoading() const { return loading_; }

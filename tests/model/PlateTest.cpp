@@ -105,6 +105,14 @@ TEST(Plate, DefaultsWithoutATitleNode) {
   EXPECT_EQ(frame.frame_flag, 1);
 }
 
+TEST(Plate, IdCounterAtTheLargestIdDoesNotOverflow) {
+  CTitleData title;
+  title.SetNextId(INT32_MAX);
+  CPlate page(title, nullptr, tags::PAGE);
+  EXPECT_EQ(page.GetId(), INT32_MAX);
+  EXPECT_EQ(title.GetNextId(), INT32_MAX);
+}
+
 TEST(Plate, FirstPage) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
