@@ -28,7 +28,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [TITLE.qzt]\n"
+  return "Usage: " + program +
+         " [TITLE.qzt]\n"
          "Plays an e-learning title.\n\n"
          "Without a title file, the player runs the title packaged with it, or the only\n"
          "title file in its folder, or asks for one.\n\n"

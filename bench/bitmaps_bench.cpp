@@ -16,11 +16,13 @@ Bitmap Picture(std::uint32_t seed, bool with_alpha) {
   Bitmap b(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t v = (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ seed;
+      const std::uint32_t v =
+          (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ seed;
       if (with_alpha) {
         const std::uint32_t a = v >> 24;
-        b.SetPixel(x, y, (a << 24) | ((((v >> 16) & 0xFF) * a / 255) << 16) | ((((v >> 8) & 0xFF) * a / 255) << 8) |
-                             ((v & 0xFF) * a / 255));
+        b.SetPixel(x, y,
+                   (a << 24) | ((((v >> 16) & 0xFF) * a / 255) << 16) | ((((v >> 8) & 0xFF) * a / 255) << 8) |
+                       ((v & 0xFF) * a / 255));
       } else {
         b.SetPixel(x, y, 0xFF000000u | (v & 0xFFFFFF));
       }

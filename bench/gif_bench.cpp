@@ -71,7 +71,8 @@ Picture Photo(int width, int height, int colours, uint32_t seed) {
 Picture Flat(int width, int height, int colours) {
   Picture p{width, height, Bytes(size_t(width) * size_t(height))};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p.pixels[size_t(y) * size_t(width) + size_t(x)] = uint8_t((x / 64 + y / 48) % colours);
+    for (int x = 0; x < width; ++x)
+      p.pixels[size_t(y) * size_t(width) + size_t(x)] = uint8_t((x / 64 + y / 48) % colours);
   return p;
 }
 

@@ -65,8 +65,7 @@ Bytes Text() {
   while (out.size() < 3'000'000) {
     const Bytes& w = words[size_t(pick(rng)) % words.size()];
     out.insert(out.end(), w.begin(), w.end());
-    if (rng() % 12 == 0)
-      out.push_back('.');
+    if (rng() % 12 == 0) out.push_back('.');
     out.push_back(rng() % 12 == 0 ? '\n' : ' ');
   }
   return out;
@@ -116,8 +115,7 @@ void BM_Own(benchmark::State& state) {
   if (!imagelib::InflateZlib(c.stream, out, c.data.size()).Ok() || out != c.data)
     state.SkipWithError("inflate gives other bytes than zlib");
   for (auto _ : state) {
-    if (!imagelib::InflateZlib(c.stream, out, c.data.size()).Ok())
-      state.SkipWithError("inflate failed");
+    if (!imagelib::InflateZlib(c.stream, out, c.data.size()).Ok()) state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
   }
   Label(state, c, kind, level);
@@ -143,8 +141,7 @@ void BM_OwnSink(benchmark::State& state) {
   Bytes out(c.data.size());
   for (auto _ : state) {
     CopySink sink(out);
-    if (!imagelib::InflateZlib(c.stream, sink, c.data.size()).Ok())
-      state.SkipWithError("inflate failed");
+    if (!imagelib::InflateZlib(c.stream, sink, c.data.size()).Ok()) state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
   }
   Label(state, c, kind, level);
@@ -152,8 +149,7 @@ void BM_OwnSink(benchmark::State& state) {
 
 void Args(benchmark::internal::Benchmark* b) {
   for (int kind : {0, 1})
-    for (int level : {1, 6, 9})
-      b->Args({kind, level});
+    for (int level : {1, 6, 9}) b->Args({kind, level});
 }
 
 }  // namespace

@@ -97,9 +97,22 @@ Picture Pixels(const Bytes& file) {
 }
 
 enum Input {
-  kPhotoImageMagick, kPhotoLibpng, kPhotoNone, kPhotoSub, kPhotoUp, kPhotoAverage, kPhotoPaeth,
-  kScreenshotImageMagick, kScreenshotLibpng,
-  kRgb8, kRgba8, kPalette8, kGrey8, kRgb16, kRgb8Adam7, kRgba8Adam7,
+  kPhotoImageMagick,
+  kPhotoLibpng,
+  kPhotoNone,
+  kPhotoSub,
+  kPhotoUp,
+  kPhotoAverage,
+  kPhotoPaeth,
+  kScreenshotImageMagick,
+  kScreenshotLibpng,
+  kRgb8,
+  kRgba8,
+  kPalette8,
+  kGrey8,
+  kRgb16,
+  kRgb8Adam7,
+  kRgba8Adam7,
   kInputCount
 };
 
@@ -135,7 +148,8 @@ bool SamePixels(const Bytes& file, uint32_t options) {
   if (!pngref::Decode(file.data(), file.size(), false, ref)) return false;
   if (ref.colourType == 3 && !pngref::Decode(file.data(), file.size(), true, ref)) return false;
   HGLOBAL dib = nullptr, palette = nullptr;
-  if (ImageLoadFile(nullptr, file.data(), uint32_t(file.size()), &dib, &palette, &options) != IMAGE_FINISHED) return false;
+  if (ImageLoadFile(nullptr, file.data(), uint32_t(file.size()), &dib, &palette, &options) != IMAGE_FINISHED)
+    return false;
   const auto* data = static_cast<const uint8_t*>(ImageGlobalLock(dib));
   BITMAPINFOHEADER header;
   std::memcpy(&header, data, sizeof header);
@@ -216,7 +230,7 @@ void Libpng(benchmark::State& state, Input input) {
   state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
 }
 
-#define PNG_PAIR(name, input)                                                     \
+#define PNG_PAIR(name, input)                                              \
   BENCHMARK_CAPTURE(Ours, name, input, 0u)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(Libpng, name, input)->Unit(benchmark::kMillisecond)
 

@@ -11,8 +11,8 @@ using namespace platform::richtext;
 namespace {
 
 std::string Block() {
-  static const char* const kWords[] = {"learning", "module", "the", "answer", "of", "question",
-                                       "page", "and", "results", "chapter", "a", "review"};
+  static const char* const kWords[] = {"learning", "module", "the",     "answer",  "of", "question",
+                                       "page",     "and",    "results", "chapter", "a",  "review"};
   std::string rtf =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset0 Times New "
       "Roman;}{\\f2\\fmodern\\fcharset0 Courier New;}}{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green128\\blue0;"

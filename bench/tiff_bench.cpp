@@ -6,12 +6,12 @@
 #include <malloc.h>
 #include <tiffio.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "imagelib.h"
@@ -87,8 +87,9 @@ const Setting kSettings[] = {
     {COMPRESSION_PACKBITS, 1, PLANARCONFIG_CONTIG, 8, 160, 120},
     {COMPRESSION_LZW, 2, PLANARCONFIG_CONTIG, 8, 160, 120},
 };
-const char* const kNames[] = {"none",        "packbits",       "lzw",           "lzw_predictor", "lzw_planar",
-                              "lzw_rows1",   "none_160x120",   "packbits_160x120", "lzw_predictor_160x120"};
+const char* const kNames[] = {"none",          "packbits",         "lzw",
+                              "lzw_predictor", "lzw_planar",       "lzw_rows1",
+                              "none_160x120",  "packbits_160x120", "lzw_predictor_160x120"};
 constexpr int kSettingCount = static_cast<int>(std::size(kSettings));
 
 const Bytes& File(size_t index) {
@@ -127,7 +128,8 @@ int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
 TIFF* OpenMemory(Memory& memory) {
-  return TIFFClientOpen("memory", "rm", &memory, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc);
+  return TIFFClientOpen("memory", "rm", &memory, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                        UnmapProc);
 }
 
 // Whether the library's result holds libtiff's RGBA reading of the file.
@@ -169,7 +171,8 @@ void BM_ImageLib(benchmark::State& state) {
   if (!SamePixels(file)) return state.SkipWithError("the library's pixels differ from libtiff's");
   for (auto _ : state) {
     HGLOBAL dib = nullptr, palette = nullptr;
-    const int32_t answer = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr);
+    const int32_t answer =
+        ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr);
     if (answer != IMAGE_FINISHED) state.SkipWithError("load failed");
     ImageLoadCleanup(&dib, &palette);
   }

@@ -49,7 +49,8 @@ Bytes GenerateTitle(std::int64_t objects) {
     ++pages_in_chapter;
     for (int i = 0; i < 6 && made < objects; ++i) {
       const std::int32_t object = next++;
-      writer.Content(i % 3 == 0 ? 5 : 0, writer.ContentBody(BaseFields{.id = object, .parent = page, .name = u"Object"}));
+      writer.Content(i % 3 == 0 ? 5 : 0,
+                     writer.ContentBody(BaseFields{.id = object, .parent = page, .name = u"Object"}));
       ++made;
       if (made < objects) {
         writer.Action(BaseFields{.id = next++, .parent = object, .name = u"Action"});
@@ -82,8 +83,8 @@ void BM_LoadTitle(benchmark::State& state) {
     state.ResumeTiming();
   }
   // Reported as time per object.
-  state.counters["per_object"] =
-      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] = benchmark::Counter(
+      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["bytes"] = double(bytes.size());
   platform::SetUi(nullptr);
 }

@@ -14,8 +14,8 @@ namespace fuzzcheck {
 
 // Runs the step-wise loader until it ends or `max_steps` steps have run (a caller may abandon
 // a load halfway).
-inline int32_t LoadStepwise(const void* file, std::size_t size, HGLOBAL* dib, HGLOBAL* palette,
-                            uint32_t* options, int32_t* transparent = nullptr, int max_steps = 1 << 30) {
+inline int32_t LoadStepwise(const void* file, std::size_t size, HGLOBAL* dib, HGLOBAL* palette, uint32_t* options,
+                            int32_t* transparent = nullptr, int max_steps = 1 << 30) {
   int32_t answer = SerialImageFileFirst(nullptr, file, static_cast<uint32_t>(size), dib, palette, options);
   while (answer == IMAGE_STEP_DONE && max_steps-- > 0) {
     SerialImagePercentComplete(dib, palette);

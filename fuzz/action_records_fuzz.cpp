@@ -54,24 +54,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       writer.Content(kind, body);
     }
   };
-  testsupport::LoadAroundRecord(version, write, [](CTitleData& title, CBaseObject& object) {
-    if (auto* text = dynamic_cast<CObjText*>(&object)) {
-      text->GetPlainText();
-      text->ValidateTextLinks(title);
-      std::int32_t next = 1000;
-      text->RenumberIds(next);
-    }
-    if (auto* menu = dynamic_cast<CObjMenu*>(&object)) MeasureLevels(*menu, menu->items, true);
-    if (auto* list = dynamic_cast<CObjReferenceList*>(&object)) {
-      std::u16string text;
-      std::int32_t stamp = 0;
-      CObjReferenceList::BuildReferenceText(title, *list, text, nullptr, nullptr, &stamp);
-    }
-    if (auto* action = dynamic_cast<CAction*>(&object)) {
-      CActionItem copy = action->main_item;
-      copy.conditions.Evaluate(title);
-      ResolveActionTarget(title, copy, title.PageList().empty() ? nullptr : title.PageList().front());
-    }
-  }, signature);
+  testsupport::LoadAroundRecord(
+      version, write,
+      [](CTitleData& title, CBaseObject& object) {
+        if (auto* text = dynamic_cast<CObjText*>(&object)) {
+          text->GetPlainText();
+          text->ValidateTextLinks(title);
+          std::int32_t next = 1000;
+          text->RenumberIds(next);
+        }
+        if (auto* menu = dynamic_cast<CObjMenu*>(&object)) MeasureLevels(*menu, menu->items, true);
+        if (auto* list = dynamic_cast<CObjReferenceList*>(&object)) {
+          std::u16string text;
+          std::int32_t stamp = 0;
+          CObjReferenceList::BuildReferenceText(title, *list, text, nullptr, nullptr, &stamp);
+        }
+        if (auto* action = dynamic_cast<CAction*>(&object)) {
+          CActionItem copy = action->main_item;
+          copy.conditions.Evaluate(title);
+          ResolveActionTarget(title, copy, title.PageList().empty() ? nullptr : title.PageList().front());
+        }
+      },
+      signature);
   return 0;
 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t offset = 0;
   if (named) {
     offset = (std::uint64_t(data[1]) | std::uint64_t(data[2]) << 8 | std::uint64_t(data[3]) << 16 |
-              std::uint64_t(data[4]) << 24) % (size + 8);
+              std::uint64_t(data[4]) << 24) %
+             (size + 8);
     data += 5;
     size -= 5;
   } else {

@@ -33,14 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       writer.FormElement(kind, body);
     }
   };
-  testsupport::LoadAroundRecord(version, write, [](CTitleData& title, CBaseObject& object) {
-    if (auto* form = dynamic_cast<CObjForm*>(&object)) form->FindInvalidElement();
-    if (auto* element = dynamic_cast<CObjFormBase*>(&object)) {
-      std::vector<CActionItem*> items;
-      std::vector<CBaseObject*> owners;
-      element->CollectActionItems(items, owners);
-      element->validation.Evaluate(title);
-    }
-  }, signature);
+  testsupport::LoadAroundRecord(
+      version, write,
+      [](CTitleData& title, CBaseObject& object) {
+        if (auto* form = dynamic_cast<CObjForm*>(&object)) form->FindInvalidElement();
+        if (auto* element = dynamic_cast<CObjFormBase*>(&object)) {
+          std::vector<CActionItem*> items;
+          std::vector<CBaseObject*> owners;
+          element->CollectActionItems(items, owners);
+          element->validation.Evaluate(title);
+        }
+      },
+      signature);
   return 0;
 }

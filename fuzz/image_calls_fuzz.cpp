@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (control & 2) {
     const std::string input = Folder() + "/input";
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(input, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     const std::u16string wideInput = Wide(input);
     std::u16string base = Wide(Folder() + "/web");
     base.resize(base.size() + 8, u'\0');

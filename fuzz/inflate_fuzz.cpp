@@ -21,8 +21,7 @@ struct ZlibResult {
 ZlibResult ZlibInflate(const uint8_t* data, size_t size, int window_bits, size_t max_out) {
   ZlibResult r;
   z_stream z{};
-  if (inflateInit2(&z, window_bits) != Z_OK)
-    abort();
+  if (inflateInit2(&z, window_bits) != Z_OK) abort();
   r.out.resize(max_out);
   z.next_in = const_cast<uint8_t*>(data);
   z.avail_in = static_cast<uInt>(size);
@@ -38,16 +37,14 @@ ZlibResult ZlibInflate(const uint8_t* data, size_t size, int window_bits, size_t
 class Collect : public imagelib::InflateSink {
  public:
   void Write(std::span<const uint8_t> bytes) override {
-    if (bytes.empty())
-      abort();
+    if (bytes.empty()) abort();
     data.insert(data.end(), bytes.begin(), bytes.end());
   }
   std::vector<uint8_t> data;
 };
 
 void Check(bool condition) {
-  if (!condition)
-    abort();
+  if (!condition) abort();
 }
 
 void CheckRaw(const uint8_t* data, size_t size, size_t max_out) {
@@ -63,8 +60,7 @@ void CheckRaw(const uint8_t* data, size_t size, size_t max_out) {
   // Raw deflate has no checksum, so both decoders must agree on success too.
   ZlibResult z = ZlibInflate(data, size, -15, max_out);
   Check(z.ok == r.Ok());
-  if (z.ok)
-    Check(out == z.out && r.consumed == z.consumed);
+  if (z.ok) Check(out == z.out && r.consumed == z.consumed);
 }
 
 }  // namespace
@@ -78,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   imagelib::InflateResult r = imagelib::InflateZlib({data, size}, out, kMaxOut);
   ZlibResult z = ZlibInflate(data, size, 15, kMaxOut);
-  if (z.ok)
-    Check(r.Ok() && out == z.out && r.consumed + 4 == z.consumed);
+  if (z.ok) Check(r.Ok() && out == z.out && r.consumed + 4 == z.consumed);
   return 0;
 }

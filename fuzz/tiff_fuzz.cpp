@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > (1u << 20)) return 0;
   imagelib::SetMaxImageBytes(uint64_t{2} << 20);
   std::vector<uint8_t> file(data, data + size);
-  if (!((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M'))) file[0] = file[1] = (file[0] & 1) ? 'M' : 'I';
+  if (!((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M')))
+    file[0] = file[1] = (file[0] & 1) ? 'M' : 'I';
 
   uint32_t options = (data[size - 1] & 1) ? IMAGE_OPT_REDUCE : 0;
   HGLOBAL dib = nullptr, palette = nullptr;

@@ -104,7 +104,8 @@ extern "C" int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32
   auto* packed = static_cast<uint8_t*>(ImageGlobalLock(work.dib));
   if (!packed) return 0;
   const auto& result = *reinterpret_cast<const BITMAPINFO*>(packed);
-  const int32_t width = result.bmiHeader.biWidth, height = result.bmiHeader.biHeight, depth = result.bmiHeader.biBitCount;
+  const int32_t width = result.bmiHeader.biWidth, height = result.bmiHeader.biHeight,
+                depth = result.bmiHeader.biBitCount;
   if (width <= 0 || height <= 0 || !KnownDepth(depth)) return 0;
 
   work.mask = callbacks->CreateBitmap(width, height, 1);

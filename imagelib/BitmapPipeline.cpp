@@ -81,8 +81,7 @@ HBITMAP ConvertBitmapImage(HDC dc, const BITMAPINFO* info, const void* bits, uin
   if (!callbacks) return nullptr;
   HGLOBAL dib = nullptr, palette = nullptr;
   int32_t answer = 0;
-  if (!RunBitmapThroughPipeline(info, bits, options, dib, palette, answer) || answer != IMAGE_FINISHED)
-    return nullptr;
+  if (!RunBitmapThroughPipeline(info, bits, options, dib, palette, answer) || answer != IMAGE_FINISHED) return nullptr;
   HBITMAP bitmap = nullptr;
   if (auto* packed = static_cast<const uint8_t*>(ImageGlobalLock(dib))) {
     bitmap = callbacks->CreateBitmapFromDib(dc, reinterpret_cast<const BITMAPINFO*>(packed),

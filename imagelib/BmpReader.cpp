@@ -158,7 +158,8 @@ int32_t DecodeRuns(SerialImageContext& load, BmpState& state) {
     if (first < 0 || second < 0) {
       state.end = true;
     } else if (first > 0) {
-      for (int i = 0; i < first; ++i) PutPixel(load, state, rle4 ? ((i % 2 == 0) ? second >> 4 : second & 0x0F) : second);
+      for (int i = 0; i < first; ++i)
+        PutPixel(load, state, rle4 ? ((i % 2 == 0) ? second >> 4 : second & 0x0F) : second);
     } else if (second == 0) {
       ++state.y;
       state.x = 0;

@@ -28,8 +28,7 @@ void SetCallerPalette(Rgb* palette, bool store);
 
 // One row reducer: reads blue, green, red pixels of `source` (changed: errors are added to it),
 // writes indices of `targetBits` into `destination`; `errorRow` has (width + 1) x 3 entries.
-using RowReducer = void (*)(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width,
-                            uint32_t options);
+using RowReducer = void (*)(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options);
 IMAGELIB_INTERNAL void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width,
                                       uint32_t options);
 IMAGELIB_INTERNAL void DiffuseRow16(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width,

@@ -13,7 +13,7 @@ const ImageFormatInfo kFormatInfos[kFormatCount] = {
 };
 
 const ImageFormatHandler* kHandlers[kFormatCount] = {&kBmpHandler, &kJpegHandler, &kGifHandler, &kTiffHandler,
-                                                           &kPngHandler};
+                                                     &kPngHandler};
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 

@@ -65,8 +65,7 @@ int32_t CreateButton(HBITMAP normal, HBITMAP pressed, HBITMAP rollover, HPALETTE
 extern "C" {
 
 int32_t CreateGIFButtonFromBitmaps(HBITMAP normal, HBITMAP pressed, HBITMAP rollover, HPALETTE palette,
-                                   const char16_t* fileName, const uint8_t* transparentColour,
-                                   const RGBQUAD* colours) {
+                                   const char16_t* fileName, const uint8_t* transparentColour, const RGBQUAD* colours) {
   try {
     return imagelib::CreateButton(normal, pressed, rollover, palette, fileName, transparentColour, colours);
   } catch (const std::bad_alloc&) {

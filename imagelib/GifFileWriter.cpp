@@ -51,8 +51,7 @@ bool WriteGifImageData(GifFile& file, GifLzwEncoder& encoder, const uint8_t* bit
   const auto codeSize = static_cast<uint8_t>(minCodeSize);
   if (!file.Write(&codeSize, 1)) return false;
   encoder.Start(minCodeSize, [&file](const uint8_t* data, size_t size) { return file.Write(data, size); });
-  const auto stride =
-      static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
+  const auto stride = static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
   for (int32_t y = height - 1; y >= 0; --y) {
     const uint8_t* row = bits + stride * static_cast<size_t>(y);
     switch (bitsPerPixel) {

@@ -115,8 +115,7 @@ int32_t ReadGifHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
   StreamSeek(stream, 0, 0);
   char signature[6];
   if (StreamRead(signature, 1, 6, stream) != 6) return IMAGE_READ_ERROR;
-  if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0)
-    return IMAGE_BAD_SIGNATURE;
+  if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) return IMAGE_BAD_SIGNATURE;
   uint8_t s[7];
   if (StreamRead(s, 1, 7, stream) != 7) return IMAGE_READ_ERROR;
   const int32_t screenWidth = s[0] | s[1] << 8, screenHeight = s[2] | s[3] << 8;
@@ -322,8 +321,7 @@ int32_t CountGifFrames(ImageMemStream* stream, int32_t& count) {
   count = 0;
   char signature[6];
   if (StreamRead(signature, 1, 6, stream) != 6) return IMAGE_READ_ERROR;
-  if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0)
-    return IMAGE_BAD_SIGNATURE;
+  if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) return IMAGE_BAD_SIGNATURE;
   uint8_t s[7];
   if (StreamRead(s, 1, 7, stream) != 7) return IMAGE_READ_ERROR;
   const auto skipTable = [stream](uint8_t packed) {

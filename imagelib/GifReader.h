@@ -18,7 +18,7 @@ enum : int32_t {
 
 // One block of the file, kept with option 0x100000.
 struct GifBlock {
-  uint8_t kind = 0;  // 0xFF the logical screen, else the introducer: 0x21, 0x2C or 0x3B
+  uint8_t kind = 0;   // 0xFF the logical screen, else the introducer: 0x21, 0x2C or 0x3B
   uint8_t label = 0;  // extensions
   int32_t width = 0, height = 0, left = 0, top = 0;
   uint8_t backgroundOrInterlace = 0;

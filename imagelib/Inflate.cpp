@@ -12,9 +12,9 @@
 namespace imagelib {
 namespace {
 
-constexpr size_t kSlack = 64;          // spare bytes past the usable end of an output buffer
+constexpr size_t kSlack = 64;             // spare bytes past the usable end of an output buffer
 constexpr size_t kMostPerStep = 2 + 258;  // the most one step of the decoding loop writes
-constexpr size_t kWindow = 32768;      // the farthest a distance reaches (RFC 1951 3.2.5)
+constexpr size_t kWindow = 32768;         // the farthest a distance reaches (RFC 1951 3.2.5)
 
 // Where the decoder writes: [base, out) is what it may copy from (everything produced, or the
 // last window of it), out is the next byte, limit the end it may write up to.
@@ -40,8 +40,7 @@ class VectorOutput final : public OutputBuffer {
   void MakeRoom() override {
     size_t used = static_cast<size_t>(out - base);
     size_t capacity = vec_.size() - kSlack;
-    if (capacity - used >= kMostPerStep || capacity >= max_out_)
-      return;
+    if (capacity - used >= kMostPerStep || capacity >= max_out_) return;
     size_t grown = capacity > max_out_ / 2 ? max_out_ : std::max(capacity * 2, used + size_t{65536});
     Resize(used, std::min(grown, max_out_));
   }
@@ -73,8 +72,7 @@ class SinkOutput final : public OutputBuffer {
   }
 
   void MakeRoom() override {
-    if (static_cast<size_t>(base + kSize - out) >= kMostPerStep)
-      return;
+    if (static_cast<size_t>(base + kSize - out) >= kMostPerStep) return;
     Flush();
     size_t held = static_cast<size_t>(out - base);
     size_t keep = std::min(held, kWindow);
@@ -93,8 +91,7 @@ class SinkOutput final : public OutputBuffer {
   static constexpr size_t kSize = kWindow + 256 * 1024;
 
   void Flush() {
-    if (out > flushed_)
-      sink_.Write({flushed_, static_cast<size_t>(out - flushed_)});
+    if (out > flushed_) sink_.Write({flushed_, static_cast<size_t>(out - flushed_)});
     flushed_ = out;
   }
 
@@ -108,8 +105,7 @@ class SinkOutput final : public OutputBuffer {
 uint64_t LoadLittleEndian64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::big)
-    v = __builtin_bswap64(v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
@@ -130,8 +126,7 @@ inline void CopyMatch(uint8_t* dst, size_t distance, size_t length) {
     // Lay down the repeating pattern until it spans at least eight bytes, then copy words
     // from that far back, which repeats the same pattern.
     size_t period = distance * ((8 + distance - 1) / distance);
-    for (size_t i = 0; i < period; ++i)
-      dst[i] = src[i];
+    for (size_t i = 0; i < period; ++i) dst[i] = src[i];
     dst += period;
     src = dst - period;
     while (dst < end) {
@@ -216,28 +211,19 @@ class Decoder {
 InflateStatus Decoder::Run() {
   bool final_block = false;
   do {
-    if (!Refill())
-      return InflateStatus::Truncated;
+    if (!Refill()) return InflateStatus::Truncated;
     final_block = Bits(1) != 0;
     InflateStatus status = InflateStatus::Ok;
     switch (Bits(2)) {
-      case 0:
-        status = StoredBlock();
-        break;
-      case 1:
-        status = Codes(fixed_.lit, fixed_.dist);
-        break;
+      case 0: status = StoredBlock(); break;
+      case 1: status = Codes(fixed_.lit, fixed_.dist); break;
       case 2:
         status = DynamicTables();
-        if (status == InflateStatus::Ok)
-          status = Codes(tables_->lit, tables_->dist);
+        if (status == InflateStatus::Ok) status = Codes(tables_->lit, tables_->dist);
         break;
-      default:
-        status = InflateStatus::BadBlockType;
-        break;
+      default: status = InflateStatus::BadBlockType; break;
     }
-    if (status != InflateStatus::Ok)
-      return Fail(status);
+    if (status != InflateStatus::Ok) return Fail(status);
   } while (!final_block);
   return PastEnd() ? InflateStatus::Truncated : InflateStatus::Ok;
 }
@@ -246,28 +232,23 @@ InflateStatus Decoder::StoredBlock() {
   // Skip to the byte boundary and give the whole bytes still in the bit buffer back.
   Bits(bitcount_ & 7);
   unsigned held = bitcount_ / 8;
-  if (held < overrun_)
-    return InflateStatus::Truncated;
+  if (held < overrun_) return InflateStatus::Truncated;
   in_ -= held - overrun_;
   bitbuf_ = 0;
   bitcount_ = 0;
   overrun_ = 0;
-  if (end_ - in_ < 4)
-    return InflateStatus::Truncated;
+  if (end_ - in_ < 4) return InflateStatus::Truncated;
   size_t length = in_[0] | (in_[1] << 8);
   size_t complement = in_[2] | (in_[3] << 8);
   in_ += 4;
-  if (length != (~complement & 0xffff))
-    return InflateStatus::BadStoredLength;
+  if (length != (~complement & 0xffff)) return InflateStatus::BadStoredLength;
   OutputBuffer& o = output_;
   while (length > 0) {
     if (o.out == o.limit) {
       o.MakeRoom();
-      if (o.out == o.limit)
-        return InflateStatus::OutputLimit;
+      if (o.out == o.limit) return InflateStatus::OutputLimit;
     }
-    if (in_ == end_)
-      return InflateStatus::Truncated;
+    if (in_ == end_) return InflateStatus::Truncated;
     size_t n = std::min({length, static_cast<size_t>(o.limit - o.out), static_cast<size_t>(end_ - in_)});
     std::memcpy(o.out, in_, n);
     o.out += n;
@@ -278,29 +259,23 @@ InflateStatus Decoder::StoredBlock() {
 }
 
 InflateStatus Decoder::DynamicTables() {
-  if (!tables_)
-    tables_ = std::make_unique<HuffmanTables>();
+  if (!tables_) tables_ = std::make_unique<HuffmanTables>();
   constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-  if (!Refill())
-    return InflateStatus::Truncated;
+  if (!Refill()) return InflateStatus::Truncated;
   unsigned nlit = Bits(5) + 257;
   unsigned ndist = Bits(5) + 1;
   unsigned ncode = Bits(4) + 4;
-  if (nlit > 286 || ndist > 30)
-    return InflateStatus::BadCodeLengths;
+  if (nlit > 286 || ndist > 30) return InflateStatus::BadCodeLengths;
   uint8_t lengths[286 + 30] = {};
   for (unsigned i = 0; i < ncode; ++i) {
-    if (!Refill())
-      return InflateStatus::Truncated;
+    if (!Refill()) return InflateStatus::Truncated;
     lengths[kOrder[i]] = static_cast<uint8_t>(Bits(3));
   }
-  if (!BuildCodeLengthTable(lengths, tables_->codes))
-    return InflateStatus::BadCode;
+  if (!BuildCodeLengthTable(lengths, tables_->codes)) return InflateStatus::BadCode;
 
   unsigned total = nlit + ndist;
   for (unsigned i = 0; i < total;) {
-    if (!Refill())
-      return InflateStatus::Truncated;
+    if (!Refill()) return InflateStatus::Truncated;
     unsigned symbol = Decode(tables_->codes, kCodeLengthBits) >> 16;
     if (symbol < 16) {
       lengths[i++] = static_cast<uint8_t>(symbol);
@@ -309,8 +284,7 @@ InflateStatus Decoder::DynamicTables() {
     uint8_t value = 0;
     unsigned repeat;
     if (symbol == 16) {
-      if (i == 0)
-        return InflateStatus::BadCodeLengths;
+      if (i == 0) return InflateStatus::BadCodeLengths;
       value = lengths[i - 1];
       repeat = 3 + Bits(2);
     } else if (symbol == 17) {
@@ -318,13 +292,11 @@ InflateStatus Decoder::DynamicTables() {
     } else {
       repeat = 11 + Bits(7);
     }
-    if (repeat > total - i)
-      return InflateStatus::BadCodeLengths;
+    if (repeat > total - i) return InflateStatus::BadCodeLengths;
     std::memset(lengths + i, value, repeat);
     i += repeat;
   }
-  if (lengths[256] == 0)
-    return InflateStatus::BadCodeLengths;
+  if (lengths[256] == 0) return InflateStatus::BadCodeLengths;
   if (!BuildLiteralTable(lengths, nlit, tables_->lit) || !BuildDistanceTable(lengths + nlit, ndist, tables_->dist))
     return InflateStatus::BadCode;
   return InflateStatus::Ok;
@@ -352,8 +324,7 @@ InflateStatus Decoder::Codes(const uint32_t* lit, const uint32_t* dist) {
         return InflateStatus::OutputLimit;
       }
       *out++ = static_cast<uint8_t>(e >> 16);
-      if (!roomy)
-        continue;
+      if (!roomy) continue;
       // A refill leaves room for two codes; take a second literal without one.
       e = Decode(lit, kLiteralBits);
       if (e & kEntryLiteral) {

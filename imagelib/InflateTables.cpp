@@ -11,18 +11,17 @@ constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                        33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // What each symbol decodes to, without its code length. Literal/length symbols 286 and 287
 // and distance symbols 30 and 31 stay empty: they never occur in valid data.
 constexpr std::array<uint32_t, 288> MakeLiteralEntries() {
   std::array<uint32_t, 288> e{};
-  for (uint32_t s = 0; s < 256; ++s)
-    e[s] = kEntryLiteral | (s << 16);
+  for (uint32_t s = 0; s < 256; ++s) e[s] = kEntryLiteral | (s << 16);
   e[256] = kEntryEnd;
   for (uint32_t i = 0; i < 29; ++i)
     e[257 + i] = kEntryBase | (uint32_t{kLengthExtra[i]} << 8) | (uint32_t{kLengthBase[i]} << 16);
@@ -38,8 +37,7 @@ constexpr std::array<uint32_t, 32> MakeDistanceEntries() {
 
 constexpr std::array<uint32_t, 19> MakeCodeLengthEntries() {
   std::array<uint32_t, 19> e{};
-  for (uint32_t s = 0; s < 19; ++s)
-    e[s] = kEntryLiteral | (s << 16);
+  for (uint32_t s = 0; s < 19; ++s) e[s] = kEntryLiteral | (s << 16);
   return e;
 }
 
@@ -49,27 +47,23 @@ constexpr auto kCodeLengthEntries = MakeCodeLengthEntries();
 
 unsigned Reverse(unsigned code, unsigned length) {
   unsigned r = 0;
-  for (unsigned i = 0; i < length; ++i, code >>= 1)
-    r = (r << 1) | (code & 1);
+  for (unsigned i = 0; i < length; ++i, code >>= 1) r = (r << 1) | (code & 1);
   return r;
 }
 
 bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* entries, unsigned primary_bits,
                 bool allow_incomplete, uint32_t* table, size_t table_size) {
   unsigned per_length[16] = {};
-  for (unsigned s = 0; s < count; ++s)
-    ++per_length[lengths[s]];
+  for (unsigned s = 0; s < count; ++s) ++per_length[lengths[s]];
   per_length[0] = 0;
   int left = 1;
   unsigned codes = 0;
   for (unsigned len = 1; len <= 15; ++len) {
     left = left * 2 - static_cast<int>(per_length[len]);
-    if (left < 0)
-      return false;  // over-subscribed
+    if (left < 0) return false;  // over-subscribed
     codes += per_length[len];
   }
-  if (left > 0 && !(allow_incomplete && (codes == 0 || (codes == 1 && per_length[1] == 1))))
-    return false;
+  if (left > 0 && !(allow_incomplete && (codes == 0 || (codes == 1 && per_length[1] == 1)))) return false;
 
   unsigned next[16] = {};
   for (unsigned len = 1, code = 0; len <= 15; ++len) {
@@ -86,39 +80,33 @@ bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* entries,
   uint8_t longest[1u << 10] = {};
   for (unsigned s = 0; s < count; ++s) {
     unsigned len = lengths[s];
-    if (len == 0)
-      continue;
+    if (len == 0) continue;
     reversed[s] = static_cast<uint16_t>(Reverse(next[len]++, len));
     if (len > primary_bits)
       longest[reversed[s] & mask] = std::max<uint8_t>(longest[reversed[s] & mask], static_cast<uint8_t>(len));
   }
   size_t free = primary;
   for (unsigned p = 0; p < primary; ++p) {
-    if (longest[p] == 0)
-      continue;
+    if (longest[p] == 0) continue;
     unsigned bits = longest[p] - primary_bits;
-    if (free + (size_t{1} << bits) > table_size)
-      return false;
+    if (free + (size_t{1} << bits) > table_size) return false;
     table[p] = kEntrySubtable | (bits << 8) | (static_cast<uint32_t>(free) << 16) | primary_bits;
     free += size_t{1} << bits;
   }
 
   for (unsigned s = 0; s < count; ++s) {
     unsigned len = lengths[s];
-    if (len == 0)
-      continue;
+    if (len == 0) continue;
     unsigned code = reversed[s];
     if (len <= primary_bits) {
       uint32_t entry = entries[s] | len;
-      for (unsigned k = code; k < primary; k += 1u << len)
-        table[k] = entry;
+      for (unsigned k = code; k < primary; k += 1u << len) table[k] = entry;
     } else {
       uint32_t sub = table[code & mask];
       unsigned bits = EntryExtra(sub);
       uint32_t* second = table + (sub >> 16);
       uint32_t entry = entries[s] | (len - primary_bits);
-      for (unsigned k = code >> primary_bits; k < (1u << bits); k += 1u << (len - primary_bits))
-        second[k] = entry;
+      for (unsigned k = code >> primary_bits; k < (1u << bits); k += 1u << (len - primary_bits)) second[k] = entry;
     }
   }
   return true;

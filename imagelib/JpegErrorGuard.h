@@ -4,19 +4,19 @@
 // alive across those calls, so the jump skips nothing that needs cleaning up.
 #pragma once
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <csetjmp>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace imagelib {
 
 struct JpegErrorManager {
-  jpeg_error_mgr pub;  // first, so that libjpeg's error pointer is also ours
+  jpeg_error_mgr pub;                // first, so that libjpeg's error pointer is also ours
   std::jmp_buf* recovery = nullptr;  // set only while a guarded step runs
-  int lastErrorCode = 0;         // libjpeg's message code of the fatal error, 0 when none occurred
+  int lastErrorCode = 0;             // libjpeg's message code of the fatal error, 0 when none occurred
 };
 
 // Sets up libjpeg's standard error manager with our exit and output routines and answers the

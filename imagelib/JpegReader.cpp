@@ -101,10 +101,10 @@ JpegState& StateOf(ImageInfo& info) { return static_cast<JpegState&>(*info.reade
 
 // The 15 colours of a 16-colour display (the 16th, silver, is left to the system).
 void MakeJpeg15ColourMap(j_decompress_ptr cinfo) {
-  static const uint8_t kColours[15][3] = {
-      {0, 0, 0},     {128, 0, 0},   {0, 128, 0}, {128, 128, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},
-      {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255},   {255, 0, 255}, {0, 255, 255},
-      {255, 255, 255}};
+  static const uint8_t kColours[15][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},    {128, 128, 0},
+                                          {0, 0, 128},   {128, 0, 128}, {0, 128, 128},  {128, 128, 128},
+                                          {255, 0, 0},   {0, 255, 0},   {255, 255, 0},  {0, 0, 255},
+                                          {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   cinfo->colormap = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, 15, 3);
   for (int i = 0; i < 15; ++i)
     for (int c = 0; c < 3; ++c) cinfo->colormap[c][i] = kColours[i][c];
@@ -166,8 +166,8 @@ void ReadHeaderStep(void* context) {
   state.progress.pub.progress_monitor = JpegProgress;
   state.progress.info = step.info;
   cinfo->progress = &state.progress.pub;
-  state.source.pub = jpeg_source_mgr{nullptr, 0, InitJpegSource, FillJpegSource, SkipJpegSource,
-                                     jpeg_resync_to_restart, TermJpegSource};
+  state.source.pub = jpeg_source_mgr{
+      nullptr, 0, InitJpegSource, FillJpegSource, SkipJpegSource, jpeg_resync_to_restart, TermJpegSource};
   state.source.stream = step.stream;
   cinfo->src = &state.source.pub;
   cinfo->mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(MaxImageBytes(), LONG_MAX));
@@ -216,7 +216,7 @@ void ReadHeaderStep(void* context) {
   state.stride = stride;
   state.rowsPerRead = (cinfo->output_height + 99) / 100;
   state.rows = static_cast<JSAMPARRAY>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                                    state.rowsPerRead * sizeof(JSAMPROW)));
+                                                                  state.rowsPerRead * sizeof(JSAMPROW)));
   jpeg_start_decompress(cinfo);
   step.info->width = static_cast<int32_t>(cinfo->output_width);
   step.info->height = static_cast<int32_t>(cinfo->output_height);

@@ -78,8 +78,14 @@ int32_t WriteJpegFile(const char16_t* fileName, int32_t quality, const void* bit
     jpeg_destroy_compress(&compressor.cinfo);
     return IMAGE_CANNOT_OPEN;
   }
-  WriteStep step{&compressor, file, quality, static_cast<const uint8_t*>(bits), width, height,
-                 ((uint64_t{width} * 3 + 3) & ~uint64_t{3}), row.data()};
+  WriteStep step{&compressor,
+                 file,
+                 quality,
+                 static_cast<const uint8_t*>(bits),
+                 width,
+                 height,
+                 ((uint64_t{width} * 3 + 3) & ~uint64_t{3}),
+                 row.data()};
   const bool written = RunJpegGuarded(compressor.errors, WriteStepBody, &step);
   const bool closed = std::fclose(file) == 0;
   jpeg_destroy_compress(&compressor.cinfo);
@@ -94,8 +100,8 @@ using namespace imagelib;
 extern "C" {
 
 // Both row layouts are padded to four bytes, so the packed-rows flag changes nothing.
-int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits,
-                           const BITMAPINFOHEADER* header, int32_t) {
+int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits, const BITMAPINFOHEADER* header,
+                           int32_t) {
   return WriteJpegFile(fileName, quality, bits, header);
 }
 

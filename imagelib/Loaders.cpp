@@ -33,7 +33,8 @@ int32_t ImageLoadFileTransIndex(const char16_t* fileName, const void* data, uint
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS);
   // The caller's data outlive this call, so the load reads them where they are.
   const bool given = data && size;
-  int32_t answer = OpenLoad(fileName, given ? data : nullptr, given ? size : 0, false, dib, palette, &local, false, true);
+  int32_t answer =
+      OpenLoad(fileName, given ? data : nullptr, given ? size : 0, false, dib, palette, &local, false, true);
   answer = RunToEnd(answer, dib, palette, options, transparentIndex);
   // A load left running (a failed reduction) must not keep a view of data it does not own.
   if (SerialImageContext* load = LiveLoad(dib, palette)) DropLoadStream(*load);
@@ -57,12 +58,12 @@ int32_t ImageLoadResource(HMODULE module, const char16_t* name, const char16_t* 
   return ImageLoadResourceTransIndex(module, name, type, dib, palette, options, nullptr);
 }
 
-int32_t ImageLoadGIFAnimation(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
-                              HGLOBAL* palette, HGLOBAL* blockList, uint32_t* options) {
+int32_t ImageLoadGIFAnimation(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
+                              HGLOBAL* blockList, uint32_t* options) {
   if (blockList) *blockList = nullptr;
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS | IMAGE_OPT_GIF_ANIMATION);
-  int32_t answer = OpenLoad(fileName, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette,
-                            &local, true);
+  int32_t answer =
+      OpenLoad(fileName, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette, &local, true);
   // The load outlives its result; keep hold of it to free it afterwards.
   SerialImageContext* load = LiveLoad(dib, palette);
   answer = RunToEnd(answer, dib, palette, options, nullptr);

@@ -10,10 +10,10 @@ constexpr uint8_t kRedLevels[7] = {0, 0x2B, 0x55, 0x80, 0xAA, 0xD5, 0xFF};
 constexpr uint8_t kGreenLevels[8] = {0, 0x24, 0x49, 0x6D, 0x92, 0xB6, 0xDB, 0xFF};
 constexpr uint8_t kBlueLevels[4] = {0, 0x55, 0xAA, 0xFF};
 
-constexpr Rgb kStandard16[16] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
-                                 {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {128, 128, 128},
-                                 {192, 192, 192}, {255, 0, 0}, {0, 255, 0},     {255, 255, 0},
-                                 {0, 0, 255},   {255, 0, 255}, {0, 255, 255},   {255, 255, 255}};
+constexpr Rgb kStandard16[16] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+                                 {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
 template <size_t N>
 std::array<uint8_t, 256> NearestLevelTable(const uint8_t (&levels)[N]) {
@@ -44,9 +44,9 @@ struct Tables {
         for (int b = 0; b < 4; ++b) cube[r * 32 + g * 4 + b] = {kRedLevels[r], kGreenLevels[g], kBlueLevels[b]};
     for (int i = 224; i < 256; ++i) cube[i] = {128, 128, 128};
 
-    const Rgb head[13] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128},
-                          {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {164, 200, 240},
-                          {5, 12, 11},     {136, 66, 18},   {198, 72, 5}};
+    const Rgb head[13] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                          {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {164, 200, 240},
+                          {5, 12, 11},   {136, 66, 18}, {198, 72, 5}};
     const Rgb tail[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
                           {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
     for (int i = 0; i < 13; ++i) fixed[i] = head[i];
@@ -54,7 +54,8 @@ struct Tables {
     uint32_t state = 0x2545F491u;
     for (int i = 13; i < 246; ++i) {
       state = state * 1103515245u + 12345u;
-      fixed[i] = {static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(state >> 16), static_cast<uint8_t>(state >> 8)};
+      fixed[i] = {static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(state >> 16),
+                  static_cast<uint8_t>(state >> 8)};
     }
     for (int i = 0; i < 10; ++i) fixed[246 + i] = tail[i];
     for (int i = 0; i < 256; ++i) caller[i] = fixed[i];

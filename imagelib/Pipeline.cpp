@@ -44,8 +44,8 @@ int32_t PrepareLoad(SerialImageContext& load) {
   load.linesPerStep = (load.options & IMAGE_OPT_SYNCHRONOUS) ? 8192 : 10;
   load.info.displayDepth = DisplayDepth();
   load.transparentIndex = -1;
-  if (int32_t answer = IdentifyImageFormat(load.sourceName.empty() ? nullptr : load.sourceName.c_str(), load.format,
-                                           load.stream);
+  if (int32_t answer =
+          IdentifyImageFormat(load.sourceName.empty() ? nullptr : load.sourceName.c_str(), load.format, load.stream);
       answer != 0)
     return answer;
   const ImageFormatHandler& handler = FormatHandler(load.format);
@@ -244,9 +244,7 @@ int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32
       if (!(load->options & IMAGE_OPT_GIF_ANIMATION)) FreeLoad(load);
       return IMAGE_FINISHED;
     }
-    default:
-      load->info.percent = 100;
-      return FailLoad(load, dib, palette, IMAGE_FINISHED);
+    default: load->info.percent = 100; return FailLoad(load, dib, palette, IMAGE_FINISHED);
   }
 }
 

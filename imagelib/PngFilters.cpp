@@ -35,8 +35,8 @@ void AveragePortable(const uint8_t* __restrict in, uint8_t* __restrict out, cons
   for (uint32_t i = unit; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + ((out[i - unit] + up[i]) >> 1));
 }
 
-void PaethPortable(const uint8_t* __restrict in, uint8_t* __restrict out, const uint8_t* __restrict up,
-                   uint32_t bytes, uint32_t unit) {
+void PaethPortable(const uint8_t* __restrict in, uint8_t* __restrict out, const uint8_t* __restrict up, uint32_t bytes,
+                   uint32_t unit) {
   for (uint32_t i = 0; i < unit && i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
   for (uint32_t i = unit; i < bytes; ++i)
     out[i] = static_cast<uint8_t>(in[i] + PaethPredict(out[i - unit], up[i], up[i - unit]));
@@ -109,8 +109,7 @@ void AverageSse2(const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t by
   for (uint32_t i = 0; i < bytes; i += Unit) {
     const __m128i above = LoadPixel<Unit>(up + i);
     // _mm_avg_epu8 rounds up; the filter's average rounds down.
-    const __m128i average =
-        _mm_sub_epi8(_mm_avg_epu8(left, above), _mm_and_si128(_mm_xor_si128(left, above), one));
+    const __m128i average = _mm_sub_epi8(_mm_avg_epu8(left, above), _mm_and_si128(_mm_xor_si128(left, above), one));
     left = _mm_add_epi8(LoadPixel<Unit>(in + i), average);
     StorePixel(out + i, left);
   }
@@ -149,11 +148,12 @@ void UnfilterPixelsSse2(uint8_t filter, const uint8_t* in, uint8_t* out, const u
   }
 }
 
-void UnfilterSse2(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t bytes,
-                  uint32_t unit) {
+void UnfilterSse2(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t bytes, uint32_t unit) {
   if (filter == 0 || filter == 2) {
-    if (filter == 0) std::memcpy(out, in, bytes);
-    else UpSse2(in, out, up, bytes);
+    if (filter == 0)
+      std::memcpy(out, in, bytes);
+    else
+      UpSse2(in, out, up, bytes);
     return;
   }
   switch (unit) {
@@ -173,7 +173,7 @@ PngFilterPath BestPngFilterPath() {
 #if defined(__x86_64__)
   static const PngFilterPath best = __builtin_cpu_supports("ssse3")  ? PngFilterPath::Ssse3
                                     : __builtin_cpu_supports("sse2") ? PngFilterPath::Sse2
-                                                                      : PngFilterPath::Portable;
+                                                                     : PngFilterPath::Portable;
   return best;
 #else
   return PngFilterPath::Portable;

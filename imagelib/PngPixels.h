@@ -10,29 +10,29 @@
 namespace imagelib {
 
 enum class PngOutput : uint8_t {
-  Index,     // the first sample's high bits as a palette index at the output depth (1, 4 or 8)
-  IndexMask, // 8-bit indices with the mask half
-  Bgr,       // 24 bits from colour samples; alpha dropped
-  BgrMask,   // 24 bits with the mask half, transparent where the colour equals the key
+  Index,          // the first sample's high bits as a palette index at the output depth (1, 4 or 8)
+  IndexMask,      // 8-bit indices with the mask half
+  Bgr,            // 24 bits from colour samples; alpha dropped
+  BgrMask,        // 24 bits with the mask half, transparent where the colour equals the key
   Premultiplied,  // 32 bits from colour or grey with an alpha sample
-  Lookup,    // 32 bits through a table of premultiplied colours and alphas, by index
-  KeyedBgra, // 32 bits from colour; the key colour becomes 0, 0, 0, 0
+  Lookup,         // 32 bits through a table of premultiplied colours and alphas, by index
+  KeyedBgra,      // 32 bits from colour; the key colour becomes 0, 0, 0, 0
 };
 
 struct PngPixelLayout {
-  uint32_t width = 0;    // of the image, not doubled
+  uint32_t width = 0;  // of the image, not doubled
   uint32_t height = 0;
-  uint32_t depth = 8;    // bits per sample
-  uint32_t samples = 1;  // per pixel
+  uint32_t depth = 8;       // bits per sample
+  uint32_t samples = 1;     // per pixel
   bool greyColour = false;  // colour from a grey sample (grey with alpha in 32 bits)
   PngOutput output = PngOutput::Index;
   uint32_t outputBits = 8;
-  uint64_t stride = 0;   // of a DIB row
+  uint64_t stride = 0;  // of a DIB row
   uint8_t* pixels = nullptr;
   // Mask mode.
   int32_t transparent = -1;
   uint8_t black = 0, white = 0;
-  uint8_t key[3] = {};   // red, green, blue of the transparent colour (high bytes)
+  uint8_t key[3] = {};  // red, green, blue of the transparent colour (high bytes)
   // Lookup: blue, green, red, alpha of each index.
   uint8_t table[256][4] = {};
 };

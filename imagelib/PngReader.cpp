@@ -89,8 +89,8 @@ uint32_t TypeTag(const uint8_t type[4]) {
 }
 
 constexpr uint32_t Tag(const char (&name)[5]) {
-  return (uint32_t(uint8_t(name[0])) << 24) | (uint32_t(uint8_t(name[1])) << 16) |
-         (uint32_t(uint8_t(name[2])) << 8) | uint32_t(uint8_t(name[3]));
+  return (uint32_t(uint8_t(name[0])) << 24) | (uint32_t(uint8_t(name[1])) << 16) | (uint32_t(uint8_t(name[2])) << 8) |
+         uint32_t(uint8_t(name[3]));
 }
 
 bool GoodDepth(uint8_t colourType, uint8_t depth) {
@@ -186,8 +186,7 @@ int32_t ReadTrns(ImageMemStream* stream, PngState& s, uint32_t length) {
       for (int c = 0; c < 3; ++c) s.trnsColour[c] = s.depth == 16 ? bytes[2 * c] : bytes[2 * c + 1];
       s.transparency = true;
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -363,23 +362,19 @@ int32_t Decode(SerialImageContext& load, PngState& s) {
   // margin; the bound keeps a stream that expands without end from running on.
   const uint64_t expected = PngUnfilter::FilteredSize(s.width, s.height, uint64_t{s.depth} * s.samples, s.interlaced);
   const uint64_t limit = expected + expected / 4 + 65536;
-  const InflateResult result = InflateZlib(
-      s.idat, unfilter, static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max())));
+  const InflateResult result =
+      InflateZlib(s.idat, unfilter, static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max())));
   switch (result.status) {
     case InflateStatus::Ok:
-    case InflateStatus::OutputLimit:
-      break;
+    case InflateStatus::OutputLimit: break;
     case InflateStatus::BadHeader:
       Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(0).\n");
       return kBadImageData;
     case InflateStatus::BadBlockType:
       Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(1), bad compression code encountered.\n");
       return kBadImageData;
-    case InflateStatus::Truncated:
-      return kBadImageData;
-    default:
-      Diagnostic("PNG ERROR: PngExtractHuffSym(), MSG_BAD_PNG_DATA\n");
-      return kBadImageData;
+    case InflateStatus::Truncated: return kBadImageData;
+    default: Diagnostic("PNG ERROR: PngExtractHuffSym(), MSG_BAD_PNG_DATA\n"); return kBadImageData;
   }
   return unfilter.BadFilter() ? kBadImageData : int32_t{IMAGE_FINISHED};
 }

@@ -54,9 +54,9 @@ class PngUnfilter final : public InflateSink {
   uint32_t pass_ = 0;
   uint32_t passPixels_ = 0;  // pixels per row of the current pass
   uint32_t passRows_ = 0;
-  uint32_t row_ = 0;         // row within the pass
+  uint32_t row_ = 0;  // row within the pass
   uint32_t rowBytes_ = 0;
-  uint32_t filled_ = 0;      // bytes of the current row held
+  uint32_t filled_ = 0;  // bytes of the current row held
   bool haveFilter_ = false;
   uint8_t filter_ = 0;
   bool badFilter_ = false;

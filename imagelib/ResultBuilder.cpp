@@ -98,7 +98,8 @@ int32_t BuildResult(SerialImageContext& load) {
   // A reader may have put its colour count into the header (PNG does); it stays, within the depth.
   BITMAPINFOHEADER previous;
   std::memcpy(&previous, load.lockedDib, sizeof previous);
-  WriteHeader(load.lockedDib, load.info.width, load.info.height, bits, stride * static_cast<uint64_t>(load.info.height));
+  WriteHeader(load.lockedDib, load.info.width, load.info.height, bits,
+              stride * static_cast<uint64_t>(load.info.height));
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(load.lockedDib);
   header->biClrUsed = bits <= 8 ? std::min<uint32_t>(previous.biClrUsed, 1u << bits) : previous.biClrUsed;
   int black = -1, white = -1;

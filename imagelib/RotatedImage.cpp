@@ -73,7 +73,9 @@ extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, i
   newWidth = RoundUpTo4(newWidth);
   newHeight = RoundUpTo4(newHeight);
   const uint64_t stride = newWidth * 3;
-  if (newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX || newHeight > INT32_MAX || stride > MaxImageBytes() / newHeight) return nullptr;
+  if (newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX || newHeight > INT32_MAX ||
+      stride > MaxImageBytes() / newHeight)
+    return nullptr;
   buffers.destination = static_cast<uint8_t*>(ImageAlloc(stride * newHeight));
   if (!buffers.destination) return nullptr;
 
@@ -91,7 +93,8 @@ extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, i
       const double sourceColumn = std::floor(c * x - s * y + w / 2.0);
       const uint8_t* from = corner;
       if (sourceRow >= 0 && sourceRow < h && sourceColumn >= 0 && sourceColumn < w)
-        from = buffers.source + sourceStride * static_cast<uint64_t>(sourceRow) + 3 * static_cast<uint64_t>(sourceColumn);
+        from =
+            buffers.source + sourceStride * static_cast<uint64_t>(sourceRow) + 3 * static_cast<uint64_t>(sourceColumn);
       std::memcpy(out, from, 3);
     }
   }

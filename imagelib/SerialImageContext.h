@@ -57,7 +57,6 @@ struct ImageInfo {
   std::unique_ptr<ImageReaderState> reader;
 };
 
-
 struct ReductionRowState {
   uint8_t* rowCopy = nullptr;   // tracked
   int16_t* errorRow = nullptr;  // tracked, (width + 1) x 3 entries

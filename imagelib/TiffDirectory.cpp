@@ -39,7 +39,9 @@ uint32_t TiffTypeSize(uint16_t type) {
   }
 }
 
-uint16_t ReadTiffShort(ImageMemStream* stream, bool bigEndian) { return static_cast<uint16_t>(Read(stream, bigEndian, 2)); }
+uint16_t ReadTiffShort(ImageMemStream* stream, bool bigEndian) {
+  return static_cast<uint16_t>(Read(stream, bigEndian, 2));
+}
 
 uint32_t ReadTiffLong(ImageMemStream* stream, bool bigEndian) { return Read(stream, bigEndian, 4); }
 

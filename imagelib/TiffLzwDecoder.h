@@ -12,8 +12,8 @@ namespace imagelib {
 enum : int32_t { kTiffLzwCorrupt = 818 };
 
 // Decodes `input` into at most `outputSize` bytes and stops when they are produced. Answers 0
-// when the output is full or an end code is met (the rest of the output is then zero), 7 when the data end first (what was decoded
-// stays written) and 818 for a code the table cannot hold.
+// when the output is full or an end code is met (the rest of the output is then zero), 7 when the data end first (what
+// was decoded stays written) and 818 for a code the table cannot hold.
 IMAGELIB_INTERNAL int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);
 
 }  // namespace imagelib

@@ -211,8 +211,10 @@ int32_t ReadTiffHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   const int64_t rowsPerStrip = GetTiffTagValue(directory, kRowsPerStrip, height);
   if (rowsPerStrip <= 0) return kCorruptHeader;
   state->rowsPerStrip = static_cast<uint64_t>(std::min(rowsPerStrip, height));
-  state->samplesPerPixel = static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kSamplesPerPixel, 1), 0, 0xFFFF));
-  state->bitsPerSample = static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kBitsPerSample, 1), 0, 0xFFFF));
+  state->samplesPerPixel =
+      static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kSamplesPerPixel, 1), 0, 0xFFFF));
+  state->bitsPerSample =
+      static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kBitsPerSample, 1), 0, 0xFFFF));
   state->compression = GetTiffTagValue(directory, kCompression, kNoCompression);
   state->orientation = GetTiffTagValue(directory, kOrientation, 1);
   state->planar = GetTiffTagValue(directory, kPlanarConfiguration, 1);
@@ -227,7 +229,8 @@ int32_t ReadTiffHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   } catch (const std::bad_alloc&) {
     return IMAGE_NO_MEMORY;
   }
-  for (uint64_t i = 0; i < strips; ++i) state->stripOffsets[i] = static_cast<uint32_t>(GetTiffValue(*offsets, static_cast<uint32_t>(i)));
+  for (uint64_t i = 0; i < strips; ++i)
+    state->stripOffsets[i] = static_cast<uint32_t>(GetTiffValue(*offsets, static_cast<uint32_t>(i)));
 
   if (int32_t answer = CheckCodings(directory, *state); answer != 0) return answer;
   state->phase = 0;
@@ -312,8 +315,9 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
 }
 
 void UpdatePercent(SerialImageContext& load, const TiffState& state, uint64_t rowsDone) {
-  load.info.percent = static_cast<int32_t>(std::min<uint64_t>(rowsDone, static_cast<uint64_t>(load.info.height)) * 100 /
-                                           (static_cast<uint64_t>(load.info.height) * static_cast<uint64_t>(state.divisor)));
+  load.info.percent =
+      static_cast<int32_t>(std::min<uint64_t>(rowsDone, static_cast<uint64_t>(load.info.height)) * 100 /
+                           (static_cast<uint64_t>(load.info.height) * static_cast<uint64_t>(state.divisor)));
 }
 
 // Where decoded rows go: the DIB's padded rows, bottom-up, so that a top-left image (orientation

@@ -62,8 +62,8 @@ ReadCount CActionItem::Load(CTitleData& title, CRecordStream& stream) {
     if (!read_int(variable_operation) || !read_int(second_id)) return;
     second_variable = {};
     if (SecondIsVariable()) second_variable = CVariableRef::FromStored(title, second_id, true);
-    if (!read_string(window_name) || !read_int(window_width) || !read_int(window_height) ||
-        !read_int(window_left) || !read_int(window_top) || !read_uint(flags)) {
+    if (!read_string(window_name) || !read_int(window_width) || !read_int(window_height) || !read_int(window_left) ||
+        !read_int(window_top) || !read_uint(flags)) {
       return;
     }
     if ((flags & kActionFlagLaunchResource) && action_type != kActionLaunch && title.GetFileVersion() == 10) {

@@ -116,8 +116,8 @@ class CActionItem {
   CVariableRef variable;
   CConditionList conditions;
   std::int32_t variable_operation = 0;
-  std::int32_t second_id = 0;  // as stored
-  CVariableRef second_variable;     // when the second reference names a variable (raw id when unknown)
+  std::int32_t second_id = 0;    // as stored
+  CVariableRef second_variable;  // when the second reference names a variable (raw id when unknown)
   CBaseObject* second_object = nullptr;
   std::u16string window_name;
   std::int32_t window_width = -1;

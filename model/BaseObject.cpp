@@ -97,7 +97,9 @@ CBaseObject* CBaseObject::FindObjectById(std::int32_t id) {
   return nullptr;
 }
 
-void CBaseObject::Touch(std::int32_t time) { time_stamp_ = time ? time : std::int32_t(platform::GetClock().WallSeconds()); }
+void CBaseObject::Touch(std::int32_t time) {
+  time_stamp_ = time ? time : std::int32_t(platform::GetClock().WallSeconds());
+}
 
 bool CBaseObject::IsLockedInTree(const CTitleData& title) const {
   if (!(title.GetOptions() & 0x08)) return false;

@@ -45,8 +45,7 @@ struct ObjectPoint {
 
 class CCWObject : public CBaseObject {
  public:
-  CCWObject(CTitleData& title, CBaseObject* parent, std::int32_t kind, CResRef resource = {},
-            std::u16string name = {});
+  CCWObject(CTitleData& title, CBaseObject* parent, std::int32_t kind, CResRef resource = {}, std::u16string name = {});
 
   // The outermost reader of a record: the word carrying the content-object part, that part,
   // and then the kind's own fields (LoadOwnPart).
@@ -154,7 +153,8 @@ class CCWObject : public CBaseObject {
 // Reads `count` more bytes of a record only while the count is below the limit.
 class LimitedReader {
  public:
-  LimitedReader(CRecordStream& stream, ReadCount limit, ReadCount count) : stream_(stream), limit_(limit), count_(count) {}
+  LimitedReader(CRecordStream& stream, ReadCount limit, ReadCount count)
+      : stream_(stream), limit_(limit), count_(count) {}
   bool More() const { return count_ < limit_; }
   bool Int(std::int32_t& value);
   bool UInt(std::uint32_t& value);

@@ -9,8 +9,9 @@
 
 namespace {
 
-
-bool Contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != std::u16string_view::npos; }
+bool Contains(std::u16string_view text, std::u16string_view part) {
+  return text.find(part) != std::u16string_view::npos;
+}
 
 }  // namespace
 
@@ -52,23 +53,15 @@ bool CConditionItem::Evaluate(CTitleData& title) {
 
   switch (op) {
     case kConditionEqual:
-    case kConditionIsEmpty:
-      return CompareConditionTexts(left, *right) == 0;
+    case kConditionIsEmpty: return CompareConditionTexts(left, *right) == 0;
     case kConditionNotEqual:
-    case kConditionIsNotEmpty:
-      return CompareConditionTexts(left, *right) != 0;
-    case kConditionLess:
-      return CompareConditionTexts(left, *right) < 0;
-    case kConditionLessOrEqual:
-      return CompareConditionTexts(left, *right) <= 0;
-    case kConditionGreater:
-      return CompareConditionTexts(left, *right) > 0;
-    case kConditionGreaterOrEqual:
-      return CompareConditionTexts(left, *right) >= 0;
-    case kConditionContains:
-      return Contains(left, *right);
-    case kConditionNotContains:
-      return !Contains(left, *right);
+    case kConditionIsNotEmpty: return CompareConditionTexts(left, *right) != 0;
+    case kConditionLess: return CompareConditionTexts(left, *right) < 0;
+    case kConditionLessOrEqual: return CompareConditionTexts(left, *right) <= 0;
+    case kConditionGreater: return CompareConditionTexts(left, *right) > 0;
+    case kConditionGreaterOrEqual: return CompareConditionTexts(left, *right) >= 0;
+    case kConditionContains: return Contains(left, *right);
+    case kConditionNotContains: return !Contains(left, *right);
     case kConditionIsCorrect:
     case kConditionIsNotCorrect: {
       if (!(left_variable.GetFlags() & kVarQuestionValue)) return true;
@@ -87,8 +80,7 @@ bool CConditionItem::Evaluate(CTitleData& title) {
       if (!passed) return true;
       return op == kConditionIsPassed ? *passed : !*passed;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

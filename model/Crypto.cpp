@@ -41,8 +41,7 @@ void Scramble(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& t, Shape 
     for (int c = 0; c < C; ++c)
       for (int r = 0; r < R; ++r) t[r * C + c] = m[((schedule[c] + r) % R) * C + c];
     for (int r = 1; r < R; r += 2)
-      for (int c = 0; c < C; ++c)
-        t[r * C + c] = static_cast<std::uint8_t>((t[(r - 1) * C + c] ^ t[r * C + c]) + 1);
+      for (int c = 0; c < C; ++c) t[r * C + c] = static_cast<std::uint8_t>((t[(r - 1) * C + c] ^ t[r * C + c]) + 1);
     for (int r = 0; r < R; ++r) {
       const int a = r % (C - 1);
       for (int c = 0; c < C; ++c) m[r * C + c] = t[r * C + (a + c + 1) % C];
@@ -61,8 +60,7 @@ void Unscramble(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& t, Shap
       for (int x = 0; x < C; ++x) t[r * C + x] = m[r * C + (x + C - a - 1) % C];
     }
     for (int r = 1; r < R; r += 2)
-      for (int c = 0; c < C; ++c)
-        t[r * C + c] = static_cast<std::uint8_t>((t[r * C + c] - 1) ^ t[(r - 1) * C + c]);
+      for (int c = 0; c < C; ++c) t[r * C + c] = static_cast<std::uint8_t>((t[r * C + c] - 1) ^ t[(r - 1) * C + c]);
     for (int c = 0; c < C; ++c)
       for (int r = 0; r < R; ++r) m[((schedule[c] + r) % R) * C + c] = t[r * C + c];
   }
@@ -197,8 +195,9 @@ CCrypto::KeyScheduleBytes CCrypto::KeySchedule(std::span<const std::uint8_t> key
 
 bool CCrypto::IsBuiltinKey(std::span<const std::uint8_t> bytes) {
   const std::string& builtin = GetCryptoSettings().builtin_key;
-  return bytes.size() == builtin.size() && std::equal(bytes.begin(), bytes.end(), builtin.begin(),
-                                                      [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+  return bytes.size() == builtin.size() &&
+         std::equal(bytes.begin(), bytes.end(), builtin.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
 bool CCrypto::Encrypt(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {

@@ -40,8 +40,7 @@ class CCrypto {
   bool Encrypt(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
 
   // As Encrypt(), with the filler generator seeded by `filler_seed` (tests, benchmarks).
-  bool EncryptSeeded(std::span<const std::uint8_t> in, std::uint32_t filler_seed,
-                     std::vector<std::uint8_t>& out);
+  bool EncryptSeeded(std::span<const std::uint8_t> in, std::uint32_t filler_seed, std::vector<std::uint8_t>& out);
 
   // Deciphers `in` into `out` (replacing its contents). False, with `out` empty, when the
   // buffer is 5 bytes or shorter, lacks the "KV" magic, or gives C outside 2..100 or R

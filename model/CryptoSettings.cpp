@@ -45,10 +45,14 @@ std::optional<std::uint32_t> ParseNumber(std::string_view text, std::uint32_t ma
   std::uint64_t value = 0;
   for (char ch : text) {
     int digit;
-    if (ch >= '0' && ch <= '9') digit = ch - '0';
-    else if (base == 16 && ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
-    else if (base == 16 && ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
-    else return std::nullopt;
+    if (ch >= '0' && ch <= '9')
+      digit = ch - '0';
+    else if (base == 16 && ch >= 'a' && ch <= 'f')
+      digit = ch - 'a' + 10;
+    else if (base == 16 && ch >= 'A' && ch <= 'F')
+      digit = ch - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * base + digit;
   }
   if (value > max) return std::nullopt;
@@ -74,8 +78,7 @@ CryptoSettings& CurrentSettings() {
 }  // namespace
 
 CryptoSettings DefaultCryptoSettings() {
-  return {kDefaultBuiltinKey, kDefaultKeyExtensionMask, kDefaultXorPassStep,
-          kDefaultFillerSeedMinuteFactor};
+  return {kDefaultBuiltinKey, kDefaultKeyExtensionMask, kDefaultXorPassStep, kDefaultFillerSeedMinuteFactor};
 }
 
 std::string CryptoSettingsPath() {
@@ -102,17 +105,25 @@ CryptoSettings LoadCryptoSettings(const std::string& path) {
     const std::string_view name = Trim(text.substr(0, equals));
     const std::string_view value = Trim(text.substr(equals + 1));
     if (EqualsIgnoringCase(name, "BuiltinKey")) {
-      if (IsBuiltinKeyForm(value)) settings.builtin_key = std::string(value);
-      else NoteIgnored("BuiltinKey", "must be one capital letter and seven small letters");
+      if (IsBuiltinKeyForm(value))
+        settings.builtin_key = std::string(value);
+      else
+        NoteIgnored("BuiltinKey", "must be one capital letter and seven small letters");
     } else if (EqualsIgnoringCase(name, "KeyExtensionMask")) {
-      if (auto number = ParseNumber(value, 255)) settings.key_extension_mask = static_cast<std::uint8_t>(*number);
-      else NoteIgnored("KeyExtensionMask", "must be a number from 0 to 255");
+      if (auto number = ParseNumber(value, 255))
+        settings.key_extension_mask = static_cast<std::uint8_t>(*number);
+      else
+        NoteIgnored("KeyExtensionMask", "must be a number from 0 to 255");
     } else if (EqualsIgnoringCase(name, "XorPassStep")) {
-      if (auto number = ParseNumber(value, 255)) settings.xor_pass_step = static_cast<std::uint8_t>(*number);
-      else NoteIgnored("XorPassStep", "must be a number from 0 to 255");
+      if (auto number = ParseNumber(value, 255))
+        settings.xor_pass_step = static_cast<std::uint8_t>(*number);
+      else
+        NoteIgnored("XorPassStep", "must be a number from 0 to 255");
     } else if (EqualsIgnoringCase(name, "FillerSeedMinuteFactor")) {
-      if (auto number = ParseNumber(value, 0xFFFFFFFFu)) settings.filler_seed_minute_factor = *number;
-      else NoteIgnored("FillerSeedMinuteFactor", "must be a whole number");
+      if (auto number = ParseNumber(value, 0xFFFFFFFFu))
+        settings.filler_seed_minute_factor = *number;
+      else
+        NoteIgnored("FillerSeedMinuteFactor", "must be a whole number");
     }
   }
   return settings;

@@ -36,7 +36,6 @@ bool CDecryptPasswordDlg::Accept(const std::u16string& text) {
   if (CheckTitlePassword(verifier_, text, unicode_title_)) return true;
   platform::Ui().Beep(platform::BEEP_DEFAULT);
   platform::ShowMessage(LoadStringResource(kIncorrectPasswordMessage),
-                        platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST,
-                        kIncorrectPasswordMessage);
+                        platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST, kIncorrectPasswordMessage);
   return false;
 }

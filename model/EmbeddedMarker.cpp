@@ -10,8 +10,8 @@ namespace {
 // The publisher patches the eight digits in the executable file; volatile keeps every read
 // going to the patched bytes, and the attribute keeps the array in the file even when the
 // linker would drop it. The wide text must appear nowhere else in the executable.
-__attribute__((used)) const volatile char16_t kEmbeddedMarker[] = {u'E', u'M', u'B', u'E', u'D', u'=', u'0',
-                                                                   u'0',  u'0', u'0', u'0', u'0', u'0', u'0', 0};
+__attribute__((used)) const volatile char16_t kEmbeddedMarker[] = {u'E', u'M', u'B', u'E', u'D', u'=', u'0', u'0',
+                                                                   u'0', u'0', u'0', u'0', u'0', u'0', 0};
 
 // The value of eight hexadecimal digits; false when one is not a digit.
 template <typename Digit>

@@ -39,10 +39,22 @@ struct NamedColor {
 
 // Keyed by COLORREF (blue in the high byte).
 constexpr std::array<NamedColor, 16> kNamedColors = {{
-    {0x000000, 32123}, {0x000080, 32129}, {0x0000FF, 32125}, {0x008000, 32133},
-    {0x008080, 32131}, {0x00FF00, 32126}, {0x00FFFF, 32128}, {0x800000, 32130},
-    {0x800080, 32132}, {0x808000, 32136}, {0x808080, 32134}, {0xC0C0C0, 32135},
-    {0xFF0000, 32127}, {0xFF00FF, 32137}, {0xFFFF00, 32138}, {0xFFFFFF, 32124},
+    {0x000000, 32123},
+    {0x000080, 32129},
+    {0x0000FF, 32125},
+    {0x008000, 32133},
+    {0x008080, 32131},
+    {0x00FF00, 32126},
+    {0x00FFFF, 32128},
+    {0x800000, 32130},
+    {0x800080, 32132},
+    {0x808000, 32136},
+    {0x808080, 32134},
+    {0xC0C0C0, 32135},
+    {0xFF0000, 32127},
+    {0xFF00FF, 32137},
+    {0xFFFF00, 32138},
+    {0xFFFFFF, 32124},
 }};
 
 std::int32_t LeadingInt(std::u16string_view text) { return SaturateToInt32(ParseLeadingInteger(text)); }
@@ -225,8 +237,8 @@ void CClipFlashParam::SetValueText(std::u16string_view text, CTitleData& title_d
 std::u16string CClipFlashParam::GetDisplayValue() const {
   switch (type_id) {
     case kClipParamColor: {
-      const bool is_color = value_.size() == 7 && value_[0] == u'#' &&
-                            std::all_of(value_.begin() + 1, value_.end(), IsHexDigit);
+      const bool is_color =
+          value_.size() == 7 && value_[0] == u'#' && std::all_of(value_.begin() + 1, value_.end(), IsHexDigit);
       if (!is_color) return std::u16string(Trimmed(LoadStringResource(kDefaultString)));
       const std::uint32_t rgb = ParseHexNumber(std::u16string_view(value_).substr(1));
       const std::uint32_t colorref = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
@@ -247,17 +259,16 @@ std::u16string CClipFlashParam::GetDisplayValue() const {
       if (EqualsNoCaseAscii(value_, u"true")) return LoadStringResource(kTrueString);
       if (EqualsNoCaseAscii(value_, u"false")) return LoadStringResource(kFalseString);
       return {};
-    default:
-      return CFlashParam::GetDisplayValue();
+    default: return CFlashParam::GetDisplayValue();
   }
 }
 
 bool CClipFlashParam::EqualsClip(const CClipFlashParam& other) const {
   return type_id == other.type_id && title == other.title && description == other.description &&
          minimum == other.minimum && maximum == other.maximum && record_flag == other.record_flag &&
-         group == other.group && group_order == other.group_order &&
-         SameEntries(option_labels, other.option_labels) && SameEntries(option_values, other.option_values) &&
-         SameEntries(image_firsts, other.image_firsts) && SameEntries(image_seconds, other.image_seconds);
+         group == other.group && group_order == other.group_order && SameEntries(option_labels, other.option_labels) &&
+         SameEntries(option_values, other.option_values) && SameEntries(image_firsts, other.image_firsts) &&
+         SameEntries(image_seconds, other.image_seconds);
 }
 
 std::unique_ptr<CFlashParam> MakeFlashParam(std::u16string name, std::u16string_view stored_value, CTitleData& title) {

@@ -22,6 +22,10 @@ const FormGlyphSource* SetFormGlyphSource(const FormGlyphSource* source) {
 }
 
 std::int32_t GetRadioIndicatorWidth() { return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::width); }
-std::int32_t GetRadioIndicatorHeight() { return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::height); }
+std::int32_t GetRadioIndicatorHeight() {
+  return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::height);
+}
 std::int32_t GetCheckIndicatorWidth() { return Indicator(FormGlyph::CheckOn, FormGlyph::CheckOff, &GlyphSize::width); }
-std::int32_t GetCheckIndicatorHeight() { return Indicator(FormGlyph::CheckOn, FormGlyph::CheckOff, &GlyphSize::height); }
+std::int32_t GetCheckIndicatorHeight() {
+  return Indicator(FormGlyph::CheckOn, FormGlyph::CheckOff, &GlyphSize::height);
+}

@@ -68,10 +68,8 @@ bool ListsOwnReference(std::int32_t kind) {
     case kObjectVideo:
     case kObjectAudio:
     case kObjectDocument:
-    case kObjectIpix:
-      return true;
-    default:
-      return false;
+    case kObjectIpix: return true;
+    default: return false;
   }
 }
 
@@ -133,8 +131,7 @@ bool CObjReferenceList::BuildReferenceText(CTitleData& title, const CObjReferenc
     case tags::TITL:
       if (title.GetRoot()) objects.push_back(title.GetRoot());
       break;
-    default:
-      return true;
+    default: return true;
   }
 
   for (CBaseObject* start : objects) {

@@ -93,10 +93,9 @@ CObjOther::CObjOther(CTitleData& title, CBaseObject* parent, CResRef resource, s
     : CCWObject(title, parent, kObjectOther, std::move(resource), std::move(name)) {}
 
 std::u16string_view CObjOther::SubKindName(std::int32_t sub_kind) {
-  static constexpr std::u16string_view kNames[] = {u"java", u"javascript", u"shockwave", u"flash", u"other",
-                                                   u"asp",  u"jsp",        u"metatags",  u"topfilescript",
-                                                   u"php",  u"css",        u"coldfusion", u"aspx",
-                                                   u"bottomfilescript"};
+  static constexpr std::u16string_view kNames[] = {u"java", u"javascript", u"shockwave", u"flash",           u"other",
+                                                   u"asp",  u"jsp",        u"metatags",  u"topfilescript",   u"php",
+                                                   u"css",  u"coldfusion", u"aspx",      u"bottomfilescript"};
   return sub_kind >= 0 && std::size_t(sub_kind) < std::size(kNames) ? kNames[sub_kind] : std::u16string_view();
 }
 
@@ -106,10 +105,8 @@ bool CObjOther::IsVisual() const {
     case kOtherMetaTags:
     case kOtherTopFileScript:
     case kOtherCss:
-    case kOtherBottomFileScript:
-      return false;
-    default:
-      return true;
+    case kOtherBottomFileScript: return false;
+    default: return true;
   }
 }
 

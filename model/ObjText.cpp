@@ -106,7 +106,7 @@ ObjectRect CObjText::GetTextRect() const {
 }
 
 std::vector<CObjText::WrapFrame> CObjText::WrapAroundObjects(const std::vector<CBaseObject*>& page_objects,
-                                                              const CBaseObject* page) const {
+                                                             const CBaseObject* page) const {
   std::vector<WrapFrame> frames;
   if ((text_flags & kTextWrapsAroundObjects) == 0) return frames;
   const ObjectRect outer = GetRect(page);

@@ -55,7 +55,8 @@ class CObjText : public CCWObject {
   };
   // For a text that flows around objects: the objects of the page list (in z-order) that lie
   // above it and overlap its inner area. Groups and objects inside content objects do not count.
-  std::vector<WrapFrame> WrapAroundObjects(const std::vector<CBaseObject*>& page_objects, const CBaseObject* page) const;
+  std::vector<WrapFrame> WrapAroundObjects(const std::vector<CBaseObject*>& page_objects,
+                                           const CBaseObject* page) const;
 
   CActionItem* FindLinkItem(std::uint32_t link_id);
   CReference* FindReference(std::int32_t id);

@@ -30,10 +30,16 @@ inline constexpr ObjectTag TITL = MakeTag("TITL"), CHAP = MakeTag("CHAP"), SECT 
 // assignable unit, test, test section, results page or old-style question page).
 constexpr bool IsTreeNodeTag(ObjectTag tag) {
   switch (tag) {
-    case tags::TITL: case tags::CHAP: case tags::SECT: case tags::PAGE: case tags::FRAM:
-    case tags::ASSU: case tags::TEST: case tags::TSEC: case tags::TRST: case tags::QUST:
-      return true;
-    default:
-      return false;
+    case tags::TITL:
+    case tags::CHAP:
+    case tags::SECT:
+    case tags::PAGE:
+    case tags::FRAM:
+    case tags::ASSU:
+    case tags::TEST:
+    case tags::TSEC:
+    case tags::TRST:
+    case tags::QUST: return true;
+    default: return false;
   }
 }

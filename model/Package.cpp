@@ -250,7 +250,8 @@ bool ExtractPackage(CTitleData& title, std::uint64_t offset, std::u16string& tit
       if (path.empty()) continue;
       if (entry.compressed) {
         std::vector<std::uint8_t> unpacked;
-        if (Inflate(block, entry.unpacked_size, unpacked)) WriteEntryFile(temporary, entry.folder, entry.name, unpacked);
+        if (Inflate(block, entry.unpacked_size, unpacked))
+          WriteEntryFile(temporary, entry.folder, entry.name, unpacked);
       } else {
         WriteEntryFile(temporary, entry.folder, entry.name, block);
       }

@@ -333,8 +333,8 @@ void RemoveExcludedInherited(CPlate& node, std::vector<CBaseObject*>& list) {
           break;
         }
         CBaseObject* group = entry->GetParent();
-        const bool group_listed = group && IsGroupTag(group->GetTag()) &&
-                                  std::find(list.begin(), list.end(), group) != list.end();
+        const bool group_listed =
+            group && IsGroupTag(group->GetTag()) && std::find(list.begin(), list.end(), group) != list.end();
         if (group_listed) {
           ++i;
         } else {

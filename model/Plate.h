@@ -83,10 +83,10 @@ CPlate* FindRandomizingTestNode(const CBaseObject* object);
 
 // The objects a page shows, and the removal of what its levels exclude.
 enum CollectFlags : std::uint32_t {
-  kCollectMembers = 1,         // members of groups and objects nested in objects
-  kCollectQuestionObjects = 2, // objects inside questions
-  kCollectNoQuestions = 4,     // questions and their objects left out
-  kCollectNoUpperQuestions = 8 // questions of the levels above the page left out
+  kCollectMembers = 1,          // members of groups and objects nested in objects
+  kCollectQuestionObjects = 2,  // objects inside questions
+  kCollectNoQuestions = 4,      // questions and their objects left out
+  kCollectNoUpperQuestions = 8  // questions of the levels above the page left out
 };
 void CollectPageObjects(const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags);
 void RemoveExcludedInherited(CPlate& node, std::vector<CBaseObject*>& list);

@@ -58,7 +58,8 @@ void CRecordStream::Require(std::uint64_t count, const char* what) const {
   if (count > Remaining()) throw TitleReadError(TitleReadError::Kind::Corrupt, what);
 }
 
-CRecordStream::BoundScope::BoundScope(CRecordStream& stream, std::uint64_t end) : stream_(stream), saved_(stream.bound_) {
+CRecordStream::BoundScope::BoundScope(CRecordStream& stream, std::uint64_t end)
+    : stream_(stream), saved_(stream.bound_) {
   if (end < stream_.bound_) stream_.bound_ = end;
 }
 

@@ -61,14 +61,10 @@ void CRes::CopyFrom(const CRes& other) {
 
 std::int32_t CRes::GetControlBarHeight() const {
   switch (id_) {
-    case -402:
-      return 31;
-    case -403:
-      return 40;
-    case -404:
-      return 56;
-    default:
-      return 20;
+    case -402: return 31;
+    case -403: return 40;
+    case -404: return 56;
+    default: return 20;
   }
 }
 

@@ -19,14 +19,14 @@ struct ExtensionKind {
 };
 
 constexpr std::array<ExtensionKind, 33> kExtensions = {{
-    {u".tif", kMediaImage},  {u".jpeg", kMediaImage}, {u".jpg", kMediaImage},    {u".bmp", kMediaImage},
-    {u".wmf", kMediaImage},  {u".emf", kMediaImage},  {u".png", kMediaImage},    {u".avi", kMediaVideo},
-    {u".mov", kMediaVideo},  {u".mp4", kMediaVideo},  {u".mpg", kMediaVideo},    {u".mpeg", kMediaVideo},
-    {u".mpa", kMediaVideo},  {u".wmv", kMediaVideo},  {u".asf", kMediaVideo},    {u".flv", kMediaVideo},
-    {u".wav", kMediaAudio},  {u".mid", kMediaAudio},  {u".midi", kMediaAudio},   {u".au", kMediaAudio},
-    {u".aiff", kMediaAudio}, {u".aif", kMediaAudio},  {u".mp3", kMediaAudio},    {u".wma", kMediaAudio},
-    {u".txt", kMediaText},   {u".rtf", kMediaText},   {u".ipx", kMediaIpix},     {u".ips", kMediaIpix},
-    {u".swf", kMediaAnimation}, {u".spl", kMediaAnimation}, {u".ra", kMediaAudio}, {u".ram", kMediaAudio},
+    {u".tif", kMediaImage},     {u".jpeg", kMediaImage},    {u".jpg", kMediaImage},  {u".bmp", kMediaImage},
+    {u".wmf", kMediaImage},     {u".emf", kMediaImage},     {u".png", kMediaImage},  {u".avi", kMediaVideo},
+    {u".mov", kMediaVideo},     {u".mp4", kMediaVideo},     {u".mpg", kMediaVideo},  {u".mpeg", kMediaVideo},
+    {u".mpa", kMediaVideo},     {u".wmv", kMediaVideo},     {u".asf", kMediaVideo},  {u".flv", kMediaVideo},
+    {u".wav", kMediaAudio},     {u".mid", kMediaAudio},     {u".midi", kMediaAudio}, {u".au", kMediaAudio},
+    {u".aiff", kMediaAudio},    {u".aif", kMediaAudio},     {u".mp3", kMediaAudio},  {u".wma", kMediaAudio},
+    {u".txt", kMediaText},      {u".rtf", kMediaText},      {u".ipx", kMediaIpix},   {u".ips", kMediaIpix},
+    {u".swf", kMediaAnimation}, {u".spl", kMediaAnimation}, {u".ra", kMediaAudio},   {u".ram", kMediaAudio},
     {u".rm", kMediaAudio},
 }};
 

@@ -22,7 +22,10 @@ std::u16string Unescape(std::string_view text) {
         case 'r': out.push_back('\r'); break;
         case 't': out.push_back('\t'); break;
         case '\\': out.push_back('\\'); break;
-        default: out.push_back('\\'); out.push_back(e); break;
+        default:
+          out.push_back('\\');
+          out.push_back(e);
+          break;
       }
     } else {
       out.push_back(c);

@@ -146,12 +146,18 @@ std::u16string FormatText(std::u16string_view format, std::initializer_list<Form
     Spec spec;
     for (; i < n; ++i) {
       char16_t f = format[i];
-      if (f == u'-') spec.left = true;
-      else if (f == u'+') spec.plus = true;
-      else if (f == u' ') spec.space = true;
-      else if (f == u'0') spec.zero = true;
-      else if (f == u'#') spec.alt = true;
-      else break;
+      if (f == u'-')
+        spec.left = true;
+      else if (f == u'+')
+        spec.plus = true;
+      else if (f == u' ')
+        spec.space = true;
+      else if (f == u'0')
+        spec.zero = true;
+      else if (f == u'#')
+        spec.alt = true;
+      else
+        break;
     }
     auto read_number = [&](int& target) {
       if (i < n && format[i] == u'*') {
@@ -192,36 +198,56 @@ std::u16string FormatText(std::u16string_view format, std::initializer_list<Form
     const std::u16string_view raw = format.substr(start, i - start);
     const FormatArg* arg = next != args.end() ? &*next : nullptr;
     switch (spec.conv) {
-      case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
-        if (!arg || arg->kind() != FormatArg::Kind::Int) { out.append(raw); break; }
+      case u'd':
+      case u'i':
+      case u'u':
+      case u'x':
+      case u'X':
+      case u'o':
+        if (!arg || arg->kind() != FormatArg::Kind::Int) {
+          out.append(raw);
+          break;
+        }
         ++next;
         AppendPadded(out, FormatInteger(arg->Int(), spec), spec, true);
         break;
-      case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': {
-        if (!arg || arg->kind() == FormatArg::Kind::Text) { out.append(raw); break; }
+      case u'f':
+      case u'F':
+      case u'e':
+      case u'E':
+      case u'g':
+      case u'G': {
+        if (!arg || arg->kind() == FormatArg::Kind::Text) {
+          out.append(raw);
+          break;
+        }
         ++next;
         double v = arg->kind() == FormatArg::Kind::Real ? arg->Real() : static_cast<double>(arg->Int());
         AppendPadded(out, FormatReal(v, spec), spec, std::isfinite(v));
         break;
       }
       case u'c':
-        if (!arg || arg->kind() != FormatArg::Kind::Int) { out.append(raw); break; }
+        if (!arg || arg->kind() != FormatArg::Kind::Int) {
+          out.append(raw);
+          break;
+        }
         ++next;
         AppendPadded(out, std::u16string(1, static_cast<char16_t>(arg->Int())), spec, false);
         break;
-      case u's': case u'S': {
-        if (!arg || arg->kind() != FormatArg::Kind::Text) { out.append(raw); break; }
+      case u's':
+      case u'S': {
+        if (!arg || arg->kind() != FormatArg::Kind::Text) {
+          out.append(raw);
+          break;
+        }
         ++next;
         std::u16string_view t = arg->Text();
         if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < t.size()) t = t.substr(0, spec.precision);
         AppendPadded(out, std::u16string(t), spec, false);
         break;
       }
-      default:
-        out.append(raw);
-        break;
+      default: out.append(raw); break;
     }
   }
   return out;
 }
-

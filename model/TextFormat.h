@@ -39,4 +39,3 @@ class FormatArg {
 };
 
 std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args);
-

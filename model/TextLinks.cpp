@@ -110,15 +110,12 @@ void CObjText::ConvertOldTextLinks(CTitleData& title) {
           break;
         }
         case 7:
-        case 9:
-          item->text = AnsiToWide(rest_text);
-          break;
+        case 9: item->text = AnsiToWide(rest_text); break;
         case 10:
           item->text = AnsiToWide(rest_text);
           item->new_window = 1;
           break;
-        default:
-          break;
+        default: break;
       }
       convert = true;
       break;

@@ -101,14 +101,13 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
       }
       return seen;
     }
-    case kGoToNextChapter:
-      return listed ? NextContainerPage(list, index + 1, tags::CHAP, tags::TEST) : nullptr;
-    case kGoToNextSection:
-      return listed ? NextContainerPage(list, index + 1, tags::SECT, tags::SECT) : nullptr;
+    case kGoToNextChapter: return listed ? NextContainerPage(list, index + 1, tags::CHAP, tags::TEST) : nullptr;
+    case kGoToNextSection: return listed ? NextContainerPage(list, index + 1, tags::SECT, tags::SECT) : nullptr;
     case kGoToPreviousChapter:
     case kGoToPreviousSection: {
       const bool chapter = item.target_kind == kGoToPreviousChapter;
-      CPlate* container = chapter ? NearestTagged(page, tags::CHAP, tags::TEST) : NearestTagged(page, tags::SECT, tags::SECT);
+      CPlate* container =
+          chapter ? NearestTagged(page, tags::CHAP, tags::TEST) : NearestTagged(page, tags::SECT, tags::SECT);
       if (!container) return nullptr;
       const auto at = std::find(list.begin(), list.end(), container);
       if (at == list.end()) return nullptr;
@@ -132,8 +131,7 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
       return root ? root->GetFirstPage() : nullptr;
     }
     case kGoToBack:
-    case kGoToCurrentPage:
-      return page;
+    case kGoToCurrentPage: return page;
     case kGoToReferenceList:
       if (!listed) return nullptr;
       for (std::size_t i = index; i < list.size(); ++i) {
@@ -147,8 +145,7 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
         }
       }
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -32,12 +32,9 @@ std::uint32_t PlayerBits(const CRes& resource) {
       if (ext == u".mp3") return kPlayerMp3;
       if (ext == u".ra" || ext == u".ram" || ext == u".rm" || ext == u".rmm") return kPlayerRealMedia;
       return kPlayerMciAudio;
-    case kMediaIpix:
-      return kPlayerIpix;
-    case kMediaAnimation:
-      return ext == u".swf" || ext == u".spl" ? std::uint32_t(kPlayerFlash) : 0u;
-    default:
-      return 0;
+    case kMediaIpix: return kPlayerIpix;
+    case kMediaAnimation: return ext == u".swf" || ext == u".spl" ? std::uint32_t(kPlayerFlash) : 0u;
+    default: return 0;
   }
 }
 

@@ -108,8 +108,8 @@ class CTitleData {
   // Whether the reference names a variable of the list; when not, `clear` makes it none.
   bool IsVariableListed(CVariableRef& reference, bool clear) const;
   // Finds or makes a variable; none when a title variable of that name blocks a built-in.
-  std::shared_ptr<CVariable> AddVariable(const std::u16string& name, const std::u16string& initial,
-                                         std::uint32_t flags, std::int32_t key, std::int32_t id);
+  std::shared_ptr<CVariable> AddVariable(const std::u16string& name, const std::u16string& initial, std::uint32_t flags,
+                                         std::int32_t key, std::int32_t id);
   void CreateBuiltinVariables(bool during_load);
   void CreateScoreVariables(CBaseObject& node);
   void ResetVariableValues();
@@ -132,9 +132,7 @@ class CTitleData {
   // The keyed message texts that GLBL overrides go to: the title's own unless others are set.
   CMessageTexts& MessageTexts() { return *message_texts_; }
   void SetMessageTexts(CMessageTexts* texts) { message_texts_ = texts ? texts : &own_message_texts_; }
-  void SetLoadServices(ITitleLoadServices* services) {
-    services_ = services ? services : &StandInTitleLoadServices();
-  }
+  void SetLoadServices(ITitleLoadServices* services) { services_ = services ? services : &StandInTitleLoadServices(); }
   // The password step: the password dialog and the cipher unless another is set (null
   // returns to them).
   void SetDecryptor(ITitleDecryptor* decryptor) { decryptor_ = decryptor ? decryptor : &DefaultTitleDecryptor(); }
@@ -142,8 +140,8 @@ class CTitleData {
 
   // Loading an object record: the object is held here while it reads, joins its parent as
   // soon as its parent id is read, and is handed back when it joined no parent (a root).
-  std::unique_ptr<CBaseObject> LoadObject(std::unique_ptr<CBaseObject> object, CRecordStream& stream,
-                                          ReadCount limit, ReadCount& consumed);
+  std::unique_ptr<CBaseObject> LoadObject(std::unique_ptr<CBaseObject> object, CRecordStream& stream, ReadCount limit,
+                                          ReadCount& consumed);
   // Called by the base part reader: finds the parent by id and adopts the object being
   // loaded. An unknown parent shows the corrupted-data message and ends reading.
   void AttachLoadingObject(CBaseObject& object, std::int32_t parent_id);

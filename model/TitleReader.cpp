@@ -87,13 +87,9 @@ bool CTitleReader::Read(const std::u16string& path, const std::vector<std::uint8
   if (!memory) {
     std::string error;
     switch (ReadWholeFile(path, file_bytes, error)) {
-      case FileResult::NotOpened:
-        return false;
-      case FileResult::Failed:
-        platform::ShowMessage(Utf8ToWide(error), platform::MB_OK);
-        return false;
-      case FileResult::Read:
-        break;
+      case FileResult::NotOpened: return false;
+      case FileResult::Failed: platform::ShowMessage(Utf8ToWide(error), platform::MB_OK); return false;
+      case FileResult::Read: break;
     }
   }
   const std::vector<std::uint8_t>& bytes = memory ? *memory : file_bytes;
@@ -130,14 +126,9 @@ bool CTitleReader::Read(const std::u16string& path, const std::vector<std::uint8
   } catch (const TitleReadError& error) {
     switch (error.GetKind()) {
       case TitleReadError::Kind::SeekFailed:
-      case TitleReadError::Kind::Corrupt:
-        ShowStringMessage(kCorruptedMessage);
-        break;
-      case TitleReadError::Kind::EndOfData:
-        break;
-      case TitleReadError::Kind::FileError:
-        platform::ShowMessage(Utf8ToWide(error.what()), platform::MB_OK);
-        break;
+      case TitleReadError::Kind::Corrupt: ShowStringMessage(kCorruptedMessage); break;
+      case TitleReadError::Kind::EndOfData: break;
+      case TitleReadError::Kind::FileError: platform::ShowMessage(Utf8ToWide(error.what()), platform::MB_OK); break;
     }
   } catch (const std::exception&) {
     ShowStringMessage(kCorruptedMessage);
@@ -175,15 +166,9 @@ CTitleReader::LoopEnd CTitleReader::ReadChunks(CRecordStream& file) {
     }
     const ObjectTag tag = stream->ReadUInt32();
     switch (tag) {
-      case tags::RSRC:
-        ReadResources(*stream);
-        break;
-      case tags::VARD:
-        ReadVariables(*stream);
-        break;
-      case tags::OBJD:
-        ReadObjects(*stream);
-        break;
+      case tags::RSRC: ReadResources(*stream); break;
+      case tags::VARD: ReadVariables(*stream); break;
+      case tags::OBJD: ReadObjects(*stream); break;
       case tags::GLBL: {
         ReadGlobalsChunk(*stream);
         if (!title_.has_verifier_) break;

@@ -44,9 +44,8 @@ const BuiltinVariableRow& BuiltinRow(std::int32_t id) {
 }
 
 // The order in which the built-ins are added.
-constexpr std::int32_t kBuiltinOrder[] = {-269, -270, -271, -272, -273, -274, -275, -276, -277, -278, -279,
-                                          -280, -281, -284, -285, -282, -283, -286, -1000, -264, -265, -267,
-                                          -268, -266};
+constexpr std::int32_t kBuiltinOrder[] = {-269, -270, -271, -272, -273, -274, -275,  -276, -277, -278, -279, -280,
+                                          -281, -284, -285, -282, -283, -286, -1000, -264, -265, -267, -268, -266};
 constexpr std::int32_t kPageVariableOrder[] = {-254, -255, -256, -257, -258, -259, -260, -261, -262, -263};
 
 bool IsPrintableLatin1(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
@@ -180,8 +179,7 @@ void CTitleData::ResetVariableValues() {
   for (const auto& variable : variables_) {
     variable->ClearChanged();
     switch (variable->GetId()) {
-      case kPublishDateId:
-        continue;
+      case kPublishDateId: continue;
       case kVarIdPlatform:
         variable->SetValue(platform::OperatingSystemText());
         variable->ClearChanged();
@@ -190,11 +188,8 @@ void CTitleData::ResetVariableValues() {
         variable->SetValue(LoadStringResource(kApplicationTitleString));
         variable->ClearChanged();
         continue;
-      case kVarIdElapsedTime:
-        variable->SetElapsedStart(now);
-        continue;
-      default:
-        break;
+      case kVarIdElapsedTime: variable->SetElapsedStart(now); continue;
+      default: break;
     }
     if ((variable->GetFlags() & (kVarBound | kVarFormValue)) == (kVarBound | kVarFormValue)) {
       if (const CBaseObject* element = FindObjectById(variable->GetBoundObjectId())) {
@@ -250,17 +245,10 @@ void EscapeXmlText(std::u16string_view text, std::u16string& out) {
         out += u"<br />";
         if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         continue;
-      case u'&':
-        out += u"&amp;";
-        continue;
-      case u'<':
-        out += u"&lt;";
-        continue;
-      case u'>':
-        out += u"&gt;";
-        continue;
-      default:
-        break;
+      case u'&': out += u"&amp;"; continue;
+      case u'<': out += u"&lt;"; continue;
+      case u'>': out += u"&gt;"; continue;
+      default: break;
     }
     char32_t code = ch;
     // A surrogate pair is one character and is written as its code point.

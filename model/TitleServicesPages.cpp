@@ -1,7 +1,7 @@
 // Title services on pages: numbering and the flat page list, and the page variables.
+#include "model/TextFormat.h"
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
-#include "model/TextFormat.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ void CTitleData::NumberPagesIn(CPlate& node, std::vector<CPlate*>& list, std::in
 void CTitleData::UpdatePageVariables(CPlate& page) {
   CPlate* section = NearestAbove(&page, {tags::SECT, tags::TSEC});
   CPlate* chapter = NearestAbove(&page, {tags::CHAP, tags::TEST});
-  CPlate* top = NearestAbove(chapter ? static_cast<CBaseObject*>(chapter) : &page, {tags::TITL, tags::FRAM, tags::ASSU});
+  CPlate* top =
+      NearestAbove(chapter ? static_cast<CBaseObject*>(chapter) : &page, {tags::TITL, tags::FRAM, tags::ASSU});
   CPlate* title = root_.get();
 
   std::u16string page_in_section = u"0";
@@ -135,10 +136,22 @@ void CTitleData::UpdatePageVariables(CPlate& page) {
         case kVarIdPagesInChapter: value = &pages_in_chapter; break;
         case kVarIdPageInTitle: value = &page_in_title; break;
         case kVarIdPagesInTitle: value = &pages_in_title; break;
-        case kVarIdCurrentTitleName: name = title ? title->GetName() : u""; value = &name; break;
-        case kVarIdCurrentChapterName: name = chapter ? chapter->GetName() : u""; value = &name; break;
-        case kVarIdCurrentSectionName: name = section ? section->GetName() : u""; value = &name; break;
-        case kVarIdCurrentPageName: name = page.GetName(); value = &name; break;
+        case kVarIdCurrentTitleName:
+          name = title ? title->GetName() : u"";
+          value = &name;
+          break;
+        case kVarIdCurrentChapterName:
+          name = chapter ? chapter->GetName() : u"";
+          value = &name;
+          break;
+        case kVarIdCurrentSectionName:
+          name = section ? section->GetName() : u"";
+          value = &name;
+          break;
+        case kVarIdCurrentPageName:
+          name = page.GetName();
+          value = &name;
+          break;
         default: break;
       }
       if (value) {

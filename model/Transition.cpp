@@ -63,9 +63,15 @@ void CTransition::Set(std::int32_t in_effect, std::int32_t in_delay, std::int32_
   out_speed_ = out_speed;
 }
 
-std::int32_t CTransition::GetEffect(TransitionDirection d) const { return d == TransitionDirection::In ? in_effect_ : out_effect_; }
-std::int32_t CTransition::GetDelay(TransitionDirection d) const { return d == TransitionDirection::In ? in_delay_ : out_delay_; }
-std::int32_t CTransition::GetSpeed(TransitionDirection d) const { return d == TransitionDirection::In ? in_speed_ : out_speed_; }
+std::int32_t CTransition::GetEffect(TransitionDirection d) const {
+  return d == TransitionDirection::In ? in_effect_ : out_effect_;
+}
+std::int32_t CTransition::GetDelay(TransitionDirection d) const {
+  return d == TransitionDirection::In ? in_delay_ : out_delay_;
+}
+std::int32_t CTransition::GetSpeed(TransitionDirection d) const {
+  return d == TransitionDirection::In ? in_speed_ : out_speed_;
+}
 
 void CTransition::SetEffect(TransitionDirection d, std::int32_t effect) {
   (d == TransitionDirection::In ? in_effect_ : out_effect_) = effect;

@@ -15,7 +15,10 @@ class CUString {
   explicit CUString(const char* bytes);
   CUString(const char* bytes, long count);  // a negative count is 0
   CUString(const CUString&) = default;
-  CUString& operator=(const CUString& other) { Assign(other); return *this; }
+  CUString& operator=(const CUString& other) {
+    Assign(other);
+    return *this;
+  }
   CUString(CUString&&) noexcept = default;
   CUString& operator=(CUString&&) noexcept = default;
   virtual ~CUString() = default;
@@ -58,7 +61,10 @@ class CUString {
   CUString Right(long count) const;
 
  private:
-  void Changed() { wide_valid_ = false; wide_.clear(); }
+  void Changed() {
+    wide_valid_ = false;
+    wide_.clear();
+  }
 
   std::string bytes_;
   mutable std::u16string wide_;

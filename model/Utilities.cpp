@@ -74,10 +74,14 @@ std::uint32_t ParseHexNumber(std::u16string_view text) {
   std::uint32_t value = 0;
   for (char16_t ch : text) {
     int digit;
-    if (ch >= u'0' && ch <= u'9') digit = ch - u'0';
-    else if (ch >= u'a' && ch <= u'f') digit = ch - u'a' + 10;
-    else if (ch >= u'A' && ch <= u'F') digit = ch - u'A' + 10;
-    else break;
+    if (ch >= u'0' && ch <= u'9')
+      digit = ch - u'0';
+    else if (ch >= u'a' && ch <= u'f')
+      digit = ch - u'a' + 10;
+    else if (ch >= u'A' && ch <= u'F')
+      digit = ch - u'A' + 10;
+    else
+      break;
     value = (value << 4) | static_cast<std::uint32_t>(digit);
   }
   return value;
@@ -106,8 +110,7 @@ std::u16string EscapeNonAscii(std::u16string_view text, bool as_backslash_u, boo
   return out;
 }
 
-std::u16string ExtractPropertyValue(std::u16string_view reply, std::u16string_view id,
-                                    std::u16string_view element) {
+std::u16string ExtractPropertyValue(std::u16string_view reply, std::u16string_view id, std::u16string_view element) {
   if (reply.empty() || id.empty()) return {};
   if (element.empty()) element = u"string";
   const std::u16string open = FormatText(u"<property id=\"%s\"><%s>", {id, element});
@@ -116,5 +119,6 @@ std::u16string ExtractPropertyValue(std::u16string_view reply, std::u16string_vi
   const std::size_t value = start + open.size();
   const std::u16string close = FormatText(u"</%s>", {element});
   const std::size_t end = reply.find(close, value);
-  return std::u16string(reply.substr(value, end == std::u16string_view::npos ? std::u16string_view::npos : end - value));
+  return std::u16string(
+      reply.substr(value, end == std::u16string_view::npos ? std::u16string_view::npos : end - value));
 }

@@ -72,7 +72,10 @@ CVariable::CVariable(CTitleData& title) : name_(LoadStringResource(kUnknownNameS
 
 CVariable::CVariable(CTitleData& title, std::u16string name, std::u16string initial, std::uint32_t flags,
                      std::int32_t bound_object_id)
-    : name_(std::move(name)), initial_(std::move(initial)), value_(initial_), flags_(flags),
+    : name_(std::move(name)),
+      initial_(std::move(initial)),
+      value_(initial_),
+      flags_(flags),
       bound_object_id_(bound_object_id) {
   if (!title.IsLoading()) id_ = title.TakeNextId();
 }
@@ -180,47 +183,32 @@ bool CVariable::IsRetained(CTitleData& title, bool include_scores) const {
 void CVariable::UpdateComputedValue(CTitleData& title) {
   const std::int64_t now = platform::GetClock().WallSeconds();
   switch (id_) {
-    case kVarIdCurrentDate:
-      SetComputed(kComputedDate, now);
-      break;
-    case kVarIdCurrentTime:
-      SetComputed(kComputedTimeOfDay, now);
-      break;
+    case kVarIdCurrentDate: SetComputed(kComputedDate, now); break;
+    case kVarIdCurrentTime: SetComputed(kComputedTimeOfDay, now); break;
     case kVarIdElapsedTime:
       if (elapsed_start_ == 0) elapsed_start_ = now;
       SetComputed(kComputedElapsed, now - elapsed_start_);
       if (title.GetLmsMode() == 2) TitleRuntimeHooks().UpdateUnitTimeVariable(title);
       break;
-    default:
-      break;
+    default: break;
   }
   FormatComputedValue();
 }
 
 void CVariable::FormatComputedValue() {
   switch (computed_kind_) {
-    case kComputedDate:
-      value_ = FormatDateText(computed_time_);
-      break;
-    case kComputedTimeOfDay:
-      value_ = FormatTimeText(computed_time_);
-      break;
-    case kComputedElapsed:
-      value_ = FormatElapsedTime(computed_time_);
-      break;
-    default:
-      break;
+    case kComputedDate: value_ = FormatDateText(computed_time_); break;
+    case kComputedTimeOfDay: value_ = FormatTimeText(computed_time_); break;
+    case kComputedElapsed: value_ = FormatElapsedTime(computed_time_); break;
+    default: break;
   }
 }
 
 std::int64_t CVariable::UnitsToSeconds(ComputedValueKind kind, std::int64_t n) {
   switch (kind) {
-    case kComputedDate:
-      return TimeSpanFromParts(n, 0, 0, 0);
-    case kComputedTimeOfDay:
-      return TimeSpanFromParts(0, 0, n, 0);
-    default:
-      return n;
+    case kComputedDate: return TimeSpanFromParts(n, 0, 0, 0);
+    case kComputedTimeOfDay: return TimeSpanFromParts(0, 0, n, 0);
+    default: return n;
   }
 }
 

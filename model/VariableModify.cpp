@@ -43,7 +43,8 @@ std::u16string ProductText(double value, int decimals) {
 
 void RemoveEvery(std::u16string& text, std::u16string_view part) {
   if (part.empty()) return;
-  for (std::size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at)) text.erase(at, part.size());
+  for (std::size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
 }
 
 // The node whose per-frame value applies to a page: its frame, unit or title.

@@ -24,7 +24,7 @@ char16_t FoldCase(char16_t ch) {
   if (ch >= u'A' && ch <= u'Z') return char16_t(ch + 32);
   if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return char16_t(ch + 32);
   if (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) return char16_t(ch + 32);  // Greek
-  if (ch >= 0x410 && ch <= 0x42F) return char16_t(ch + 32);                  // Cyrillic
+  if (ch >= 0x410 && ch <= 0x42F) return char16_t(ch + 32);                 // Cyrillic
   if (ch >= 0x400 && ch <= 0x40F) return char16_t(ch + 80);
   return ch;
 }
@@ -35,19 +35,19 @@ bool IsLetterOrDigit(char16_t ch) {
   if ((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) return true;
   if (ch < 0xAA) return false;
   if (ch <= 0xFF) return ch == 0xAA || ch == 0xB5 || ch == 0xBA || (ch >= 0xC0 && ch != 0xD7 && ch != 0xF7);
-  if (ch <= 0x24F) return true;                    // Latin extended
+  if (ch <= 0x24F) return true;                                                      // Latin extended
   if (ch >= 0x370 && ch <= 0x3FF) return ch >= 0x386 && ch != 0x387 && ch != 0x3F6;  // Greek
-  if (ch >= 0x400 && ch <= 0x52F) return ch <= 0x481 || ch >= 0x48A;               // Cyrillic
-  if (ch >= 0x531 && ch <= 0x587) return true;     // Armenian
-  if (ch >= 0x5D0 && ch <= 0x5EA) return true;     // Hebrew
-  if (ch >= 0x620 && ch <= 0x64A) return true;     // Arabic letters
-  if (ch >= 0x660 && ch <= 0x669) return true;     // Arabic digits
-  if (ch >= 0x900 && ch <= 0xDFF) return true;     // Indic scripts
-  if (ch >= 0xE01 && ch <= 0xE30) return true;     // Thai
-  if (ch >= 0x1E00 && ch <= 0x1FFF) return true;   // Latin and Greek additions
-  if (ch >= 0x3041 && ch <= 0x30FF) return ch != 0x30FB;  // kana
-  if (ch >= 0x3400 && ch <= 0x9FFF) return true;   // CJK ideographs
-  if (ch >= 0xAC00 && ch <= 0xD7A3) return true;   // Hangul
+  if (ch >= 0x400 && ch <= 0x52F) return ch <= 0x481 || ch >= 0x48A;                 // Cyrillic
+  if (ch >= 0x531 && ch <= 0x587) return true;                                       // Armenian
+  if (ch >= 0x5D0 && ch <= 0x5EA) return true;                                       // Hebrew
+  if (ch >= 0x620 && ch <= 0x64A) return true;                                       // Arabic letters
+  if (ch >= 0x660 && ch <= 0x669) return true;                                       // Arabic digits
+  if (ch >= 0x900 && ch <= 0xDFF) return true;                                       // Indic scripts
+  if (ch >= 0xE01 && ch <= 0xE30) return true;                                       // Thai
+  if (ch >= 0x1E00 && ch <= 0x1FFF) return true;                                     // Latin and Greek additions
+  if (ch >= 0x3041 && ch <= 0x30FF) return ch != 0x30FB;                             // kana
+  if (ch >= 0x3400 && ch <= 0x9FFF) return true;                                     // CJK ideographs
+  if (ch >= 0xAC00 && ch <= 0xD7A3) return true;                                     // Hangul
   if (ch >= 0xFF10 && ch <= 0xFF5A) return (ch <= 0xFF19) || (ch >= 0xFF21 && ch <= 0xFF3A) || ch >= 0xFF41;
   return false;
 }
@@ -181,9 +181,9 @@ std::u16string FormatTimeText(std::int64_t seconds) {
 
 std::u16string FormatElapsedTime(std::int64_t seconds) {
   const char16_t separator = GetTimeSeparator();
-  return FormatText(u"%02lld%c%02lld%c%02lld", {static_cast<long long>(seconds / 3600), int(separator),
-                                                static_cast<long long>(seconds / 60 % 60), int(separator),
-                                                static_cast<long long>(seconds % 60)});
+  return FormatText(u"%02lld%c%02lld%c%02lld",
+                    {static_cast<long long>(seconds / 3600), int(separator), static_cast<long long>(seconds / 60 % 60),
+                     int(separator), static_cast<long long>(seconds % 60)});
 }
 
 char16_t GetTimeSeparator() { return platform::LocaleTimeSeparator(); }

@@ -261,8 +261,7 @@ int CGifAnim::Step() {
           restart_ = current_;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return -1;

@@ -55,8 +55,7 @@ class CGifAnim {
 
   // A GIF's frames stacked top to bottom in one picture, each band the logical screen's size,
   // in mask mode when a frame is transparent. False when it does not load or holds no frames.
-  static bool LoadGifStrip(const std::string& name, CBmp& strip, int* frame_count, const void* data,
-                           std::size_t size);
+  static bool LoadGifStrip(const std::string& name, CBmp& strip, int* frame_count, const void* data, std::size_t size);
 
   // Advances the animation by one step: draws the next image and answers the delay before the
   // step after it (negative when the animation has ended or was stopped). Driven by the timer.

@@ -1,5 +1,6 @@
 #include "objwnd/ObjectPicture.h"
 
+#include "model/CodePage.h"
 #include "model/Res.h"
 #include "model/ResPath.h"
 #include "player/Bmp.h"
@@ -7,7 +8,6 @@
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
-#include "model/CodePage.h"
 
 namespace {
 bool KeepsOwnSize(const CBmp& picture) { return picture.HasAlpha() || picture.IsMetafile(); }

@@ -21,7 +21,7 @@ class CWndPage;
 namespace platform::richtext {
 class RichTextView;
 struct LinkHit;
-}
+}  // namespace platform::richtext
 
 class CWndText : public CWndObject {
  public:

@@ -18,7 +18,6 @@ using platform::Rect;
 
 namespace {
 
-
 COLORREF Shade(COLORREF colour, int amount) {
   auto channel = [&](int shift) {
     const int value = static_cast<int>((colour >> shift) & 0xFF) + amount;
@@ -104,8 +103,9 @@ void CWndText::UpdateWrapFrames() {
       CWndObject* window = GetPage()->FindObjectWnd(frame.object);
       if (window && window->IsExcluded()) continue;
       const int zoom = Zoom();
-      view_->PlaceObjFrame(frame.object->GetId(), rt::Rect{frame.rect.left * zoom / 100, frame.rect.top * zoom / 100,
-                                                           frame.rect.right * zoom / 100, frame.rect.bottom * zoom / 100});
+      view_->PlaceObjFrame(frame.object->GetId(),
+                           rt::Rect{frame.rect.left * zoom / 100, frame.rect.top * zoom / 100,
+                                    frame.rect.right * zoom / 100, frame.rect.bottom * zoom / 100});
       if (window) window->SetBackgroundStale(true);
     }
   }

@@ -30,7 +30,8 @@ class IActionFlows {
   virtual ~IActionFlows() = default;
   // Submit Variables, Submit Form, Reset Form, Submit, Cancel and Reset Test/Survey, Process
   // and Reset Question.
-  virtual void RunFlow(IActionView& view, CWndPage* page_window, const CActionItem& item, const ActionRecord& record) = 0;
+  virtual void RunFlow(IActionView& view, CWndPage* page_window, const CActionItem& item,
+                       const ActionRecord& record) = 0;
   // Exit in LMS mode 2: scores the assignable unit when it has no tests.
   virtual void ScoreUnitWithoutTests(IActionView& view) = 0;
   // Print Current Page.

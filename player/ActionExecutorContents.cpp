@@ -95,21 +95,11 @@ void RunFlashCommand(ActionContext& c) {
     value = EvaluateRand(item.x_expression);
   }
   switch (item.command) {
-    case kFlashGotoFrame:
-      window->GotoFrame(LeadingNumber(value.value_or(item.flash_name)));
-      break;
-    case kFlashForward:
-      window->Forward();
-      break;
-    case kFlashBack:
-      window->Back();
-      break;
-    case kFlashGotoLabel:
-      window->TGotoLabel(u"/", item.flash_name);
-      break;
-    case kFlashSetVariable:
-      window->SetVariable(item.flash_name, value.value_or(item.flash_value));
-      break;
+    case kFlashGotoFrame: window->GotoFrame(LeadingNumber(value.value_or(item.flash_name))); break;
+    case kFlashForward: window->Forward(); break;
+    case kFlashBack: window->Back(); break;
+    case kFlashGotoLabel: window->TGotoLabel(u"/", item.flash_name); break;
+    case kFlashSetVariable: window->SetVariable(item.flash_name, value.value_or(item.flash_value)); break;
     case kFlashGetVariable: {
       CVariable result(c.title);
       window->GetVariable(item.flash_name, &result);
@@ -120,22 +110,15 @@ void RunFlashCommand(ActionContext& c) {
       }
       break;
     }
-    case kFlashPlay:
-      window->Play();
-      break;
-    case kFlashStop:
-      window->Stop();
-      break;
-    case kFlashPause:
-      window->Pause();
-      break;
+    case kFlashPlay: window->Play(); break;
+    case kFlashStop: window->Stop(); break;
+    case kFlashPause: window->Pause(); break;
     case kFlashCallFunction: {
       CVariable result(c.title);
       window->CallFunction(item.flash_name, value.value_or(item.flash_value), &result);
       if (CVariable* receiver = ListedVariable(c.title, c.item.second_variable)) receiver->SetValue(result.GetValue());
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

@@ -113,24 +113,15 @@ void RunGoTo(ActionContext& c) {
     case kGoToNode:
     case kGoToFirstPage:
     case kGoToMessageWindow:
-    case kGoToCurrentPage:
-      target = ResolveActionTarget(c.title, item, TargetBase(current));
-      break;
+    case kGoToCurrentPage: target = ResolveActionTarget(c.title, item, TargetBase(current)); break;
     case kGoToBack:
       if (!page_window) return;
       target = page_window->PopHistory();
       break;
-    case kGoToWebAddress:
-      OpenWebAddress(c);
-      return;
-    case kGoToTitleFile:
-      OpenTitleFile(c);
-      return;
-    case kGoToReferenceList:
-      GoToReferenceList(c);
-      return;
-    default:
-      return;
+    case kGoToWebAddress: OpenWebAddress(c); return;
+    case kGoToTitleFile: OpenTitleFile(c); return;
+    case kGoToReferenceList: GoToReferenceList(c); return;
+    default: return;
   }
   const bool test_machinery = item.runtime_marks == kActionMarkTestMachinery;
   if (!target) {

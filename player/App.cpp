@@ -143,7 +143,8 @@ void CApp::OnFileNew() {
        it.increment(error)) {
     std::string extension = it->path().extension().string();
     for (char& ch : extension) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension == ".qzt" && it->is_regular_file(error)) found.push_back(std::filesystem::absolute(it->path()).string());
+    if (extension == ".qzt" && it->is_regular_file(error))
+      found.push_back(std::filesystem::absolute(it->path()).string());
   }
   if (found.size() == 1 && !IsFileMissing(found.front())) {
     OpenDocumentFile(found.front());
@@ -203,7 +204,8 @@ void CApp::RemoveTemporaryFiles() {
     temporary_files_.erase(temporary_files_.begin());
     std::error_code error;
     if (!std::filesystem::remove(path, error) && error && error != std::errc::no_such_file_or_directory) {
-      platform::ShowMessage(platform::Utf8ToWide(path + ": " + error.message()), platform::MB_OK | platform::MB_ICONERROR);
+      platform::ShowMessage(platform::Utf8ToWide(path + ": " + error.message()),
+                            platform::MB_OK | platform::MB_ICONERROR);
     }
   }
   // Whatever else the run put in its private folder goes with it.

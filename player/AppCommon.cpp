@@ -27,7 +27,7 @@ constexpr std::uint32_t kAppTitleString = 57344;
 constexpr std::uint32_t kMakerKeyString = 32272;
 constexpr std::uint32_t kMyTitlesString = 32406;
 
-constexpr AppCursor kCursorOrder[6] = {AppCursor::DragItem, AppCursor::Drag, AppCursor::Page,
+constexpr AppCursor kCursorOrder[6] = {AppCursor::DragItem, AppCursor::Drag,  AppCursor::Page,
                                        AppCursor::Link,     AppCursor::Pause, AppCursor::Play};
 
 // A built-in cursor picture when the program carries one, else the nearest standard shape.
@@ -36,12 +36,9 @@ platform::Cursor LoadAppCursor(AppCursor which) {
   platform::Cursor cursor = platform::Cursor::FromResource(name);
   if (cursor.IsValid()) return cursor;
   switch (which) {
-    case AppCursor::Drag:
-      return platform::CursorShape::SizeAll;
-    case AppCursor::Page:
-      return platform::CursorShape::Arrow;
-    default:
-      return platform::CursorShape::Hand;
+    case AppCursor::Drag: return platform::CursorShape::SizeAll;
+    case AppCursor::Page: return platform::CursorShape::Arrow;
+    default: return platform::CursorShape::Hand;
   }
 }
 

@@ -53,14 +53,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
 std::size_t StoredColours(const platform::BitmapInfoHeader& header) {
   if (header.biClrUsed != 0) return std::min<std::size_t>(header.biClrUsed, 256);
   switch (header.biBitCount) {
-    case 1:
-      return 2;
-    case 4:
-      return 16;
-    case 8:
-      return 256;
-    default:
-      return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
   }
 }
 
@@ -153,7 +149,8 @@ bool CBmp::LoadBitmapResource(int id) {
   Reset(true);
   const res::Embedded* resource = res::FindEmbedded("bitmaps/" + std::to_string(id) + ".bmp");
   if (!resource) {
-    ShowError(kResourceMissingMessage, Format(kResourceMissingMessage, u"%d", platform::Utf8ToWide(std::to_string(id))));
+    ShowError(kResourceMissingMessage,
+              Format(kResourceMissingMessage, u"%d", platform::Utf8ToWide(std::to_string(id))));
     return false;
   }
   const auto dib = DibFromBmp(resource->Bytes(), true);
@@ -166,7 +163,8 @@ bool CBmp::LoadImageResource(int id, bool show_errors) {
   if (!resource) {
     Reset(true);
     if (show_errors)
-      ShowError(kResourceMissingMessage, Format(kResourceMissingMessage, u"%d", platform::Utf8ToWide(std::to_string(id))));
+      ShowError(kResourceMissingMessage,
+                Format(kResourceMissingMessage, u"%d", platform::Utf8ToWide(std::to_string(id))));
     return false;
   }
   return LoadImage({}, resource->data, resource->size, show_errors);
@@ -177,8 +175,7 @@ bool CBmp::LoadImage(const std::string& name, const void* data, std::size_t size
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const bool placeable = data && size >= 4 && Le32(bytes) == kPlaceableMetafileKey;
   const bool enhanced = data && size >= 44 && Le32(bytes + 40) == kEnhancedMetafileSignature;
-  if ((!name.empty() && !GetMetafileKind(name).empty()) || placeable || enhanced)
-    return LoadMetafile(name, data, size);
+  if ((!name.empty() && !GetMetafileKind(name).empty()) || placeable || enhanced) return LoadMetafile(name, data, size);
   if (data && size > UINT32_MAX) return false;
 
   std::uint32_t options = IMAGE_OPT_TRANSPARENCY_MASK;

@@ -7,10 +7,10 @@
 
 // Measures of the desktop's frames, in pixels.
 struct FrameMetrics {
-  int edge_x = 2;      // SM_CXEDGE
-  int edge_y = 2;      // SM_CYEDGE
-  int vscroll_width = 17;   // SM_CXVSCROLL
-  int hscroll_height = 17;  // SM_CYHSCROLL
+  int edge_x = 2;             // SM_CXEDGE
+  int edge_y = 2;             // SM_CYEDGE
+  int vscroll_width = 17;     // SM_CXVSCROLL
+  int hscroll_height = 17;    // SM_CYHSCROLL
   int min_track_width = 112;  // SM_CXMIN
 };
 const FrameMetrics& GetFrameMetrics();

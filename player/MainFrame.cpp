@@ -245,12 +245,8 @@ void CMainFrame::OnHelperFinished(platform::Window* window) {
 
 platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
-    case kMsgFitFrameToPage:
-      FitToPage(wparam != 0, lparam != 0);
-      return 0;
-    case kMsgHelperFinished:
-      OnHelperFinished(reinterpret_cast<platform::Window*>(lparam));
-      return 0;
+    case kMsgFitFrameToPage: FitToPage(wparam != 0, lparam != 0); return 0;
+    case kMsgHelperFinished: OnHelperFinished(reinterpret_cast<platform::Window*>(lparam)); return 0;
     case kMsgRebuildBookmarks:
       if (bookmarks_.rebuild) bookmarks_.rebuild();
       return 0;
@@ -287,7 +283,6 @@ platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM 
       }
       // Copy (57634) goes to the selected text of the page once text windows exist.
       return 0;
-    default:
-      return platform::Window::OnMessage(message, wparam, lparam);
+    default: return platform::Window::OnMessage(message, wparam, lparam);
   }
 }

@@ -39,7 +39,7 @@ class CMainFrame : public platform::Window {
 
   // The Bookmarks popup and commands; the bookmarks engine installs itself here.
   struct BookmarkHooks {
-    std::function<void()> rebuild;           // message 9810
+    std::function<void()> rebuild;               // message 9810
     std::function<void(std::uint32_t)> command;  // commands 2000 to 2200
   };
   void SetBookmarkHooks(BookmarkHooks hooks) { bookmarks_ = std::move(hooks); }

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 enum PageMessage : std::uint32_t {
-  kMsgFitFrameToPage = 9793,    // to the parent frame: (fit, centre)
-  kMsgPageChanged = 9803,       // (current page, frame node)
-  kMsgObjectFocused = 9804,     // an object window or the page got the focus
+  kMsgFitFrameToPage = 9793,  // to the parent frame: (fit, centre)
+  kMsgPageChanged = 9803,     // (current page, frame node)
+  kMsgObjectFocused = 9804,   // an object window or the page got the focus
   kMsgDropFiles = 9807,
-  kMsgWriteTempFile = 9813,     // to the main frame: a packaged file to its temporary copy
-  kMsgWindowTag = 9816,         // answers the window's kind tag
+  kMsgWriteTempFile = 9813,  // to the main frame: a packaged file to its temporary copy
+  kMsgWindowTag = 9816,      // answers the window's kind tag
   kMsgRecheckMedia = 9817,
-  kMsgFocusNotice = 9818,       // to the main frame; nobody handles it
+  kMsgFocusNotice = 9818,  // to the main frame; nobody handles it
   kMsgTextRebuildBackground = 9833,
 };
 

@@ -57,8 +57,8 @@ void RenderPageToBitmap(platform::DeviceContext& dc, CWndPage* page_window, CPla
   CBmp background;
   CRes* image = page.GetBackgroundImage();
   const bool has_background = image && LoadBackgroundPicture(*image, background, false);
-  PaintPageBackground(canvas, platform::Rect::FromSize(0, 0, width, height), platform::COLORREF(page.GetBackgroundColor()),
-                      has_background ? &background : nullptr);
+  PaintPageBackground(canvas, platform::Rect::FromSize(0, 0, width, height),
+                      platform::COLORREF(page.GetBackgroundColor()), has_background ? &background : nullptr);
   for (int pass = 0; pass < 2; ++pass) {
     for (CBaseObject* entry : objects) {
       auto* object = dynamic_cast<CCWObject*>(entry);

@@ -15,7 +15,7 @@ enum PlayerMessage : std::uint32_t {
   kMsgFormTab = 9812,         // Tab in a form control: wParam 1 for Shift+Tab, lParam the id
   kMsgPackagedFolder = 9814,  // wParam a std::u16string* folder (to the main frame)
   kMsgShowCurrentPage = 9815,
-  kMsgGoToPage = 9836,        // wParam the page, lParam the force flag
+  kMsgGoToPage = 9836,  // wParam the page, lParam the force flag
 };
 
 // Commands of the main frame's system menu and the framework's commands.

@@ -4,9 +4,9 @@
 #include "platform/system/Utf.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
-#include "res/Embedded.h"
 #include "player/AppCommon.h"
 #include "player/PlayerMessages.h"
+#include "res/Embedded.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ bool CSplashDlg::InitDialog() {
   params.parent = owner_;
   params.class_name = u"MarivelSplash";
   params.style = platform::WS_TOPMOST_WINDOW;
-  params.rect = platform::Rect::FromSize(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2,
-                                         width, height);
+  params.rect = platform::Rect::FromSize(area.left + (area.Width() - width) / 2,
+                                         area.top + (area.Height() - height) / 2, width, height);
   if (!platform::Window::Create(params)) {
     ShowError(kDialogFailed);
     return false;

@@ -225,30 +225,52 @@ void RandomRows(Step& s) {
   if (s.c == 1) s.state.PrepareRandomOrder(0, s.H);
   const auto& order = s.state.LineOrder();
   if (order.size() != std::size_t(s.H)) return;
-  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.H / s.d); k < s.Of(s.H); ++k) s.Part(0, order[std::size_t(k)], s.W, 1);
+  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.H / s.d); k < s.Of(s.H); ++k)
+    s.Part(0, order[std::size_t(k)], s.W, 1);
 }
 
 void RandomColumns(Step& s) {
   if (s.c == 1) s.state.PrepareRandomOrder(s.W, 0);
   const auto& order = s.state.CellOrder();
   if (order.size() != std::size_t(s.W)) return;
-  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.W / s.d); k < s.Of(s.W); ++k) s.Part(order[std::size_t(k)], 0, 1, s.H);
+  for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.W / s.d); k < s.Of(s.W); ++k)
+    s.Part(order[std::size_t(k)], 0, 1, s.H);
 }
 
 using EffectFn = void (*)(Step&);
 
 // Indexed by effect number; entry 0 (none) draws nothing.
 constexpr std::array<EffectFn, kLastDrawnEffect + 1> kEffects = {
-    nullptr,           BoxIn,           BoxOut,           CircleIn,          CircleOut,          WipeUp,
-    WipeDown,          WipeRight,       WipeLeft,         VerticalBlinds,    HorizontalBlinds,   CheckerAcross,
-    CheckerDown,       Dissolve,        SplitVerticalIn,  SplitVerticalOut,  SplitHorizontalIn,  SplitHorizontalOut,
-    DiagonalTopRight,  DiagonalBottomRight, DiagonalTopLeft, DiagonalBottomLeft, RandomRows,      RandomColumns,
+    nullptr,
+    BoxIn,
+    BoxOut,
+    CircleIn,
+    CircleOut,
+    WipeUp,
+    WipeDown,
+    WipeRight,
+    WipeLeft,
+    VerticalBlinds,
+    HorizontalBlinds,
+    CheckerAcross,
+    CheckerDown,
+    Dissolve,
+    SplitVerticalIn,
+    SplitVerticalOut,
+    SplitHorizontalIn,
+    SplitHorizontalOut,
+    DiagonalTopRight,
+    DiagonalBottomRight,
+    DiagonalTopLeft,
+    DiagonalBottomLeft,
+    RandomRows,
+    RandomColumns,
 };
 
 }  // namespace
 
-void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
-                        int step, int steps) {
+void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
+                        int steps) {
   if (!IsDrawnEffect(effect) || steps <= 0 || step < 1 || step > steps) return;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
   Step s{state, dc, x, y, picture, picture.Width(), picture.Height(), step, steps, {}};

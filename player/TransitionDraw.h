@@ -22,8 +22,8 @@ inline constexpr bool IsFlyEffect(int effect) { return effect >= 24 && effect <=
 // (x, y) of the device context. Effects 3, 4, 13, 22 and 23 keep their drawing state in the
 // transition from step 1 to the last; 13, 22 and 23 draw only what the step adds, the others
 // everything revealed so far. Any other effect draws nothing.
-void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture,
-                        int effect, int step, int steps);
+void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
+                        int step, int steps);
 
 // The effect a page transition draws: pages cannot fly, so 24 to 31 draw nothing (0); 32 and
 // 33 draw one of 1 to 23 from the title's generator.

@@ -96,12 +96,10 @@ bool CVeltryDoc::SaveModified() {
   std::u16string text = LoadStringResource(kSaveChangesString);
   if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, name);
   switch (platform::ShowMessage(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, kSaveChangesString)) {
-    case platform::IDCANCEL:
-      return false;
+    case platform::IDCANCEL: return false;
     case platform::IDYES:
       // The player has nothing to save: a title is never edited.
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }

@@ -294,8 +294,7 @@ platform::LRESULT CVeltryView::OnExecuteAction(platform::WPARAM wparam, platform
 
 platform::LRESULT CVeltryView::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
-    case kMsgActionRequest:
-      return OnExecuteAction(wparam, lparam);
+    case kMsgActionRequest: return OnExecuteAction(wparam, lparam);
     case kMsgPageChanged:
       if (frames_) {
         for (int pane = 0; pane < frames_->PaneCount(); ++pane) {
@@ -316,18 +315,14 @@ platform::LRESULT CVeltryView::OnMessage(std::uint32_t message, platform::WPARAM
       }
       return result;
     }
-    case kMsgShowCurrentPage:
-      return ShowCurrentPage();
-    case kMsgGoToPage:
-      GoToPage(reinterpret_cast<CPlate*>(wparam), lparam != 0, false, true);
-      return 0;
+    case kMsgShowCurrentPage: return ShowCurrentPage();
+    case kMsgGoToPage: GoToPage(reinterpret_cast<CPlate*>(wparam), lparam != 0, false, true); return 0;
     case kMsgSetModified:
       if (HasAppCommon()) {
         if (CVeltryDoc* document = App().Document()) document->SetModifiedFlag(wparam != 0);
       }
       return 0;
-    default:
-      return platform::Window::OnMessage(message, wparam, lparam);
+    default: return platform::Window::OnMessage(message, wparam, lparam);
   }
 }
 

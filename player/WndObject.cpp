@@ -90,7 +90,8 @@ Rect CWndObject::FitRectInPage(int width, int height) const {
     if (width > page_width && resizable) {
       rect.left = 0;
       rect.right = page_width;
-      if (keep_aspect && width > 0) rect.bottom = rect.top + static_cast<int>(std::int64_t(height) * page_width / width);
+      if (keep_aspect && width > 0)
+        rect.bottom = rect.top + static_cast<int>(std::int64_t(height) * page_width / width);
     } else {
       rect = rect.Offset(page_width - rect.right, 0);
     }
@@ -117,7 +118,8 @@ Rect CWndObject::ModelRect() const {
   if (!model_) return {};
   const ObjectRect stored = model_->GetRect(page_ ? page_->GetCurrentPage() : nullptr);
   Rect rect{stored.left, stored.top, stored.right, stored.bottom};
-  if (model_->moved) rect = Rect::FromSize(model_->runtime_position.x, model_->runtime_position.y, rect.Width(), rect.Height());
+  if (model_->moved)
+    rect = Rect::FromSize(model_->runtime_position.x, model_->runtime_position.y, rect.Width(), rect.Height());
   if (model_->sized) rect = Rect::FromSize(rect.left, rect.top, model_->runtime_size.x, model_->runtime_size.y);
   return rect;
 }
@@ -159,9 +161,7 @@ bool CWndObject::CanDrawInto(bool force) const {
   return page_ && !page_->WindowsShown() && visible_;
 }
 
-void CWndObject::PaintContent(platform::DeviceContext& dc) {
-  dc.FillRect(ClientRect(), platform::RGB(0, 0, 0));
-}
+void CWndObject::PaintContent(platform::DeviceContext& dc) { dc.FillRect(ClientRect(), platform::RGB(0, 0, 0)); }
 
 void CWndObject::OnPaint(platform::DeviceContext& dc) {
   if (hiding_drawn_ && !hide_picture_.IsEmpty()) {

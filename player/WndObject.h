@@ -109,7 +109,8 @@ class CWndObject : public platform::Window {
   virtual void ResetValue() {}
   virtual bool InsertInlineWindow(CWndObject* /*window*/, CCWObject* /*model*/) { return false; }
   virtual bool MoveInlineWindow(CWndObject* /*window*/, int /*width*/, int /*height*/) { return false; }
-  virtual void CallFunction(const std::u16string& /*name*/, const std::u16string& /*argument*/, CVariable* /*result*/) {}
+  virtual void CallFunction(const std::u16string& /*name*/, const std::u16string& /*argument*/, CVariable* /*result*/) {
+  }
 
   // Whether the model has an effect for showing (or hiding).
   bool HasEffect(bool show) const;

@@ -97,13 +97,9 @@ platform::LRESULT CWndObject::OnMessage(std::uint32_t message, platform::WPARAM 
       // Show(bool) reports changes with status 0, which start nothing.
       OnShowWindow(wparam != 0, static_cast<std::int32_t>(lparam));
       return 0;
-    case kMsgDropFiles:
-      return page_ ? page_->PageWindow().Send(message, wparam, lparam) : 0;
-    case kMsgWhatAreYou:
-      return GetObjectKind();
-    case kMsgRecheckMedia:
-      return 0;
-    default:
-      return platform::Window::OnMessage(message, wparam, lparam);
+    case kMsgDropFiles: return page_ ? page_->PageWindow().Send(message, wparam, lparam) : 0;
+    case kMsgWhatAreYou: return GetObjectKind();
+    case kMsgRecheckMedia: return 0;
+    default: return platform::Window::OnMessage(message, wparam, lparam);
   }
 }

@@ -7,9 +7,9 @@
 
 #include "model/CWObject.h"
 #include "model/GroupObject.h"
-#include "model/Transition.h"
 #include "model/Plate.h"
 #include "model/TitleRandom.h"
+#include "model/Transition.h"
 #include "player/TransitionDraw.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
@@ -43,9 +43,7 @@ int Approach(int value, int target, int by) {
 
 }  // namespace
 
-int CWndObject::Speed(bool show) const {
-  return std::clamp(model_->GetTransitionDuration(DirectionOf(show)), 1, 10);
-}
+int CWndObject::Speed(bool show) const { return std::clamp(model_->GetTransitionDuration(DirectionOf(show)), 1, 10); }
 
 bool CWndObject::NeedsShowTransition() const {
   if (!HasEffect(true)) return false;

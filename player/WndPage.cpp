@@ -10,8 +10,8 @@
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
 #include "player/PageHost.h"
-#include "player/PlayerMessages.h"
 #include "player/PageServices.h"
+#include "player/PlayerMessages.h"
 #include "player/ViewPageHost.h"
 #include "player/WndObject.h"
 
@@ -154,7 +154,8 @@ bool CWndPage::ScrollToObject(const CBaseObject* model) {
   if (page_width_ <= client.cx && page_height_ <= client.cy) return false;
   const auto& content = *window->GetModelObject();
   const int x = std::max(0, content.GetLeft(current_page_)), y = std::max(0, content.GetTop(current_page_));
-  host_->ScrollTo({std::max(0, std::min(x, page_width_ - client.cx)), std::max(0, std::min(y, page_height_ - client.cy))});
+  host_->ScrollTo(
+      {std::max(0, std::min(x, page_width_ - client.cx)), std::max(0, std::min(y, page_height_ - client.cy))});
   return true;
 }
 
@@ -209,14 +210,10 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
       for (std::size_t i = 0; i < windows_.size(); ++i) result |= windows_[i]->Send(message, wparam, lparam);
       return message == kMsgRecheckMedia ? result : 0;
     }
-    case kMsgDropFiles:
-      return 1;  // dropped files are ignored
-    case kMsgWhatAreYou:
-      return kPageWindowTag;
-    case kMsgPageFocus:
-      return 0;  // frame panes make their page the active pane (framed titles)
-    default:
-      return platform::Window::OnMessage(message, wparam, lparam);
+    case kMsgDropFiles: return 1;  // dropped files are ignored
+    case kMsgWhatAreYou: return kPageWindowTag;
+    case kMsgPageFocus: return 0;  // frame panes make their page the active pane (framed titles)
+    default: return platform::Window::OnMessage(message, wparam, lparam);
   }
 }
 

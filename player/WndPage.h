@@ -70,8 +70,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   CWndObject* CreateObjectWnd(CCWObject& model);
   CWndObject* FindObjectWnd(const CBaseObject* model) const override;
   CWndObject* FindObjectWnd(std::int32_t id) const;
-  CWndObject* FindOverlappingWindow(const CWndObject* after, const CWndObject* self,
-                                    const platform::Rect& rect) const;
+  CWndObject* FindOverlappingWindow(const CWndObject* after, const CWndObject* self, const platform::Rect& rect) const;
   // The window after which an object window is placed; null for the top.
   CWndObject* GetZOrderAfter(const CWndObject* window) const;
   // In creation order, which is their z-order from bottom to top.

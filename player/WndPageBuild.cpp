@@ -15,10 +15,10 @@
 #include "player/ObjectFactory.h"
 #include "player/PageBackground.h"
 #include "player/PageHost.h"
-#include "player/PlayerMessages.h"
 #include "player/PageObjects.h"
 #include "player/PageRender.h"
 #include "player/PageServices.h"
+#include "player/PlayerMessages.h"
 #include "player/TransitionDraw.h"
 #include "player/WndObject.h"
 
@@ -205,8 +205,8 @@ void CWndPage::BuildPage(CPlate* page) {
   if (kept) {
     rendering->Draw(*page_picture_->GetDC(), 0, 0);
   } else {
-    PaintPageBackground(*page_picture_->GetDC(), platform::Rect::FromSize(0, 0, page_width_, page_height_),
-                        background, nullptr);
+    PaintPageBackground(*page_picture_->GetDC(), platform::Rect::FromSize(0, 0, page_width_, page_height_), background,
+                        nullptr);
   }
   if (CRes* image = page->GetBackgroundImage()) {
     background_picture_ = std::make_unique<CBmp>();
@@ -269,10 +269,12 @@ bool DrawnAtCreation(const CCWObject& model) {
   if (model.GetObjectKind() == kObjectOther) {
     const auto* other = dynamic_cast<const CObjOther*>(&model);
     switch (other ? other->sub_kind : -1) {
-      case 1: case 7: case 8: case 10: case 13:
-        return false;
-      default:
-        return true;
+      case 1:
+      case 7:
+      case 8:
+      case 10:
+      case 13: return false;
+      default: return true;
     }
   }
   return true;

@@ -147,7 +147,8 @@ void CWndPage::FireKey(int virtual_key) {
   ActionKey key;
   const HeldModifiers modifiers{(held & platform::MOD_ALT) != 0, (held & platform::MOD_CONTROL) != 0,
                                 (held & platform::MOD_SHIFT) != 0};
-  if (KeyCodeFromVirtualKey(std::uint32_t(virtual_key), modifiers, key)) FireActions(kTriggerKey, key.code, key.modifiers);
+  if (KeyCodeFromVirtualKey(std::uint32_t(virtual_key), modifiers, key))
+    FireActions(kTriggerKey, key.code, key.modifiers);
 }
 
 void CWndPage::FocusNextFormField(CWndObject* current, bool backwards) {

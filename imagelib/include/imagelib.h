@@ -182,13 +182,12 @@ IMAGELIB_API size_t ImageGlobalSize(HGLOBAL block);
 typedef struct ImageBitmapCallbacks {
   uint32_t size;
   /* Width, height, bits per pixel and bytes per row of a bitmap; nonzero on success. */
-  int32_t (*QueryBitmapSize)(HBITMAP bitmap, int32_t* width, int32_t* height, int32_t* bitsPerPixel,
-                             int32_t* rowBytes);
+  int32_t (*QueryBitmapSize)(HBITMAP bitmap, int32_t* width, int32_t* height, int32_t* bitsPerPixel, int32_t* rowBytes);
   /* Copies `lines` rows, from row `start` counted from the bottom, into `bits` in the layout that
    * `info` describes (bottom-up, rows padded to 4 bytes), resolving colours through `palette`
    * when one is given; answers the rows copied. */
-  int32_t (*ReadBitmapBits)(HDC dc, HBITMAP bitmap, HPALETTE palette, uint32_t start, uint32_t lines,
-                            void* bits, const BITMAPINFO* info);
+  int32_t (*ReadBitmapBits)(HDC dc, HBITMAP bitmap, HPALETTE palette, uint32_t start, uint32_t lines, void* bits,
+                            const BITMAPINFO* info);
   /* Makes a device bitmap from a packed DIB (header, colours, bottom-up bits). */
   HBITMAP (*CreateBitmapFromDib)(HDC dc, const BITMAPINFO* info, const void* bits);
   /* Makes a bitmap of width x height with the given bits per pixel (1 for masks), zero-filled. */
@@ -211,15 +210,14 @@ IMAGELIB_API void ImageSeedRandom(uint32_t seed);
 /* The embedded resources the resource loaders read. `name` and `type` are UTF-16 texts compared
  * without regard to ASCII case, or integer identifiers below 0x10000 cast to pointers. The data are
  * not copied and must stay valid until the entry is replaced or removed (data NULL removes it). */
-IMAGELIB_API void ImageRegisterResource(const char16_t* name, const char16_t* type, const void* data,
-                                        size_t size);
+IMAGELIB_API void ImageRegisterResource(const char16_t* name, const char16_t* type, const void* data, size_t size);
 
 /* Loaders. File names are UTF-16. The resource loaders ignore the module handle: they read the
  * registry above and answer 3 for a name it does not hold. */
 IMAGELIB_API int32_t SerialImageFileFirst(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
                                           HGLOBAL* palette, uint32_t* options);
-IMAGELIB_API int32_t SerialImageResourceFirst(HMODULE module, const char16_t* name, const char16_t* type,
-                                              HGLOBAL* dib, HGLOBAL* palette, uint32_t* options);
+IMAGELIB_API int32_t SerialImageResourceFirst(HMODULE module, const char16_t* name, const char16_t* type, HGLOBAL* dib,
+                                              HGLOBAL* palette, uint32_t* options);
 IMAGELIB_API int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex);
 IMAGELIB_API int32_t SerialImagePercentComplete(HGLOBAL* dib, HGLOBAL* palette);
 IMAGELIB_API int32_t SerialImageCleanup(HGLOBAL* dib, HGLOBAL* palette);
@@ -258,8 +256,7 @@ IMAGELIB_API int32_t ImageConvertWebImage(const char16_t* imageFileName, char16_
  * another depth or an impossible size, 3 when the file cannot be created, 8 when writing fails. */
 IMAGELIB_API int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits,
                                         const BITMAPINFOHEADER* header, int32_t packedRows);
-IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName,
-                                          int32_t quality);
+IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName, int32_t quality);
 IMAGELIB_API int32_t ImageWritePngFile(const char16_t* fileName, const void* bits, const BITMAPINFO* info,
                                        int32_t width, int32_t height);
 

@@ -17,8 +17,8 @@ enum class Script { Normal, Super, Sub };
 
 struct CharFormat {
   std::u16string face = u"Arial";
-  int charset = 1;         // the font's \fcharset (1: default), which gives its code page
-  int half_points = 24;    // \fs
+  int charset = 1;       // the font's \fcharset (1: default), which gives its code page
+  int half_points = 24;  // \fs
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -35,12 +35,12 @@ enum class Align { Left, Center, Right, Justify };
 
 struct ParaFormat {
   Align align = Align::Left;
-  int left_indent = 0;   // twips
+  int left_indent = 0;  // twips
   int right_indent = 0;
   int first_indent = 0;  // relative to left_indent, may be negative
   int space_before = 0;
   int space_after = 0;
-  int line_spacing = 0;  // \sl: 0 single, > 0 at least, < 0 exactly (twips)
+  int line_spacing = 0;        // \sl: 0 single, > 0 at least, < 0 exactly (twips)
   bool line_multiple = false;  // \slmult1: line_spacing / 240 lines
   std::vector<int> tabs;       // tab stops, twips from the left margin
 
@@ -55,8 +55,8 @@ struct Object {
   ObjectKind kind = ObjectKind::None;
   int width = 0;  // twips (\picwgoal scaled); for windows the size the text reserves
   int height = 0;
-  int window_id = 0;           // inline windows: the object id
-  std::string data;            // PNG or JPEG bytes
+  int window_id = 0;  // inline windows: the object id
+  std::string data;   // PNG or JPEG bytes
 
   bool operator==(const Object&) const = default;
 };

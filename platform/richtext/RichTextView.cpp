@@ -378,7 +378,8 @@ bool RichTextView::InsertWindow(int id, int width, int height) {
   object.height = static_cast<int>(height * to_twips);
   doc.objects.push_back(object);
   const int index = static_cast<int>(doc.objects.size()) - 1;
-  doc.paragraphs.back().runs.push_back(Run{std::u16string(1, u'\uFFFC'), impl_->FormatAt(impl_->TotalLength()), -1, index});
+  doc.paragraphs.back().runs.push_back(
+      Run{std::u16string(1, u'\uFFFC'), impl_->FormatAt(impl_->TotalLength()), -1, index});
   impl_->Invalidate();
   return true;
 }

@@ -283,7 +283,7 @@ constexpr std::pair<std::string_view, std::string_view> kSynonyms[] = {
 
 // Border styles: any of them draws the side (as a single line).
 constexpr std::string_view kBorderStyles[] = {
-    "brdrs",   "brdrth",     "brdrsh",     "brdrdb",     "brdrdot",   "brdrdash",  "brdrhair", "brdrdashsm",
+    "brdrs",     "brdrth",     "brdrsh",     "brdrdb",   "brdrdot",   "brdrdash",   "brdrhair",   "brdrdashsm",
     "brdrdashd", "brdrdashdd", "brdrtriple", "brdrwavy", "brdrinset", "brdroutset", "brdremboss", "brdrengrave",
 };
 
@@ -318,21 +318,16 @@ void RtfParser::Apply(const ControlWord& w) {
   GroupState& s = St();
   if (w.word == "bin" && s.dest != Dest::Pict) return SkipBinary(w.param);
   switch (s.dest) {
-    case Dest::Skip:
-      return;
-    case Dest::Pict:
-      return PictWord(w);
-    case Dest::FontTable:
-      ApplyInFontTable(w);
-      return;
+    case Dest::Skip: return;
+    case Dest::Pict: return PictWord(w);
+    case Dest::FontTable: ApplyInFontTable(w); return;
     case Dest::ColorTable:
       if (w.word == "red") color_[0] = w.Clamped(0, 255), color_set_ = true;
       if (w.word == "green") color_[1] = w.Clamped(0, 255), color_set_ = true;
       if (w.word == "blue") color_[2] = w.Clamped(0, 255), color_set_ = true;
       return;
     case Dest::ListTable:
-    case Dest::ListOverrides:
-      return ListWord(w);
+    case Dest::ListOverrides: return ListWord(w);
     case Dest::LevelText:
       if (w.word == "u") {
         LevelTextChar(static_cast<char16_t>(w.param < 0 ? w.param + 65536 : std::min<long long>(w.param, 0xFFFF)));
@@ -340,8 +335,7 @@ void RtfParser::Apply(const ControlWord& w) {
       }
       return;
     case Dest::Text:
-    case Dest::FieldInst:
-      break;
+    case Dest::FieldInst: break;
   }
   const Keyword* k = FindKeyword(w.word);
   if (!k) {

@@ -19,7 +19,7 @@ std::u16string Decimal(int n) {
 std::u16string Roman(int n, bool upper) {
   if (n <= 0 || n >= 4000) return Decimal(n);
   static const std::pair<int, const char*> kParts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
-                                                       {90, "xc"},  {50, "l"},   {40, "xl"},  {10, "x"},   {9, "ix"},
+                                                       {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
                                                        {5, "v"},    {4, "iv"},   {1, "i"}};
   std::u16string text;
   for (const auto& [value, letters] : kParts) {
@@ -157,7 +157,8 @@ void RtfParser::NumberListParagraph(Paragraph& para) {
     run.format.charset = font->second.charset;
   }
   const int codepage = TextCodePage(run.format.face, run.format.charset, ansi_codepage_);
-  const std::u16string_view text = std::u16string_view(def.text).substr(def.text.empty() ? 0 : 1, def.text.empty() ? 0 : def.text[0]);
+  const std::u16string_view text =
+      std::u16string_view(def.text).substr(def.text.empty() ? 0 : 1, def.text.empty() ? 0 : def.text[0]);
   std::string bytes;
   auto flush = [&] {
     run.text += DecodeBytes(bytes, codepage);

@@ -191,33 +191,20 @@ void RtfParser::ControlSymbol(char c) {
       TextByte(static_cast<unsigned char>(hi * 16 + lo), true);
       return;
     }
-    case '*':
-      ignorable_pending_ = true;
-      return;
+    case '*': ignorable_pending_ = true; return;
     case '\\':
     case '{':
-    case '}':
-      TextByte(static_cast<unsigned char>(c), true);
-      return;
-    case '~':
-      Text(u"\u00A0");
-      return;
-    case '_':
-      Text(u"\u2011");
-      return;
-    case '-':
-      Text(u"\u00AD");
-      return;
+    case '}': TextByte(static_cast<unsigned char>(c), true); return;
+    case '~': Text(u"\u00A0"); return;
+    case '_': Text(u"\u2011"); return;
+    case '-': Text(u"\u00AD"); return;
     case '\r':
     case '\n':
       FlushBytes();
       Apply(ControlWord{"par"});
       return;
-    case '\t':
-      Text(u"\t");
-      return;
-    default:
-      return;  // unknown symbols
+    case '\t': Text(u"\t"); return;
+    default: return;  // unknown symbols
   }
 }
 
@@ -271,8 +258,7 @@ void RtfParser::TextByte(unsigned char byte, bool escaped) {
   switch (s.dest) {
     case Dest::Skip:
     case Dest::ListTable:
-    case Dest::ListOverrides:
-      return;
+    case Dest::ListOverrides: return;
     case Dest::LevelText:
       // Lengths and number places stay as they are; other bytes wait for the level's font.
       LevelTextChar(static_cast<char16_t>(byte < 0x20 ? byte : 0xF000 + byte));

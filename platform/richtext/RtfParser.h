@@ -41,10 +41,10 @@ struct GroupState {
   bool field_result = false;
   ParaFormat para;
   bool in_table = false;
-  bool label = false;  // a list label group (\pntext, \listtext): no paragraph words
-  int list = 0;        // \ls: the paragraph's list, 0 for none
-  int level = 0;       // \ilvl
-  int picture_group = 0;     // 1 inside \shppict, 2 inside \nonshppict (its fallback)
+  bool label = false;     // a list label group (\pntext, \listtext): no paragraph words
+  int list = 0;           // \ls: the paragraph's list, 0 for none
+  int level = 0;          // \ilvl
+  int picture_group = 0;  // 1 inside \shppict, 2 inside \nonshppict (its fallback)
 };
 
 struct PendingField {
@@ -78,9 +78,7 @@ struct ControlWord {
   bool ignorable = false;  // preceded by \*
 
   bool On() const { return !has_param || param != 0; }
-  int Clamped(long long low, long long high) const {
-    return static_cast<int>(std::clamp<long long>(param, low, high));
-  }
+  int Clamped(long long low, long long high) const { return static_cast<int>(std::clamp<long long>(param, low, high)); }
 };
 
 class RtfParser {
@@ -120,8 +118,8 @@ class RtfParser {
   int pending_window_ = 0;
   int shppict_object_ = -1;  // the object the last \shppict gave, until its \nonshppict ends
   TableRow row_;
-  CellStyle cell_style_;              // the properties of the cell whose \cellx comes next
-  Border* border_ = nullptr;          // the side the border words describe, if a cell's
+  CellStyle cell_style_;      // the properties of the cell whose \cellx comes next
+  Border* border_ = nullptr;  // the side the border words describe, if a cell's
   int footnotes_ = 0;
   bool scaled_raise_ = false;  // \updnprop: the next \up or \dn also makes the text smaller
   int row_index_ = -1;

@@ -28,8 +28,14 @@ constexpr std::pair<std::string_view, PictHandler> kPictWords[] = {
     {"pich", [](PictState& p, const ControlWord& w) { p.pich = Size(w); }},
     {"picwgoal", [](PictState& p, const ControlWord& w) { p.goalw = Size(w); }},
     {"pichgoal", [](PictState& p, const ControlWord& w) { p.goalh = Size(w); }},
-    {"picscalex", [](PictState& p, const ControlWord& w) { if (w.has_param) p.scalex = w.Clamped(1, 1000); }},
-    {"picscaley", [](PictState& p, const ControlWord& w) { if (w.has_param) p.scaley = w.Clamped(1, 1000); }},
+    {"picscalex",
+     [](PictState& p, const ControlWord& w) {
+       if (w.has_param) p.scalex = w.Clamped(1, 1000);
+     }},
+    {"picscaley",
+     [](PictState& p, const ControlWord& w) {
+       if (w.has_param) p.scaley = w.Clamped(1, 1000);
+     }},
 };
 
 }  // namespace

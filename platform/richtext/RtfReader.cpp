@@ -38,8 +38,8 @@ RichDocument PlainDocument(std::u16string_view text, const CharFormat& format) {
 }
 
 std::u16string ConvertRtfToText(std::string_view rtf) {
-  std::u16string text = IsRtf(rtf) ? ReadRtf(rtf).PlainText()
-                                   : PlainDocument(DecodeBytes(rtf, 1252), CharFormat{}).PlainText();
+  std::u16string text =
+      IsRtf(rtf) ? ReadRtf(rtf).PlainText() : PlainDocument(DecodeBytes(rtf, 1252), CharFormat{}).PlainText();
   // Only trailing breaks go: a break before the last character is text and stays.
   for (int i = 0; i < 2 && !text.empty() && (text.back() == u'\r' || text.back() == u'\n'); ++i) text.pop_back();
   return text;

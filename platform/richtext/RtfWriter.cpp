@@ -125,7 +125,9 @@ class Writer {
       return;
     }
     out += "{\\pict";
-    out += object.kind == ObjectKind::Png ? "\\pngblip" : object.kind == ObjectKind::Jpeg ? "\\jpegblip" : "\\wmetafile8";
+    out += object.kind == ObjectKind::Png    ? "\\pngblip"
+           : object.kind == ObjectKind::Jpeg ? "\\jpegblip"
+                                             : "\\wmetafile8";
     out += size + "\r\n";
     static const char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < object.data.size(); ++i) {

@@ -22,10 +22,10 @@ struct FaceSubstitute {
   const char* substitute;
 };
 constexpr FaceSubstitute kFaceSubstitutes[] = {
-    {u"arial", "Liberation Sans"},          {u"helvetica", "Liberation Sans"},
-    {u"ms sans serif", "Liberation Sans"},  {u"times new roman", "Liberation Serif"},
-    {u"times", "Liberation Serif"},         {u"ms serif", "Liberation Serif"},
-    {u"courier new", "Liberation Mono"},    {u"courier", "Liberation Mono"},
+    {u"arial", "Liberation Sans"},         {u"helvetica", "Liberation Sans"},
+    {u"ms sans serif", "Liberation Sans"}, {u"times new roman", "Liberation Serif"},
+    {u"times", "Liberation Serif"},        {u"ms serif", "Liberation Serif"},
+    {u"courier new", "Liberation Mono"},   {u"courier", "Liberation Mono"},
 };
 
 QString MapFace(const std::u16string& face) {
@@ -436,9 +436,9 @@ std::vector<LinkArea> TextLayout::Links() const {
           const int b = std::min(offset, line.textStart() + line.textLength());
           if (a >= b) continue;
           const double x1 = line.cursorToX(a), x2 = line.cursorToX(b);
-          area.rects.push_back(Rect{static_cast<int>(std::floor(std::min(x1, x2))), static_cast<int>(std::floor(line.y())),
-                                    static_cast<int>(std::ceil(std::max(x1, x2))),
-                                    static_cast<int>(std::ceil(line.y() + line.height()))});
+          area.rects.push_back(Rect{
+              static_cast<int>(std::floor(std::min(x1, x2))), static_cast<int>(std::floor(line.y())),
+              static_cast<int>(std::ceil(std::max(x1, x2))), static_cast<int>(std::ceil(line.y() + line.height()))});
         }
         links.push_back(std::move(area));
       }
@@ -456,7 +456,8 @@ int TextLayout::PositionAt(double x, double y) const {
     if (!laid.layout) continue;
     for (int i = 0; i < laid.layout->lineCount(); ++i) {
       const QTextLine line = laid.layout->lineAt(i);
-      const double dy = y < line.y() ? line.y() - y : (y >= line.y() + line.height() ? y - line.y() - line.height() : 0);
+      const double dy =
+          y < line.y() ? line.y() - y : (y >= line.y() + line.height() ? y - line.y() - line.height() : 0);
       const double dx = x < line.x() ? line.x() - x : (x >= line.x() + line.width() ? x - line.x() - line.width() : 0);
       const double distance = dy * 1e6 + dx;
       if (distance < best_distance) {
@@ -477,7 +478,8 @@ std::vector<std::pair<int, Point>> TextLayout::WindowPlaces() const {
       const Object& object = d_->doc->objects[slot.object];
       if (object.kind != ObjectKind::Window) continue;
       const QRectF r = d_->ObjectRect(laid, slot);
-      places.emplace_back(object.window_id, Point{static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top()))});
+      places.emplace_back(object.window_id,
+                          Point{static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top()))});
     }
   }
   return places;
@@ -485,7 +487,8 @@ std::vector<std::pair<int, Point>> TextLayout::WindowPlaces() const {
 
 void TextLayout::Paint(QPainter& painter, double x, double y, const Rect& clip, std::pair<int, int> selection) const {
   painter.save();
-  if (clip.Width() > 0 && clip.Height() > 0) painter.setClipRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()), Qt::IntersectClip);
+  if (clip.Width() > 0 && clip.Height() > 0)
+    painter.setClipRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()), Qt::IntersectClip);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QPointF origin(x, y);
   for (const CellBox& cell : d_->cells) {

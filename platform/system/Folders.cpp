@@ -64,7 +64,8 @@ std::string UserDirectory(std::string_view name) {
   while (std::getline(file, line)) {
     std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
-    if (line.compare(start, key.size(), key) == 0) found = ParseUserDirValue(std::string_view(line).substr(start + key.size()), home);
+    if (line.compare(start, key.size(), key) == 0)
+      found = ParseUserDirValue(std::string_view(line).substr(start + key.size()), home);
   }
   // "$HOME/" alone means the home folder itself, as xdg-user-dir treats it.
   return found.empty() ? home : TrimTrailingSlashes(found);

@@ -42,7 +42,9 @@ QString Escape(const std::u16string& name) {
   return out;
 }
 
-QString KeyPath(const std::u16string& section, const std::u16string& key) { return Escape(section) + u'/' + Escape(key); }
+QString KeyPath(const std::u16string& section, const std::u16string& key) {
+  return Escape(section) + u'/' + Escape(key);
+}
 
 // Runs `action` on the profile's settings; false when no profile is set up.
 template <typename Action>

@@ -10,8 +10,8 @@ namespace platform {
 class UiServices;
 
 struct ApplicationInfo {
-  std::string maker;         // the organisation name of the settings folder
-  std::string name;          // the application name (settings file, window class)
+  std::string maker;            // the organisation name of the settings folder
+  std::string name;             // the application name (settings file, window class)
   std::u16string display_name;  // the title shown on windows and message boxes
 };
 

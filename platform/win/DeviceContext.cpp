@@ -88,23 +88,12 @@ struct DeviceContext::Impl {
     const QRegion current = state.clip ? *state.clip : WholeSurface();
     QRegion result;
     switch (mode) {
-      case RGN_COPY:
-        result = region;
-        break;
-      case RGN_AND:
-        result = current & region;
-        break;
-      case RGN_OR:
-        result = state.clip ? current | region : current;
-        break;
-      case RGN_XOR:
-        result = current ^ region;
-        break;
-      case RGN_DIFF:
-        result = current - region;
-        break;
-      default:
-        return RGN_ERROR;
+      case RGN_COPY: result = region; break;
+      case RGN_AND: result = current & region; break;
+      case RGN_OR: result = state.clip ? current | region : current; break;
+      case RGN_XOR: result = current ^ region; break;
+      case RGN_DIFF: result = current - region; break;
+      default: return RGN_ERROR;
     }
     state.clip = result;
     dirty = true;
@@ -117,16 +106,11 @@ namespace {
 
 std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
   switch (rop) {
-    case SRCCOPY:
-      return QPainter::CompositionMode_Source;
-    case SRCAND:
-      return QPainter::RasterOp_SourceAndDestination;
-    case SRCPAINT:
-      return QPainter::RasterOp_SourceOrDestination;
-    case SRCINVERT:
-      return QPainter::RasterOp_SourceXorDestination;
-    default:
-      return std::nullopt;
+    case SRCCOPY: return QPainter::CompositionMode_Source;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    default: return std::nullopt;
   }
 }
 
@@ -199,7 +183,9 @@ void DeviceContext::SetIsotropicMapping(int logical_width, int logical_height, i
   const double scale = std::min(static_cast<double>(viewport_width) / logical_width,
                                 static_cast<double>(viewport_height) / logical_height);
   // A clip set in the old units keeps covering the same device pixels.
-  if (impl_->state.clip) *impl_->state.clip = (impl_->state.transform * QTransform::fromScale(scale, scale).inverted()).map(*impl_->state.clip);
+  if (impl_->state.clip)
+    *impl_->state.clip =
+        (impl_->state.transform * QTransform::fromScale(scale, scale).inverted()).map(*impl_->state.clip);
   impl_->state.transform = QTransform::fromScale(scale, scale);
   impl_->dirty = true;
 }
@@ -246,8 +232,7 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
   }
   d.Apply();
   d.painter->setCompositionMode(*mode);
-  d.painter->setRenderHint(QPainter::SmoothPixmapTransform,
-                           d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
+  d.painter->setRenderHint(QPainter::SmoothPixmapTransform, d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
   d.painter->drawImage(QRect(x, y, w, h), *src, from);
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return true;
@@ -278,8 +263,7 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, DeviceContext& source
   }
   d.Apply();
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  d.painter->setRenderHint(QPainter::SmoothPixmapTransform,
-                           d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
+  d.painter->setRenderHint(QPainter::SmoothPixmapTransform, d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
   d.painter->setOpacity(constant_alpha / 255.0);
   d.painter->drawImage(QRect(x, y, w, h), part);
   d.painter->setOpacity(1.0);
@@ -313,13 +297,15 @@ bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects
   QImage* to = d.Image();
   QImage* from = s.Image();
   if (!d.painter || !from || from->isNull()) return false;
-  const bool plain = !d.printer && to && to != from && !d.state.clip && !d.base_clip && d.state.transform.isIdentity() &&
-                     d.base_transform.isIdentity() && s.state.transform.isIdentity() && s.base_transform.isIdentity() &&
+  const bool plain = !d.printer && to && to != from && !d.state.clip && !d.base_clip &&
+                     d.state.transform.isIdentity() && d.base_transform.isIdentity() &&
+                     s.state.transform.isIdentity() && s.base_transform.isIdentity() &&
                      to->format() == from->format() && to->depth() == 32 && to->isDetached();
   if (!plain) {
     bool ok = true;
     for (const Rect& r : rects)
-      if (!r.IsEmpty()) ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
+      if (!r.IsEmpty())
+        ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
     return ok;
   }
   // Straight into the pixels: nothing of the destination's state can change what lands where.
@@ -330,8 +316,7 @@ bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects
   const std::size_t src_stride = static_cast<std::size_t>(from->bytesPerLine()) / 4;
   const std::size_t dst_stride = static_cast<std::size_t>(to->bytesPerLine()) / 4;
   for (const Rect& r : rects) {
-    const QRect part = QRect(r.left, r.top, r.Width(), r.Height()) & source_bounds &
-                       target_bounds.translated(-dx, -dy);
+    const QRect part = QRect(r.left, r.top, r.Width(), r.Height()) & source_bounds & target_bounds.translated(-dx, -dy);
     if (part.isEmpty()) continue;
     for (int y = part.top(); y <= part.bottom(); ++y) {
       const std::uint32_t* in = src + static_cast<std::size_t>(y) * src_stride + part.left();
@@ -362,7 +347,9 @@ void DeviceContext::RemoveClip() {
   impl_->dirty = true;
 }
 
-bool DeviceContext::PtVisible(int x, int y) const { return !impl_->state.clip || impl_->state.clip->contains(QPoint(x, y)); }
+bool DeviceContext::PtVisible(int x, int y) const {
+  return !impl_->state.clip || impl_->state.clip->contains(QPoint(x, y));
+}
 
 int DeviceContext::SaveDC() {
   impl_->saved.push_back(impl_->state);
@@ -397,15 +384,9 @@ namespace {
 void PreparePen(DeviceContext::Impl& d) {
   d.Apply();
   switch (d.state.rop2) {
-    case R2_XORPEN:
-      d.painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      break;
-    case R2_NOT:
-      d.painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-      break;
-    default:
-      d.painter->setCompositionMode(QPainter::CompositionMode_Source);
-      break;
+    case R2_XORPEN: d.painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case R2_NOT: d.painter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    default: d.painter->setCompositionMode(QPainter::CompositionMode_Source); break;
   }
 }
 
@@ -440,8 +421,8 @@ void DeviceContext::FrameRectangle(const Rect& rect) {
   };
   for (std::size_t i = 0; i < 4; ++i) {
     if (bands[i].isEmpty()) continue;
-    if (i == 1 && rect.Height() <= t) continue;             // the top band covered it
-    if (i == 3 && rect.Width() <= t) continue;              // the left band covered it
+    if (i == 1 && rect.Height() <= t) continue;  // the top band covered it
+    if (i == 3 && rect.Width() <= t) continue;   // the left band covered it
     d.painter->fillRect(bands[i], colour);
   }
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -460,7 +441,9 @@ COLORREF DeviceContext::SetTextColor(COLORREF colour) {
   return std::exchange(impl_->state.text.text_colour, colour & 0xFFFFFF);
 }
 
-COLORREF DeviceContext::SetBkColor(COLORREF colour) { return std::exchange(impl_->state.text.bk_colour, colour & 0xFFFFFF); }
+COLORREF DeviceContext::SetBkColor(COLORREF colour) {
+  return std::exchange(impl_->state.text.bk_colour, colour & 0xFFFFFF);
+}
 
 int DeviceContext::SetBkMode(int mode) {
   const int previous = impl_->state.text.bk_mode;

@@ -49,8 +49,7 @@ class DeviceContext {
   bool BitBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, std::uint32_t rop);
   // As BitBlt, stretching the source rectangle onto the destination rectangle; HALFTONE
   // smooths, the other stretch modes take the nearest pixel.
-  bool StretchBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh,
-                  std::uint32_t rop);
+  bool StretchBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, int sw, int sh, std::uint32_t rop);
   int SetStretchMode(int mode);  // returns the previous mode
   int GetStretchMode() const;
   // Blends premultiplied source pixels over the destination, scaled by constant_alpha

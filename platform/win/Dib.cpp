@@ -122,8 +122,7 @@ std::optional<BitmapInfoHeader> ReadDibHeader(std::span<const std::uint8_t> dib)
     case 32:
       if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return std::nullopt;
       break;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   const std::size_t rows = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
   if (dib.size() - kDibBitsOffset < DibStride(h.biWidth, h.biBitCount) * rows) return std::nullopt;
@@ -178,23 +177,15 @@ void Decode(std::span<const std::uint8_t> dib, const BitmapInfoHeader& h, bool k
     std::uint32_t* dst = out + out_stride * static_cast<std::size_t>(y);
     for (int x = 0; x < width; ++x) {
       switch (bits) {
-        case 1:
-          dst[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
-          break;
-        case 4:
-          dst[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
-          break;
-        case 8:
-          dst[x] = palette[row[x]];
-          break;
+        case 1: dst[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
+        case 4: dst[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
+        case 8: dst[x] = palette[row[x]]; break;
         case 16: {
           const std::uint32_t v = Le16(row + 2 * x);
           dst[x] = Opaque(red.Get(v), green.Get(v), blue.Get(v));
           break;
         }
-        case 24:
-          dst[x] = Opaque(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-          break;
+        case 24: dst[x] = Opaque(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
         case 32: {
           const std::uint8_t* q = row + 4 * x;
           if (fields) {

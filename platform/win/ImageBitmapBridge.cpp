@@ -59,8 +59,7 @@ HBITMAP Register(std::unique_ptr<Bitmap> bitmap, bool monochrome) {
   return HandleOf(raw);
 }
 
-int32_t QueryBitmapSize(HBITMAP handle, int32_t* width, int32_t* height, int32_t* bits_per_pixel,
-                        int32_t* row_bytes) {
+int32_t QueryBitmapSize(HBITMAP handle, int32_t* width, int32_t* height, int32_t* bits_per_pixel, int32_t* row_bytes) {
   const Bitmap* bitmap = PictureOf(handle);
   if (!bitmap || bitmap->IsEmpty()) return 0;
   const bool monochrome = IsMonochrome(bitmap);
@@ -119,15 +118,9 @@ void WriteRow(const Bitmap& bitmap, int y, int width, int bits, ColourTable& tab
     const auto r = static_cast<std::uint8_t>(p >> 16), g = static_cast<std::uint8_t>(p >> 8),
                b = static_cast<std::uint8_t>(p);
     switch (bits) {
-      case 1:
-        out[x >> 3] |= static_cast<std::uint8_t>((table.IndexOf(p) & 1) << (7 - (x & 7)));
-        break;
-      case 4:
-        out[x >> 1] |= static_cast<std::uint8_t>((table.IndexOf(p) & 0xF) << ((x & 1) ? 0 : 4));
-        break;
-      case 8:
-        out[x] = table.IndexOf(p);
-        break;
+      case 1: out[x >> 3] |= static_cast<std::uint8_t>((table.IndexOf(p) & 1) << (7 - (x & 7))); break;
+      case 4: out[x >> 1] |= static_cast<std::uint8_t>((table.IndexOf(p) & 0xF) << ((x & 1) ? 0 : 4)); break;
+      case 8: out[x] = table.IndexOf(p); break;
       case 16: {
         const auto v = static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
         out[2 * x] = static_cast<std::uint8_t>(v);
@@ -224,8 +217,13 @@ int32_t SetBitmapBits(HBITMAP handle, size_t bytes, const void* bits) {
 void DeleteBitmap(HBITMAP handle) { TakeImageBitmap(handle); }
 
 const ImageBitmapCallbacks kCallbacks = {
-    sizeof(ImageBitmapCallbacks), QueryBitmapSize, ReadBitmapBits, CreateBitmapFromDib,
-    CreateBitmap,                 SetBitmapBits,   DeleteBitmap,
+    sizeof(ImageBitmapCallbacks),
+    QueryBitmapSize,
+    ReadBitmapBits,
+    CreateBitmapFromDib,
+    CreateBitmap,
+    SetBitmapBits,
+    DeleteBitmap,
 };
 
 }  // namespace

@@ -61,19 +61,19 @@ enum VirtualKey : int {
 };
 
 struct MouseEvent {
-  Point pos;                 // client coordinates of the receiving window
-  Point screen_pos;          // screen coordinates
-  unsigned buttons = 0;      // MouseButtons held
-  unsigned modifiers = 0;    // KeyModifier bits
-  int wheel_delta = 0;       // multiples of 120, positive away from the user
+  Point pos;               // client coordinates of the receiving window
+  Point screen_pos;        // screen coordinates
+  unsigned buttons = 0;    // MouseButtons held
+  unsigned modifiers = 0;  // KeyModifier bits
+  int wheel_delta = 0;     // multiples of 120, positive away from the user
 };
 
 struct KeyEvent {
-  int key = 0;               // virtual-key code; 0 when the key has none
-  unsigned modifiers = 0;    // KeyModifier bits
-  bool system = false;       // with Alt held, as the platform's system keys
-  bool repeat = false;       // auto-repeat
-  char16_t ch = 0;           // the character of a character event
+  int key = 0;             // virtual-key code; 0 when the key has none
+  unsigned modifiers = 0;  // KeyModifier bits
+  bool system = false;     // with Alt held, as the platform's system keys
+  bool repeat = false;     // auto-repeat
+  char16_t ch = 0;         // the character of a character event
 };
 
 // The modifier keys held at this moment, as the most recent input event left them.

@@ -41,8 +41,10 @@ void ModalDialog::EndDialog(int result) {
 }
 
 void ModalDialog::OnKeyDown(const KeyEvent& key) {
-  if (key.key == VK_RETURN) OnOK();
-  else if (key.key == VK_ESCAPE) OnCancel();
+  if (key.key == VK_RETURN)
+    OnOK();
+  else if (key.key == VK_ESCAPE)
+    OnCancel();
 }
 
 }  // namespace platform

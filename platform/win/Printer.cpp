@@ -35,7 +35,8 @@ bool Printer::ShowPrintDialog(const PrintDialogOptions& options) {
   if (const PrintDialogHandler& handler = DialogHandler()) return handler(*this, options);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   QPrintDialog dialog(&impl_->printer);
-  QAbstractPrintDialog::PrintDialogOptions flags = QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
+  QAbstractPrintDialog::PrintDialogOptions flags =
+      QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
   if (options.allow_selection) flags |= QAbstractPrintDialog::PrintSelection;
   if (options.allow_page_numbers) {
     flags |= QAbstractPrintDialog::PrintPageRange;

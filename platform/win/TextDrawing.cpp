@@ -17,7 +17,9 @@ namespace platform {
 
 namespace {
 
-QString ToQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size())); }
+QString ToQString(std::u16string_view s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
 
 // Faces of the desktop platform and the installed fonts with the same metrics.
 struct Substitute {
@@ -184,7 +186,8 @@ void MakeFont(const LogFont& logfont, QFont& out) {
   // GDI lays text out without kerning; widths then match the desktop platform's.
   font.setKerning(false);
   if (logfont.width > 0) {
-    const int natural = QFontMetricsF(font).averageCharWidth() > 0 ? static_cast<int>(QFontMetricsF(font).averageCharWidth()) : 0;
+    const int natural =
+        QFontMetricsF(font).averageCharWidth() > 0 ? static_cast<int>(QFontMetricsF(font).averageCharWidth()) : 0;
     if (natural > 0) font.setStretch(std::clamp(logfont.width * 100 / natural, 1, 4000));
   }
   out = font;
@@ -265,7 +268,8 @@ int Format(QPainter* painter, const QFont& font, std::u16string_view s, Rect& re
 
   if (painter) {
     painter->save();
-    if (!(format & DT_NOCLIP)) painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::IntersectClip);
+    if (!(format & DT_NOCLIP))
+      painter->setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::IntersectClip);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       int x = rect.left;
       if (format & DT_CENTER)

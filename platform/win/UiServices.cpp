@@ -17,10 +17,8 @@ class StandInUi : public UiServices {
     std::fprintf(stderr, "%s\n", WideToUtf8(request.text).c_str());
     switch (request.flags & MB_TYPEMASK) {
       case MB_YESNO:
-      case MB_YESNOCANCEL:
-        return IDYES;
-      default:
-        return IDOK;
+      case MB_YESNOCANCEL: return IDYES;
+      default: return IDOK;
     }
   }
   void Beep(std::uint32_t) override {}

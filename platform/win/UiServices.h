@@ -58,7 +58,7 @@ struct OpenFileRequest {
   // Pairs of description and patterns, each followed by '|', ending with an extra '|':
   // "Titles (*.qzt)|*.qzt|All files (*.*)|*.*||". Several patterns are separated by ';'.
   std::u16string filter;
-  std::string folder;      // UTF-8; empty: the current folder
+  std::string folder;  // UTF-8; empty: the current folder
 };
 
 class UiServices {

@@ -12,8 +12,8 @@ std::int64_t VirtualClock::StartMs() const {
   using namespace std::chrono;
   const sys_days start_day = year_month_day{year{start_.year}, month{static_cast<unsigned>(start_.month)},
                                             day{static_cast<unsigned>(start_.day)}};
-  const milliseconds start_time = hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} +
-                                  milliseconds{start_.millisecond};
+  const milliseconds start_time =
+      hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} + milliseconds{start_.millisecond};
   return (start_day.time_since_epoch() + start_time).count();
 }
 

@@ -12,17 +12,17 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
-#include <QImage>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
@@ -46,8 +46,10 @@ std::vector<WindowHandle> g_top_order;
 
 void RaiseTopLevel(WindowHandle handle, bool to_top) {
   std::erase(g_top_order, handle);
-  if (to_top) g_top_order.push_back(handle);
-  else g_top_order.insert(g_top_order.begin(), handle);
+  if (to_top)
+    g_top_order.push_back(handle);
+  else
+    g_top_order.insert(g_top_order.begin(), handle);
   std::stable_partition(g_top_order.begin(), g_top_order.end(), [](WindowHandle h) {
     const Window* window = Window::FromHandle(h);
     return !window || !(window->IsTopMostWindow());
@@ -116,16 +118,10 @@ class WindowWidget : public QWidget {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-        QueueMouse(*static_cast<QMouseEvent*>(event));
-        return true;
-      case QEvent::Wheel:
-        QueueWheel(*static_cast<QWheelEvent*>(event));
-        return true;
+      case QEvent::MouseButtonDblClick: QueueMouse(*static_cast<QMouseEvent*>(event)); return true;
+      case QEvent::Wheel: QueueWheel(*static_cast<QWheelEvent*>(event)); return true;
       case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        QueueKey(*static_cast<QKeyEvent*>(event));
-        return true;
+      case QEvent::KeyRelease: QueueKey(*static_cast<QKeyEvent*>(event)); return true;
       case QEvent::ShortcutOverride:
         // Every key reaches the window, as on the platform; nothing is a Qt shortcut.
         event->accept();
@@ -142,8 +138,7 @@ class WindowWidget : public QWidget {
         // The user or the desktop moved or resized a top-level window.
         if (event->spontaneous() && isWindow()) detail::WindowAccess::GeometryChanged(*owner_);
         return QWidget::event(event);
-      default:
-        return QWidget::event(event);
+      default: return QWidget::event(event);
     }
   }
 
@@ -163,9 +158,7 @@ class WindowWidget : public QWidget {
         if (middle) return;
         item.kind = right ? InputKind::RButtonDblClk : InputKind::LButtonDblClk;
         break;
-      default:
-        item.kind = InputKind::MouseMove;
-        break;
+      default: item.kind = InputKind::MouseMove; break;
     }
     const QPoint local = event.position().toPoint();
     const QPoint global = event.globalPosition().toPoint();
@@ -240,12 +233,8 @@ bool Window::Create(const WindowParams& params) {
   QWidget* parent_widget = params.parent ? params.parent->impl_->widget.data() : nullptr;
   Qt::WindowFlags flags;
   switch (params.kind) {
-    case WindowKind::Child:
-      flags = Qt::Widget;
-      break;
-    case WindowKind::Popup:
-      flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-      break;
+    case WindowKind::Child: flags = Qt::Widget; break;
+    case WindowKind::Popup: flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus; break;
     case WindowKind::Frame:
       if (params.style & WS_NO_CAPTION) {
         flags = Qt::Window | Qt::FramelessWindowHint;
@@ -273,8 +262,10 @@ bool Window::Create(const WindowParams& params) {
   widget->setMouseTracking(true);
   widget->setFocusPolicy((params.style & WS_TAKES_FOCUS) ? Qt::StrongFocus : Qt::NoFocus);
   if (params.kind == WindowKind::Popup) widget->setAttribute(Qt::WA_ShowWithoutActivating);
-  if (params.kind != WindowKind::Child) widget->setWindowTitle(ToQString(params.caption));
-  else widget->setAccessibleName(ToQString(params.caption));
+  if (params.kind != WindowKind::Child)
+    widget->setWindowTitle(ToQString(params.caption));
+  else
+    widget->setAccessibleName(ToQString(params.caption));
   widget->setGeometry(params.rect.left, params.rect.top, params.rect.Width(), params.rect.Height());
   if (params.kind == WindowKind::Frame && !(params.style & WS_SIZING_BORDER)) {
     widget->setFixedSize(params.rect.Width(), params.rect.Height());
@@ -341,8 +332,10 @@ std::u16string Window::Caption() const {
 void Window::SetCaption(const std::u16string& caption) {
   if (!IsCreated()) return;
   QWidget* widget = impl_->widget;
-  if (widget->isWindow()) widget->setWindowTitle(ToQString(caption));
-  else widget->setAccessibleName(ToQString(caption));
+  if (widget->isWindow())
+    widget->setWindowTitle(ToQString(caption));
+  else
+    widget->setAccessibleName(ToQString(caption));
 }
 
 Window* Window::Parent() const {
@@ -416,7 +409,9 @@ void Window::Move(const Rect& rect) {
   if (resized && IsCreated()) OnSize(size);
 }
 
-void Window::SetPosition(Point position) { Move(Rect::FromSize(position.x, position.y, impl_->size.cx, impl_->size.cy)); }
+void Window::SetPosition(Point position) {
+  Move(Rect::FromSize(position.x, position.y, impl_->size.cx, impl_->size.cy));
+}
 
 void Window::SetSize(Size size) { Move(Rect::FromSize(impl_->position.x, impl_->position.y, size.cx, size.cy)); }
 
@@ -453,8 +448,10 @@ void Window::SetTopMost(bool top_most) {
   QWidget* widget = impl_->widget;
   const bool shown = widget->isVisible();
   widget->setWindowFlag(Qt::WindowStaysOnTopHint, top_most);
-  if (top_most) impl_->style |= WS_TOPMOST_WINDOW;
-  else impl_->style &= ~std::uint32_t{WS_TOPMOST_WINDOW};
+  if (top_most)
+    impl_->style |= WS_TOPMOST_WINDOW;
+  else
+    impl_->style &= ~std::uint32_t{WS_TOPMOST_WINDOW};
   RaiseTopLevel(handle_, true);
   if (shown) widget->show();
 }
@@ -623,15 +620,9 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   if (item.kind >= InputKind::KeyDown) {
     if (!target->IsEnabled()) return;
     switch (item.kind) {
-      case InputKind::KeyDown:
-        target->OnKeyDown(item.key);
-        break;
-      case InputKind::KeyUp:
-        target->OnKeyUp(item.key);
-        break;
-      default:
-        target->OnChar(item.key);
-        break;
+      case InputKind::KeyDown: target->OnKeyDown(item.key); break;
+      case InputKind::KeyUp: target->OnKeyUp(item.key); break;
+      default: target->OnChar(item.key); break;
     }
     return;
   }

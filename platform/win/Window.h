@@ -49,15 +49,15 @@ enum WindowStyle : std::uint32_t {
 
 struct WindowParams {
   WindowKind kind = WindowKind::Child;
-  Window* parent = nullptr;     // required for child windows; the owner of a top-level window
-  std::u16string class_name;    // found again by FindTopLevelWindow
+  Window* parent = nullptr;   // required for child windows; the owner of a top-level window
+  std::u16string class_name;  // found again by FindTopLevelWindow
   std::u16string caption;
   // The client area: in the parent's client coordinates for a child, on the screen for a
   // top-level window.
   Rect rect;
-  std::uint32_t style = 0;      // WindowStyle bits
+  std::uint32_t style = 0;  // WindowStyle bits
   int control_id = 0;
-  bool visible = false;         // top-level windows are always created hidden
+  bool visible = false;  // top-level windows are always created hidden
 };
 
 class Window {
@@ -114,7 +114,7 @@ class Window {
   bool IsShown() const;    // visible together with all its ancestors
   void Enable(bool enable);
   bool IsEnabled() const;
-  void Activate();         // brings a top-level window to the front and gives it the focus
+  void Activate();  // brings a top-level window to the front and gives it the focus
 
   // Focus and capture. Handlers run at once (the losing window first).
   void SetFocus();

@@ -123,8 +123,8 @@ class BitmapFunctions : public ImageLeakCheck {
   void SetUp() override {
     ImageLeakCheck::SetUp();
     gHost = &host_;
-    const ImageBitmapCallbacks callbacks{sizeof(ImageBitmapCallbacks), QuerySize, ReadBits, FromDib, Create, SetBits,
-                                         Delete};
+    const ImageBitmapCallbacks callbacks{
+        sizeof(ImageBitmapCallbacks), QuerySize, ReadBits, FromDib, Create, SetBits, Delete};
     ImageSetBitmapCallbacks(&callbacks);
   }
   void TearDown() override {
@@ -165,7 +165,8 @@ TEST_F(BitmapFunctions, ConvertBitmapBitsKeepsEveryDepth) {
       for (int row = 0; row < height; ++row) {
         const int stored = sign > 0 ? row : height - 1 - row;
         for (int x = 0; x < width; ++x)
-          EXPECT_EQ(GetPixel(packed + IMAGELIB_DIB_BITS_OFFSET, width, bits, x, row), value(x, stored)) << x << "," << row;
+          EXPECT_EQ(GetPixel(packed + IMAGELIB_DIB_BITS_OFFSET, width, bits, x, row), value(x, stored))
+              << x << "," << row;
       }
       if (bits <= 8) {
         EXPECT_EQ(std::memcmp(packed + 40, &dib.info.bmiColors[0], 4 * size_t(1 << bits)), 0);
@@ -245,9 +246,14 @@ TEST_F(BitmapFunctions, BadInputsAnswerFailure) {
     int32_t answer;  // of ConvertBitmapBits: 1 when the load ran (and failed), 0 when it could not start
   };
   const Case cases[] = {
-      {"zero width", 0, 4, 8, 1},        {"zero height", 4, 0, 8, 1},          {"negative width", -4, 4, 8, 1},
-      {"depth 7", 4, 4, 7, 1},           {"depth 32", 4, 4, 32, 1},            {"depth 0", 4, 4, 0, 1},
-      {"huge", 0x7FFFFFFF, 0x7FFFFFFF, 24, 0}, {"huge depth", 0x10000, 0x10000, 0xFFFF, 0},
+      {"zero width", 0, 4, 8, 1},
+      {"zero height", 4, 0, 8, 1},
+      {"negative width", -4, 4, 8, 1},
+      {"depth 7", 4, 4, 7, 1},
+      {"depth 32", 4, 4, 32, 1},
+      {"depth 0", 4, 4, 0, 1},
+      {"huge", 0x7FFFFFFF, 0x7FFFFFFF, 24, 0},
+      {"huge depth", 0x10000, 0x10000, 0xFFFF, 0},
       {"most negative height", 4, INT32_MIN, 8, 0},
   };
   const Bytes bits(64, 0);
@@ -305,7 +311,8 @@ TEST_F(BitmapFunctions, ConvertBitmapImageHandsTheResultToTheHost) {
 // entry in the image and is set in the mask; mask rows run top-down, padded to the host's row size.
 TEST_F(BitmapFunctions, MaskOfATransparentIndex) {
   CallerDib dib = MakeDib(10, 3, 8, {0xFFFFFF, 0x00FF00, 0x000000, 0x0000FF, 0xFF0000, 0x808080});
-  const Bytes rows[3] = {{5, 1, 5, 5, 3, 4, 5, 0, 1, 5}, {0, 5, 1, 1, 1, 1, 1, 1, 5, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 5}};
+  const Bytes rows[3] = {
+      {5, 1, 5, 5, 3, 4, 5, 0, 1, 5}, {0, 5, 1, 1, 1, 1, 1, 1, 5, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 5}};
   for (int row = 0; row < 3; ++row)
     for (int x = 0; x < 10; ++x) SetPixel(dib, x, row, rows[row][size_t(x)]);
   HBITMAP image = nullptr, mask = nullptr;
@@ -329,9 +336,9 @@ struct MaskCase {
   int bits;
   std::vector<uint32_t> colours;
   int32_t index;
-  std::vector<uint32_t> pixels;   // 4 x 2, bottom row first
-  std::vector<uint32_t> image;    // the image's pixels afterwards
-  Bytes mask;                     // the mask, top row first, rows of 4 bytes
+  std::vector<uint32_t> pixels;  // 4 x 2, bottom row first
+  std::vector<uint32_t> image;   // the image's pixels afterwards
+  Bytes mask;                    // the mask, top row first, rows of 4 bytes
 };
 
 TEST_F(BitmapFunctions, MaskCases) {
@@ -340,17 +347,48 @@ TEST_F(BitmapFunctions, MaskCases) {
   for (uint32_t i = 0; i < 256; ++i) noBlack.push_back(0xFF0000 | i);
   const MaskCase cases[] = {
       // Without an index the bottom-left pixel's colour is transparent; true colour becomes 0.
-      {"24 bits, bottom-left", 24, {}, -1, {0x102030, 0xFFFFFF, 0x102030, 1, 0x102030, 0, 0x102031, 0x102030},
-       {0, 0xFFFFFF, 0, 1, 0, 0, 0x102031, 0}, {0x90, 0, 0, 0, 0xA0, 0, 0, 0}},
+      {"24 bits, bottom-left",
+       24,
+       {},
+       -1,
+       {0x102030, 0xFFFFFF, 0x102030, 1, 0x102030, 0, 0x102031, 0x102030},
+       {0, 0xFFFFFF, 0, 1, 0, 0, 0x102031, 0},
+       {0x90, 0, 0, 0, 0xA0, 0, 0, 0}},
       // At 24 bits an index is no colour: the bottom-left pixel still decides.
-      {"24 bits ignore index", 24, {}, 3, {7, 3, 3, 7, 3, 7, 7, 7}, {0, 3, 3, 0, 3, 0, 0, 0}, {0x70, 0, 0, 0, 0x90, 0, 0, 0}},
-      {"8 bits, no black entry", 8, noBlack, -1, {1, 2, 1, 0, 0, 0, 0, 1}, {255, 2, 255, 0, 0, 0, 0, 255},
+      {"24 bits ignore index",
+       24,
+       {},
+       3,
+       {7, 3, 3, 7, 3, 7, 7, 7},
+       {0, 3, 3, 0, 3, 0, 0, 0},
+       {0x70, 0, 0, 0, 0x90, 0, 0, 0}},
+      {"8 bits, no black entry",
+       8,
+       noBlack,
+       -1,
+       {1, 2, 1, 0, 0, 0, 0, 1},
+       {255, 2, 255, 0, 0, 0, 0, 255},
        {0x10, 0, 0, 0, 0xA0, 0, 0, 0}},
-      {"4 bits, index", 4, {0x0000FF, 0x000000, 0x00FF00, 0xFF0000}, 2, {2, 3, 2, 0, 1, 2, 2, 2},
-       {1, 3, 1, 0, 1, 1, 1, 1}, {0x70, 0, 0, 0, 0xA0, 0, 0, 0}},
-      {"1 bit, index", 1, {0xFFFFFF, 0x000000}, 0, {0, 1, 1, 0, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+      {"4 bits, index",
+       4,
+       {0x0000FF, 0x000000, 0x00FF00, 0xFF0000},
+       2,
+       {2, 3, 2, 0, 1, 2, 2, 2},
+       {1, 3, 1, 0, 1, 1, 1, 1},
+       {0x70, 0, 0, 0, 0xA0, 0, 0, 0}},
+      {"1 bit, index",
+       1,
+       {0xFFFFFF, 0x000000},
+       0,
+       {0, 1, 1, 0, 1, 1, 0, 1},
+       {1, 1, 1, 1, 1, 1, 1, 1},
        {0x20, 0, 0, 0, 0x90, 0, 0, 0}},
-      {"index outside the depth", 4, {0x000000, 0xFFFFFF}, 300, {0, 1, 0, 1, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 1, 1, 1},
+      {"index outside the depth",
+       4,
+       {0x000000, 0xFFFFFF},
+       300,
+       {0, 1, 0, 1, 1, 1, 1, 1},
+       {0, 1, 0, 1, 1, 1, 1, 1},
        {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const MaskCase& c : cases) {
@@ -360,7 +398,8 @@ TEST_F(BitmapFunctions, MaskCases) {
     HBITMAP image = nullptr, mask = nullptr;
     ASSERT_EQ(CreateAnimationMaskImage(&image, &mask, c.index, nullptr, &dib.info, dib.bits.data(), nullptr), 1);
     EXPECT_EQ(Of(mask).bits, c.mask);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(GetPixel(Of(image).bits.data(), 4, c.bits, i % 4, i / 4), c.image[size_t(i)]) << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(GetPixel(Of(image).bits.data(), 4, c.bits, i % 4, i / 4), c.image[size_t(i)]) << i;
     Delete(image);
     Delete(mask);
   }

@@ -16,8 +16,8 @@ struct CorpusCase {
 
 // Files written by ImageMagick, compared with ImageMagick's own decoding of them.
 TEST_F(BmpReader, CorpusMatchesReferenceDecoding) {
-  const CorpusCase cases[] = {{"bits1", 1}, {"bits4", 4},  {"bits8", 8},  {"bits24", 24},
-                              {"rle8", 8},  {"core8", 8},  {"core24", 24}};
+  const CorpusCase cases[] = {{"bits1", 1}, {"bits4", 4}, {"bits8", 8},  {"bits24", 24},
+                              {"rle8", 8},  {"core8", 8}, {"core24", 24}};
   for (const CorpusCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::u16string path = ToU16(Fixture(std::string(c.name) + ".bmp"));
@@ -83,8 +83,11 @@ TEST_F(BmpReader, SizesBeyondTheLimitAnswerNoMemory) {
   for (auto [width, height, bits] : {std::tuple{100000, 100000, 24}, std::tuple{65536, 65536, 8},
                                      std::tuple{INT_MAX, 2, 1}, std::tuple{2, INT_MAX, 1}}) {
     Result result;
-    EXPECT_EQ(LoadBytes(MakeBmp({.width = width, .height = height, .bits = static_cast<uint16_t>(bits),
-                                 .colours = Ramp(bits <= 8 ? 1 << bits : 0), .data = Bytes(4)}),
+    EXPECT_EQ(LoadBytes(MakeBmp({.width = width,
+                                 .height = height,
+                                 .bits = static_cast<uint16_t>(bits),
+                                 .colours = Ramp(bits <= 8 ? 1 << bits : 0),
+                                 .data = Bytes(4)}),
                         result),
               IMAGE_NO_MEMORY)
         << width << " x " << height;
@@ -103,14 +106,14 @@ TEST_F(BmpReader, Rle4RunsAbsoluteRunsDeltasAndEnd) {
                       0x02, 0xFF,                          // 15 15
                       0x00, 0x01};                         // end of bitmap
   Result result;
-  ASSERT_EQ(LoadBytes(MakeBmp({.width = 6, .height = 3, .bits = 4, .compression = 2, .colours = Ramp(16),
-                               .data = data}),
-                      result),
-            IMAGE_FINISHED);
+  ASSERT_EQ(
+      LoadBytes(MakeBmp({.width = 6, .height = 3, .bits = 4, .compression = 2, .colours = Ramp(16), .data = data}),
+                result),
+      IMAGE_FINISHED);
   EXPECT_EQ(HeaderOf(result.dib).biBitCount, 4);
   const Bytes expected = {0, 0, 15, 15, 0, 0,  // top row first
-                          3, 4, 5, 6, 7, 8,  //
-                          1, 2, 1, 2, 1, 2};
+                          3, 4, 5,  6,  7, 8,  //
+                          1, 2, 1,  2,  1, 2};
   EXPECT_EQ(DibIndices(result.dib), expected);
 }
 
@@ -124,9 +127,9 @@ TEST_F(BmpReader, Rle8EndOfBitmapLeavesTheRemainingRowsZero) {
   Bytes data = Rle8Rows(3, 5, 7);
   data.insert(data.end(), {0, 1});
   Result result;
-  ASSERT_EQ(LoadBytes(MakeBmp({.width = 5, .height = 10, .compression = 1, .colours = Ramp(256), .data = data}),
-                      result),
-            IMAGE_FINISHED);
+  ASSERT_EQ(
+      LoadBytes(MakeBmp({.width = 5, .height = 10, .compression = 1, .colours = Ramp(256), .data = data}), result),
+      IMAGE_FINISHED);
   const Bytes indices = DibIndices(result.dib);
   for (int row = 0; row < 10; ++row) {  // row counted from the top
     const int fileRow = 9 - row;
@@ -140,8 +143,7 @@ TEST_F(BmpReader, Rle8AbsoluteRunsArePaddedOnlyWhenOdd) {
                       0x00, 0x04, 20, 21, 22, 23,    // four literals, no pad
                       0x00, 0x01};
   Result result;
-  ASSERT_EQ(LoadBytes(MakeBmp({.width = 4, .height = 2, .compression = 1, .colours = Ramp(256), .data = data}),
-                      result),
+  ASSERT_EQ(LoadBytes(MakeBmp({.width = 4, .height = 2, .compression = 1, .colours = Ramp(256), .data = data}), result),
             IMAGE_FINISHED);
   const Bytes expected = {20, 21, 22, 23, 10, 11, 12, 0};
   EXPECT_EQ(DibIndices(result.dib), expected);
@@ -151,17 +153,21 @@ TEST_F(BmpReader, Rle8AbsoluteRunsArePaddedOnlyWhenOdd) {
 // rows are used up by deltas, or runs overflow the row.
 TEST_F(BmpReader, RunLengthDataWithoutAnEndStillFinish) {
   const Bytes cases[] = {
-      {0x04, 0x09},                                       // data end after one run
+      {0x04, 0x09},                                      // data end after one run
       {0x00, 0x02, 0x00, 0xFF, 0x00, 0x02, 0x00, 0xFF},  // deltas far past the last row
-      Bytes(4000, 0xFF),                                  // runs of 255 pixels on one row, no line ends
+      Bytes(4000, 0xFF),                                 // runs of 255 pixels on one row, no line ends
       {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x05},  // line ends past the rows
   };
   for (uint32_t compression : {1u, 2u}) {
     for (const Bytes& data : cases) {
       Result result;
       const uint16_t bits = compression == 1 ? 8 : 4;
-      EXPECT_EQ(LoadBytes(MakeBmp({.width = 4, .height = 3, .bits = bits, .compression = compression,
-                                   .colours = Ramp(1 << bits), .data = data}),
+      EXPECT_EQ(LoadBytes(MakeBmp({.width = 4,
+                                   .height = 3,
+                                   .bits = bits,
+                                   .compression = compression,
+                                   .colours = Ramp(1 << bits),
+                                   .data = data}),
                           result),
                 IMAGE_FINISHED);
     }
@@ -186,7 +192,8 @@ TEST_F(BmpReader, TopDownRowsAreTurnedOver) {
 }
 
 TEST_F(BmpReader, Os2BitmapArrayIsReadFromItsFirstBitmap) {
-  Bytes inner = MakeBmp({.headerSize = 12, .width = 2, .height = 2, .colours = Ramp(256), .data = {1, 2, 0, 0, 3, 4, 0, 0}});
+  Bytes inner =
+      MakeBmp({.headerSize = 12, .width = 2, .height = 2, .colours = Ramp(256), .data = {1, 2, 0, 0, 3, 4, 0, 0}});
   // The bits offset of a bitmap inside an array counts from the start of the array.
   const uint32_t offset = inner[10] | (inner[11] << 8);
   inner[10] = uint8_t(offset + 14);
@@ -203,9 +210,9 @@ TEST_F(BmpReader, ColoursUsedLimitsThePaletteRead) {
   const Bytes pixels = {5, 20, 0, 0};
   {
     Result result;
-    ASSERT_EQ(LoadBytes(MakeBmp({.width = 2, .height = 1, .coloursUsed = 16, .colours = Ramp(16), .data = pixels}),
-                        result),
-              IMAGE_FINISHED);
+    ASSERT_EQ(
+        LoadBytes(MakeBmp({.width = 2, .height = 1, .coloursUsed = 16, .colours = Ramp(16), .data = pixels}), result),
+        IMAGE_FINISHED);
     EXPECT_EQ(DibToRgb(result.dib), (Bytes{5, 10, 15, 0, 0, 0}));  // entry 20 stays black
   }
   {

@@ -19,8 +19,8 @@ TEST_F(ColourReduction, Nearest16WeighsTheGreys) {
     int expected;
   };
   const Case cases[] = {
-      {130, 130, 130, 0, 7},    {130, 130, 130, 0x80, 7}, {170, 170, 170, 0, 8}, {170, 170, 170, 0x80, 8},
-      {100, 100, 100, 0, 3},    {100, 100, 100, 0x80, 7}, {0, 0, 0, 0, 0},       {0, 0, 0, 0x40, 1},
+      {130, 130, 130, 0, 7},     {130, 130, 130, 0x80, 7}, {170, 170, 170, 0, 8}, {170, 170, 170, 0x80, 8},
+      {100, 100, 100, 0, 3},     {100, 100, 100, 0x80, 7}, {0, 0, 0, 0, 0},       {0, 0, 0, 0x40, 1},
       {255, 255, 255, 0x40, 15}, {250, 5, 5, 0, 9},
   };
   for (const Case& c : cases)
@@ -72,8 +72,10 @@ TEST_F(ColourReduction, SeededReductionIsRepeatable) {
     Result result;
     uint32_t options = IMAGE_OPT_REDUCE;
     ASSERT_EQ(LoadBytes(ReadFileBytes(Fixture("bits24.bmp")), result, &options), IMAGE_FINISHED);
-    if (run == 0) first = DibIndices(result.dib);
-    else EXPECT_EQ(DibIndices(result.dib), first);
+    if (run == 0)
+      first = DibIndices(result.dib);
+    else
+      EXPECT_EQ(DibIndices(result.dib), first);
   }
 }
 

@@ -12,9 +12,9 @@ class FormatTable : public ImageLeakCheck {};
 
 TEST_F(FormatTable, ValidImageFileGoesByExtension) {
   const std::pair<const char16_t*, int32_t> cases[] = {
-      {u"photo.JPEG", 1},      {u"scan.tif", 1},        {u"run.rl8", 1},    {u"C:\\pictures\\anim.gif", 1},
-      {u"x.Bmp", 1},           {u"noextension", 0},     {u"anim.gif.txt", 0}, {u"scan.tiff", 0},
-      {u"dir.gif\\file", 0},   {u"dir.d/file", 0},      {u"trailing.", 0},  {u"", 0},
+      {u"photo.JPEG", 1},    {u"scan.tif", 1},    {u"run.rl8", 1},      {u"C:\\pictures\\anim.gif", 1},
+      {u"x.Bmp", 1},         {u"noextension", 0}, {u"anim.gif.txt", 0}, {u"scan.tiff", 0},
+      {u"dir.gif\\file", 0}, {u"dir.d/file", 0},  {u"trailing.", 0},    {u"", 0},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(ValidImageFile(name), expected);
   EXPECT_EQ(ValidImageFile(nullptr), 0);

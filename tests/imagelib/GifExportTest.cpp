@@ -33,8 +33,8 @@ TEST_F(GifExportTest, AnimatedFramesRoundTripThroughGiflibAndOurReader) {
 
     // The loop extension directly follows the global colour table, or is not there at all.
     const Bytes file = imagetest::ReadFileBytes(path);
-    const Bytes loopBlock = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1,
-                             uint8_t(loop), 0, 0};
+    const Bytes loopBlock = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S',           'C', 'A', 'P',
+                             'E',  '2',  '.',  '0', 3,   1,   uint8_t(loop), 0,   0};
     ASSERT_GT(file.size(), 13u + 768u + 19u);
     EXPECT_EQ(file[10], 0xF7) << "global table of 256 colours";
     EXPECT_EQ(Bytes(file.begin() + 781, file.begin() + 800) == loopBlock, loop >= 0);
@@ -186,8 +186,10 @@ TEST_F(GifExportTest, ButtonStatesEndAtTheFirstMissingOne) {
     bool pressed, rollover;
     int images;
   };
-  const Case cases[] = {{"all three", true, true, 3}, {"normal and pressed", true, false, 2},
-                        {"no pressed state", false, true, 1}, {"normal only", false, false, 1}};
+  const Case cases[] = {{"all three", true, true, 3},
+                        {"normal and pressed", true, false, 2},
+                        {"no pressed state", false, true, 1},
+                        {"normal only", false, false, 1}};
   const std::string path = TempPath("button.gif");
   const HPALETTE palette = reinterpret_cast<HPALETTE>(uintptr_t{0x1234});
   for (const Case& c : cases) {
@@ -264,15 +266,13 @@ TEST_F(GifExportTest, ButtonRefusalsWriteNothing) {
   EXPECT_EQ(CreateGIFButtonFromBitmaps(nullptr, normal.bitmap.Handle(), nullptr, nullptr, U16(path).c_str(), nullptr,
                                        nullptr),
             IMAGE_NO_MEMORY);
-  EXPECT_EQ(CreateGIFFromBitmap(wide.bitmap.Handle(), nullptr, U16(path).c_str(), nullptr, nullptr),
-            IMAGE_UNSUPPORTED);
-  EXPECT_EQ(CreateGIFButtonFromBitmaps(normal.bitmap.Handle(), unreadable.Handle(), nullptr, nullptr,
-                                       U16(path).c_str(), nullptr, nullptr),
+  EXPECT_EQ(CreateGIFFromBitmap(wide.bitmap.Handle(), nullptr, U16(path).c_str(), nullptr, nullptr), IMAGE_UNSUPPORTED);
+  EXPECT_EQ(CreateGIFButtonFromBitmaps(normal.bitmap.Handle(), unreadable.Handle(), nullptr, nullptr, U16(path).c_str(),
+                                       nullptr, nullptr),
             IMAGE_NO_MEMORY);
   EXPECT_FALSE(std::filesystem::exists(path));
   ImageSetBitmapCallbacks(nullptr);
-  EXPECT_EQ(CreateGIFFromBitmap(normal.bitmap.Handle(), nullptr, U16(path).c_str(), nullptr, nullptr),
-            IMAGE_NO_MEMORY);
+  EXPECT_EQ(CreateGIFFromBitmap(normal.bitmap.Handle(), nullptr, U16(path).c_str(), nullptr, nullptr), IMAGE_NO_MEMORY);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

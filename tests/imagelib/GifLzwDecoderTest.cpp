@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"random8", 8, false, 30000, false, 333},
                       // 12-bit codes with a full table until the end: a deferred clear.
                       RoundTrip{"deferred8", 8, false, 30000, true, 4096},
-                      RoundTrip{"deferred2", 2, false, 40000, true, 9},
-                      RoundTrip{"runs2", 2, true, 20000, false, 5}, RoundTrip{"runs8", 8, true, 60000, false, 1000},
-                      RoundTrip{"runsDeferred", 4, true, 60000, true, 3},
-                      RoundTrip{"nine", 9, false, 5000, false, 50}, RoundTrip{"single", 8, false, 1, false, 4}),
+                      RoundTrip{"deferred2", 2, false, 40000, true, 9}, RoundTrip{"runs2", 2, true, 20000, false, 5},
+                      RoundTrip{"runs8", 8, true, 60000, false, 1000},
+                      RoundTrip{"runsDeferred", 4, true, 60000, true, 3}, RoundTrip{"nine", 9, false, 5000, false, 50},
+                      RoundTrip{"single", 8, false, 1, false, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifLzwDecoder, RefusesMinimumCodeSizesOutsideTwoToNine) {

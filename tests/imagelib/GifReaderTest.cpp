@@ -361,8 +361,8 @@ TEST_F(GifReader, AnimationGivesRecordsInFileOrder) {
   colours[0] = {10, 20, 30};
   GifBuilder builder(12, 8, colours, 0);
   builder.Loop(2);
-  for (int i = 0; i < 3; ++i) builder.Control(static_cast<uint8_t>(i == 1 ? 0x09 : 0x04), 10 * (i + 1), 1)
-                                  .Image(Pattern(4 + i, 3, 4, i, i));
+  for (int i = 0; i < 3; ++i)
+    builder.Control(static_cast<uint8_t>(i == 1 ? 0x09 : 0x04), 10 * (i + 1), 1).Image(Pattern(4 + i, 3, 4, i, i));
   builder.Extension(0xFE, Bytes{'h', 'i'}).Trailer();
   Animation animation;
   ASSERT_EQ(animation.Load(builder.Data(), 0), IMAGE_FINISHED);
@@ -477,8 +477,8 @@ class TempFile {
   explicit TempFile(const Bytes& data) {
     static int counter = 0;
     path_ = std::filesystem::temp_directory_path() / ("gif_count_" + std::to_string(++counter) + ".gif");
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                 static_cast<std::streamsize>(data.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   }
   ~TempFile() { std::filesystem::remove(path_); }
   std::u16string Name() const { return imagetest::ToU16(path_.string()); }
@@ -491,7 +491,11 @@ TEST_F(GifReader, CountFrames) {
   GifBuilder three(4, 4, Greys(4));
   ImageSpec local = Pattern(2, 2, 4);
   local.local = Greys(4, 20);
-  three.Image(Pattern(4, 4, 4)).Extension(0xFE, Bytes{0x2C, 0x3B}).Image(local).Control(0, 5, 0).Image(Pattern(3, 3, 4));
+  three.Image(Pattern(4, 4, 4))
+      .Extension(0xFE, Bytes{0x2C, 0x3B})
+      .Image(local)
+      .Control(0, 5, 0)
+      .Image(Pattern(3, 3, 4));
   Bytes withTrailer = three.Data();
   withTrailer.push_back(0x3B);
   Bytes wrong = withTrailer;

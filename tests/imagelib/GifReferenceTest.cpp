@@ -106,8 +106,8 @@ class Reference {
     width = gif_->SWidth;
     height = gif_->SHeight;
     const ColorMapObject* map = MapOf(0);
-    const GifColorType bg = gif_->SBackGroundColor < map->ColorCount ? map->Colors[gif_->SBackGroundColor]
-                                                                     : GifColorType{128, 128, 128};
+    const GifColorType bg =
+        gif_->SBackGroundColor < map->ColorCount ? map->Colors[gif_->SBackGroundColor] : GifColorType{128, 128, 128};
     Bytes rgb;
     for (int i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {bg.Red, bg.Green, bg.Blue});
     for (int y = 0; y < d.Height; ++y)
@@ -234,13 +234,15 @@ TEST_P(GifReference, AnimationFramesMatchGiflib) {
     }
     EXPECT_EQ(frame, reference.Frames());
     // Each frame's graphic control record comes before it, with giflib's values.
-    const auto controls = std::count_if(records.list.begin(), records.list.end(), [](const auto& r) { return r.kind == 249; });
+    const auto controls =
+        std::count_if(records.list.begin(), records.list.end(), [](const auto& r) { return r.kind == 249; });
     int expectedControls = 0;
     for (int i = 0; i < reference.Frames(); ++i) {
       const GraphicsControlBlock gcb = reference.Control(i);
       const SavedImage& image = reference.Gif().SavedImages[i];
       bool has = false;
-      for (int e = 0; e < image.ExtensionBlockCount; ++e) has |= image.ExtensionBlocks[e].Function == GRAPHICS_EXT_FUNC_CODE;
+      for (int e = 0; e < image.ExtensionBlockCount; ++e)
+        has |= image.ExtensionBlocks[e].Function == GRAPHICS_EXT_FUNC_CODE;
       if (!has) continue;
       ++expectedControls;
       // The control record between the previous image record and this one.
@@ -289,7 +291,8 @@ TEST_F(ImageLeakCheck, GifFixtureLoopCounts) {
                                     &canvas.palette, &records.block, &options),
               IMAGE_FINISHED);
     records.Read();
-    const auto loop = std::find_if(records.list.begin(), records.list.end(), [](const auto& r) { return r.kind == 255; });
+    const auto loop =
+        std::find_if(records.list.begin(), records.list.end(), [](const auto& r) { return r.kind == 255; });
     ASSERT_NE(loop, records.list.end());
     EXPECT_EQ(loop->loopCount, count);
   }

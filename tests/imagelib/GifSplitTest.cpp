@@ -124,9 +124,7 @@ TEST_F(GifSplitTest, LaterPartsAreNumberedAndTheBlocksBeforeEachImageTravelWithI
   }();
   file.insert(file.begin() + long(secondControl), {0x00, 0x00});
   const std::string source = folder_ + "/anim.gif";
-  {
-    std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
-  }
+  { std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size())); }
   int32_t count = 0;
   ASSERT_EQ(Split(source, "f", -1, count), 1);
   EXPECT_EQ(count, 5);

@@ -148,7 +148,8 @@ class GifBuilder {
     bytes_.push_back(0x2C);
     for (int v : {spec.left, spec.top, spec.width, spec.height}) imagetest::Put16(bytes_, static_cast<uint32_t>(v));
     const int localBits = spec.local.empty() ? 0 : BitsFor(spec.local.size());
-    bytes_.push_back(static_cast<uint8_t>((spec.local.empty() ? 0 : 0x80 | (localBits - 1)) | (spec.interlace ? 0x40 : 0)));
+    bytes_.push_back(
+        static_cast<uint8_t>((spec.local.empty() ? 0 : 0x80 | (localBits - 1)) | (spec.interlace ? 0x40 : 0)));
     if (!spec.local.empty()) Table(spec.local, localBits);
     const int bits = spec.local.empty() ? globalBits_ : localBits;
     const int minCode = spec.minCodeSize ? spec.minCodeSize : std::max(2, bits);

@@ -168,12 +168,12 @@ struct EncodeCase {
 };
 
 const EncodeCase kEncodeCases[] = {
-    {"Random2", Kind::Random, 2, 200, 300, true},   {"Random3", Kind::Random, 3, 200, 200, true},
-    {"Random4", Kind::Random, 4, 200, 200, true},   {"Random5", Kind::Random, 5, 200, 200, true},
-    {"Random6", Kind::Random, 6, 200, 200, true},   {"Random7", Kind::Random, 7, 200, 200, true},
-    {"Random8", Kind::Random, 8, 200, 200, true},   {"Runs2", Kind::Runs, 2, 640, 480, true},
-    {"Runs5", Kind::Runs, 5, 640, 480, true},       {"Runs8", Kind::Runs, 8, 640, 480, true},
-    {"Flat2", Kind::Flat, 2, 600, 500, true},       {"Flat8", Kind::Flat, 8, 600, 500, true},
+    {"Random2", Kind::Random, 2, 200, 300, true},    {"Random3", Kind::Random, 3, 200, 200, true},
+    {"Random4", Kind::Random, 4, 200, 200, true},    {"Random5", Kind::Random, 5, 200, 200, true},
+    {"Random6", Kind::Random, 6, 200, 200, true},    {"Random7", Kind::Random, 7, 200, 200, true},
+    {"Random8", Kind::Random, 8, 200, 200, true},    {"Runs2", Kind::Runs, 2, 640, 480, true},
+    {"Runs5", Kind::Runs, 5, 640, 480, true},        {"Runs8", Kind::Runs, 8, 640, 480, true},
+    {"Flat2", Kind::Flat, 2, 600, 500, true},        {"Flat8", Kind::Flat, 8, 600, 500, true},
     {"Repeats2", Kind::Repeats, 2, 1000, 300, true}, {"Repeats4", Kind::Repeats, 4, 1000, 300, true},
     {"Repeats8", Kind::Repeats, 8, 1000, 300, true}, {"Tiny", Kind::Random, 8, 1, 1, false},
     {"Small1Bit", Kind::Random, 2, 7, 3, false},
@@ -211,8 +211,10 @@ TEST(GifLzwEncoderCodes, FirstCodesAndStringLimit) {
   // and widens the end code to 5 bits.
   data.clear();
   ASSERT_TRUE(Unblock(Encode({0, 1, 2, 3, 0, 2, 1, 3, 1, 0, 3}, 2), data));
-  EXPECT_EQ(data, giftest::PackCodes({{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {0, 4}, {2, 4}, {1, 4}, {3, 4}, {1, 4},
-                                      {0, 4}, {3, 4}, {5, 5}}));
+  EXPECT_EQ(
+      data,
+      giftest::PackCodes(
+          {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {0, 4}, {2, 4}, {1, 4}, {3, 4}, {1, 4}, {0, 4}, {3, 4}, {5, 5}}));
 
   // A flat run: strings grow one pixel per code up to 60 pixels and then stay at 60.
   const Bytes flat(60 * 61 / 2 + 5 * 60, 0);
@@ -271,7 +273,7 @@ TEST(GifLzwEncoderCodes, AFailingSinkFailsFinish) {
 
 struct Picture {
   BITMAPINFO info{};
-  std::vector<Bytes> images;  // bottom-up DIB bits
+  std::vector<Bytes> images;   // bottom-up DIB bits
   std::vector<Bytes> indices;  // top-down, one per pixel
 };
 
@@ -296,7 +298,8 @@ Picture MakePicture(int bitsPerPixel, int width, int height, int imageCount, uin
         const uint32_t v = ((x / 9 + y / 5 + n) % 3 == 0 ? rng() : uint32_t(x / 17 + y / 11)) % (1u << bitsPerPixel);
         idx.push_back(uint8_t(v));
         if (bitsPerPixel == 8) row[x] = uint8_t(v);
-        if (bitsPerPixel == 4) row[x / 2] = uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | v << 4 : (row[x / 2] & 0xF0) | v);
+        if (bitsPerPixel == 4)
+          row[x / 2] = uint8_t(x % 2 == 0 ? (row[x / 2] & 0x0F) | v << 4 : (row[x / 2] & 0xF0) | v);
         if (bitsPerPixel == 1) row[x / 8] = uint8_t((row[x / 8] & ~(0x80 >> x % 8)) | v << (7 - x % 8));
       }
     }
@@ -322,7 +325,7 @@ struct WriteCase {
 
 TEST_F(GifWriterTest, ReadsBackTheSamePixelsWithOurReaderAndGiflib) {
   const WriteCase cases[] = {
-      {1, 37, 23, 1, -1}, {1, 64, 64, 2, 1},  {4, 33, 41, 1, 15},  {4, 1, 1, 1, -1},
+      {1, 37, 23, 1, -1}, {1, 64, 64, 2, 1},    {4, 33, 41, 1, 15},    {4, 1, 1, 1, -1},
       {8, 101, 77, 1, 0}, {8, 700, 450, 3, -1}, {8, 65535, 1, 1, 200}, {4, 1, 2000, 1, -1},
   };
   for (const WriteCase& c : cases) {
@@ -369,8 +372,8 @@ TEST_F(GifWriterTest, RefusesWhatAGifCannotHoldAndWritesNothing) {
     int bitsPerPixel, width, height, transparent;
   };
   const Refusal refusals[] = {
-      {"24 bits", 24, 8, 8, -1},        {"16 bits", 16, 8, 8, -1},        {"too wide", 8, 65536, 1, -1},
-      {"too high", 1, 1, 65536, -1},    {"zero width", 8, 0, 4, -1},      {"top-down", 8, 4, -4, -1},
+      {"24 bits", 24, 8, 8, -1},        {"16 bits", 16, 8, 8, -1},          {"too wide", 8, 65536, 1, -1},
+      {"too high", 1, 1, 65536, -1},    {"zero width", 8, 0, 4, -1},        {"top-down", 8, 4, -4, -1},
       {"index past 1 bit", 1, 8, 8, 2}, {"index past 4 bits", 4, 8, 8, 16}, {"index past 8 bits", 8, 8, 8, 256},
       {"negative index", 8, 8, 8, -2},
   };

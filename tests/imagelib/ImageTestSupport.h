@@ -90,7 +90,9 @@ inline Bytes DibIndices(HGLOBAL dib) {
 }
 
 inline void Put16(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-inline void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+inline void Put32(Bytes& b, uint32_t v) {
+  b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 
 struct BmpSpec {
   uint32_t headerSize = 40;
@@ -144,8 +146,7 @@ inline Bytes MakeBmp(const BmpSpec& spec) {
 // Colours i -> (i, 2i, 3i) so every index is distinguishable.
 inline std::vector<RGBQUAD> Ramp(int count) {
   std::vector<RGBQUAD> colours;
-  for (int i = 0; i < count; ++i)
-    colours.push_back(RGBQUAD{uint8_t(3 * i), uint8_t(2 * i), uint8_t(i), 0});
+  for (int i = 0; i < count; ++i) colours.push_back(RGBQUAD{uint8_t(3 * i), uint8_t(2 * i), uint8_t(i), 0});
   return colours;
 }
 

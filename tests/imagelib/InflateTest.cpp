@@ -18,14 +18,13 @@ using Bytes = std::vector<uint8_t>;
 Bytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes b(n);
-  for (auto& v : b)
-    v = static_cast<uint8_t>(rng());
+  for (auto& v : b) v = static_cast<uint8_t>(rng());
   return b;
 }
 
 Bytes Text(size_t n) {
-  static const char* const kWords[] = {"the ", "learner ", "opens ", "a ", "title ", "and ", "takes ",
-                                       "each ", "question ", "page, ", "score ", "result.\n"};
+  static const char* const kWords[] = {"the ",   "learner ", "opens ",    "a ",     "title ", "and ",
+                                       "takes ", "each ",    "question ", "page, ", "score ", "result.\n"};
   std::mt19937 rng(7);
   Bytes b;
   while (b.size() < n) {
@@ -44,8 +43,7 @@ Bytes Runs(size_t n) {
     size_t period = 1 + rng() % 7;
     size_t run = 3 + rng() % 2000;
     Bytes pattern = RandomBytes(period, static_cast<uint32_t>(rng()));
-    for (size_t i = 0; i < run; ++i)
-      b.push_back(pattern[i % period]);
+    for (size_t i = 0; i < run; ++i) b.push_back(pattern[i % period]);
   }
   b.resize(n);
   return b;
@@ -54,8 +52,7 @@ Bytes Runs(size_t n) {
 // Byte frequencies halving from one value to the next, shuffled: Huffman codes up to 15 bits.
 Bytes Skewed() {
   Bytes b;
-  for (unsigned k = 0; k < 24; ++k)
-    b.insert(b.end(), std::max(1u, 400000u >> k), static_cast<uint8_t>(k * 11));
+  for (unsigned k = 0; k < 24; ++k) b.insert(b.end(), std::max(1u, 400000u >> k), static_cast<uint8_t>(k * 11));
   std::shuffle(b.begin(), b.end(), std::mt19937(9));
   return b;
 }
@@ -82,8 +79,7 @@ Bytes FilteredImage(size_t width, size_t height) {
 Bytes FarRepeats(size_t n) {
   Bytes block = RandomBytes(32000, 5);
   Bytes b;
-  while (b.size() < n)
-    b.insert(b.end(), block.begin(), block.end());
+  while (b.size() < n) b.insert(b.end(), block.begin(), block.end());
   b.resize(n);
   return b;
 }
@@ -106,8 +102,7 @@ Bytes Deflate(const Bytes& data, int level, int strategy = Z_DEFAULT_STRATEGY, i
 // zlib's inflate of a raw deflate stream; false when zlib refuses it.
 bool ZlibInflateRaw(const Bytes& in, Bytes& out) {
   z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK)
-    return false;
+  if (inflateInit2(&z, -15) != Z_OK) return false;
   out.assign(1 << 20, 0);
   z.next_in = const_cast<Bytes::value_type*>(in.data());
   z.avail_in = static_cast<uInt>(in.size());
@@ -156,8 +151,12 @@ struct StreamCase {
 };
 
 const StreamCase kStreams[] = {
-    {"stored", 0, Z_DEFAULT_STRATEGY}, {"level1", 1, Z_DEFAULT_STRATEGY}, {"level6", 6, Z_DEFAULT_STRATEGY},
-    {"level9", 9, Z_DEFAULT_STRATEGY}, {"fixed", 6, Z_FIXED},             {"huffman_only", 6, Z_HUFFMAN_ONLY},
+    {"stored", 0, Z_DEFAULT_STRATEGY},
+    {"level1", 1, Z_DEFAULT_STRATEGY},
+    {"level6", 6, Z_DEFAULT_STRATEGY},
+    {"level9", 9, Z_DEFAULT_STRATEGY},
+    {"fixed", 6, Z_FIXED},
+    {"huffman_only", 6, Z_HUFFMAN_ONLY},
     {"rle", 6, Z_RLE},
 };
 
@@ -279,13 +278,11 @@ TEST(InflateTest, EveryCutOfTheDataIsTruncated) {
 class BitWriter {
  public:
   BitWriter& Put(uint32_t value, unsigned bits) {
-    for (unsigned i = 0; i < bits; ++i)
-      PutBit((value >> i) & 1);
+    for (unsigned i = 0; i < bits; ++i) PutBit((value >> i) & 1);
     return *this;
   }
   BitWriter& Code(uint32_t code, unsigned bits) {
-    for (unsigned i = bits; i-- > 0;)
-      PutBit((code >> i) & 1);
+    for (unsigned i = bits; i-- > 0;) PutBit((code >> i) & 1);
     return *this;
   }
   BitWriter& Bytes(std::initializer_list<uint8_t> bytes) {
@@ -297,19 +294,15 @@ class BitWriter {
 
   // Fixed literal/length code (RFC 1951 3.2.6).
   BitWriter& Fixed(unsigned symbol) {
-    if (symbol < 144)
-      return Code(0x30 + symbol, 8);
-    if (symbol < 256)
-      return Code(0x190 + symbol - 144, 9);
-    if (symbol < 280)
-      return Code(symbol - 256, 7);
+    if (symbol < 144) return Code(0x30 + symbol, 8);
+    if (symbol < 256) return Code(0x190 + symbol - 144, 9);
+    if (symbol < 280) return Code(symbol - 256, 7);
     return Code(0xc0 + symbol - 280, 8);
   }
 
  private:
   void PutBit(unsigned bit) {
-    if (count_ == 0)
-      bytes_.push_back(0);
+    if (count_ == 0) bytes_.push_back(0);
     bytes_.back() |= static_cast<uint8_t>(bit << count_);
     count_ = (count_ + 1) & 7;
   }
@@ -321,8 +314,7 @@ class BitWriter {
 // Canonical codes for code lengths (RFC 1951 3.2.2).
 std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& lengths) {
   unsigned count[16] = {};
-  for (uint8_t l : lengths)
-    ++count[l];
+  for (uint8_t l : lengths) ++count[l];
   count[0] = 0;
   uint32_t next[16] = {};
   for (unsigned len = 1, code = 0; len < 16; ++len) {
@@ -331,8 +323,7 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& lengths) {
   }
   std::vector<uint32_t> codes(lengths.size());
   for (size_t s = 0; s < lengths.size(); ++s)
-    if (lengths[s])
-      codes[s] = next[lengths[s]]++;
+    if (lengths[s]) codes[s] = next[lengths[s]]++;
   return codes;
 }
 
@@ -349,13 +340,11 @@ BitWriter DynamicHeader(unsigned nlit, unsigned ndist, const std::vector<CodeLen
   static const unsigned kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   if (clen.empty()) {
     clen.assign(19, 5);
-    for (unsigned s = 0; s < 13; ++s)
-      clen[s] = 4;
+    for (unsigned s = 0; s < 13; ++s) clen[s] = 4;
   }
   BitWriter w;
   w.Put(1, 1).Put(2, 2).Put(nlit - 257, 5).Put(ndist - 1, 5).Put(19 - 4, 4);
-  for (unsigned i = 0; i < 19; ++i)
-    w.Put(clen[kOrder[i]], 3);
+  for (unsigned i = 0; i < 19; ++i) w.Put(clen[kOrder[i]], 3);
   std::vector<uint32_t> codes = CanonicalCodes(clen);
   for (const CodeLengthSymbol& s : symbols) {
     w.Code(codes[s.symbol], clen[s.symbol]);
@@ -372,8 +361,7 @@ BitWriter DynamicHeader(unsigned nlit, unsigned ndist, const std::vector<CodeLen
 // Code lengths for `count` symbols, each written as a literal length symbol.
 std::vector<CodeLengthSymbol> Lengths(const std::vector<uint8_t>& lengths) {
   std::vector<CodeLengthSymbol> out;
-  for (uint8_t l : lengths)
-    out.push_back({l});
+  for (uint8_t l : lengths) out.push_back({l});
   return out;
 }
 
@@ -399,11 +387,20 @@ struct BadCase {
 const BadCase kBadRaw[] = {
     {"empty", [] { return imagelib::Bytes{}; }, InflateStatus::Truncated},
     {"block_type_3", [] { return imagelib::Bytes{0x07}; }, InflateStatus::BadBlockType},
-    {"stored_nlen_mismatch", [] { return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa, 0xfe, 1, 2, 3, 4, 5}).Done(); },
+    {"stored_nlen_mismatch",
+     [] {
+       return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa, 0xfe, 1, 2, 3, 4, 5}).Done();
+     },
      InflateStatus::BadStoredLength},
-    {"stored_short", [] { return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa, 0xff, 1, 2}).Done(); },
+    {"stored_short",
+     [] {
+       return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa, 0xff, 1, 2}).Done();
+     },
      InflateStatus::Truncated},
-    {"stored_no_lengths", [] { return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa}).Done(); },
+    {"stored_no_lengths",
+     [] {
+       return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa}).Done();
+     },
      InflateStatus::Truncated},
     {"distance_beyond_output",
      [] { return BitWriter().Put(1, 1).Put(1, 2).Fixed('a').Fixed(257).Code(1, 5).Fixed(256).Done(); },
@@ -425,12 +422,20 @@ const BadCase kBadRaw[] = {
     {"dynamic_287_lengths", [] { return DynamicHeader(287, 1, {}).Done(); }, InflateStatus::BadCodeLengths},
     {"dynamic_31_distances", [] { return DynamicHeader(257, 31, {}).Done(); }, InflateStatus::BadCodeLengths},
     {"dynamic_32_distances", [] { return DynamicHeader(257, 32, {}).Done(); }, InflateStatus::BadCodeLengths},
-    {"repeat_without_previous", [] { return DynamicHeader(257, 1, {{16, 0}}).Done(); },
+    {"repeat_without_previous",
+     [] {
+       return DynamicHeader(257, 1, {{16, 0}}).Done();
+     },
      InflateStatus::BadCodeLengths},
     {"repeat_past_the_end",
-     [] { return DynamicHeader(257, 1, Concat({{18, 127}, {18, 107}}, {{1}, {16, 3}})).Done(); },
+     [] {
+       return DynamicHeader(257, 1, Concat({{18, 127}, {18, 107}}, {{1}, {16, 3}})).Done();
+     },
      InflateStatus::BadCodeLengths},
-    {"zero_run_past_the_end", [] { return DynamicHeader(257, 2, {{18, 127}, {18, 127}, {17, 7}}).Done(); },
+    {"zero_run_past_the_end",
+     [] {
+       return DynamicHeader(257, 2, {{18, 127}, {18, 127}, {17, 7}}).Done();
+     },
      InflateStatus::BadCodeLengths},
     {"no_end_of_block_code",
      [] {
@@ -455,13 +460,17 @@ const BadCase kBadRaw[] = {
      },
      InflateStatus::BadCode},
     {"distance_code_oversubscribed",
-     [] { return DynamicHeader(257, 3, Concat(Lengths(TwoLiteralCode()), {{1}, {1}, {1}})).Done(); },
+     [] {
+       return DynamicHeader(257, 3, Concat(Lengths(TwoLiteralCode()), {{1}, {1}, {1}})).Done();
+     },
      InflateStatus::BadCode},
     {"distance_code_incomplete",
-     [] { return DynamicHeader(257, 3, Concat(Lengths(TwoLiteralCode()), {{1}, {2}, {0}})).Done(); },
+     [] {
+       return DynamicHeader(257, 3, Concat(Lengths(TwoLiteralCode()), {{1}, {2}, {0}})).Done();
+     },
      InflateStatus::BadCode},
-    {"code_length_code_oversubscribed",
-     [] { return DynamicHeader(257, 1, {}, std::vector<uint8_t>(19, 4)).Done(); }, InflateStatus::BadCode},
+    {"code_length_code_oversubscribed", [] { return DynamicHeader(257, 1, {}, std::vector<uint8_t>(19, 4)).Done(); },
+     InflateStatus::BadCode},
     {"code_length_code_incomplete",
      [] {
        std::vector<uint8_t> clen(19, 0);
@@ -525,7 +534,11 @@ struct GoodCase {
 };
 
 const GoodCase kGoodRaw[] = {
-    {"stored_empty", [] { return BitWriter().Put(1, 1).Put(0, 2).Bytes({0, 0, 0xff, 0xff}).Done(); }, ""},
+    {"stored_empty",
+     [] {
+       return BitWriter().Put(1, 1).Put(0, 2).Bytes({0, 0, 0xff, 0xff}).Done();
+     },
+     ""},
     {"stored_then_fixed",
      [] {
        BitWriter w;
@@ -536,8 +549,7 @@ const GoodCase kGoodRaw[] = {
     {"distance_equal_to_output",
      [] { return BitWriter().Put(1, 1).Put(1, 2).Fixed('x').Fixed('y').Fixed(257).Code(1, 5).Fixed(256).Done(); },
      "xyxyx"},
-    {"longest_match",
-     [] { return BitWriter().Put(1, 1).Put(1, 2).Fixed('z').Fixed(285).Code(0, 5).Fixed(256).Done(); },
+    {"longest_match", [] { return BitWriter().Put(1, 1).Put(1, 2).Fixed('z').Fixed(285).Code(0, 5).Fixed(256).Done(); },
      std::string(259, 'z')},
     {"single_distance_code",
      [] {

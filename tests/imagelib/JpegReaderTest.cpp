@@ -60,8 +60,8 @@ struct DecodeCase {
 };
 
 TEST_F(JpegReaderTest, PixelsEqualLibjpegWithTheSameSettings) {
-  const char* files[] = {"baseline420.jpg", "baseline422.jpg", "baseline444.jpg", "progressive.jpg",
-                         "grey.jpg",        "greyprogressive.jpg"};
+  const char* files[] = {"baseline420.jpg", "baseline422.jpg", "baseline444.jpg",
+                         "progressive.jpg", "grey.jpg",        "greyprogressive.jpg"};
   const DecodeCase settings[] = {
       {nullptr, 16, 0, 1},
       {nullptr, 8, 0, 1},
@@ -116,10 +116,10 @@ TEST_F(JpegReaderTest, DepthDecidesBitsAndPalette) {
     ASSERT_EQ(LoadBytes(colour, result), IMAGE_FINISHED);
     EXPECT_EQ(HeaderOf(result.dib).biBitCount, depth == 16 ? 24 : 8);
     if (depth == 4) {
-      const std::set<std::array<uint8_t, 3>> map = {
-          {0, 0, 0},       {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},
-          {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255},   {255, 0, 255}, {0, 255, 255},
-          {255, 255, 255}};
+      const std::set<std::array<uint8_t, 3>> map = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},    {128, 128, 0},
+                                                    {0, 0, 128},   {128, 0, 128}, {0, 128, 128},  {128, 128, 128},
+                                                    {255, 0, 0},   {0, 255, 0},   {255, 255, 0},  {0, 0, 255},
+                                                    {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
       EXPECT_EQ(PaletteOf(result.dib, 15), map);
       EXPECT_EQ(PaletteOf(result.dib, 256).size(), 15u) << "the entries after the map are black";
     }
@@ -141,7 +141,8 @@ TEST_F(JpegReaderTest, RowPaddingIsZeroOnDirtyMemory) {
         const Bytes data = ReferenceEncode(Gradient(width, kHeight), width, kHeight, 90, false, grey);
         const size_t maxStride = (size_t(width) * 3 + 3) & ~size_t{3};
         std::vector<void*> dirty;
-        for (int i = 0; i < 8; ++i) dirty.push_back(std::memset(std::malloc(1064 + maxStride * kHeight), 0xFF, 1064 + maxStride * kHeight));
+        for (int i = 0; i < 8; ++i)
+          dirty.push_back(std::memset(std::malloc(1064 + maxStride * kHeight), 0xFF, 1064 + maxStride * kHeight));
         for (void* block : dirty) std::free(block);
         Result result;
         ASSERT_EQ(LoadBytes(data, result), IMAGE_FINISHED);

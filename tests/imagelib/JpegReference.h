@@ -7,8 +7,8 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,8 @@ namespace imagetest {
 struct ReferenceImage {
   int width = 0;
   int height = 0;
-  int bits = 0;       // 8 for grey or quantised output, else 24
-  Bytes rgb;          // top-down red, green, blue, through the colour map when quantised
+  int bits = 0;                                 // 8 for grey or quantised output, else 24
+  Bytes rgb;                                    // top-down red, green, blue, through the colour map when quantised
   std::vector<std::array<uint8_t, 3>> colours;  // the colour map, when quantised
   bool ok = false;  // every row was decoded (what follows the rows may still be fatal to libjpeg)
 };
@@ -72,9 +72,9 @@ inline void ReferenceDecodeInto(ReferenceDecoder* d, const Bytes& data, const Re
   cinfo.scale_num = 1;
   cinfo.scale_denom = settings.scaleDenominator;
   if (settings.depth <= 4) {
-    d->map = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},
-              {128, 0, 128}, {0, 128, 128}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},
-              {255, 255, 0}, {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    d->map = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0}, {0, 0, 128},
+              {128, 0, 128}, {0, 128, 128}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+              {255, 255, 0}, {0, 0, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
   } else {
     for (const auto& c : settings.callerColours)
       if (std::find(d->map.begin(), d->map.end(), c) == d->map.end() && d->map.size() < 256) d->map.push_back(c);

@@ -157,8 +157,8 @@ TEST_F(JpegWriterTest, CreateJpegFromBitmapGoesThroughTheHostCallbacks) {
   HBITMAP bitmap = reinterpret_cast<HBITMAP>(uintptr_t{1});
   EXPECT_EQ(CreateJPEGFromBitmap(bitmap, nullptr, ToU16(path).c_str(), 90), IMAGE_NO_MEMORY) << "no callbacks";
 
-  const ImageBitmapCallbacks callbacks{sizeof(ImageBitmapCallbacks), FakeQuerySize, FakeReadBits, FakeFromDib,
-                                       FakeCreate, FakeSetBits, FakeDelete};
+  const ImageBitmapCallbacks callbacks{
+      sizeof(ImageBitmapCallbacks), FakeQuerySize, FakeReadBits, FakeFromDib, FakeCreate, FakeSetBits, FakeDelete};
   ImageSetBitmapCallbacks(&callbacks);
   gBitmap = FakeBitmap{30, 17, Gradient(30, 17), false};
   EXPECT_EQ(CreateJPEGFromBitmap(nullptr, nullptr, ToU16(path).c_str(), 90), IMAGE_NO_MEMORY);

@@ -147,7 +147,8 @@ TEST(PngUnfilterStream, PiecesOfAnySizeGiveTheSameRows) {
       const PngPass plain[1] = {{0, 0, 1, 1}};
       const PngPass adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-      for (const PngPass& p : c.interlaced ? std::vector<PngPass>(adam7, adam7 + 7) : std::vector<PngPass>(plain, plain + 1)) {
+      for (const PngPass& p :
+           c.interlaced ? std::vector<PngPass>(adam7, adam7 + 7) : std::vector<PngPass>(plain, plain + 1)) {
         const uint32_t pixels = c.width > p.x0 ? (c.width - p.x0 + p.dx - 1) / p.dx : 0;
         const uint32_t rows = c.height > p.y0 ? (c.height - p.y0 + p.dy - 1) / p.dy : 0;
         if (!pixels || !rows) continue;

@@ -107,7 +107,8 @@ Expected Expect(const pngref::Image& ref, uint32_t options) {
       if (mode32 && clear && !palette && !alphaChannel) {
         left.insert(left.end(), {0, 0, 0, 0});
       } else if (mode32) {
-        left.insert(left.end(), {uint8_t(c[0] * c[3] / 255), uint8_t(c[1] * c[3] / 255), uint8_t(c[2] * c[3] / 255), c[3]});
+        left.insert(left.end(),
+                    {uint8_t(c[0] * c[3] / 255), uint8_t(c[1] * c[3] / 255), uint8_t(c[2] * c[3] / 255), c[3]});
       } else if (mask) {
         const uint8_t v = clear ? 0 : 255;
         left.insert(left.end(), {uint8_t(c[0] & v), uint8_t(c[1] & v), uint8_t(c[2] & v), 255});
@@ -181,9 +182,9 @@ struct ErrorCase {
 
 TEST_F(PngReader, InvalidFilesAnswerTheirCodes) {
   const ErrorCase cases[] = {
-      {"bad-no-idat.png", 1906},      {"bad-deflate.png", 1905},     {"bad-filter.png", 1905},
-      {"bad-depth-rgb4.png", 1900},   {"bad-depth-pal16.png", 1900}, {"bad-colour-type5.png", 1900},
-      {"bad-zero-width.png", 1900},   {"bad-idat-length.png", 1901},
+      {"bad-no-idat.png", 1906},    {"bad-deflate.png", 1905},     {"bad-filter.png", 1905},
+      {"bad-depth-rgb4.png", 1900}, {"bad-depth-pal16.png", 1900}, {"bad-colour-type5.png", 1900},
+      {"bad-zero-width.png", 1900}, {"bad-idat-length.png", 1901},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -265,7 +266,9 @@ TEST_F(PngReader, ReportsTheTransparentIndexOfTheMask) {
 }
 
 // PNG files built in the test: chunks with CRC 0 and a zlib stream of one stored block.
-void PutBe32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
+void PutBe32(Bytes& b, uint32_t v) {
+  b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
 
 void PutChunk(Bytes& png, const char* type, const Bytes& data) {
   PutBe32(png, static_cast<uint32_t>(data.size()));
@@ -275,8 +278,8 @@ void PutChunk(Bytes& png, const char* type, const Bytes& data) {
 }
 
 Bytes StoredZlib(const Bytes& raw) {
-  Bytes z{0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()),
-          uint8_t(~raw.size() >> 8)};
+  Bytes z{
+      0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
   z.insert(z.end(), raw.begin(), raw.end());
   PutBe32(z, 0);
   return z;
@@ -311,8 +314,8 @@ TEST_F(PngReader, FullPaletteWithoutBlackOrWhiteCleansTheMask) {
   const Pixels got = ReadResult(result.dib);
   ASSERT_EQ(got.header.biBitCount, 24);
   ASSERT_EQ(got.header.biWidth, 8);
-  const std::vector<uint8_t> expected{0,   0,   0,   255, 7,   100, 50,  255, 200, 100, 50,  255, 0,   0,   0,   255,
-                                      255, 255, 255, 255, 0,   0,   0,   255, 0,   0,   0,   255, 255, 255, 255, 255};
+  const std::vector<uint8_t> expected{0,   0,   0,   255, 7, 100, 50, 255, 200, 100, 50, 255, 0,   0,   0,   255,
+                                      255, 255, 255, 255, 0, 0,   0,  255, 0,   0,   0,  255, 255, 255, 255, 255};
   EXPECT_EQ(got.rgba, expected);
 }
 

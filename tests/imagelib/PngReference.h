@@ -87,8 +87,7 @@ inline bool Decode(const uint8_t* data, size_t size, bool indices, Image& image)
 inline Image Reference(const std::vector<uint8_t>& data) {
   Image image;
   image.ok = Decode(data.data(), data.size(), false, image);
-  if (image.ok && image.colourType == PNG_COLOR_TYPE_PALETTE)
-    image.ok = Decode(data.data(), data.size(), true, image);
+  if (image.ok && image.colourType == PNG_COLOR_TYPE_PALETTE) image.ok = Decode(data.data(), data.size(), true, image);
   return image;
 }
 

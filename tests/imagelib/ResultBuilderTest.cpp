@@ -29,8 +29,12 @@ int32_t FakeReadHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   info.width = gHeader.width * (doubled ? 2 : 1);
   info.height = gHeader.height;
   info.bitsPerPixel = 8;
-  info.screen = ScreenPlacement{(gHeader.flags & kPlace) != 0, gHeader.screenWidth * (doubled ? 2 : 1),
-                                gHeader.screenHeight, gHeader.left, gHeader.top, gHeader.background};
+  info.screen = ScreenPlacement{(gHeader.flags & kPlace) != 0,
+                                gHeader.screenWidth * (doubled ? 2 : 1),
+                                gHeader.screenHeight,
+                                gHeader.left,
+                                gHeader.top,
+                                gHeader.background};
   return 0;
 }
 
@@ -45,7 +49,9 @@ int32_t FakeReadData(SerialImageContext& load, bool final) {
   if (final) return IMAGE_FINISHED;
   if (gHeader.flags & kCleanMask) load.options |= IMAGE_OPT_CLEAN_MASK_24;
   const int32_t width = load.info.width, height = load.info.height;
-  const int32_t imageWidth = (gHeader.flags & kMaskHalf) ? gHeader.width : (gHeader.flags & kCleanMask) ? width / 2 : width;
+  const int32_t imageWidth = (gHeader.flags & kMaskHalf)    ? gHeader.width
+                             : (gHeader.flags & kCleanMask) ? width / 2
+                                                            : width;
   const uint64_t stride = DibStride(static_cast<uint64_t>(width), 8);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = load.pixels + stride * static_cast<uint64_t>(height - 1 - y);
@@ -111,7 +117,8 @@ TEST_F(ResultBuilder, MaskedImageIsPlacedInBothHalves) {
   // Outside the image: black on the left, white (transparent) on the right.
   const Bytes empty = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
   Bytes expected = empty;
-  for (Bytes row : {Bytes{0, 0, 1, 2, 3, 0, 255, 255, 0, 255, 0, 255}, Bytes{0, 0, 4, 5, 6, 0, 255, 255, 0, 255, 0, 255}})
+  for (Bytes row :
+       {Bytes{0, 0, 1, 2, 3, 0, 255, 255, 0, 255, 0, 255}, Bytes{0, 0, 4, 5, 6, 0, 255, 255, 0, 255, 0, 255}})
     expected.insert(expected.end(), row.begin(), row.end());
   expected.insert(expected.end(), empty.begin(), empty.end());
   EXPECT_EQ(DibIndices(result.dib), expected);

@@ -20,9 +20,9 @@ class TiffDirectoryTest : public ImageLeakCheck {
 
 TEST_F(TiffDirectoryTest, ValuesOfEveryTypeInBothByteOrders) {
   const std::vector<TiffTag> tags = {
-      {400, 1, {200, 7}},           {401, 3, {65535}},       {402, 3, {1, 2, 3}},  {403, 4, {0xFFFFFFFF}},
-      {404, 8, {0xFFFE}},           {405, 6, {0xF0}},        {406, 5, {1, 2}},     {407, 2, {'a', 'b', 0}},
-      {408, 4, {10, 20, 30}},       {0x8000, 4, {1, 2, 3}},  {409, 12, {0, 0}},    {410, 3, {9}},
+      {400, 1, {200, 7}},     {401, 3, {65535}},      {402, 3, {1, 2, 3}}, {403, 4, {0xFFFFFFFF}},
+      {404, 8, {0xFFFE}},     {405, 6, {0xF0}},       {406, 5, {1, 2}},    {407, 2, {'a', 'b', 0}},
+      {408, 4, {10, 20, 30}}, {0x8000, 4, {1, 2, 3}}, {409, 12, {0, 0}},   {410, 3, {9}},
   };
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "MM" : "II");

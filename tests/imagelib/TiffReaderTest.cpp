@@ -29,10 +29,10 @@ struct CorpusCase {
 // Files written by tiffcp and ImageMagick, compared with libtiff's own decoding of them.
 TEST_F(TiffReader, CorpusMatchesLibtiff) {
   const CorpusCase cases[] = {
-      {"rgb-none-le", 24},       {"rgb-none-be", 24},   {"rgb-packbits", 24},        {"rgb-lzw", 24},
-      {"rgb-lzw-predictor", 24}, {"rgb-planar", 24},    {"rgb-planar-none", 24},     {"rgb-rows1", 24},
-      {"rgba-lzw", 24},          {"palette8-lzw", 8},   {"palette4-packbits", 4},    {"grey8-lzw-predictor", 8},
-      {"grey4-none", 4},         {"bilevel-packbits", 1}, {"bilevel-white-lzw", 1},  {"noise-lzw", 8},
+      {"rgb-none-le", 24},       {"rgb-none-be", 24},     {"rgb-packbits", 24},     {"rgb-lzw", 24},
+      {"rgb-lzw-predictor", 24}, {"rgb-planar", 24},      {"rgb-planar-none", 24},  {"rgb-rows1", 24},
+      {"rgba-lzw", 24},          {"palette8-lzw", 8},     {"palette4-packbits", 4}, {"grey8-lzw-predictor", 8},
+      {"grey4-none", 4},         {"bilevel-packbits", 1}, {"bilevel-white-lzw", 1}, {"noise-lzw", 8},
   };
   for (const CorpusCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,13 +98,17 @@ TEST_F(TiffReader, MalformedAndUnsupportedHeadersAnswerTheirCodes) {
       {"zero width", Rgb2x2(With(rgb, {256, 4, {0}})), 803},
       {"grey with two samples", {.tags = With(grey, {277, 3, {2}}), .strips = {greyStrip}}, 805},
       {"grey of 2 bits", {.tags = With(grey, {258, 3, {2}}), .strips = {greyStrip}}, 806},
-      {"white-is-zero of 16 bits", {.tags = With(With(grey, {258, 3, {16}}), {262, 3, {0}}), .strips = {greyStrip}}, 806},
+      {"white-is-zero of 16 bits",
+       {.tags = With(With(grey, {258, 3, {16}}), {262, 3, {0}}), .strips = {greyStrip}},
+       806},
       {"RGB with two samples", Rgb2x2(With(rgb, {277, 3, {2}})), 807},
       {"RGB of 16 bits", Rgb2x2(With(rgb, {258, 3, {16, 16, 16}})), 808},
       {"palette with three samples", {.tags = With(palette, {277, 3, {3}}), .strips = {greyStrip}}, 809},
       {"palette of 2 bits", {.tags = With(palette, {258, 3, {2}}), .strips = {greyStrip}}, 810},
       {"palette without map", {.tags = Without(palette, 320), .strips = {greyStrip}}, 817},
-      {"palette with a short map", {.tags = With(palette, {320, 3, std::vector<uint32_t>(3 * 255, 0x1200)}), .strips = {greyStrip}}, 817},
+      {"palette with a short map",
+       {.tags = With(palette, {320, 3, std::vector<uint32_t>(3 * 255, 0x1200)}), .strips = {greyStrip}},
+       817},
       {"CMYK with three samples", Rgb2x2(With(cmyk, {277, 3, {3}})), 811},
       {"CMYK of 16 bits", Rgb2x2(With(cmyk, {258, 3, {16}})), 812},
       {"CMYK of another ink set", Rgb2x2(With(cmyk, {332, 3, {2}})), 827},
@@ -122,7 +126,9 @@ TEST_F(TiffReader, MalformedAndUnsupportedHeadersAnswerTheirCodes) {
       {"predictor 3", Rgb2x2(With(With(rgb, {259, 3, {5}}), {317, 3, {3}})), 819},
       {"predictor 0", Rgb2x2(With(With(rgb, {259, 3, {5}}), {317, 3, {0}})), 819},
       {"predictor 2 uncompressed", Rgb2x2(With(rgb, {317, 3, {2}})), 819},
-      {"predictor 2 on 4 bits", {.tags = With(With(GreyTags(2, 2, 4), {259, 3, {5}}), {317, 3, {2}}), .strips = {greyStrip}}, 819},
+      {"predictor 2 on 4 bits",
+       {.tags = With(With(GreyTags(2, 2, 4), {259, 3, {5}}), {317, 3, {2}}), .strips = {greyStrip}},
+       819},
       {"predictor 2 on 2 samples", Rgb2x2(With(With(With(grey, {259, 3, {5}}), {317, 3, {2}}), {277, 3, {2}})), 805},
       {"rows per strip 0", Rgb2x2(With(rgb, {278, 4, {0}})), 803},
       {"short strip offsets", Rgb2x2(With(rgb, {278, 4, {1}})), 804},
@@ -147,8 +153,12 @@ TEST_F(TiffReader, BrokenDataAnswerReadErrors) {
   } cases[] = {
       {"uncompressed strip cut short", {.tags = rgb, .strips = {Bytes(5)}, .stripsLast = true}, 7},
       {"strip offset beyond the file", {.tags = With(rgb, {273, 4, {100000}}), .strips = {}, .stripOffsets = false}, 7},
-      {"LZW without end code", {.tags = With(rgb, {259, 3, {5}}), .strips = {Bytes{0x80, 0x00}}, .stripsLast = true}, 7},
-      {"LZW starting with an unknown code", {.tags = With(rgb, {259, 3, {5}}), .strips = {Bytes{0x81, 0x00, 0x00}}}, 818},
+      {"LZW without end code",
+       {.tags = With(rgb, {259, 3, {5}}), .strips = {Bytes{0x80, 0x00}}, .stripsLast = true},
+       7},
+      {"LZW starting with an unknown code",
+       {.tags = With(rgb, {259, 3, {5}}), .strips = {Bytes{0x81, 0x00, 0x00}}},
+       818},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,7 +183,8 @@ TEST_F(TiffReader, ByteOrdersAndOrientationsLoadTheSamePicture) {
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "MM" : "II");
     Result topLeft, bottomLeft;
-    ASSERT_EQ(LoadBytes(MakeTiff({.bigEndian = big, .tags = RgbTags(2, 2), .strips = {strip}}), topLeft), IMAGE_FINISHED);
+    ASSERT_EQ(LoadBytes(MakeTiff({.bigEndian = big, .tags = RgbTags(2, 2), .strips = {strip}}), topLeft),
+              IMAGE_FINISHED);
     EXPECT_EQ(DibToRgb(topLeft.dib), expected);
     // Orientation 4 stores the bottom row first, as a DIB does; the rows are taken as they are.
     ASSERT_EQ(LoadBytes(MakeTiff({.bigEndian = big, .tags = With(RgbTags(2, 2), {274, 3, {4}}), .strips = {strip}}),
@@ -225,7 +236,8 @@ TEST_F(TiffReader, PlanarImageWithManyStripsAndItsChunkyTwin) {
   Bytes chunky;
   for (uint32_t plane = 0; plane < 3; ++plane)
     for (uint32_t row = 0; row < height; ++row) planar.strips.push_back(Bytes{uint8_t(row * (plane + 1))});
-  for (uint32_t row = 0; row < height; ++row) chunky.insert(chunky.end(), {uint8_t(row), uint8_t(row * 2), uint8_t(row * 3)});
+  for (uint32_t row = 0; row < height; ++row)
+    chunky.insert(chunky.end(), {uint8_t(row), uint8_t(row * 2), uint8_t(row * 3)});
   Result a, b;
   ASSERT_EQ(LoadBytes(MakeTiff(planar), a), IMAGE_FINISHED);
   ASSERT_EQ(LoadBytes(MakeTiff({.tags = RgbTags(1, height), .strips = {chunky}}), b), IMAGE_FINISHED);
@@ -311,7 +323,9 @@ TEST_F(TiffReader, RowsAreWrittenWholeWhateverTheStripsHold) {
     const Bytes first = encode(full), last = encode(third);
     const auto withOffsets = [&](uint32_t at) {
       const std::vector<uint32_t> offsets{at, at + uint32_t(first.size() + last.size()), at + uint32_t(first.size())};
-      return MakeTiff({.tags = With(With(tags, {259, 3, {c.compression}}), {273, 4, offsets}), .strips = {}, .stripOffsets = false});
+      return MakeTiff({.tags = With(With(tags, {259, 3, {c.compression}}), {273, 4, offsets}),
+                       .strips = {},
+                       .stripOffsets = false});
     };
     Bytes file = withOffsets(uint32_t(withOffsets(0).size()));
     for (const Bytes* strip : {&first, &last, &c.second}) file.insert(file.end(), strip->begin(), strip->end());

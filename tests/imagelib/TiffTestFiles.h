@@ -22,9 +22,9 @@ struct TiffSpec {
   bool bigEndian = false;
   uint16_t version = 42;
   std::vector<TiffTag> tags;
-  std::vector<Bytes> strips;   // placed after the header; their offsets become StripOffsets
-  bool stripOffsets = true;    // add the StripOffsets tag for the strips
-  bool stripsLast = false;     // one strip, placed at the very end of the file
+  std::vector<Bytes> strips;  // placed after the header; their offsets become StripOffsets
+  bool stripOffsets = true;   // add the StripOffsets tag for the strips
+  bool stripsLast = false;    // one strip, placed at the very end of the file
 };
 
 class TiffWriter {
@@ -47,8 +47,11 @@ class TiffWriter {
 
 inline int TiffSize(uint16_t type) {
   switch (type) {
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
+    case 3:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 11: return 4;
     case 5: return 4;  // written as 32-bit halves
     default: return 1;
   }
@@ -78,7 +81,8 @@ inline Bytes MakeTiff(const TiffSpec& spec) {
   size_t lastStripField = 0;
   for (const TiffTag& t : tags) {
     if (t.tag == 273) lastStripField = w.bytes.size() + 8;
-    const uint32_t count = t.rawCount ? t.rawCount : static_cast<uint32_t>(t.type == 5 ? t.values.size() / 2 : t.values.size());
+    const uint32_t count =
+        t.rawCount ? t.rawCount : static_cast<uint32_t>(t.type == 5 ? t.values.size() / 2 : t.values.size());
     w.Append(t.tag, 2);
     w.Append(t.type, 2);
     w.Append(count, 4);
@@ -90,9 +94,12 @@ inline Bytes MakeTiff(const TiffSpec& spec) {
     } else if (size <= 4) {
       for (size_t i = 0; i < t.values.size(); ++i) {
         const int s = TiffSize(t.type);
-        if (s == 2) w.U16(t.values[i], field + 2 * i);
-        else if (s == 4) w.U32(t.values[i], field);
-        else w.bytes[field + i] = uint8_t(t.values[i]);
+        if (s == 2)
+          w.U16(t.values[i], field + 2 * i);
+        else if (s == 4)
+          w.U32(t.values[i], field);
+        else
+          w.bytes[field + i] = uint8_t(t.values[i]);
       }
     } else {
       later.emplace_back(field, &t);

@@ -77,8 +77,8 @@ TEST_F(WebImageTest, DeepImagesBecomeJpegAndPaletteImagesGif) {
     const char* extension;
     int tolerance;  // JPEG is lossy; the GIF must be exact
   };
-  const Case cases[] = {{"4-bit", 4, ".gif", 0},  {"8-bit", 8, ".gif", 0},  {"1-bit", 1, ".gif", 0},
-                        {"24-bit", 24, ".jpg", 12}};
+  const Case cases[] = {
+      {"4-bit", 4, ".gif", 0}, {"8-bit", 8, ".gif", 0}, {"1-bit", 1, ".gif", 0}, {"24-bit", 24, ".jpg", 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string source = Save("source.bmp", Bmp(c.bits, 37, 21));

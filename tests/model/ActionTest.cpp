@@ -64,23 +64,41 @@ TEST(Action, RecordsRoundTripAcrossVersions) {
     std::uint32_t flags;
   };
   const Case cases[] = {
-      {1, 2, 2, 0x101, 0}, {2, 2, 2000, 0x101, 0x101}, {6, 2, 2000, 0x101, 0x101}, {7, 2000, 2000, 0x101, 0x101},
-      {8, 5, 5, 0x101, 0x101}, {9, 5, 5, 0x101, 0x101}, {10, 5, 5, 0x101, 0x801},
+      {1, 2, 2, 0x101, 0},     {2, 2, 2000, 0x101, 0x101}, {6, 2, 2000, 0x101, 0x101}, {7, 2000, 2000, 0x101, 0x101},
+      {8, 5, 5, 0x101, 0x101}, {9, 5, 5, 0x101, 0x101},    {10, 5, 5, 0x101, 0x801},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     ActionFields fields{.trigger = 4, .delay = c.stored_delay, .key = 65, .modifiers = 6, .period = 250};
-    fields.main = {.type = kActionGoTo, .target_kind = kGoToNode, .target = 5, .text = u"address",
-                   .resource = 7, .new_window = 1, .link_id = 33, .variable = 20,
+    fields.main = {.type = kActionGoTo,
+                   .target_kind = kGoToNode,
+                   .target = 5,
+                   .text = u"address",
+                   .resource = 7,
+                   .new_window = 1,
+                   .link_id = 33,
+                   .variable = 20,
                    .conditions = {.flags = 0x11, .items = {{.variable = 20, .literal = u"3", .op = 1}}},
-                   .variable_operation = 2, .second = 6, .window_name = u"win", .window_width = 300,
-                   .window_height = 200, .window_left = 10, .window_top = 20, .flags = c.stored_flags,
-                   .x = 7, .y = 8, .speed_or_command = 4, .flash_name = u"fn", .flash_value = u"fv",
-                   .x_expression = u"RAND(1,2)", .y_expression = u"RAND(3,4)"};
+                   .variable_operation = 2,
+                   .second = 6,
+                   .window_name = u"win",
+                   .window_width = 300,
+                   .window_height = 200,
+                   .window_left = 10,
+                   .window_top = 20,
+                   .flags = c.stored_flags,
+                   .x = 7,
+                   .y = 8,
+                   .speed_or_command = 4,
+                   .flash_name = u"fn",
+                   .flash_value = u"fv",
+                   .x_expression = u"RAND(1,2)",
+                   .y_expression = u"RAND(3,4)"};
     fields.else_item = {.type = kActionDisplayMessage, .text = u"else"};
     fields.flags = 1;
     CTitleData title;
-    const CAction* action = LoadAction(title, c.version, fields, {{.id = 20, .name = u"v"}}, {{.id = 7, .offset = 100}});
+    const CAction* action =
+        LoadAction(title, c.version, fields, {{.id = 20, .name = u"v"}}, {{.id = 7, .offset = 100}});
     ASSERT_NE(action, nullptr);
     const CActionItem& item = action->main_item;
     EXPECT_EQ(action->trigger, 4);
@@ -140,8 +158,8 @@ TEST(Action, FlagFixUpsByTypeAndVersion) {
     std::uint32_t read;
   };
   const Case cases[] = {
-      {10, kActionGoTo, 0x101, 0x801},   {10, kActionLaunch, 0x100, 0x100}, {9, kActionGoTo, 0x101, 0x101},
-      {10, kActionExit, 0x10F, 0},       {8, kActionExit, 0x8, 0},           {10, kActionGoTo, 0x200, 0x200},
+      {10, kActionGoTo, 0x101, 0x801}, {10, kActionLaunch, 0x100, 0x100}, {9, kActionGoTo, 0x101, 0x101},
+      {10, kActionExit, 0x10F, 0},     {8, kActionExit, 0x8, 0},          {10, kActionGoTo, 0x200, 0x200},
   };
   for (const Case& c : cases) {
     CTitleData title;
@@ -159,7 +177,7 @@ TEST(Action, SpeedWordIsClampedOnlyForMoveAndSize) {
     std::int32_t command;
   };
   const Case cases[] = {
-      {kActionMoveTo, 12, 11, -1}, {kActionMoveTo, -3, 11, -1}, {kActionSizeTo, 5, 5, -1},
+      {kActionMoveTo, 12, 11, -1}, {kActionMoveTo, -3, 11, -1},       {kActionSizeTo, 5, 5, -1},
       {kActionSizeTo, 0, 0, -1},   {kActionFlashCommand, 12, 11, 12}, {kActionFlashCommand, -3, 11, -3},
   };
   for (const Case& c : cases) {
@@ -210,9 +228,14 @@ TEST(Action, ShortRecordsKeepTheirDefaults) {
 // fields after the item still line up.
 TEST(Action, UnknownBytesInsideAnItemAreSkipped) {
   CTitleData title;
-  const CAction* action = LoadAction(
-      title, 10, {.main = {.type = kActionShow, .target = 6, .tail = {1, 2, 3, 4, 5, 6, 7, 8}}, .delay = 1500,
-                  .key = 72, .modifiers = 2, .period = 300, .else_item = {.type = kActionHide}, .flags = 1});
+  const CAction* action = LoadAction(title, 10,
+                                     {.main = {.type = kActionShow, .target = 6, .tail = {1, 2, 3, 4, 5, 6, 7, 8}},
+                                      .delay = 1500,
+                                      .key = 72,
+                                      .modifiers = 2,
+                                      .period = 300,
+                                      .else_item = {.type = kActionHide},
+                                      .flags = 1});
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->main_item.target, title.FindObjectById(6));
   EXPECT_EQ(action->delay, 1500);
@@ -310,7 +333,8 @@ TEST(Action, PropagateStampRaisesActionsThatNameTheObject) {
 
 TEST(Action, DroppedResourceLeavesTheItems) {
   CTitleData title;
-  CAction* action = LoadAction(title, 10, {.main = {.type = kActionLaunch, .resource = 7}}, {}, {{.id = 7, .offset = 100}});
+  CAction* action =
+      LoadAction(title, 10, {.main = {.type = kActionLaunch, .resource = 7}}, {}, {{.id = 7, .offset = 100}});
   ASSERT_NE(action, nullptr);
   ASSERT_NE(action->main_item.resource.Get(), nullptr);
   RemoveResourceReferences(*title.GetRoot(), *title.Resources()[0]);
@@ -324,12 +348,11 @@ TEST(KeyCodes, VirtualKeysToActionKeyCodes) {
     std::int32_t code;
   };
   const Case cases[] = {
-      {0x08, true, 183}, {0x09, true, 224}, {0x0D, true, 184}, {0x1B, true, 185}, {0x21, true, 172},
-      {0x24, true, 175}, {0x25, true, 176}, {0x28, true, 179}, {0x2D, true, 181}, {0x2E, true, 182},
-      {0x5B, false, 0},  {0x5C, false, 0},  {0x5D, false, 0},  {0x60, true, 225}, {0x69, true, 234},
-      {0x6A, true, 235}, {0x6B, true, 236}, {0x6C, true, 108}, {0x6D, true, 237}, {0x6E, true, 238},
-      {0x6F, true, 239}, {0x70, true, 160}, {0x7B, true, 171}, {0x7C, true, 124}, {0x80, true, 128},
-      {0x20, true, 32},  {0x41, true, 65},  {0x30, true, 48},  {0x10, false, 0},  {0x11, false, 0},
+      {0x08, true, 183}, {0x09, true, 224}, {0x0D, true, 184}, {0x1B, true, 185}, {0x21, true, 172}, {0x24, true, 175},
+      {0x25, true, 176}, {0x28, true, 179}, {0x2D, true, 181}, {0x2E, true, 182}, {0x5B, false, 0},  {0x5C, false, 0},
+      {0x5D, false, 0},  {0x60, true, 225}, {0x69, true, 234}, {0x6A, true, 235}, {0x6B, true, 236}, {0x6C, true, 108},
+      {0x6D, true, 237}, {0x6E, true, 238}, {0x6F, true, 239}, {0x70, true, 160}, {0x7B, true, 171}, {0x7C, true, 124},
+      {0x80, true, 128}, {0x20, true, 32},  {0x41, true, 65},  {0x30, true, 48},  {0x10, false, 0},  {0x11, false, 0},
       {0x12, false, 0},  {0x81, false, 0},  {0xA0, false, 0},  {0x1F, false, 0},
   };
   for (const Case& c : cases) {

@@ -78,9 +78,16 @@ TEST(AssignableUnit, StoredRecord) {
     CTitleData title;
     TitleWriter writer(unicode ? "QZU" : "QZT", 10);
     writer.Plate("TITL", TitleNode(1));
-    UnitFields fields{.plate = Node(10, 1, u"Intro"), .number = 12, .title = u"Chapter", .further1 = u"f1",
-                      .further2 = u"f2", .settings = {1, 2, 3, 4}, .texts = {u"t1", u"t2", u"t3", u"t4"},
-                      .description = u"Welcome", .developer = u"dev", .prerequisites_given = 1};
+    UnitFields fields{.plate = Node(10, 1, u"Intro"),
+                      .number = 12,
+                      .title = u"Chapter",
+                      .further1 = u"f1",
+                      .further2 = u"f2",
+                      .settings = {1, 2, 3, 4},
+                      .texts = {u"t1", u"t2", u"t3", u"t4"},
+                      .description = u"Welcome",
+                      .developer = u"dev",
+                      .prerequisites_given = 1};
     fields.plate.background = 0x123456;
     writer.Unit(fields);
     writer.Unit({.plate = Node(11, 1, u"Empty"), .number = 3, .description = u""});
@@ -120,8 +127,8 @@ TEST(AssignableUnit, ShortRecordsKeepTheirDefaults) {
   node_only.Part(writer.PlateBody(Node(11, 1, u"Bare")));
   writer.Object("ASSU", node_only);
   // Cut inside the prerequisite list: the ids that fit are kept.
-  const Record full = writer.UnitBody({.plate = Node(12, 1), .number = 2, .prerequisites_given = 1,
-                                       .prerequisites = {10, 11, 12}});
+  const Record full =
+      writer.UnitBody({.plate = Node(12, 1), .number = 2, .prerequisites_given = 1, .prerequisites = {10, 11, 12}});
   writer.Object("ASSU", writer.NewRecord().Raw(Bytes(full.Data().begin(), full.Data().end() - 4)));
   writer.Plate("PAGE", Node(13, 1));
   ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
@@ -163,8 +170,7 @@ TEST(AssignableUnit, PrerequisitesAfterLoading) {
     std::vector<std::int32_t> prerequisites;
   };
   const Case cases[] = {
-      {10, {}}, {20, {10}}, {30, {20}}, {40, {30, 10}}, {50, {}},
-      {61, {}},  // the first unit among its own siblings
+      {10, {}}, {20, {10}}, {30, {20}}, {40, {30, 10}}, {50, {}}, {61, {}},  // the first unit among its own siblings
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
@@ -191,4 +197,3 @@ TEST(AssignableUnit, LessonIdVariableFollowsTheUnitOfThePage) {
   title.UpdatePageVariables(*dynamic_cast<CPlate*>(title.FindObjectById(12)));
   EXPECT_EQ(lesson->GetValue(), u"A001");
 }
-

@@ -65,21 +65,21 @@ TEST(Condition, ComparesByLeadingNumberThenByText) {
     int result;
   };
   const Case cases[] = {
-      {u"5", u"05", 1},          // equal numbers, "5" sorts after "05"
-      {u"abc", u"ABC", 1},       // both 0, capitals first
+      {u"5", u"05", 1},     // equal numbers, "5" sorts after "05"
+      {u"abc", u"ABC", 1},  // both 0, capitals first
       {u"abc", u"abd", -1},
-      {u"10", u"10.0", -1},      // equal numbers, different texts
-      {u"2", u"10", -1},         // numbers, not texts
+      {u"10", u"10.0", -1},  // equal numbers, different texts
+      {u"2", u"10", -1},     // numbers, not texts
       {u"-5", u"3", -1},
-      {u"  7 apples", u"7", -1}, // leading blanks and a tail are read past; the blank sorts first
-      {u"1d2", u"100", 1},       // D exponent: both 100, then by text
-      {u"1e", u"1", 1},          // an exponent without digits is not part of the number
-      {u"1e999", u"5", 1},       // too large reads as infinity
-      {u"1e-999", u"0", 1},      // too small reads as zero, then by text
+      {u"  7 apples", u"7", -1},  // leading blanks and a tail are read past; the blank sorts first
+      {u"1d2", u"100", 1},        // D exponent: both 100, then by text
+      {u"1e", u"1", 1},           // an exponent without digits is not part of the number
+      {u"1e999", u"5", 1},        // too large reads as infinity
+      {u"1e-999", u"0", 1},       // too small reads as zero, then by text
       {u"+.5", u"0.5", -1},
-      {u".", u"0", -1},          // no digits: 0
-      {u"0x10", u"0", 1},        // no hex: the number is 0
-      {u"inf", u"0", 1},         // no infinities: 0, then by text
+      {u".", u"0", -1},    // no digits: 0
+      {u"0x10", u"0", 1},  // no hex: the number is 0
+      {u"inf", u"0", 1},   // no infinities: 0, then by text
       {u"", u"", 0},
       {u"3", u"3", 0},
   };
@@ -97,18 +97,30 @@ TEST(Condition, EveryOperator) {
     bool holds;
   };
   const Case cases[] = {
-      {u"5", kConditionEqual, u"05", false},          {u"5", kConditionGreater, u"05", true},
-      {u"abc", kConditionGreater, u"ABC", true},      {u"abc", kConditionEqual, u"ABC", false},
-      {u"4", kConditionNotEqual, u"4", false},        {u"4", kConditionNotEqual, u"5", true},
-      {u"4", kConditionLess, u"5", true},             {u"5", kConditionLess, u"5", false},
-      {u"5", kConditionLessOrEqual, u"5", true},      {u"6", kConditionLessOrEqual, u"5", false},
-      {u"6", kConditionGreaterOrEqual, u"6", true},   {u"5", kConditionGreaterOrEqual, u"6", false},
-      {u"hello", kConditionContains, u"ell", true},   {u"hello", kConditionContains, u"ELL", false},
-      {u"hello", kConditionContains, u"", true},      {u"hello", kConditionNotContains, u"", false},
-      {u"hello", kConditionNotContains, u"xyz", true}, {u"", kConditionIsEmpty, u"", true},
-      {u"x", kConditionIsEmpty, u"", false},          {u"x", kConditionIsNotEmpty, u"", true},
-      {u"", kConditionIsNotEmpty, u"", false},        {u"x", 0, u"y", true},
-      {u"x", 15, u"y", true},                         {u"x", -2, u"y", true},
+      {u"5", kConditionEqual, u"05", false},
+      {u"5", kConditionGreater, u"05", true},
+      {u"abc", kConditionGreater, u"ABC", true},
+      {u"abc", kConditionEqual, u"ABC", false},
+      {u"4", kConditionNotEqual, u"4", false},
+      {u"4", kConditionNotEqual, u"5", true},
+      {u"4", kConditionLess, u"5", true},
+      {u"5", kConditionLess, u"5", false},
+      {u"5", kConditionLessOrEqual, u"5", true},
+      {u"6", kConditionLessOrEqual, u"5", false},
+      {u"6", kConditionGreaterOrEqual, u"6", true},
+      {u"5", kConditionGreaterOrEqual, u"6", false},
+      {u"hello", kConditionContains, u"ell", true},
+      {u"hello", kConditionContains, u"ELL", false},
+      {u"hello", kConditionContains, u"", true},
+      {u"hello", kConditionNotContains, u"", false},
+      {u"hello", kConditionNotContains, u"xyz", true},
+      {u"", kConditionIsEmpty, u"", true},
+      {u"x", kConditionIsEmpty, u"", false},
+      {u"x", kConditionIsNotEmpty, u"", true},
+      {u"", kConditionIsNotEmpty, u"", false},
+      {u"x", 0, u"y", true},
+      {u"x", 15, u"y", true},
+      {u"x", -2, u"y", true},
   };
   ConditionTitle t;
   for (const Case& c : cases) {
@@ -156,11 +168,11 @@ TEST(Condition, QuestionsAndTests) {
   };
   const Case cases[] = {
       // Without the question logic, and on variables of the wrong kind, the item holds.
-      {12, kConditionIsCorrect, false, true},   {12, kConditionIsNotCorrect, false, true},
-      {14, kConditionIsCorrect, true, true},    {14, kConditionIsNotCorrect, true, true},
-      {12, kConditionIsCorrect, true, false},   {12, kConditionIsNotCorrect, true, true},
-      {13, kConditionIsPassed, true, true},     {13, kConditionIsNotPassed, true, false},
-      {13, kConditionIsPassed, false, true},    {10, kConditionIsNotPassed, true, true},
+      {12, kConditionIsCorrect, false, true}, {12, kConditionIsNotCorrect, false, true},
+      {14, kConditionIsCorrect, true, true},  {14, kConditionIsNotCorrect, true, true},
+      {12, kConditionIsCorrect, true, false}, {12, kConditionIsNotCorrect, true, true},
+      {13, kConditionIsPassed, true, true},   {13, kConditionIsNotPassed, true, false},
+      {13, kConditionIsPassed, false, true},  {10, kConditionIsNotPassed, true, true},
       {12, kConditionIsPassed, true, true},
   };
   ConditionTitle t;
@@ -178,17 +190,17 @@ TEST(Condition, ListModes) {
     bool holds;
   };
   const Case cases[] = {
-      {0x0, {false, false}, true},          // disabled
+      {0x0, {false, false}, true},  // disabled
       {0x1, {}, true},
-      {0x1, {false, true, true}, false},    // only the first counts
+      {0x1, {false, true, true}, false},  // only the first counts
       {0x1, {true, false, false}, true},
-      {0x11, {true, false}, true},          // any one
+      {0x11, {true, false}, true},  // any one
       {0x11, {false, false}, false},
       {0x11, {}, false},
-      {0x10011, {true, true}, true},        // all
+      {0x10011, {true, true}, true},  // all
       {0x10011, {true, false}, false},
       {0x10011, {}, true},
-      {0x10010, {false}, true},             // several, but not enabled
+      {0x10010, {false}, true},  // several, but not enabled
   };
   ConditionTitle t;
   t.Set(10, u"1");

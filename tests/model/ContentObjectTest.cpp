@@ -46,12 +46,8 @@ TEST(ContentObject, AnchoredGeometry) {
     ObjectPoint position;
   };
   const Case cases[] = {
-      {0x1000000, 100, 20, 0, {685, 20}},
-      {0x1000000, 100, 20, 3, {900, 20}},
-      {0x2000000, 100, 20, 0, {100, 580}},
-      {0x3000000, 100, 20, 3, {900, 680}},
-      {0x1000000, -1, -1, 0, {786, -1}},
-      {0, -1, -1, 3, {-1, -1}},
+      {0x1000000, 100, 20, 0, {685, 20}},  {0x1000000, 100, 20, 3, {900, 20}}, {0x2000000, 100, 20, 0, {100, 580}},
+      {0x3000000, 100, 20, 3, {900, 680}}, {0x1000000, -1, -1, 0, {786, -1}},  {0, -1, -1, 3, {-1, -1}},
   };
   for (const Case& c : cases) {
     CTitleData title;
@@ -130,9 +126,10 @@ TEST(ContentObject, RecordFieldsAndResource) {
   writer.Resources({{.id = 40, .offset = 100}});
   writer.Plate("TITL", TitleNode(1));
   writer.Plate("PAGE", Node(2, 1));
-  writer.Content(6, writer.ContentBody(Base(10, 2), {.visible = 0, .resource = 40, .on_top = 1, .keep_aspect = 1,
-                                                      .transition = {4, 1, 2, 5, 3, 4}},
-                                       writer.NewRecord()));
+  writer.Content(6, writer.ContentBody(
+                        Base(10, 2),
+                        {.visible = 0, .resource = 40, .on_top = 1, .keep_aspect = 1, .transition = {4, 1, 2, 5, 3, 4}},
+                        writer.NewRecord()));
   writer.Content(6, writer.ContentBody(Base(11, 2), {.resource = 41}, writer.NewRecord()));
   ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
   const auto* object = dynamic_cast<CCWObject*>(title.FindObjectById(10));
@@ -204,9 +201,12 @@ TEST(ContentObject, KindsThatAnswerClicksAndKeepTheirSize) {
     bool resizable;
   };
   const Case cases[] = {
-      {kObjectAudio, 0, true, true},           {kObjectMenu, 0, true, false},
-      {kObjectTestTimer, 0, false, false},     {kObjectImage, 0, false, true},
-      {kObjectFormElement, tags::RADO, false, false}, {kObjectFormElement, tags::CHKB, false, false},
+      {kObjectAudio, 0, true, true},
+      {kObjectMenu, 0, true, false},
+      {kObjectTestTimer, 0, false, false},
+      {kObjectImage, 0, false, true},
+      {kObjectFormElement, tags::RADO, false, false},
+      {kObjectFormElement, tags::CHKB, false, false},
       {kObjectFormElement, tags::ENTY, false, true},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,12 @@ TEST(DecryptPasswordDlg, AcceptsOnlyTheRightPassword) {
   } cases[] = {
       {"right at once", false, {u"Open\u00e9 sesame"}, platform::IDOK, 0, 0},
       {"right at once, QZU", true, {u"Open\u00e9 sesame"}, platform::IDOK, 0, 0},
-      {"empty, wrong twice, then right", false, {u"", u"open\u00e9 sesame", u"x", u"Open\u00e9 sesame"}, platform::IDOK, 2, 1},
+      {"empty, wrong twice, then right",
+       false,
+       {u"", u"open\u00e9 sesame", u"x", u"Open\u00e9 sesame"},
+       platform::IDOK,
+       2,
+       1},
       {"wrong then cancel", false, {u"wrong"}, platform::IDCANCEL, 1, 0},
       {"cancel at once", true, {}, platform::IDCANCEL, 0, 0},
   };

@@ -55,7 +55,8 @@ TEST_F(CryptoSettingsFile, ParsesEachValueAndIgnoresBadOnes) {
        "; shared with the authoring tool\n[Cipher]\nBuiltinKey = Quillpen\r\nKeyExtensionMask=0x11\n"
        "XorPassStep=9\nFillerSeedMinuteFactor=100\n",
        {"Quillpen", 0x11, 9, 100}},
-      {"names ignore case", "[cipher]\nbuiltinkey=Quillpen\nxorpassstep=200\n",
+      {"names ignore case",
+       "[cipher]\nbuiltinkey=Quillpen\nxorpassstep=200\n",
        {"Quillpen", d.key_extension_mask, 200, d.filler_seed_minute_factor}},
       {"key without a capital", "[Cipher]\nBuiltinKey=quillpen\n", d},
       {"key too long", "[Cipher]\nBuiltinKey=Quillpens\n", d},
@@ -83,8 +84,8 @@ TEST_F(CryptoSettingsFile, FileOverridesTheCipher) {
   const Bytes default_verifier = MakePasswordVerifier(u"secret", false);
 
   // Each value on its own changes the enciphered bytes.
-  for (const char* text : {"[Cipher]\nBuiltinKey=Quillpen\n", "[Cipher]\nKeyExtensionMask=0x11\n",
-                           "[Cipher]\nXorPassStep=9\n"}) {
+  for (const char* text :
+       {"[Cipher]\nBuiltinKey=Quillpen\n", "[Cipher]\nKeyExtensionMask=0x11\n", "[Cipher]\nXorPassStep=9\n"}) {
     SCOPED_TRACE(text);
     Write(text);
     ReloadCryptoSettings();

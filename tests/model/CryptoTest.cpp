@@ -39,13 +39,11 @@ TEST(CryptoEncrypt, BlockShapeAndSize) {
     int columns, rows;
     std::size_t size;
   } cases[] = {
-      {0, 32, 15, 6},            // header alone
-      {10, 32, 15, 488},         // n' = 450: one block of 480 cells
-      {449, 32, 15, 488},
-      {450, 32, 15, 488},
-      {481, 32, 16, 520},        // just past 450 the rows grow
-      {9999, 100, 100, 10008},   // one full-size block
-      {10000, 81, 62, 10054},    // two blocks of a halved working size
+      {0, 32, 15, 6},                                                    // header alone
+      {10, 32, 15, 488},                                                 // n' = 450: one block of 480 cells
+      {449, 32, 15, 488},       {450, 32, 15, 488}, {481, 32, 16, 520},  // just past 450 the rows grow
+      {9999, 100, 100, 10008},                                           // one full-size block
+      {10000, 81, 62, 10054},                                            // two blocks of a halved working size
       {500000, 96, 95, 501716},  // the last block is small, so the blocks narrow
   };
   for (const auto& c : cases) {
@@ -68,8 +66,8 @@ TEST(CryptoEncrypt, TenBytesMakeOneBlockWithTheirCount) {
 }
 
 TEST(CryptoRoundTrip, EveryLengthAndFiller) {
-  for (std::size_t n : {std::size_t{1}, std::size_t{449}, std::size_t{450}, std::size_t{9999},
-                        std::size_t{10000}, std::size_t{300000}, std::size_t{500000}}) {
+  for (std::size_t n : {std::size_t{1}, std::size_t{449}, std::size_t{450}, std::size_t{9999}, std::size_t{10000},
+                        std::size_t{300000}, std::size_t{500000}}) {
     SCOPED_TRACE(n);
     const Bytes plain = RandomBytes(n, static_cast<std::uint32_t>(n));
     CCrypto crypto;
@@ -116,17 +114,17 @@ TEST(CryptoDecrypt, KnownBlocks) {
     Bytes enciphered;
     std::string plain;
   } cases[] = {
-      {u"Quillpen", false,
-       {0x4B, 0x56, 0x04, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x60, 0x79, 0x56, 0x66, 0x4E, 0x12, 0x2A, 0x08, 0x48, 0x6D,
-        0x7D, 0x69},
+      {u"Quillpen",
+       false,
+       {0x4B, 0x56, 0x04, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x60, 0x79,
+        0x56, 0x66, 0x4E, 0x12, 0x2A, 0x08, 0x48, 0x6D, 0x7D, 0x69},
        "Hello, world"},
-      {u"abc", false,  // five columns: the schedule is extended past the key
-       {0x4B, 0x56, 0x05, 0x00, 0x04, 0x00, 0x11, 0x00, 0x6F, 0x11, 0x63, 0x48, 0x61, 0x35, 0x30, 0x28, 0x15, 0x37,
-        0x6F, 0x6C, 0x64, 0x28, 0x3F, 0xED, 0x77, 0x26, 0x23, 0x03},
+      {u"abc",
+       false,  // five columns: the schedule is extended past the key
+       {0x4B, 0x56, 0x05, 0x00, 0x04, 0x00, 0x11, 0x00, 0x6F, 0x11, 0x63, 0x48, 0x61, 0x35,
+        0x30, 0x28, 0x15, 0x37, 0x6F, 0x6C, 0x64, 0x28, 0x3F, 0xED, 0x77, 0x26, 0x23, 0x03},
        "The quick brown f"},
-      {u"ab", true,
-       {0x4B, 0x56, 0x03, 0x00, 0x02, 0x00, 0x06, 0x00, 0x65, 0x76, 0x07, 0x5C, 0x79, 0x55},
-       "Hi all"},
+      {u"ab", true, {0x4B, 0x56, 0x03, 0x00, 0x02, 0x00, 0x06, 0x00, 0x65, 0x76, 0x07, 0x5C, 0x79, 0x55}, "Hi all"},
   };
   for (const auto& c : cases) {
     CCrypto crypto;

@@ -33,16 +33,25 @@ bool Is(const CBaseObject* object) {
 // The class each record must load as.
 const std::map<std::int32_t, std::function<bool(const CBaseObject*)>>& Classes() {
   static const std::map<std::int32_t, std::function<bool(const CBaseObject*)>> classes = {
-      {1, Is<CPlate>},          {2, Is<CAssignableUnit>},    {3, Is<CPlate>},          {4, Is<CPlate>},
-      {5, Is<CPlate>},          {6, Is<CPlate>},             {10, Is<CObjText>},       {11, Is<CObjImage>},
-      {12, Is<CObjAnimImage>},  {13, Is<CObjVideo>},         {14, Is<CObjAudio>},      {15, Is<CObjButton>},
-      {16, Is<CObjTOC>},        {17, Is<CObjReferenceList>}, {18, Is<CObjDocument>},   {19, Is<CObjIPIX>},
-      {20, Is<CObjOther>},      {21, Is<CObjTestTimer>},     {22, Is<CObjMenu>},       {23, Is<CObjEquation>},
-      {24, Is<CObjProgressBar>}, {25, Is<CObjGroup>},        {26, Is<CObjImage>},      {27, Is<CAction>},
-      {30, Is<CObjForm>},       {31, Is<CObjFormEntry>},     {32, Is<CObjFormList>},   {33, Is<CObjFormList>},
-      {34, Is<CObjFormRadio>},  {35, Is<CObjFormRadioGroup>}, {36, Is<CObjFormRadio>}, {37, Is<CObjFormRadio>},
-      {40, Is<CPlate>},         {41, Is<CPlate>},            {42, Is<CPlate>},         {43, Is<CGroupObject>},
-      {44, Is<CPlate>},         {45, Is<CGroupObject>},
+      {1, Is<CPlate>},           {2, Is<CAssignableUnit>},
+      {3, Is<CPlate>},           {4, Is<CPlate>},
+      {5, Is<CPlate>},           {6, Is<CPlate>},
+      {10, Is<CObjText>},        {11, Is<CObjImage>},
+      {12, Is<CObjAnimImage>},   {13, Is<CObjVideo>},
+      {14, Is<CObjAudio>},       {15, Is<CObjButton>},
+      {16, Is<CObjTOC>},         {17, Is<CObjReferenceList>},
+      {18, Is<CObjDocument>},    {19, Is<CObjIPIX>},
+      {20, Is<CObjOther>},       {21, Is<CObjTestTimer>},
+      {22, Is<CObjMenu>},        {23, Is<CObjEquation>},
+      {24, Is<CObjProgressBar>}, {25, Is<CObjGroup>},
+      {26, Is<CObjImage>},       {27, Is<CAction>},
+      {30, Is<CObjForm>},        {31, Is<CObjFormEntry>},
+      {32, Is<CObjFormList>},    {33, Is<CObjFormList>},
+      {34, Is<CObjFormRadio>},   {35, Is<CObjFormRadioGroup>},
+      {36, Is<CObjFormRadio>},   {37, Is<CObjFormRadio>},
+      {40, Is<CPlate>},          {41, Is<CPlate>},
+      {42, Is<CPlate>},          {43, Is<CGroupObject>},
+      {44, Is<CPlate>},          {45, Is<CGroupObject>},
   };
   return classes;
 }
@@ -71,8 +80,8 @@ TEST(EveryRecordTitle, LoadsEveryObjectAsItsClass) {
       ASSERT_NE(object, nullptr);
       EXPECT_EQ(TagText(object->GetTag()), entry.tag);
       if (const auto* content = dynamic_cast<const CCWObject*>(object)) {
-        const std::string kind = content->GetElementTag() ? TagText(content->GetElementTag())
-                                                          : std::to_string(content->GetObjectKind());
+        const std::string kind =
+            content->GetElementTag() ? TagText(content->GetElementTag()) : std::to_string(content->GetObjectKind());
         EXPECT_EQ(kind, entry.kind);
       } else {
         EXPECT_EQ(entry.kind, "");

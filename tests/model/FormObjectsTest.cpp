@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "model/FormGlyphs.h"
+#include "model/NumberText.h"
 #include "model/ObjForm.h"
 #include "model/ObjFormElements.h"
-#include "model/NumberText.h"
 #include "model/TitleData.h"
 #include "model/Variable.h"
 #include "tests/model/TitleReaderTestSupport.h"
@@ -19,7 +19,8 @@ constexpr std::int32_t kOther = 7;
 
 // A validation that holds when the variable holds the text.
 ConditionListFields Holds(std::int32_t variable, std::u16string text) {
-  return {.flags = kConditionsEnabled, .items = {{.variable = variable, .literal = std::move(text), .op = kConditionEqual}}};
+  return {.flags = kConditionsEnabled,
+          .items = {{.variable = variable, .literal = std::move(text), .op = kConditionEqual}}};
 }
 
 ActionItemFields GoToPage3() { return {.type = kActionGoTo, .target_kind = kGoToNode, .target = 3}; }
@@ -28,7 +29,8 @@ ActionItemFields GoToPage3() { return {.type = kActionGoTo, .target_kind = kGoTo
 // `records` (written on page 2), page 3.
 void LoadTitle(CTitleData& title, std::int32_t version, const std::function<void(TitleWriter&)>& records) {
   TitleWriter writer("QZT", version);
-  writer.Variables({{.id = kAnswer, .name = u"Answer", .initial = u"no"}, {.id = kOther, .name = u"Other", .initial = u"yes"}});
+  writer.Variables(
+      {{.id = kAnswer, .name = u"Answer", .initial = u"no"}, {.id = kOther, .name = u"Other", .initial = u"yes"}});
   writer.Plate("TITL", TitleNode(1));
   writer.Plate("PAGE", Node(2, 1));
   records(writer);
@@ -67,8 +69,9 @@ TEST(FormObjects, ElementRecordsOfEveryKindAcrossVersions) {
     SCOPED_TRACE(version);
     CTitleData title;
     LoadTitle(title, version, [&](TitleWriter& w) {
-      w.FormElement("ENTY", w.FormElementBody(Base(10, 2, u"Entry"), content, kElement,
-                                              w.FormEntryOwn({.max_length = 12, .default_text = u"type", .background = 0xFF})));
+      w.FormElement("ENTY",
+                    w.FormElementBody(Base(10, 2, u"Entry"), content, kElement,
+                                      w.FormEntryOwn({.max_length = 12, .default_text = u"type", .background = 0xFF})));
       const FormListFields list{.items = {{.text = u"one"}, {.text = u"two", .selected = 1}}, .background = 0x80};
       w.FormElement("COMB", w.FormElementBody(Base(11, 2, u"Combo"), content, kElement, w.FormListOwn(list)),
                     list.Uncounted());
@@ -120,7 +123,9 @@ TEST(FormObjects, ListEntriesCountFourBytesShortAndTheColourStillFollows) {
     writer.Plate("PAGE", Node(3, 1, u"After"));
     writer.FormElement("LIST", writer.FormElementBody(Base(10, 3, u"Colours"), {}, {}, writer.FormListOwn(list)),
                        list.Uncounted());
-    if (!last) writer.FormElement("ENTY", writer.FormElementBody(Base(11, 3, u"Next"), {}, {}, writer.FormEntryOwn({.max_length = 5})));
+    if (!last)
+      writer.FormElement("ENTY",
+                         writer.FormElementBody(Base(11, 3, u"Next"), {}, {}, writer.FormEntryOwn({.max_length = 5})));
     CTitleData title;
     const LoadResult result = Load(title, writer.Build());
     EXPECT_TRUE(result.ok);
@@ -148,7 +153,10 @@ TEST(FormObjects, ListEntryRecords) {
   };
   const Case cases[] = {
       {"no entries", {.background = 5}, {}, 5},
-      {"an entry without text", {.items = {{.selected = 1, .text_stored = false}, {.text = u"b"}}, .background = 6}, {u"", u"b"}, 6},
+      {"an entry without text",
+       {.items = {{.selected = 1, .text_stored = false}, {.text = u"b"}}, .background = 6},
+       {u"", u"b"},
+       6},
       {"an empty text", {.items = {{.text = u""}}, .background = 7}, {u""}, 7},
   };
   for (const Case& c : cases) {
@@ -234,14 +242,15 @@ TEST(FormObjects, RadioGroupsInBothLayouts) {
     SCOPED_TRACE(c.version);
     CTitleData title;
     LoadTitle(title, c.version, [&](TitleWriter& w) {
-      w.Object("RGRP", w.RadioGroupBody({.base = Base(10, 2, u"Group"),
-                                          .transition = {.in_effect = 5, .out_effect = 6, .out_delay = 1, .out_speed = 2},
-                                          .packed = {.in_delay = 9, .in_speed = 8, .out_delay = 3, .out_speed = 4},
-                                          .flags = c.flags,
-                                          .validation = Holds(kAnswer, u"yes"),
-                                          .variable = kAnswer,
-                                          .validation_text = u"Pick one",
-                                          .change = GoToPage3()}));
+      w.Object("RGRP",
+               w.RadioGroupBody({.base = Base(10, 2, u"Group"),
+                                 .transition = {.in_effect = 5, .out_effect = 6, .out_delay = 1, .out_speed = 2},
+                                 .packed = {.in_delay = 9, .in_speed = 8, .out_delay = 3, .out_speed = 4},
+                                 .flags = c.flags,
+                                 .validation = Holds(kAnswer, u"yes"),
+                                 .variable = kAnswer,
+                                 .validation_text = u"Pick one",
+                                 .change = GoToPage3()}));
       w.FormElement("RADO", w.FormElementBody(Base(11, 10, u"Member")));
     });
     auto* group = dynamic_cast<CObjFormRadioGroup*>(title.FindObjectById(10));
@@ -330,11 +339,8 @@ TEST(FormObjects, FindInvalidElement) {
     const char16_t* invalid;  // the name found, or none
   };
   const Case cases[] = {
-      {"gEe", u"0"},   // the failing radio group before the failing element
-      {"Ege", u"1"},
-      {"EGe", u"2"},
-      {"EGE", nullptr},
-      {"n", nullptr},  // elements of nested groups are not looked at
+      {"gEe", u"0"},  // the failing radio group before the failing element
+      {"Ege", u"1"}, {"EGe", u"2"}, {"EGE", nullptr}, {"n", nullptr},  // elements of nested groups are not looked at
       {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -352,9 +358,11 @@ TEST(FormObjects, FindInvalidElement) {
           w.Object("RGRP", w.RadioGroupBody({.base = Base(id, 10, name), .validation = validation}));
         } else if (*p == 'n') {
           w.Group("OGRP", Base(id, 10));
-          w.FormElement("ENTY", w.FormElementBody(Base(100 + id, id, name), {}, {.validation = validation}, w.FormEntryOwn({})));
+          w.FormElement(
+              "ENTY", w.FormElementBody(Base(100 + id, id, name), {}, {.validation = validation}, w.FormEntryOwn({})));
         } else {
-          w.FormElement("ENTY", w.FormElementBody(Base(id, 10, name), {}, {.validation = validation}, w.FormEntryOwn({})));
+          w.FormElement("ENTY",
+                        w.FormElementBody(Base(id, 10, name), {}, {.validation = validation}, w.FormEntryOwn({})));
         }
       }
     });
@@ -460,17 +468,22 @@ TEST(FormObjects, StoredValuesStartTheBoundVariables) {
   TitleWriter w("QZU", 10);
   std::vector<VarFields> variables;
   for (const Case& c : cases) {
-    variables.push_back({.id = 100 + c.element, .name = u"v" + FormatInteger(c.element), .initial = u"keep",
-                         .flags = 0x15000000, .bound = c.element});
+    variables.push_back({.id = 100 + c.element,
+                         .name = u"v" + FormatInteger(c.element),
+                         .initial = u"keep",
+                         .flags = 0x15000000,
+                         .bound = c.element});
   }
   w.Variables(variables);
   w.Plate("TITL", TitleNode(1));
   w.Plate("PAGE", Node(2, 1));
   const auto radio = [&](std::string_view tag, std::int32_t id, std::int32_t parent, std::uint32_t options,
                          std::u16string name = u"") {
-    w.FormElement(tag, w.FormElementBody(Base(id, parent, std::move(name)), {}, {.options = options}, w.FormRadioOwn(u"x")));
+    w.FormElement(tag,
+                  w.FormElementBody(Base(id, parent, std::move(name)), {}, {.options = options}, w.FormRadioOwn(u"x")));
   };
-  const auto list = [&](std::string_view tag, std::int32_t id, std::uint32_t options, std::vector<std::int32_t> selected) {
+  const auto list = [&](std::string_view tag, std::int32_t id, std::uint32_t options,
+                        std::vector<std::int32_t> selected) {
     FormListFields fields{.items = {{.text = u"Red"}, {.text = u"Green"}, {.text = u"Blue"}}};
     for (std::size_t i = 0; i < selected.size(); ++i) fields.items[i].selected = selected[i];
     w.FormElement(tag, w.FormElementBody(Base(id, 2), {}, {.options = options}, w.FormListOwn(fields)),

@@ -50,16 +50,11 @@ TEST(MediaSource, PlayerChoiceByExtension) {
     std::int32_t audio_class;
     std::int32_t video_player;
   } cases[] = {
-      {u"", kAudioFileNone, kVideoPlayerNone},
-      {u".mp3", kAudioFileSimple, kVideoPlayerMci},
-      {u".WAV", kAudioFileSimple, kVideoPlayerMci},
-      {u".ra", kAudioFileSimple, kVideoPlayerMci},
-      {u".Rm", kAudioFileSimple, kVideoPlayerMci},
-      {u".mid", kAudioFileOther, kVideoPlayerMci},
-      {u".MP4", kAudioFileOther, kVideoPlayerQuickTime},
-      {u".mov", kAudioFileOther, kVideoPlayerQuickTime},
-      {u".avi", kAudioFileOther, kVideoPlayerMci},
-      {u".mp4v", kAudioFileOther, kVideoPlayerMci},
+      {u"", kAudioFileNone, kVideoPlayerNone},           {u".mp3", kAudioFileSimple, kVideoPlayerMci},
+      {u".WAV", kAudioFileSimple, kVideoPlayerMci},      {u".ra", kAudioFileSimple, kVideoPlayerMci},
+      {u".Rm", kAudioFileSimple, kVideoPlayerMci},       {u".mid", kAudioFileOther, kVideoPlayerMci},
+      {u".MP4", kAudioFileOther, kVideoPlayerQuickTime}, {u".mov", kAudioFileOther, kVideoPlayerQuickTime},
+      {u".avi", kAudioFileOther, kVideoPlayerMci},       {u".mp4v", kAudioFileOther, kVideoPlayerMci},
   };
   for (const auto& c : cases) {
     const std::string name(c.extension.begin(), c.extension.end());

@@ -14,12 +14,28 @@ TEST(NumberText, LeadingNumericPart) {
     std::size_t consumed;
   };
   const Case cases[] = {
-      {u"12", 12, 2},           {u"  -3.5xyz", -3.5, 6},  {u"+.5", 0.5, 3},        {u"1e3", 1000, 3},
-      {u"1D3", 1000, 3},        {u"2d-2 apples", 0.02, 4}, {u"1e", 1, 1},           {u"1e+", 1, 1},
-      {u"7.", 7, 2},            {u".", 0, 0},             {u"abc", 0, 0},          {u"", 0, 0},
-      {u"inf", 0, 0},           {u"nan", 0, 0},           {u"0x1p3", 0, 1},        {u"\t\n 42", 42, 5},
-      {u"-", 0, 0},             {u"1.5.5", 1.5, 3},       {u"3,5", 3, 1},          {u"1e999", std::numeric_limits<double>::max(), 5},
-      {u"-1e999", -std::numeric_limits<double>::max(), 6}, {u"1e-999", 0, 6},
+      {u"12", 12, 2},
+      {u"  -3.5xyz", -3.5, 6},
+      {u"+.5", 0.5, 3},
+      {u"1e3", 1000, 3},
+      {u"1D3", 1000, 3},
+      {u"2d-2 apples", 0.02, 4},
+      {u"1e", 1, 1},
+      {u"1e+", 1, 1},
+      {u"7.", 7, 2},
+      {u".", 0, 0},
+      {u"abc", 0, 0},
+      {u"", 0, 0},
+      {u"inf", 0, 0},
+      {u"nan", 0, 0},
+      {u"0x1p3", 0, 1},
+      {u"\t\n 42", 42, 5},
+      {u"-", 0, 0},
+      {u"1.5.5", 1.5, 3},
+      {u"3,5", 3, 1},
+      {u"1e999", std::numeric_limits<double>::max(), 5},
+      {u"-1e999", -std::numeric_limits<double>::max(), 6},
+      {u"1e-999", 0, 6},
   };
   for (const Case& c : cases) {
     std::size_t consumed = 99;
@@ -43,7 +59,8 @@ TEST(NumberText, LeadingInteger) {
       {u"-99999999999999999999", std::numeric_limits<std::int64_t>::min()},
       {u"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseLeadingInteger(c.text), c.value) << std::string(c.text.begin(), c.text.end());
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseLeadingInteger(c.text), c.value) << std::string(c.text.begin(), c.text.end());
 }
 
 TEST(NumberText, Formatting) {

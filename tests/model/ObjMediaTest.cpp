@@ -86,10 +86,14 @@ TEST(ObjMedia, AudioAcrossVersions) {
   for (std::int32_t version : kVersions) {
     SCOPED_TRACE(version);
     CTitleData title;
-    const AudioFields fields{.controller = kAudioControllerCustomImage, .loop = 1,
+    const AudioFields fields{.controller = kAudioControllerCustomImage,
+                             .loop = 1,
                              .reference = {.id = 5, .kind = 2, .texts = {u"ref"}},
-                             .source_kind = kSourceRealMedia, .address = u"#42#rtsp://host/song.rm",
-                             .autostart = 1, .events = kEvents, .custom_image = 65};
+                             .source_kind = kSourceRealMedia,
+                             .address = u"#42#rtsp://host/song.rm",
+                             .autostart = 1,
+                             .events = kEvents,
+                             .custom_image = 65};
     CObjAudio* audio = LoadMediaObject<CObjAudio>(
         title, {.version = version}, kObjectAudio, [&](const TitleWriter& w) { return w.AudioOwn(fields); }, kPlace);
     ASSERT_NE(audio, nullptr);
@@ -119,8 +123,12 @@ TEST(ObjMedia, VideoAcrossVersions) {
   for (std::int32_t version : kVersions) {
     SCOPED_TRACE(version);
     CTitleData title;
-    const VideoFields fields{.controller_shown = 0, .loop = 1, .reference = {.id = 6},
-                             .source_kind = kSourceYouTube, .address = u"#1F#abcdef", .autostart = 1,
+    const VideoFields fields{.controller_shown = 0,
+                             .loop = 1,
+                             .reference = {.id = 6},
+                             .source_kind = kSourceYouTube,
+                             .address = u"#1F#abcdef",
+                             .autostart = 1,
                              .events = kEvents};
     CObjVideo* video = LoadMediaObject<CObjVideo>(
         title, {.version = version, .main_path = u"film.mp4"}, kObjectVideo,
@@ -147,7 +155,8 @@ TEST(ObjMedia, AnimImageAcrossVersions) {
   for (std::int32_t version : kVersions) {
     SCOPED_TRACE(version);
     CTitleData title;
-    const AnimImageFields fields{.autostart = 0, .reference = {.id = 7},
+    const AnimImageFields fields{.autostart = 0,
+                                 .reference = {.id = 7},
                                  .names = {u"logo", u"speed", u"unpaired"},
                                  .values = {u"~~~RESID~~~65", u" 12 "}};
     CObjAnimImage* anim = LoadMediaObject<CObjAnimImage>(
@@ -184,8 +193,8 @@ TEST(ObjMedia, GifAnimationIsNotHosted) {
 TEST(ObjMedia, RecordsEndingEarlyKeepDefaults) {
   {
     CTitleData title;
-    CObjAudio* audio = LoadMediaObject<CObjAudio>(title, {}, kObjectAudio,
-                                                  [](const TitleWriter& w) { return w.NewRecord(); });
+    CObjAudio* audio =
+        LoadMediaObject<CObjAudio>(title, {}, kObjectAudio, [](const TitleWriter& w) { return w.NewRecord(); });
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->controller_type, kAudioControllerIcon);
     EXPECT_TRUE(audio->IsVisual());
@@ -196,11 +205,10 @@ TEST(ObjMedia, RecordsEndingEarlyKeepDefaults) {
   {
     // Controller type 0 draws nothing; the record ends after the events (no custom image).
     CTitleData title;
-    CObjAudio* audio = LoadMediaObject<CObjAudio>(title, {.main_path = u"song.wav"}, kObjectAudio,
-                                                  [](const TitleWriter& w) {
-                                                    return w.AudioOwn({.controller = kAudioControllerNone,
-                                                                       .address = u"plain", .custom_image = {}});
-                                                  });
+    CObjAudio* audio =
+        LoadMediaObject<CObjAudio>(title, {.main_path = u"song.wav"}, kObjectAudio, [](const TitleWriter& w) {
+          return w.AudioOwn({.controller = kAudioControllerNone, .address = u"plain", .custom_image = {}});
+        });
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(audio->IsVisual());
     EXPECT_FALSE(audio->IsResizable());
@@ -212,8 +220,8 @@ TEST(ObjMedia, RecordsEndingEarlyKeepDefaults) {
   }
   {
     CTitleData title;
-    CObjVideo* video = LoadMediaObject<CObjVideo>(title, {}, kObjectVideo,
-                                                  [](const TitleWriter& w) { return w.NewRecord().Int(0); });
+    CObjVideo* video =
+        LoadMediaObject<CObjVideo>(title, {}, kObjectVideo, [](const TitleWriter& w) { return w.NewRecord().Int(0); });
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->controller_shown, 0);
     EXPECT_EQ(video->loop, 0);
@@ -244,11 +252,13 @@ TEST(ObjMedia, RealMediaFileAndWebSources) {
 TEST(ObjMedia, DroppedResourcesLeaveNoHolder) {
   CTitleData title;
   TitleWriter writer("QZT", 10);
-  writer.Resources({{.id = 65, .path = u"button.png", .offset = 100}, {.id = 66, .path = u"skin.swf", .offset = 200},
+  writer.Resources({{.id = 65, .path = u"button.png", .offset = 100},
+                    {.id = 66, .path = u"skin.swf", .offset = 200},
                     {.id = 67, .path = u"clip.flv", .offset = 300}});
   writer.Plate("TITL", TitleNode(1));
   writer.Plate("PAGE", Node(2, 1));
-  const AudioFields audio{.controller = 3, .address = u"#42#clip",
+  const AudioFields audio{.controller = 3,
+                          .address = u"#42#clip",
                           .events = {{.name = u"e", .item = {.type = kActionShow, .resource = 65}}},
                           .custom_image = 65};
   writer.Content(kObjectAudio, writer.ContentBody(Base(10, 2), {.resource = 67}, writer.AudioOwn(audio)));
@@ -293,8 +303,8 @@ TEST(ObjMedia, DroppedResourcesLeaveNoHolder) {
 TEST(ObjMedia, MissingFilesAreForgottenByTheirHolders) {
   CTitleData title;
   const AudioFields fields{.controller = 3, .address = u"#44#x", .custom_image = 68};
-  const LoadResult result = LoadMedia(title, {.all_packaged = false}, kObjectAudio,
-                                      [&](const TitleWriter& w) { return w.AudioOwn(fields); });
+  const LoadResult result =
+      LoadMedia(title, {.all_packaged = false}, kObjectAudio, [&](const TitleWriter& w) { return w.AudioOwn(fields); });
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(title.FindResourceById(68), nullptr);
   auto* audio = dynamic_cast<CObjAudio*>(title.FindObjectById(10));

@@ -70,13 +70,23 @@ TEST(ObjMenu, MeasureItemsLayouts) {
   const Case cases[] = {
       {"empty bar", 0x11, 10, 3, {}, {}, {100, 20}},
       {"empty popup", 0x12, 20, 3, {}, {}, {100, 20}},
-      {"side by side", 0x11, 10, 3, {u"File", nullptr, u"Help me"},
-       {{0, 0, 48, 20}, {48, 0, 64, 20}, {64, 0, 133, 20}}, {133, 20}},
+      {"side by side",
+       0x11,
+       10,
+       3,
+       {u"File", nullptr, u"Help me"},
+       {{0, 0, 48, 20}, {48, 0, 64, 20}, {64, 0, 133, 20}},
+       {133, 20}},
       // The tallest text sets every height, also of a shorter one.
       {"side by side, two lines", 0x1, 5, 2, {u"a", u"b\nc"}, {{0, 0, 17, 32}, {17, 0, 34, 32}}, {34, 32}},
       {"side by side, separators only", 0x1, 10, 3, {nullptr, nullptr}, {{0, 0, 16, 0}, {16, 0, 32, 0}}, {32, 0}},
-      {"stacked", 0x12, 20, 3, {u"one", nullptr, u"two!"},
-       {{0, 0, 68, 20}, {0, 20, 68, 30}, {0, 30, 68, 50}}, {68, 50}},
+      {"stacked",
+       0x12,
+       20,
+       3,
+       {u"one", nullptr, u"two!"},
+       {{0, 0, 68, 20}, {0, 20, 68, 30}, {0, 30, 68, 50}},
+       {68, 50}},
       // A two-line entry is taller than the single-line height the others get.
       {"stacked, two lines", 0x0, 2, 1, {u"ab\ncd", u"e"}, {{0, 0, 18, 30}, {0, 30, 18, 46}}, {18, 46}},
       {"stacked, separators only", 0x2, 20, 3, {nullptr}, {{0, 0, 0, 10}}, {0, 10}},
@@ -158,8 +168,13 @@ std::int32_t IdOf(const CResRef& ref) { return ref.Get() ? ref.Get()->GetId() : 
 
 MenuFields SampleMenu() {
   MenuFields menu;
-  menu.bar = {.background = 0x010203, .text = 0x040506, .hot_background = 0x070809, .hot_text = 0x0A0B0C,
-              .frame = 0x0D0E0F, .separator = 0x101112, .font = {.height = -15, .weight = 700, .face = u"Tahoma"},
+  menu.bar = {.background = 0x010203,
+              .text = 0x040506,
+              .hot_background = 0x070809,
+              .hot_text = 0x0A0B0C,
+              .frame = 0x0D0E0F,
+              .separator = 0x101112,
+              .font = {.height = -15, .weight = 700, .face = u"Tahoma"},
               .flags = 0x111};
   menu.items = {
       {.text = u"File",
@@ -173,8 +188,14 @@ MenuFields SampleMenu() {
   menu.bar_margin = 5;
   menu.popup_indent = 15;
   menu.popup_margin = 4;
-  menu.popup = {.background = 0x202122, .text = 0x232425, .hot_background = 0x262728, .hot_text = 0x292A2B,
-                .frame = 0x2C2D2E, .separator = 0x2F3031, .font = {.height = -11, .face = u"Verdana"}, .flags = 0x11};
+  menu.popup = {.background = 0x202122,
+                .text = 0x232425,
+                .hot_background = 0x262728,
+                .hot_text = 0x292A2B,
+                .frame = 0x2C2D2E,
+                .separator = 0x2F3031,
+                .font = {.height = -11, .face = u"Verdana"},
+                .flags = 0x11};
   menu.popup_image = 65;
   return menu;
 }
@@ -190,7 +211,7 @@ TEST(ObjMenu, RecordAcrossVersions) {
   };
   // Before version 10 a bar with sub-item arrows takes the popup's indent and margin.
   const Case cases[] = {
-      {"QZT", 9, 0x13, 15, 4}, {"QZU", 9, 0x12, 15, 4}, {"QZT", 9, 0x11, 11, 5},
+      {"QZT", 9, 0x13, 15, 4},  {"QZU", 9, 0x12, 15, 4},  {"QZT", 9, 0x11, 11, 5},
       {"QZT", 10, 0x13, 11, 5}, {"QZU", 10, 0x12, 11, 5}, {"QZT", 8, 0x2, 15, 4},
   };
   for (const Case& c : cases) {
@@ -369,9 +390,12 @@ TEST(ObjMenu, ActionItemsDepthFirst) {
   std::vector<CBaseObject*> owners;
   menu->CollectActionItems(items, owners);
   const CMenuItem& file = *menu->items[0];
-  const std::vector<CActionItem*> expected{&menu->items[0]->item,  &file.sub_items[0]->item,
-                                           &file.sub_items[1]->item, &file.sub_items[2]->item,
-                                           &file.sub_items[2]->sub_items[0]->item, &menu->items[1]->item};
+  const std::vector<CActionItem*> expected{&menu->items[0]->item,
+                                           &file.sub_items[0]->item,
+                                           &file.sub_items[1]->item,
+                                           &file.sub_items[2]->item,
+                                           &file.sub_items[2]->sub_items[0]->item,
+                                           &menu->items[1]->item};
   EXPECT_EQ(items, expected);
   EXPECT_EQ(owners, std::vector<CBaseObject*>(expected.size(), menu));
 }

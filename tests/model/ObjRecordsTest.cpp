@@ -33,11 +33,20 @@ TEST(ObjRecords, ButtonAcrossVersions) {
     SCOPED_TRACE(version);
     CTitleData title;
     const ButtonFields fields{.strip = 1,
-                              .click = {.type = kActionGoTo, .target_kind = kGoToNode, .target = 3, .text = u"t",
-                                        .resource = 66, .new_window = 1, .window_width = 320},
-                              .down = 65, .over = 66, .reserved = 9, .invisible = 1, .data = Bytes{1, 2, 3}};
-    const CObjButton* button =
-        LoadRecord<CObjButton>(title, version, kObjectButton, [&](const TitleWriter& w) { return w.ButtonOwn(fields); });
+                              .click = {.type = kActionGoTo,
+                                        .target_kind = kGoToNode,
+                                        .target = 3,
+                                        .text = u"t",
+                                        .resource = 66,
+                                        .new_window = 1,
+                                        .window_width = 320},
+                              .down = 65,
+                              .over = 66,
+                              .reserved = 9,
+                              .invisible = 1,
+                              .data = Bytes{1, 2, 3}};
+    const CObjButton* button = LoadRecord<CObjButton>(title, version, kObjectButton,
+                                                      [&](const TitleWriter& w) { return w.ButtonOwn(fields); });
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->strip_flag, 1);
     EXPECT_EQ(IdOf(button->GetResourceRef()), 67);
@@ -121,8 +130,9 @@ TEST(ObjRecords, ImageDocumentEquation) {
   EXPECT_FALSE(CObjDocument(title, nullptr).KeepsAspect());
 
   CTitleData title2;
-  const CObjDocument* document = LoadRecord<CObjDocument>(
-      title2, 9, kObjectDocument, [](const TitleWriter& w) { return w.DocumentOwn({.id = 4, .texts = {u"a", u"b"}}); });
+  const CObjDocument* document = LoadRecord<CObjDocument>(title2, 9, kObjectDocument, [](const TitleWriter& w) {
+    return w.DocumentOwn({.id = 4, .texts = {u"a", u"b"}});
+  });
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->reference.GetText(1), u"b");
 
@@ -147,8 +157,13 @@ TEST(ObjRecords, IpixAndOtherSkipUnknownResources) {
 
   CTitleData title2;
   const CObjOther* other = LoadRecord<CObjOther>(title2, 8, kObjectOther, [](const TitleWriter& w) {
-    return w.OtherOwn({.first = u"<applet>", .second = u"s", .sub_kind = 13, .names = {u"n1", u"n2"},
-                       .values = {u"v1"}, .resources = {98, 67}, .reserved = 5});
+    return w.OtherOwn({.first = u"<applet>",
+                       .second = u"s",
+                       .sub_kind = 13,
+                       .names = {u"n1", u"n2"},
+                       .values = {u"v1"},
+                       .resources = {98, 67},
+                       .reserved = 5});
   });
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->first_text, u"<applet>");

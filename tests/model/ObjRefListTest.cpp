@@ -118,9 +118,8 @@ class ReferenceListTest : public ::testing::Test {
     CObjReferenceList list(title_, nullptr);
     list.scope = scope;
     std::u16string text = u"stale";
-    EXPECT_TRUE(CObjReferenceList::BuildReferenceText(title_, list, text,
-                                                      dynamic_cast<CPlate*>(title_.FindObjectById(page_id)), nullptr,
-                                                      stamp));
+    EXPECT_TRUE(CObjReferenceList::BuildReferenceText(
+        title_, list, text, dynamic_cast<CPlate*>(title_.FindObjectById(page_id)), nullptr, stamp));
     std::u16string names;
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = text.find(u".\r\n\r\n", start);
@@ -225,7 +224,7 @@ TEST(ObjRefList, MediaObjectsGiveTheirReferences) {
   CObjReferenceList list(title, nullptr);
   list.scope = tags::PAGE;
   std::u16string text;
-  ASSERT_TRUE(CObjReferenceList::BuildReferenceText(title, list, text,
-                                                    dynamic_cast<CPlate*>(title.FindObjectById(2)), nullptr, nullptr));
+  ASSERT_TRUE(CObjReferenceList::BuildReferenceText(title, list, text, dynamic_cast<CPlate*>(title.FindObjectById(2)),
+                                                    nullptr, nullptr));
   EXPECT_EQ(text, u"Sound.\r\n\r\nFilm.\r\n\r\nMotion.\r\n\r\n");
 }

@@ -54,12 +54,19 @@ TEST(ObjText, RecordRoundTrip) {
     SCOPED_TRACE(version);
     CTitleData title;
     const std::string rtf = Rtf("see " + Field("##Action 7") + " and " + Field("##Reference 3"));
-    const CObjText* text = LoadText(
-        title, version,
-        {.text = rtf + "\r\nrest", .fill = 0xFF00, .references = {{.id = 3, .kind = 2, .texts = {u"a", u"b", u"c", u"d"}}},
-         .links = {{.type = 0, .target_kind = 6, .target = 12, .link_id = 7}}, .draw_as_image = 1,
-         .border_color = 0x11, .text_flags = 0x1001, .border_width = 2, .outline_color = 0x22, .outline = 1,
-         .margin = 3, .linked = 12});
+    const CObjText* text = LoadText(title, version,
+                                    {.text = rtf + "\r\nrest",
+                                     .fill = 0xFF00,
+                                     .references = {{.id = 3, .kind = 2, .texts = {u"a", u"b", u"c", u"d"}}},
+                                     .links = {{.type = 0, .target_kind = 6, .target = 12, .link_id = 7}},
+                                     .draw_as_image = 1,
+                                     .border_color = 0x11,
+                                     .text_flags = 0x1001,
+                                     .border_width = 2,
+                                     .outline_color = 0x22,
+                                     .outline = 1,
+                                     .margin = 3,
+                                     .linked = 12});
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text->text.View()), rtf + "\r\n");
     EXPECT_EQ(text->fill_color, 0xFF00);
@@ -116,8 +123,7 @@ TEST(ObjText, OldLinkKeywordsBecomeLinkItems) {
     if (c.kind == 6) {
       EXPECT_EQ(item.target, title.FindObjectById(12));
     }
-    EXPECT_EQ(std::string(text->text.View()),
-              Rtf(Field("##Action 500", "{\\fldrslt\\ul\\sshlink link}")));
+    EXPECT_EQ(std::string(text->text.View()), Rtf(Field("##Action 500", "{\\fldrslt\\ul\\sshlink link}")));
     // The link took the next id; the built-in variables made after loading take more.
     EXPECT_GT(title.GetNextId(), 500);
   }
@@ -146,9 +152,10 @@ TEST(ObjText, ValidationKeepsFieldsAndItemsInAgreement) {
   CTitleData title;
   const std::string rtf = Rtf("a " + Field("##Action 7") + " b " + Field("##Action 8") + " c " +
                               "{\\field{\\*\\fldinst MERGEFIELD \"##Reference 3\"}");
-  const CObjText* text = LoadText(
-      title, 10,
-      {.text = rtf, .references = {{.id = 3}, {.id = 9}}, .links = {{.type = 3, .link_id = 7}, {.type = 4, .link_id = 99}}});
+  const CObjText* text = LoadText(title, 10,
+                                  {.text = rtf,
+                                   .references = {{.id = 3}, {.id = 9}},
+                                   .links = {{.type = 3, .link_id = 7}, {.type = 4, .link_id = 99}}});
   ASSERT_NE(text, nullptr);
   // Item 99 has no field; field 8 had no item and gets a new empty one; the reference field
   // without a result group is cut with its reference; reference 9 has no field.

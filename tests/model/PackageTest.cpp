@@ -33,8 +33,14 @@ std::string ReadFile(const std::string& path) {
 Bytes SmallTitle(std::int32_t resource_offset = 0, std::int32_t stored = 0, std::int32_t unpacked = 0) {
   titlewriter::TitleWriter writer;
   if (resource_offset) {
-    writer.Resources({{.id = 4, .kind = 4, .name = u"Sound", .path = u"sound.wav", .offset = resource_offset,
-                       .size = stored, .flags = 1, .unpacked = unpacked}});
+    writer.Resources({{.id = 4,
+                       .kind = 4,
+                       .name = u"Sound",
+                       .path = u"sound.wav",
+                       .offset = resource_offset,
+                       .size = stored,
+                       .flags = 1,
+                       .unpacked = unpacked}});
   }
   titlewriter::PlateFields root;
   root.base = {.id = 1, .name = u"Packaged"};
@@ -88,7 +94,9 @@ TEST_F(Package, TitleGlyphsFilesAndResources) {
   PackageSpec spec;
   spec.title_name = u"Packaged course";
   spec.entries = {
-      {.name = u"title.qzt", .flags = kPackageTitle, .mark_compressed = true,
+      {.name = u"title.qzt",
+       .flags = kPackageTitle,
+       .mark_compressed = true,
        .bytes = SmallTitle(std::int32_t(resource_at), std::int32_t(packed_sound.size()), 3000)},
       {.name = u"radio_on.bmp", .flags = kPackageRadioOn, .compressed = true, .bytes = Text("BM radio on")},
       {.name = u"check_off.bmp", .flags = kPackageCheckOff, .compressed = true, .bytes = Text("BM check off")},
@@ -198,7 +206,8 @@ TEST_F(Package, HeaderSearchAndDamagedPackages) {
 
   // A wrong entry tag ends extraction; the entries before it stay done.
   PackageSpec wrong;
-  wrong.entries = {{.name = u"before.txt", .bytes = Text("b")}, {.name = u"after.txt", .bytes = Text("a"), .tag = "!BAD"}};
+  wrong.entries = {{.name = u"before.txt", .bytes = Text("b")},
+                   {.name = u"after.txt", .bytes = Text("a"), .tag = "!BAD"}};
   EXPECT_FALSE(ExtractPackage(title, Make(wrong), name, extracted));
   EXPECT_TRUE(fs::exists(platform::TemporaryFolder() + "/before.txt"));
   EXPECT_FALSE(fs::exists(platform::TemporaryFolder() + "/after.txt"));

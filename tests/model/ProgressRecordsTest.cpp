@@ -28,15 +28,32 @@ TEST(ProgressRecords, StoredFields) {
     writer.Plate("TITL", root);
     writer.Plate("FRAM", Node(2, 1));
     writer.Plate("PAGE", Node(3, 2));
-    writer.Content(kObjectToc, writer.ContentBody(Base(10, 3), {}, writer.TocOwn({
-        .display = 2, .include_pages = 0, .show_icons = 0, .no_border = 1, .background = -1,
-        .text_color = 0x00FF00, .font = {.height = -20, .weight = 700, .face = u"Verdana"}, .frame = 2,
-        .scope = "SECT"})));
-    writer.Content(kObjectTestTimer, writer.ContentBody(Base(11, 3), {}, writer.TestTimerOwn({
-        .background = 0x101010, .text_color = 0x202020, .font = {.height = -9, .face = u"Courier New"}})));
-    writer.Content(kObjectProgressBar, writer.ContentBody(Base(12, 3), {}, writer.ProgressBarOwn({
-        .style = 0x8C, .background = 1, .bar = 2, .step = 3, .maximum = 4, .frame = 2, .scope = "TSEC",
-        .interval = 250, .duration = 5000})));
+    writer.Content(kObjectToc,
+                   writer.ContentBody(Base(10, 3), {},
+                                      writer.TocOwn({.display = 2,
+                                                     .include_pages = 0,
+                                                     .show_icons = 0,
+                                                     .no_border = 1,
+                                                     .background = -1,
+                                                     .text_color = 0x00FF00,
+                                                     .font = {.height = -20, .weight = 700, .face = u"Verdana"},
+                                                     .frame = 2,
+                                                     .scope = "SECT"})));
+    writer.Content(kObjectTestTimer,
+                   writer.ContentBody(Base(11, 3), {},
+                                      writer.TestTimerOwn({.background = 0x101010,
+                                                           .text_color = 0x202020,
+                                                           .font = {.height = -9, .face = u"Courier New"}})));
+    writer.Content(kObjectProgressBar, writer.ContentBody(Base(12, 3), {},
+                                                          writer.ProgressBarOwn({.style = 0x8C,
+                                                                                 .background = 1,
+                                                                                 .bar = 2,
+                                                                                 .step = 3,
+                                                                                 .maximum = 4,
+                                                                                 .frame = 2,
+                                                                                 .scope = "TSEC",
+                                                                                 .interval = 250,
+                                                                                 .duration = 5000})));
     writer.Plate("PAGE", Node(4, 2));
     ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
 
@@ -182,22 +199,14 @@ TEST(ScopeRoot, ClimbAndFallBack) {
   };
   const Case cases[] = {
       {12, "CHAP", 0, 10},  // a page in a section of a chapter lists the chapter
-      {12, "SECT", 0, 11},
-      {12, "TITL", 0, 1},
-      {12, "TEST", 0, 10},  // the first node that is neither page nor section
-      {21, "SECT", 0, 20},  // a chapter without sections
-      {21, "TSEC", 0, 20},
-      {30, "CHAP", 0, 1},   // directly under the title
-      {31, "CHAP", 0, 1},   // a group between the object and its page is passed
-      {41, "CHAP", 0, 40},  // directly under a unit
-      {41, "TITL", 0, 40},
-      {40, "TITL", 0, 40},  // an object on the unit itself
-      {52, "TSEC", 0, 51},
-      {52, "TEST", 0, 50},
-      {52, "CHAP", 0, 50},
-      {52, "SECT", 0, 51},
-      {61, "CHAP", 0, 60},
-      {61, "TITL", 70, 1},  // frames are only followed in a framed title
+      {12, "SECT", 0, 11}, {12, "TITL", 0, 1},  {12, "TEST", 0, 10},  // the first node that is neither page nor section
+      {21, "SECT", 0, 20},                                            // a chapter without sections
+      {21, "TSEC", 0, 20}, {30, "CHAP", 0, 1},                        // directly under the title
+      {31, "CHAP", 0, 1},                        // a group between the object and its page is passed
+      {41, "CHAP", 0, 40},                       // directly under a unit
+      {41, "TITL", 0, 40}, {40, "TITL", 0, 40},  // an object on the unit itself
+      {52, "TSEC", 0, 51}, {52, "TEST", 0, 50}, {52, "CHAP", 0, 50},
+      {52, "SECT", 0, 51}, {61, "CHAP", 0, 60}, {61, "TITL", 70, 1},  // frames are only followed in a framed title
       {61, "XXXX", 0, 1},
   };
   ScopeTitle tree(false);
@@ -219,12 +228,11 @@ TEST(ScopeRoot, FramedTitle) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {61, "TITL", 70, 70},  // the title's child that is the object's frame
-      {61, "TITL", 0, 1},
-      {61, "TITL", 61, 1},   // a frame reference to something not a child of the title
-      {41, "TITL", 0, 1},    // units are not scopes of their own in a framed title
-      {61, "CHAP", 70, 60},  // the climb still comes first
-      {30, "CHAP", 70, 1},   // the title is found by the climb
+      {61, "TITL", 70, 70},                       // the title's child that is the object's frame
+      {61, "TITL", 0, 1},   {61, "TITL", 61, 1},  // a frame reference to something not a child of the title
+      {41, "TITL", 0, 1},                         // units are not scopes of their own in a framed title
+      {61, "CHAP", 70, 60},                       // the climb still comes first
+      {30, "CHAP", 70, 1},                        // the title is found by the climb
   };
   ScopeTitle tree(true);
   for (const Case& c : cases) {
@@ -278,15 +286,15 @@ class ProgressTitle {
     unlisted.list_flag = 0;
     writer.Plate("PAGE", unlisted);
     writer.Plate("PAGE", Node(36, 30));
-    writer.Content(kObjectProgressBar, writer.ContentBody(Base(37, 36), {}, writer.ProgressBarOwn({
-        .style = 0x4, .scope = "CHAP"})));
+    writer.Content(kObjectProgressBar,
+                   writer.ContentBody(Base(37, 36), {}, writer.ProgressBarOwn({.style = 0x4, .scope = "CHAP"})));
     writer.Plate("CHAP", Node(40, 1));
     writer.Plate("PAGE", Node(41, 40));
-    writer.Content(kObjectProgressBar, writer.ContentBody(Base(42, 41), {}, writer.ProgressBarOwn({
-        .style = 0x4, .scope = "CHAP"})));
+    writer.Content(kObjectProgressBar,
+                   writer.ContentBody(Base(42, 41), {}, writer.ProgressBarOwn({.style = 0x4, .scope = "CHAP"})));
     writer.Plate("CHAP", Node(50, 1));
-    writer.Content(kObjectProgressBar, writer.ContentBody(Base(51, 50), {}, writer.ProgressBarOwn({
-        .style = 0x4, .scope = "CHAP"})));
+    writer.Content(kObjectProgressBar,
+                   writer.ContentBody(Base(51, 50), {}, writer.ProgressBarOwn({.style = 0x4, .scope = "CHAP"})));
     EXPECT_TRUE(Load(title, writer.Build()).messages.empty());
     bar = Find<CObjProgressBar>(title, 2);
   }
@@ -307,12 +315,24 @@ TEST(Progress, PageBar) {
     std::int32_t position_out;
   };
   const Case cases[] = {
-      {0x04, 11, 0, 1},   {0x04, 14, 0, 4},   {0x04, 32, 0, 5},   {0x04, 41, 0, 8},
-      {0x84, 11, 0, 8},   {0x84, 14, 0, 5},   {0x84, 32, 0, 4},   {0x84, 41, 0, 1},
+      {0x04, 11, 0, 1},
+      {0x04, 14, 0, 4},
+      {0x04, 32, 0, 5},
+      {0x04, 41, 0, 8},
+      {0x84, 11, 0, 8},
+      {0x84, 14, 0, 5},
+      {0x84, 32, 0, 4},
+      {0x84, 41, 0, 1},
       // Pages that do not count keep the position they had, turned or not.
-      {0x04, 21, 3, 3},   {0x84, 21, 6, 6},   {0x84, 34, 2, 2},   {0x04, 34, -1, -1},
+      {0x04, 21, 3, 3},
+      {0x84, 21, 6, 6},
+      {0x84, 34, 2, 2},
+      {0x04, 34, -1, -1},
       // Without a page: the first position shows two thirds, any later one nothing.
-      {0x04, 0, -1, 5},   {0x84, 0, -1, 5},   {0x04, 0, 4, 0},    {0x84, 0, 7, 0},
+      {0x04, 0, -1, 5},
+      {0x84, 0, -1, 5},
+      {0x04, 0, 4, 0},
+      {0x84, 0, 7, 0},
   };
   ProgressTitle tree;
   ASSERT_NE(tree.bar, nullptr);
@@ -343,12 +363,10 @@ TEST(Progress, PageBarOverAChapter) {
     std::int32_t position_out;
   };
   const Case cases[] = {
-      {37, 36, 0, 3, 3},
-      {37, 0, -1, 3, 2},
-      {42, 41, 0, 1, 1},
-      {42, 0, -1, 1, 1},  // below three pages the first position is 1
-      {51, 0, -1, 1, 1},  // a chapter without pages still has a range of 1
-      {51, 11, 5, 1, 5},  // a page outside the scope does not count
+      {37, 36, 0, 3, 3}, {37, 0, -1, 3, 2},
+      {42, 41, 0, 1, 1}, {42, 0, -1, 1, 1},  // below three pages the first position is 1
+      {51, 0, -1, 1, 1},                     // a chapter without pages still has a range of 1
+      {51, 11, 5, 1, 5},                     // a page outside the scope does not count
   };
   ProgressTitle tree;
   for (const Case& c : cases) {

@@ -27,7 +27,8 @@ TEST_F(StreamTest, StringsInBothForms) {
     bool unicode;
     std::u16string text;
   };
-  const Case cases[] = {{false, u"Caf\u00e9 \u20ac"}, {true, u"\u0416\u0443\u043a \u6f22\u5b57"}, {false, u""}, {true, u""}};
+  const Case cases[] = {
+      {false, u"Caf\u00e9 \u20ac"}, {true, u"\u0416\u0443\u043a \u6f22\u5b57"}, {false, u""}, {true, u""}};
   for (const Case& c : cases) {
     Record record(c.unicode);
     record.String(c.text).Int(77);
@@ -73,11 +74,27 @@ TEST_F(StreamTest, LengthsBeyondTheDataAreRefusedBeforeAllocation) {
   Record short_font(false);
   short_font.Int(1).Int(2);
   const Case cases[] = {
-      {"string", huge_string, [](CRecordStream& s) { std::u16string t; ReadStreamString(s, t); }},
-      {"byte string", huge_string, [](CRecordStream& s) { CUString t; ReadStreamByteString(s, t); }},
+      {"string", huge_string,
+       [](CRecordStream& s) {
+         std::u16string t;
+         ReadStreamString(s, t);
+       }},
+      {"byte string", huge_string,
+       [](CRecordStream& s) {
+         CUString t;
+         ReadStreamByteString(s, t);
+       }},
       {"string list", huge_list, [](CRecordStream& s) { ReadStreamStringList(s, nullptr); }},
-      {"blob", huge_blob, [](CRecordStream& s) { std::unique_ptr<Blob> b; ReadStreamBlob(s, b); }},
-      {"font", short_font, [](CRecordStream& s) { LogFont f; ReadStreamLogFont(s, f); }},
+      {"blob", huge_blob,
+       [](CRecordStream& s) {
+         std::unique_ptr<Blob> b;
+         ReadStreamBlob(s, b);
+       }},
+      {"font", short_font,
+       [](CRecordStream& s) {
+         LogFont f;
+         ReadStreamLogFont(s, f);
+       }},
   };
   for (const Case& c : cases) {
     CRecordStream stream = Stream(c.record, false);
@@ -112,7 +129,8 @@ TEST_F(StreamTest, StringListsCreateAListOnlyWhenNotEmpty) {
 }
 
 TEST_F(StreamTest, FontsInBothSizes) {
-  titlewriter::FontFields fields{.height = -16, .weight = 700, .italic = 1, .char_set = 204, .face = u"Times New Roman"};
+  titlewriter::FontFields fields{
+      .height = -16, .weight = 700, .italic = 1, .char_set = 204, .face = u"Times New Roman"};
   for (bool unicode : {false, true}) {
     Record record(unicode);
     fields.WriteTo(record);

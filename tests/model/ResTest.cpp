@@ -23,14 +23,18 @@ TEST(MediaKind, ByExtension) {
     bool real_media;
   };
   const Case cases[] = {
-      {u"a.JPG", kMediaImage, false},       {u"b.tif", kMediaImage, false},     {u"c.Png", kMediaImage, false},
-      {u"d.emf", kMediaImage, false},       {u"v.mpeg", kMediaVideo, false},    {u"v.FLV", kMediaVideo, false},
-      {u"s.wav", kMediaAudio, false},       {u"s.aif", kMediaAudio, false},     {u"s.Mp3", kMediaAudio, false},
-      {u"t.txt", kMediaText, false},        {u"t.RTF", kMediaText, false},      {u"p.ips", kMediaIpix, false},
-      {u"m.swf", kMediaAnimation, false},   {u"m.spl", kMediaAnimation, false}, {u"clip.RM", kMediaAudio, true},
-      {u"clip.ram", kMediaAudio, true},     {u"clip.rmi", kMediaAudio, true},   {u"clip.ra", kMediaAudio, true},
-      {u"noextension", -1, false},          {u"x.doc", -1, false},              {u"dir.jpg\\file", -1, false},
-      {u"a.b.wma", kMediaAudio, false},     {u"PICTURE.GIF", kMediaImage, false},
+      {u"a.JPG", kMediaImage, false},       {u"b.tif", kMediaImage, false},
+      {u"c.Png", kMediaImage, false},       {u"d.emf", kMediaImage, false},
+      {u"v.mpeg", kMediaVideo, false},      {u"v.FLV", kMediaVideo, false},
+      {u"s.wav", kMediaAudio, false},       {u"s.aif", kMediaAudio, false},
+      {u"s.Mp3", kMediaAudio, false},       {u"t.txt", kMediaText, false},
+      {u"t.RTF", kMediaText, false},        {u"p.ips", kMediaIpix, false},
+      {u"m.swf", kMediaAnimation, false},   {u"m.spl", kMediaAnimation, false},
+      {u"clip.RM", kMediaAudio, true},      {u"clip.ram", kMediaAudio, true},
+      {u"clip.rmi", kMediaAudio, true},     {u"clip.ra", kMediaAudio, true},
+      {u"noextension", -1, false},          {u"x.doc", -1, false},
+      {u"dir.jpg\\file", -1, false},        {u"a.b.wma", kMediaAudio, false},
+      {u"PICTURE.GIF", kMediaImage, false},
   };
   for (const Case& c : cases) {
     bool real_media = false;
@@ -87,7 +91,8 @@ class PackagedBytes : public ::testing::Test {
   void Write(std::uint64_t offset, const Bytes& bytes) {
     Bytes file(offset, 0x55);
     file.insert(file.end(), bytes.begin(), bytes.end());
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     SetPackageExecutablePath(path_);
   }
 

@@ -12,7 +12,9 @@ TEST(StringResource, KnownTextsAndTheFallback) {
       {32005, u"Data file is corrupted or saved by a different version of this product. Some data may be lost."},
       {57344, u"Marivel"},
       {32123, u" Black"},  // leading space kept
-      {32019, u"You have previously been in this lesson.\nWould you like to return to the last visited location in the lesson?"},
+      {32019,
+       u"You have previously been in this lesson.\nWould you like to return to the last visited location in the "
+       u"lesson?"},
       {32248, u"PublishDate"},
       {4, u"String Resource Not Found"},
       {99999, u"String Resource Not Found"},

@@ -26,7 +26,8 @@ Bytes SampleTitle(const std::string& signature, const std::u16string* password, 
   if (password) writer.Protect(*password);
   writer.Glbl({.next_id = 900, .options = 0x10, .lms_mode = 1});
   writer.Resources({{.id = 7, .kind = 2, .name = u"Picture", .path = u"pic.png", .offset = 1000, .size = 10}});
-  writer.Variables({{.id = 3, .name = u"Score", .initial = u"12"}, {.id = 4, .name = u"Nom", .initial = u"\u00e9t\u00e9", .flags = 1}});
+  writer.Variables({{.id = 3, .name = u"Score", .initial = u"12"},
+                    {.id = 4, .name = u"Nom", .initial = u"\u00e9t\u00e9", .flags = 1}});
   writer.Plate("TITL", TitleNode(1, u"Protected"));
   writer.Plate("CHAP", Node(2, 1, u"Chapter"));
   for (int i = 0; i < pages; ++i) {
@@ -117,8 +118,11 @@ TEST(TitlePassword, PasswordDialogDecidesWhetherTheTitleOpens) {
   const Case cases[] = {
       {"right password", {kPassword}, true, {}, 0},
       {"wrong, then right", {u"cle secrete", kPassword}, true, {kIncorrectPassword}, 1},
-      {"empty, wrong twice, then right", {u"", u"x", kPassword.substr(1), kPassword}, true,
-       {kIncorrectPassword, kIncorrectPassword}, 3},
+      {"empty, wrong twice, then right",
+       {u"", u"x", kPassword.substr(1), kPassword},
+       true,
+       {kIncorrectPassword, kIncorrectPassword},
+       3},
       {"cancel", {}, false, {}, 0},
       {"wrong, then cancel", {u"guess"}, false, {kIncorrectPassword}, 1},
   };
@@ -182,10 +186,8 @@ TEST(TitlePassword, EncipheredChunksCutShortShowTheCorruptionMessage) {
       bool some_objects;
     };
     const Cut cuts[] = {
-        {"inside the header", 3, false},
-        {"header only", 6, false},
-        {"inside the first block", 500, false},
-        {"inside a middle block", body / 2, true},
+        {"inside the header", 3, false},        {"header only", 6, false},
+        {"inside the first block", 500, false}, {"inside a middle block", body / 2, true},
         {"last byte missing", body - 1, true},
     };
     for (const Cut& cut : cuts) {

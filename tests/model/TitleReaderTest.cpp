@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
-#include <fstream>
 
 #include "model/CWObject.h"
 #include "model/GroupObject.h"
@@ -85,7 +85,7 @@ TEST(TitleReader, SignaturesAndVersions) {
     bool unicode;
   };
   const Case cases[] = {
-      {"QZT", 10, true, {}, false}, {"KZT", 1, true, {}, false},       {"QZU", 10, true, {}, true},
+      {"QZT", 10, true, {}, false},       {"KZT", 1, true, {}, false},        {"QZU", 10, true, {}, true},
       {"QZT", 11, false, {32006}, false}, {"QZX", 10, false, {32005}, false}, {"qzt", 10, false, {32005}, false},
   };
   for (const Case& c : cases) {
@@ -379,12 +379,11 @@ TEST(TitleReader, CorruptLengthsTakeTheCorruptedDataPath) {
     bool root_kept;
   };
   const Case cases[] = {
-      {"resource count",
-       [](TitleWriter& w) { w.Chunk("RSRC", Record(false).UInt(0).UInt(0x40000000)); }, false},
-      {"resource length",
-       [](TitleWriter& w) { w.Chunk("RSRC", Record(false).UInt(0).UInt(1).UInt(5000).UInt(1)); }, false},
-      {"variable count",
-       [](TitleWriter& w) { w.Chunk("VARD", Record(false).UInt(0).UInt(0x7FFFFFFF).UInt(4)); }, false},
+      {"resource count", [](TitleWriter& w) { w.Chunk("RSRC", Record(false).UInt(0).UInt(0x40000000)); }, false},
+      {"resource length", [](TitleWriter& w) { w.Chunk("RSRC", Record(false).UInt(0).UInt(1).UInt(5000).UInt(1)); },
+       false},
+      {"variable count", [](TitleWriter& w) { w.Chunk("VARD", Record(false).UInt(0).UInt(0x7FFFFFFF).UInt(4)); },
+       false},
       {"object chunk length",
        [](TitleWriter& w) {
          w.Plate("TITL", TitleNode(1));
@@ -425,8 +424,7 @@ TEST(TitleReader, CorruptLengthsTakeTheCorruptedDataPath) {
          w.Chunk("ZZZZ", Record(false).Raw("ab"), 0x00FFFFFF);
        },
        true},
-      {"empty resource path",
-       [](TitleWriter& w) { w.Resources({{.id = 1, .path = u""}}); }, false},
+      {"empty resource path", [](TitleWriter& w) { w.Resources({{.id = 1, .path = u""}}); }, false},
   };
   for (const Case& c : cases) {
     TitleWriter writer;
@@ -620,10 +618,18 @@ TEST(TitleReader, RequiredPlayersFollowKindAndExtension) {
     std::uint32_t bits;
   };
   const Case cases[] = {
-      {3, u"a.MOV", kPlayerQuickTime}, {3, u"a.mp4", kPlayerQuickTime}, {3, u"a.flv", kPlayerFlashVideo},
-      {3, u"a.avi", kPlayerMci},       {4, u"a.Mp3", kPlayerMp3},       {4, u"a.rm", kPlayerRealMedia},
-      {4, u"a.rmm", kPlayerRealMedia}, {4, u"a.wav", kPlayerMciAudio},  {6, u"a.ipx", kPlayerIpix},
-      {1, u"a.swf", kPlayerFlash},     {1, u"a.gif", 0},                {2, u"a.swf", 0},
+      {3, u"a.MOV", kPlayerQuickTime},
+      {3, u"a.mp4", kPlayerQuickTime},
+      {3, u"a.flv", kPlayerFlashVideo},
+      {3, u"a.avi", kPlayerMci},
+      {4, u"a.Mp3", kPlayerMp3},
+      {4, u"a.rm", kPlayerRealMedia},
+      {4, u"a.rmm", kPlayerRealMedia},
+      {4, u"a.wav", kPlayerMciAudio},
+      {6, u"a.ipx", kPlayerIpix},
+      {1, u"a.swf", kPlayerFlash},
+      {1, u"a.gif", 0},
+      {2, u"a.swf", 0},
   };
   for (const Case& c : cases) {
     TitleWriter writer;
@@ -636,8 +642,8 @@ TEST(TitleReader, RequiredPlayersFollowKindAndExtension) {
 
 TEST(TitleReader, DrivePathsKeepTheirFullForm) {
   TitleWriter writer;
-  writer.Resources({{.id = 1, .path = u"D:\\media\\b.wav", .offset = 1},
-                    {.id = 2, .path = u"images\\a.jpg", .offset = 1}});
+  writer.Resources(
+      {{.id = 1, .path = u"D:\\media\\b.wav", .offset = 1}, {.id = 2, .path = u"images\\a.jpg", .offset = 1}});
   for (const char16_t* folder : {u"C:\\T", u"C:\\T\\"}) {
     CTitleData title;
     title.SetTitleFolder(folder);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/TitleData.h"
-#include "tests/support/UiRecorder.h"
 #include "tests/support/TitleWriter.h"
+#include "tests/support/UiRecorder.h"
 
 namespace readertest {
 

@@ -256,7 +256,8 @@ TEST(ResetValues, EnvironmentAndFormValues) {
   check_box->options = kFormRadioInitiallyOn;
   CBaseObject* box = page->AppendChild(std::move(check_box));
   tree.title.CreateBuiltinVariables(false);
-  auto form = std::make_shared<CVariable>(tree.title, u"Box", u"", kVarSystem | kVarBound | kVarFormValue, box->GetId());
+  auto form =
+      std::make_shared<CVariable>(tree.title, u"Box", u"", kVarSystem | kVarBound | kVarFormValue, box->GetId());
   tree.title.AddVariable(form);
   auto publish = tree.title.FindVariableById(kPublishDateId);
   publish->SetValue(u"2009");
@@ -264,7 +265,8 @@ TEST(ResetValues, EnvironmentAndFormValues) {
   SetTitleRuntimeHooks(nullptr);
 
   const std::u16string platform_text = tree.title.FindVariableById(kVarIdPlatform)->GetValue();
-  EXPECT_EQ(platform_text.find(u" version "), platform_text.find(u' ')) << std::string(platform_text.begin(), platform_text.end());
+  EXPECT_EQ(platform_text.find(u" version "), platform_text.find(u' '))
+      << std::string(platform_text.begin(), platform_text.end());
   EXPECT_EQ(platform_text.back(), u')');
   EXPECT_EQ(tree.title.FindVariableById(kVarIdBrowserType)->GetValue(), LoadStringResource(57344));
   EXPECT_EQ(tree.title.FindVariableById(kVarIdElapsedTime)->GetElapsedStart(), kMonday);
@@ -313,17 +315,10 @@ TEST(VariableReports, XmlLayout) {
 
 TEST(EscapeXml, Characters) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"a\rb", u"a<br />b"},
-      {u"a\r\nb", u"a<br />b"},
-      {u"a\nb", u"a&#10;b"},
-      {u"\t", u"&#9;"},
-      {u"<&>", u"&lt;&amp;&gt;"},
-      {u"caf\u00e9 \u00a0", u"caf\u00e9 \u00a0"},
-      {u"\u0085", u"&#133;"},
-      {u"\u20ac", u"&#8364;"},
-      {u"\U0001F600", u"&#128512;"},
-      {u"\xd83d", u"&#55357;"},
-      {u"\xde00x", u"&#56832;x"},
+      {u"a\rb", u"a<br />b"},   {u"a\r\nb", u"a<br />b"},   {u"a\nb", u"a&#10;b"},
+      {u"\t", u"&#9;"},         {u"<&>", u"&lt;&amp;&gt;"}, {u"caf\u00e9 \u00a0", u"caf\u00e9 \u00a0"},
+      {u"\u0085", u"&#133;"},   {u"\u20ac", u"&#8364;"},    {u"\U0001F600", u"&#128512;"},
+      {u"\xd83d", u"&#55357;"}, {u"\xde00x", u"&#56832;x"},
   };
   for (const auto& [text, expected] : cases) {
     std::u16string out;

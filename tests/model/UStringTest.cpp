@@ -20,7 +20,7 @@ TEST(UString, FindAndCompare) {
     long start;
     long expected;
   } cases[] = {
-      {"abc", 0, 7}, {"abc", 8, 11}, {"abc", 12, -1}, {"x", 0, -1},
+      {"abc", 0, 7}, {"abc", 8, 11},  {"abc", 12, -1}, {"x", 0, -1},
       {"{", 0, 0},   {"abc", 15, -1}, {"abc", 16, -1}, {"abc", -1, -1},
   };
   for (const auto& c : cases) {
@@ -45,12 +45,8 @@ TEST(UString, ReplaceLeftToRightWithoutOverlap) {
     const char* with;
     const char* expected;
   } cases[] = {
-      {"aaa", "aa", "b", "ba"},
-      {"a.b.c", ".", "::", "a::b::c"},
-      {"abc", "", "x", "abc"},
-      {"abcabc", "abc", "", ""},
-      {"xyz", "q", "r", "xyz"},
-      {"\\par\\par", "\\par", "\\line", "\\line\\line"},
+      {"aaa", "aa", "b", "ba"},  {"a.b.c", ".", "::", "a::b::c"}, {"abc", "", "x", "abc"},
+      {"abcabc", "abc", "", ""}, {"xyz", "q", "r", "xyz"},        {"\\par\\par", "\\par", "\\line", "\\line\\line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

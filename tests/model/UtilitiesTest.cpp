@@ -98,8 +98,16 @@ TEST(ParseHexNumber, ReadsDigitsAfterAnOptionalPrefix) {
     std::u16string text;
     std::uint32_t value;
   } cases[] = {
-      {u"0x1F", 31}, {u"1f", 31}, {u"1FZZ", 31}, {u"ZZ", 0},   {u"0X00ff00", 0xFF00},
-      {u"", 0},      {u"0x", 0},  {u"x1", 0},    {u"FFFFFFFF", 0xFFFFFFFF}, {u"0", 0},
+      {u"0x1F", 31},
+      {u"1f", 31},
+      {u"1FZZ", 31},
+      {u"ZZ", 0},
+      {u"0X00ff00", 0xFF00},
+      {u"", 0},
+      {u"0x", 0},
+      {u"x1", 0},
+      {u"FFFFFFFF", 0xFFFFFFFF},
+      {u"0", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.text));

@@ -33,11 +33,11 @@ std::shared_ptr<CVariable> MakeVariable(CTitleData& title, std::u16string value,
 
 TEST(Variable, NumberKinds) {
   const std::pair<std::u16string, NumberKind> cases[] = {
-      {u"12", kIntegerNumber},   {u"-5", kIntegerNumber},   {u"+1", kIntegerNumber},  {u"123456789", kIntegerNumber},
-      {u"12.0", kRealNumber},    {u"1e3", kRealNumber},     {u"1D3", kRealNumber},    {u"1e-3", kRealNumber},
-      {u"1234567890", kRealNumber}, {u"5-", kNotNumber},    {u" 5", kNotNumber},      {u"", kNotNumber},
-      {u"e", kNotNumber},        {u".", kNotNumber},        {u"1.2.3", kNotNumber},   {u"1e3e", kNotNumber},
-      {u"1-e3", kNotNumber},     {u"0x10", kNotNumber},     {u"inf", kNotNumber},
+      {u"12", kIntegerNumber},      {u"-5", kIntegerNumber}, {u"+1", kIntegerNumber}, {u"123456789", kIntegerNumber},
+      {u"12.0", kRealNumber},       {u"1e3", kRealNumber},   {u"1D3", kRealNumber},   {u"1e-3", kRealNumber},
+      {u"1234567890", kRealNumber}, {u"5-", kNotNumber},     {u" 5", kNotNumber},     {u"", kNotNumber},
+      {u"e", kNotNumber},           {u".", kNotNumber},      {u"1.2.3", kNotNumber},  {u"1e3e", kNotNumber},
+      {u"1-e3", kNotNumber},        {u"0x10", kNotNumber},   {u"inf", kNotNumber},
   };
   for (const auto& [text, kind] : cases) EXPECT_EQ(CVariable::GetNumberKind(text), kind) << Narrow(text);
 }
@@ -184,8 +184,8 @@ TEST(Variable, DatesAndTimesInTheLocale) {
 
 TEST(Variable, RandExpressions) {
   const std::pair<std::u16string, bool> forms[] = {
-      {u"RAND(1,6)", true},  {u"  RAND( 3 , 3 )  ", true}, {u"rand(1,6)", false}, {u"RAND(12)", false},
-      {u"RAND(1,2)x", false}, {u"RAND(1,2))", false},      {u"RAND(1,", false},    {u"", false},
+      {u"RAND(1,6)", true},   {u"  RAND( 3 , 3 )  ", true}, {u"rand(1,6)", false}, {u"RAND(12)", false},
+      {u"RAND(1,2)x", false}, {u"RAND(1,2))", false},       {u"RAND(1,", false},   {u"", false},
   };
   for (const auto& [text, expected] : forms) {
     EXPECT_EQ(IsRandExpression(text), expected) << Narrow(text);

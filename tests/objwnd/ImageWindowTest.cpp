@@ -59,16 +59,17 @@ Bytes ImageTitle() {
   w.Plate("TITL", root);
   w.Plate("CHAP", Node(10, 1));
   w.Plate("PAGE", Node(11, 10));
-  w.Content(kObjectImage, w.ContentBody(Base(kGif, 11), {.x = 10, .y = 10, .width = 20, .height = 20,
-                                                         .resource = kGifRes},
-                                        w.ImageOwn({})));
-  w.Content(kObjectImage, w.ContentBody(Base(kPng, 11), {.x = 50, .y = 10, .width = 30, .height = 10,
-                                                         .resource = kPngRes},
-                                        w.ImageOwn({})));
-  w.Content(kObjectImage, w.ContentBody(Base(kSwapped, 11), {.x = 100, .y = 100, .width = 40, .height = 20,
-                                                             .resource = kWideRes},
-                                        w.ImageOwn({})));
-  w.Action({.base = Base(63, kSwapped), .trigger = kTriggerClick,
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kGif, 11), {.x = 10, .y = 10, .width = 20, .height = 20, .resource = kGifRes},
+                          w.ImageOwn({})));
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kPng, 11), {.x = 50, .y = 10, .width = 30, .height = 10, .resource = kPngRes},
+                          w.ImageOwn({})));
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kSwapped, 11), {.x = 100, .y = 100, .width = 40, .height = 20, .resource = kWideRes},
+                          w.ImageOwn({})));
+  w.Action({.base = Base(63, kSwapped),
+            .trigger = kTriggerClick,
             .main = {.type = kActionChangeContents, .target = kSwapped, .resource = kSmallRes}});
   return w.Build();
 }

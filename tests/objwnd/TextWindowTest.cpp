@@ -23,8 +23,7 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66,
-                         kVariable = 500;
+constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66, kVariable = 500;
 constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
 
 std::string FlowingText() {
@@ -57,19 +56,25 @@ Bytes TextTitle() {
                                      .border_width = 2})));
   w.Content(kObjectText, w.ContentBody(Base(kShown, 11), {.x = 20, .y = 200, .width = 300, .height = 60},
                                        w.TextOwn({.text = "start", .fill = 0xFFFFFF})));
-  w.Action({.base = Base(62, kShown), .trigger = kTriggerClick,
+  w.Action({.base = Base(62, kShown),
+            .trigger = kTriggerClick,
             .main = {.type = kActionChangeContents, .target = kShown, .variable = kVariable}});
-  w.Content(kObjectText, w.ContentBody(Base(kBevelled, 11), {.x = 20, .y = 300, .width = 200, .height = 60},
-                                       w.TextOwn({.text = "", .fill = 0xFFFFFF, .border_color = 0x808080,
-                                                  .text_flags = 2, .border_width = 3})));
+  w.Content(
+      kObjectText,
+      w.ContentBody(
+          Base(kBevelled, 11), {.x = 20, .y = 300, .width = 200, .height = 60},
+          w.TextOwn({.text = "", .fill = 0xFFFFFF, .border_color = 0x808080, .text_flags = 2, .border_width = 3})));
   w.Content(kObjectText, w.ContentBody(Base(kFramed, 11), {.x = 20, .y = 400, .width = 200, .height = 60},
-                                       w.TextOwn({.text = "", .fill = 0xFFFFFF, .border_color = 0x0000FF,
-                                                  .border_width = 3, .outline_color = 0x000000, .outline = 1})));
-  // A text flowing around the image laid over its top-left corner.
-  w.Content(kObjectText, w.ContentBody(Base(kFlowing, 11), {.x = 450, .y = 20, .width = 300, .height = 200},
-                                       w.TextOwn({.text = FlowingText(),
+                                       w.TextOwn({.text = "",
                                                   .fill = 0xFFFFFF,
-                                                  .text_flags = kTextWrapsAroundObjects})));
+                                                  .border_color = 0x0000FF,
+                                                  .border_width = 3,
+                                                  .outline_color = 0x000000,
+                                                  .outline = 1})));
+  // A text flowing around the image laid over its top-left corner.
+  w.Content(kObjectText,
+            w.ContentBody(Base(kFlowing, 11), {.x = 450, .y = 20, .width = 300, .height = 200},
+                          w.TextOwn({.text = FlowingText(), .fill = 0xFFFFFF, .text_flags = kTextWrapsAroundObjects})));
   w.Content(kObjectImage, w.ContentBody(Base(64, 11), {.x = 450, .y = 20, .width = 120, .height = 80}, w.ImageOwn({})));
   return w.Build();
 }

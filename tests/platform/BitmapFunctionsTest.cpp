@@ -36,7 +36,8 @@ std::unique_ptr<Bitmap> Take(HBITMAP handle) { return TakeImageBitmap(handle); }
 Bitmap Distinct(int width, int height) {
   Bitmap b(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) b.SetPixel(x, y, 0xFF000000u | uint32_t(0x10000 * (x + 1) + 0x100 * (y + 1) + 0x11));
+    for (int x = 0; x < width; ++x)
+      b.SetPixel(x, y, 0xFF000000u | uint32_t(0x10000 * (x + 1) + 0x100 * (y + 1) + 0x11));
   return b;
 }
 
@@ -62,7 +63,7 @@ TEST_F(BitmapFunctions, QuarterTurnsPixelByPixel) {
     int degrees;
     bool grow;
   };
-  const Case cases[] = {{0, false}, {0, true},    {90, true},  {180, true}, {270, true}, {-90, true},
+  const Case cases[] = {{0, false},  {0, true},     {90, true},  {180, true},  {270, true}, {-90, true},
                         {450, true}, {-180, false}, {90, false}, {270, false}, {360, true}, {720, false}};
   for (const auto& size : {std::pair{8, 4}, std::pair{5, 3}, std::pair{1, 1}, std::pair{7, 10}}) {
     const auto [w, h] = size;
@@ -177,7 +178,8 @@ TEST_F(BitmapFunctions, AnimationMaskShowsWhatLiesBehind) {
   const std::vector<uint32_t> colours = {0xFFFFFF, 0xE02010, 0x000000, 0x10C040, 0x2040F0, 0x808080};
   const BITMAPINFO info = Info(10, 3, 8, colours);
   // Bottom row first, rows padded to 12 bytes.
-  const uint8_t rows[3][10] = {{5, 1, 5, 5, 3, 4, 5, 0, 1, 5}, {0, 5, 1, 1, 1, 1, 1, 1, 5, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 5}};
+  const uint8_t rows[3][10] = {
+      {5, 1, 5, 5, 3, 4, 5, 0, 1, 5}, {0, 5, 1, 1, 1, 1, 1, 1, 5, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 5}};
   std::vector<uint8_t> bits(36, 0);
   for (int r = 0; r < 3; ++r) std::copy(rows[r], rows[r] + 10, bits.begin() + 12 * r);
   HBITMAP image = nullptr, mask = nullptr;
@@ -205,7 +207,7 @@ TEST_F(BitmapFunctions, AnimationMaskShowsWhatLiesBehind) {
 TEST_F(BitmapFunctions, ConvertBitmapImageMakesTheDeviceBitmap) {
   const BITMAPINFO info = Info(3, 2, 24, {});
   const std::vector<uint8_t> bits = {0x10, 0x20, 0x30, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0,
-                                     0, 0, 0xFF, 1, 2, 3, 4, 5, 6, 0, 0, 0};
+                                     0,    0,    0xFF, 1,    2, 3, 4, 5,    6, 0, 0, 0};
   const auto made = Take(ConvertBitmapImage(nullptr, &info, bits.data(), nullptr));
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->Width(), 3);

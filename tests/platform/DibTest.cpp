@@ -39,7 +39,9 @@ Bitmap Fixture(int bits) {
   return b;
 }
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 class DibRoundTrip : public ::testing::TestWithParam<int> {};
 
@@ -82,8 +84,17 @@ INSTANTIATE_TEST_SUITE_P(Depths, DibRoundTrip, ::testing::Values(1, 4, 8, 16, 24
 std::vector<std::uint8_t> MakeDib(int width, int height, int bits, std::vector<std::uint8_t> rows,
                                   std::vector<std::uint32_t> colours = {}, std::uint32_t compression = BI_RGB) {
   std::vector<std::uint8_t> dib(1064, 0);
-  BitmapInfoHeader h{40, width, height, 1, static_cast<std::uint16_t>(bits), compression, 0, 0, 0,
-                     static_cast<std::uint32_t>(colours.size()), 0};
+  BitmapInfoHeader h{40,
+                     width,
+                     height,
+                     1,
+                     static_cast<std::uint16_t>(bits),
+                     compression,
+                     0,
+                     0,
+                     0,
+                     static_cast<std::uint32_t>(colours.size()),
+                     0};
   std::memcpy(dib.data(), &h, 40);
   for (std::size_t i = 0; i < colours.size(); ++i) std::memcpy(dib.data() + 40 + 4 * i, &colours[i], 4);
   dib.insert(dib.end(), rows.begin(), rows.end());

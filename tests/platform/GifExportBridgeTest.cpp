@@ -18,8 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 std::vector<RGBQUAD> Colours() {
   std::vector<RGBQUAD> colours(256);
   for (int i = 0; i < 256; ++i)
-    colours[static_cast<size_t>(i)] = RGBQUAD{static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 3),
-                                              static_cast<uint8_t>(i), 0};
+    colours[static_cast<size_t>(i)] =
+        RGBQUAD{static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i), 0};
   return colours;
 }
 
@@ -85,10 +85,10 @@ TEST(GifExportBridge, ButtonStatesOfRealBitmapsRoundTrip) {
   Picture normal = Paint(40, 18, 0, colours), pressed = Paint(40, 18, 1, colours), rollover = Paint(40, 18, 2, colours);
   const uint8_t transparent[3] = {colours[12].rgbRed, colours[12].rgbGreen, colours[12].rgbBlue};
   const std::u16string path = PathIn("bridge-button.gif");
-  ASSERT_EQ(CreateGIFButtonFromBitmaps(ToImageBitmap(&normal.bitmap), ToImageBitmap(&pressed.bitmap),
-                                       ToImageBitmap(&rollover.bitmap), nullptr, path.c_str(), transparent,
-                                       colours.data()),
-            IMAGE_OK);
+  ASSERT_EQ(
+      CreateGIFButtonFromBitmaps(ToImageBitmap(&normal.bitmap), ToImageBitmap(&pressed.bitmap),
+                                 ToImageBitmap(&rollover.bitmap), nullptr, path.c_str(), transparent, colours.data()),
+      IMAGE_OK);
   const Read read = ReadBack(path);
   ASSERT_EQ(read.images.size(), 3u);
   EXPECT_EQ(read.images[0], normal.indices);

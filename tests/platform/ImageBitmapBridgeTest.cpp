@@ -52,16 +52,11 @@ BITMAPINFO Info(int width, int height, int bits, const std::vector<std::uint32_t
 // repeating their top bits.
 std::vector<std::uint32_t> ColoursFor(int bits) {
   switch (bits) {
-    case 1:
-      return {0x000000, 0xFFFFFF};
-    case 4:
-      return {0x000000, 0x800000, 0x008000, 0xFFFF00, 0x0000FF, 0xFFFFFF, 0xC0C0C0, 0x808080};
-    case 8:
-      return {0x102030, 0xF8F8F8, 0x000000, 0x08F010, 0x80C8F8, 0x400008, 0xFFFFFF};
-    case 16:
-      return {0x2163E7, 0xFF0084, 0x42C600, 0x000000, 0xFFFFFF, 0x84E721, 0xC64263};
-    default:
-      return {0x123456, 0xFEDCBA, 0x0A0B0C, 0xFF00FF, 0x00FF01, 0x808182, 0x010000};
+    case 1: return {0x000000, 0xFFFFFF};
+    case 4: return {0x000000, 0x800000, 0x008000, 0xFFFF00, 0x0000FF, 0xFFFFFF, 0xC0C0C0, 0x808080};
+    case 8: return {0x102030, 0xF8F8F8, 0x000000, 0x08F010, 0x80C8F8, 0x400008, 0xFFFFFF};
+    case 16: return {0x2163E7, 0xFF0084, 0x42C600, 0x000000, 0xFFFFFF, 0x84E721, 0xC64263};
+    default: return {0x123456, 0xFEDCBA, 0x0A0B0C, 0xFF00FF, 0x00FF01, 0x808182, 0x010000};
   }
 }
 
@@ -107,7 +102,8 @@ TEST_P(ReadAndCreate, RoundTripKeepsEveryPixel) {
   // Read again, row by row, as the library does when a row of the buffer is padded.
   std::vector<std::uint8_t> by_rows(stride * 3, 0x55);
   for (uint32_t row = 0; row < 3; ++row)
-    ASSERT_EQ(Services().ReadBitmapBits(nullptr, made.handle, nullptr, row, 1, by_rows.data() + row * stride, &info), 1);
+    ASSERT_EQ(Services().ReadBitmapBits(nullptr, made.handle, nullptr, row, 1, by_rows.data() + row * stride, &info),
+              1);
   EXPECT_EQ(by_rows, bits_out);
 }
 
@@ -159,9 +155,8 @@ TEST(ImageBitmapBridge, RejectsWhatItCannotServe) {
   BITMAPINFO compressed = Info(5, 3, 8);
   compressed.bmiHeader.biCompression = 1;
   const Case cases[] = {
-      {"depth 7", Info(5, 3, 7), false},    {"zero width", Info(0, 3, 24), false},
-      {"top-down", Info(5, -3, 24), true},  {"compressed", compressed, false},
-      {"huge", Info(70000, 1, 24), false},
+      {"depth 7", Info(5, 3, 7), false}, {"zero width", Info(0, 3, 24), false}, {"top-down", Info(5, -3, 24), true},
+      {"compressed", compressed, false}, {"huge", Info(70000, 1, 24), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Services().ReadBitmapBits(nullptr, ToImageBitmap(&picture), nullptr, 0, 1, out.data(), &c.info), 0)

@@ -31,7 +31,8 @@ TEST(Launcher, RealLauncherPassesEachElementAsOneArgument) {
   std::string error;
   ASSERT_TRUE(platform::GetLauncher().Start(argv, error)) << error;
   // The program runs on its own; wait for its output file (a real process, not a timer).
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);

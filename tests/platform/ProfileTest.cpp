@@ -25,13 +25,26 @@ TEST_F(Profile, LivesUnderTheConfigFolder) {
 }
 
 TEST_F(Profile, AwkwardNamesRoundTripWithoutColliding) {
-  const std::vector<std::u16string> names = {
-      u"a/b",     u"a\\b",  u"a",      u"b",          u"/lead",    u"trail/", u"//",  u"\\",
-      u"[sect]",  u"x]y[",  u"100%",   u"%2F",        u"sp ace",   u"General", u"=;\"#", u"Bookmarks-t.qzt(Name)",
-      u"SaveState-c:\\titles\\t.qzt(Über)"};
+  const std::vector<std::u16string> names = {u"a/b",
+                                             u"a\\b",
+                                             u"a",
+                                             u"b",
+                                             u"/lead",
+                                             u"trail/",
+                                             u"//",
+                                             u"\\",
+                                             u"[sect]",
+                                             u"x]y[",
+                                             u"100%",
+                                             u"%2F",
+                                             u"sp ace",
+                                             u"General",
+                                             u"=;\"#",
+                                             u"Bookmarks-t.qzt(Name)",
+                                             u"SaveState-c:\\titles\\t.qzt(Über)"};
   // Every name as a section and as a key, and pairs that collide when '/' or '\\' nest groups.
-  std::vector<std::pair<std::u16string, std::u16string>> entries = {
-      {u"a", u"b/c"}, {u"a/b", u"c"}, {u"a\\b", u"c"}, {u"a", u"b\\c"}, {u"a/", u"b"}, {u"a", u"/b"}};
+  std::vector<std::pair<std::u16string, std::u16string>> entries = {{u"a", u"b/c"},  {u"a/b", u"c"}, {u"a\\b", u"c"},
+                                                                    {u"a", u"b\\c"}, {u"a/", u"b"},  {u"a", u"/b"}};
   for (const auto& name : names) {
     entries.emplace_back(name, u"k");
     entries.emplace_back(u"s", name);

@@ -72,7 +72,9 @@ class RecordingWindow : public platform::Window {
   }
 
  private:
-  static std::string Pos(const platform::MouseEvent& e) { return std::to_string(e.pos.x) + "," + std::to_string(e.pos.y); }
+  static std::string Pos(const platform::MouseEvent& e) {
+    return std::to_string(e.pos.x) + "," + std::to_string(e.pos.y);
+  }
   static std::string Mods(unsigned m) {
     std::string s;
     if (m & platform::MOD_ALT) s += " alt";

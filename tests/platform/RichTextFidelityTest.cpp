@@ -91,7 +91,8 @@ const std::string& RedPng() {
         "89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a7000000114944415478da63f8cfc0801531504f0200"
         "5a5e1fe10d76d8e30000000049454e44ae426082";
     std::string bytes;
-    for (const char* p = hex; p[0] && p[1]; p += 2) bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+      bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
     return bytes;
   }();
   return png;
@@ -155,7 +156,10 @@ TEST(RichTextFidelity, PlainTextOfOtherWriters) {
       // A text block scrolls: page and section breaks end paragraphs.
       {R"({\rtf1\pard one\page two\sect three\par\pard\pagebb four})", u"one\r\ntwo\r\nthree\r\nfour"},
       // After \uN a control word is one character of the fallback.
-      {R"({\rtf1\uc1\u8364\emdash x\u8364\'80y\u8364\bin1 )" "\x01" R"(z\uc2\u8364\lquote\rquote w})", u"\u20ACx\u20ACy\u20ACz\u20ACw"},
+      {R"({\rtf1\uc1\u8364\emdash x\u8364\'80y\u8364\bin1 )"
+       "\x01"
+       R"(z\uc2\u8364\lquote\rquote w})",
+       u"\u20ACx\u20ACy\u20ACz\u20ACw"},
       // Footnote marks are numbered; the notes themselves are not part of the text.
       {"word_footnote.rtf", u"Water1 is H2O, xn and xi."},
       {"lo_table_raised.rtf", u"Yellow\r\nPlain\r\nE=mc2 H2O"},
@@ -186,7 +190,7 @@ TEST(RichTextFidelity, SymbolFontsShowTheirCharacters) {
       {R"(\f1 ({\f0 x}\'2dp\'29)", u"(x\u2212\u03C0)"},
       {R"(\f1\u-3913?\u61505?\u945?)", u"\u2022\u0391\u03B1"},  // U+F0B7, U+F041 and a real alpha
       {R"(\f0\u-3913?)", u"\uF0B7"},                            // only symbol fonts map U+F0xx
-      {R"(\f2\'a7)", u"\u00A7"},                                 // dingbat fonts have no table here
+      {R"(\f2\'a7)", u"\u00A7"},                                // dingbat fonts have no table here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

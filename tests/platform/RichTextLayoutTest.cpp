@@ -56,12 +56,9 @@ TEST(RichTextLayout, LineBreaksAtGivenWidths) {
     int width;
     std::vector<int> starts;
   } cases[] = {
-      {400, {0}},
-      {80, {0, 10}},             // "aaaa bbbb " fills ten columns, its blank hangs
-      {71, {0, 10}},
-      {70, {0, 5, 10, 15}},      // under nine columns: one word a line
-      {40, {0, 5, 10, 15}},
-      {24, {0, 3, 5, 8, 10, 13, 15, 18}},  // words longer than the line break anywhere
+      {400, {0}},           {80, {0, 10}},                       // "aaaa bbbb " fills ten columns, its blank hangs
+      {71, {0, 10}},        {70, {0, 5, 10, 15}},                // under nine columns: one word a line
+      {40, {0, 5, 10, 15}}, {24, {0, 3, 5, 8, 10, 13, 15, 18}},  // words longer than the line break anywhere
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -281,8 +278,9 @@ TEST(RichTextLayout, InlineWindowsReserveRoomAndReportTheirPlace) {
 
 TEST(RichTextLayout, GoldenPicture) {
   RichTextView view;
-  view.SetBuffer(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl;\red200\green0\blue0;\red0\green0\blue255;})"
-                 R"(\f0\fs20 Plain \b\cf1 bold\b0\cf0  {\field{\*\fldinst HYPERLINK "x"}{\fldrslt\ul\cf2 link}}\par\f1\i\fs24 Serif})");
+  view.SetBuffer(
+      R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl;\red200\green0\blue0;\red0\green0\blue255;})"
+      R"(\f0\fs20 Plain \b\cf1 bold\b0\cf0  {\field{\*\fldinst HYPERLINK "x"}{\fldrslt\ul\cf2 link}}\par\f1\i\fs24 Serif})");
   view.SetSize(96, 40);
   const Image image = view.RenderToImage(96, 40);
   const std::string path = std::string(MARIVEL_TEST_FIXTURES) + "/richtext/golden_basic.pam";
@@ -304,8 +302,9 @@ TEST(RichTextLayout, GoldenPicture) {
   int different = 0;
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     const std::uint32_t p = image.pixels[i];
-    const unsigned char expected[4] = {static_cast<unsigned char>(data[i * 4]), static_cast<unsigned char>(data[i * 4 + 1]),
-                                       static_cast<unsigned char>(data[i * 4 + 2]), static_cast<unsigned char>(data[i * 4 + 3])};
+    const unsigned char expected[4] = {
+        static_cast<unsigned char>(data[i * 4]), static_cast<unsigned char>(data[i * 4 + 1]),
+        static_cast<unsigned char>(data[i * 4 + 2]), static_cast<unsigned char>(data[i * 4 + 3])};
     const unsigned actual[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};
     for (int c = 0; c < 4; ++c) {
       if (std::abs(int(actual[c]) - int(expected[c])) > 48) {

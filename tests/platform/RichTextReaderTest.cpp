@@ -207,8 +207,9 @@ TEST(RichTextReader, FuzzFindingsRoundTrip) {
     EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc);
   }
   // A table row followed by text without \pard, and a field interrupted by plain text.
-  for (const char* rtf : {R"({\rtf1\trowd\cellx100\intbl x\cell\row y})",
-                          R"({\rtf1{\field{\*\fldinst HYPERLINK "a"}{\fldrslt p{\field{\*\fldinst X}{\fldrslt q}}r}}})"}) {
+  for (const char* rtf :
+       {R"({\rtf1\trowd\cellx100\intbl x\cell\row y})",
+        R"({\rtf1{\field{\*\fldinst HYPERLINK "a"}{\fldrslt p{\field{\*\fldinst X}{\fldrslt q}}r}}})"}) {
     const RichDocument doc = ReadRtf(rtf);
     EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << rtf;
   }

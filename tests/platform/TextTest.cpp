@@ -93,14 +93,10 @@ TEST_F(Text, CalcRectBreaksWordsAtTheWidth) {
     int right;
   };
   const Case cases[] = {
-      {u"aaa bbb ccc", 42, DT_WORDBREAK, 2, 42},
-      {u"aaa bbb ccc", 41, DT_WORDBREAK, 3, 18},
-      {u"aaa bbb ccc", 200, DT_WORDBREAK, 1, 66},
-      {u"abcdefghij", 30, DT_WORDBREAK, 1, 60},  // a long word overflows
-      {u"aaa\r\nbb\ncccc", 200, 0, 3, 24},
-      {u"aaa\r\nbb", 200, DT_SINGLELINE, 1, -1},
-      {u"&File", 200, DT_SINGLELINE, 1, 24},
-      {u"&File", 200, DT_SINGLELINE | DT_NOPREFIX, 1, 30},
+      {u"aaa bbb ccc", 42, DT_WORDBREAK, 2, 42},  {u"aaa bbb ccc", 41, DT_WORDBREAK, 3, 18},
+      {u"aaa bbb ccc", 200, DT_WORDBREAK, 1, 66}, {u"abcdefghij", 30, DT_WORDBREAK, 1, 60},  // a long word overflows
+      {u"aaa\r\nbb\ncccc", 200, 0, 3, 24},        {u"aaa\r\nbb", 200, DT_SINGLELINE, 1, -1},
+      {u"&File", 200, DT_SINGLELINE, 1, 24},      {u"&File", 200, DT_SINGLELINE | DT_NOPREFIX, 1, 30},
       {u"a&&b", 200, DT_SINGLELINE, 1, 18},
   };
   DeviceContext dc(bitmap_);

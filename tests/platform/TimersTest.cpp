@@ -97,8 +97,8 @@ TEST_F(TimersTest, DueTimersFireInTimeOrderWithTheQueueDrainedBetween) {
     other_.Post(9789, static_cast<platform::WPARAM>(id));
   };
   Advance(1000);
-  EXPECT_THAT(log_, ElementsAre("a:actiontimer 1", "b:msg 9789 1", "a:actiontimer 2", "b:msg 9789 2",
-                                "a:actiontimer 3", "b:msg 9789 3"));
+  EXPECT_THAT(log_, ElementsAre("a:actiontimer 1", "b:msg 9789 1", "a:actiontimer 2", "b:msg 9789 2", "a:actiontimer 3",
+                                "b:msg 9789 3"));
   EXPECT_THAT(times, ElementsAre(100, 200, 300));
   EXPECT_EQ(clock_.NowMs(), 1000);
 }

@@ -1,6 +1,6 @@
 #include "platform/win/Clipboard.h"
-#include "platform/win/Dispatcher.h"
 #include "platform/win/DesktopUi.h"
+#include "platform/win/Dispatcher.h"
 #include "platform/win/ModalDialog.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/UiServices.h"
@@ -109,8 +109,8 @@ TEST(DesktopUiTest, MessageBoxReturnsThePressedButton) {
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     box->button(QMessageBox::No)->click();
   });
-  EXPECT_EQ(ui->MessageBox({u"Really?", u"Caption", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION |
-                                                        platform::MB_TOPMOST}),
+  EXPECT_EQ(ui->MessageBox(
+                {u"Really?", u"Caption", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_TOPMOST}),
             platform::IDNO);
   EXPECT_TRUE(top_most);
 }

@@ -179,8 +179,8 @@ TEST_F(WindowTest, MouseEventsOfEveryKind) {
   testsupport::InjectClick(a_, {5, 6}, testsupport::Button::Right);
   testsupport::InjectWheel(a_, {5, 6}, -240);
   Pump();
-  EXPECT_THAT(log_, ElementsAre("a:ldown@3,4 ctrl", "a:lup@3,4", "a:ldbl@3,4", "a:lup@3,4", "a:rdown@5,6",
-                                "a:rup@5,6", "a:wheel -240"));
+  EXPECT_THAT(log_, ElementsAre("a:ldown@3,4 ctrl", "a:lup@3,4", "a:ldbl@3,4", "a:lup@3,4", "a:rdown@5,6", "a:rup@5,6",
+                                "a:wheel -240"));
 }
 
 TEST_F(WindowTest, DisabledWindowsGetNoInput) {
@@ -260,7 +260,7 @@ TEST_F(WindowTest, FindTopLevelWindowByClassAndCaption) {
   EXPECT_EQ(platform::FindTopLevelWindow(u"MarivelMainFrame", u"Caption \u00e9"), &top);
   EXPECT_EQ(platform::FindTopLevelWindow(u"MarivelMainFrame", u""), &top);
   EXPECT_EQ(platform::FindTopLevelWindow(u"MarivelMainFrame", u"Other"), nullptr);
-  EXPECT_EQ(platform::FindTopLevelWindow(u"Recording", u"") , &frame_) << "child windows are not top-level";
+  EXPECT_EQ(platform::FindTopLevelWindow(u"Recording", u""), &frame_) << "child windows are not top-level";
   top.SetCaption(u"Other");
   EXPECT_EQ(top.Caption(), u"Other");
   EXPECT_EQ(platform::FindTopLevelWindow(u"", u"Other"), &top);
@@ -336,9 +336,7 @@ namespace {
 class FilledWindow : public platform::Window {
  public:
   explicit FilledWindow(platform::COLORREF colour) : colour_(colour) {}
-  void OnPaint(platform::DeviceContext& dc) override {
-    dc.FillRect(ClientRect(), colour_);
-  }
+  void OnPaint(platform::DeviceContext& dc) override { dc.FillRect(ClientRect(), colour_); }
 
  private:
   platform::COLORREF colour_;

@@ -254,8 +254,8 @@ TEST_F(ActionExecutorTest, WebAddressesAndMailAddressesOpenAsOneArgument) {
     std::string argument;
   } cases[] = {
       {kActionGoTo, u"http://example.org/a b;\"c\"", "http://example.org/a b;\"c\""},
-      {kActionGoTo, u"page.html", page},                 // a file in the title folder
-      {kActionGoTo, u"nothing.html", "nothing.html"},    // no such file: the text itself
+      {kActionGoTo, u"page.html", page},               // a file in the title folder
+      {kActionGoTo, u"nothing.html", "nothing.html"},  // no such file: the text itself
       {kActionGoTo, u"VAR(msg)", "from variable"},
       {kActionMailTo, u"a b@example.org", "mailto:a b@example.org"},
       {kActionMailTo, u"VAR(msg)", "mailto:from variable"},

@@ -47,7 +47,8 @@ TEST_F(AppServicesTest, ZoomBitmapScalesPlainAndMaskedPictures) {
 
 TEST_F(AppServicesTest, RichTextTemplatesTakeNewTextInTheirFormat) {
   ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
-  const std::string bold_template = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs40\\b Score\\b0  here\\par}";
+  const std::string bold_template =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs40\\b Score\\b0  here\\par}";
 
   std::string text = "87%";
   platform::Rect rect{10, 10, 200, 30};

@@ -199,7 +199,8 @@ TEST_F(BmpTest, StretchedMaskedPicturesKeepTheirTransparency) {
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 4; ++x) {
         const std::uint32_t got = page.bitmap.Pixel(x * 8 + 4, y * 8 + 4);
-        for (int shift : {0, 8, 16}) EXPECT_NEAR(Channel(got, shift), Channel(expected[y][x], shift), 40) << x << "," << y;
+        for (int shift : {0, 8, 16})
+          EXPECT_NEAR(Channel(got, shift), Channel(expected[y][x], shift), 40) << x << "," << y;
       }
     }
   }

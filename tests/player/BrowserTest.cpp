@@ -14,9 +14,9 @@ TEST(Browser, AddressesReachTheBrowserAsOneArgument) {
     const char16_t* address;
     const char* argument;
   } cases[] = {
-      {u"http://example.org/a b", "http://example.org/a b"},     // a blank
-      {u"http://x/\"quoted\"", "http://x/\"quoted\""},           // a double quote
-      {u"http://x/;rm -rf ~", "http://x/;rm -rf ~"},             // a semicolon
+      {u"http://example.org/a b", "http://example.org/a b"},      // a blank
+      {u"http://x/\"quoted\"", "http://x/\"quoted\""},            // a double quote
+      {u"http://x/;rm -rf ~", "http://x/;rm -rf ~"},              // a semicolon
       {u"http://x/\u00e9t\u00e9", "http://x/\xc3\xa9t\xc3\xa9"},  // UTF-8 on the way out
   };
   for (const auto& c : cases) {

@@ -44,7 +44,9 @@ TEST(DesktopShortcut, ExecLineQuotesAndEscapes) {
   } cases[] = {
       {"plain words stay as they are", "/opt/helper", {"/Q"}, "/opt/helper /Q"},
       {"a space is quoted", "/home/a b/helper", {}, "\"/home/a b/helper\""},
-      {"shell characters are quoted and escaped", "/h", {"$(rm -rf ~);`x`\"q\""},
+      {"shell characters are quoted and escaped",
+       "/h",
+       {"$(rm -rf ~);`x`\"q\""},
        "/h \"\\\\$(rm -rf ~);\\\\`x\\\\`\\\\\"q\\\\\"\""},
       {"a percent sign is doubled", "/h", {"100%"}, "/h 100%%"},
       {"a backslash is escaped twice", "/h", {"C:\\dir"}, "/h \"C:\\\\\\\\dir\""},

@@ -33,7 +33,8 @@ TEST_F(DocumentViewTest, OpeningAnotherTitleRestoresItsStateAndRefits) {
   ASSERT_TRUE(Start(AddTitle("first.qzt", BuildTitle({.name = u"First"}))));
   ASSERT_EQ(state_.restores, 1);
   const int saves = state_.saves;
-  ASSERT_TRUE(app_->OpenDocumentFile(AddTitle("second.qzt", BuildTitle({.name = u"Second", .width = 400, .height = 300}))));
+  ASSERT_TRUE(
+      app_->OpenDocumentFile(AddTitle("second.qzt", BuildTitle({.name = u"Second", .width = 400, .height = 300}))));
   Pump();
   EXPECT_EQ(state_.restores, 2);
   EXPECT_GT(state_.saves, saves) << "the first title's state is saved before it closes";
@@ -76,7 +77,8 @@ TEST_F(DocumentViewTest, NewWindowViewsNeverBecomeTheMainView) {
 TEST_F(DocumentViewTest, RuntimeResetRestoresVariablesAndResetsTests) {
   titlewriter::TitleWriter writer;
   writer.Glbl({.next_id = 100});
-  writer.Variables({{.id = 50, .name = u"Score", .initial = u"0"}, {.id = 51, .name = u"Kept", .initial = u"a", .flags = 0x1}});
+  writer.Variables(
+      {{.id = 50, .name = u"Score", .initial = u"0"}, {.id = 51, .name = u"Kept", .initial = u"a", .flags = 0x1}});
   titlewriter::PlateFields root;
   root.base = {.id = 1, .name = u"Reset"};
   writer.Plate("TITL", root);

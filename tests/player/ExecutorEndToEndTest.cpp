@@ -5,11 +5,11 @@
 
 #include "model/Action.h"
 #include "model/CWObject.h"
+#include "model/TitleRandom.h"
+#include "platform/system/Utf.h"
 #include "player/ActionRecord.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
-#include "model/TitleRandom.h"
-#include "platform/system/Utf.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/LauncherRecorder.h"
 
@@ -33,20 +33,28 @@ Bytes NavigationTitle() {
   w.Plate("TITL", TitleNode(1, u"Navigation"));
   w.Plate("CHAP", Node(10, 1));
   w.Plate("PAGE", Node(11, 10));
-  w.Content(kObjectImage, w.ContentBody(Base(kImage, 11), {.x = 10, .y = 10, .width = 100, .height = 60}, w.ImageOwn({})));
-  w.Action({.base = Base(61, kImage), .trigger = kTriggerHide,
-            .main = {.type = kActionDisplayMessage, .text = u"leaving"}, .delay = 2000});
-  w.Content(kObjectImage, w.ContentBody(Base(kFading, 11),
-                                        {.x = 300, .y = 10, .width = 50, .height = 50,
-                                         .transition = {.in_effect = 1, .in_speed = 10, .out_effect = 1, .out_speed = 10}},
-                                        w.ImageOwn({})));
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kImage, 11), {.x = 10, .y = 10, .width = 100, .height = 60}, w.ImageOwn({})));
+  w.Action({.base = Base(61, kImage),
+            .trigger = kTriggerHide,
+            .main = {.type = kActionDisplayMessage, .text = u"leaving"},
+            .delay = 2000});
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kFading, 11),
+                          {.x = 300,
+                           .y = 10,
+                           .width = 50,
+                           .height = 50,
+                           .transition = {.in_effect = 1, .in_speed = 10, .out_effect = 1, .out_speed = 10}},
+                          w.ImageOwn({})));
   w.Group("OGRP", Base(kGroup, 11));
   w.Action({.base = Base(71, kGroup), .main = {.type = kActionDisplayMessage, .text = u"one"}});
   w.Action({.base = Base(72, kGroup), .main = {.type = kActionDisplayMessage, .text = u"two"}});
   w.Action({.base = Base(kDelayed, kGroup), .main = {.type = kActionDisplayMessage, .text = u"late"}, .delay = 500});
   // A step whose condition fails (x is 40), with an else step whose own condition fails too.
   const ConditionListFields x_is_1{.flags = 1, .items = {{.variable = kX, .literal = u"1", .op = 1}}};
-  w.Action({.base = Base(80, 11), .trigger = kTriggerClick,
+  w.Action({.base = Base(80, 11),
+            .trigger = kTriggerClick,
             .main = {.type = kActionDisplayMessage, .text = u"main", .conditions = x_is_1},
             .else_item = {.type = kActionDisplayMessage, .text = u"else", .conditions = x_is_1},
             .flags = 1});
@@ -111,7 +119,7 @@ TEST_F(ExecutorEndToEndTest, GoToEveryKindFromTheCurrentPage) {
     std::int32_t target;
     std::int32_t expected;
   } cases[] = {
-      {12, kGoToNextPage, 0, 21},        // a chapter's last page leads to the next chapter's first
+      {12, kGoToNextPage, 0, 21},  // a chapter's last page leads to the next chapter's first
       {21, kGoToPreviousPage, 0, 12},
       {12, kGoToNextChapter, 0, 21},
       {21, kGoToPreviousChapter, 0, 11},
@@ -119,9 +127,9 @@ TEST_F(ExecutorEndToEndTest, GoToEveryKindFromTheCurrentPage) {
       {12, kGoToNode, 20, 21},           // a chapter: its first page
       {21, kGoToFirstPage, 0, 11},
       {21, kGoToCurrentPage, 0, 21},
-      {32, kGoToNextPage, 0, 11},        // nothing after the last test page: the title's first page
+      {32, kGoToNextPage, 0, 11},  // nothing after the last test page: the title's first page
       {21, kGoToReferenceList, 0, 40},
-      {40, kGoToReferenceList, 0, 40},   // the current page itself holds the list
+      {40, kGoToReferenceList, 0, 40},  // the current page itself holds the list
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " from " << c.from);

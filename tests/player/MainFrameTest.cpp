@@ -5,12 +5,12 @@
 #include "model/Res.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/WindowPicture.h"
 #include "player/PlayerMessages.h"
 #include "player/SplashDlg.h"
 #include "player/VeltryDoc.h"
 #include "tests/player/ShellTestSupport.h"
-#include "platform/win/ModalLoop.h"
-#include "platform/win/WindowPicture.h"
 #include "tests/support/InputInjector.h"
 
 namespace shelltest {
@@ -201,7 +201,8 @@ TEST_F(MainFrameTest, AboutBoxShowsItsPictureAndVersionUntilClicked) {
   // The version text is drawn in the corner, above the bottom margin.
   int text_pixels = 0;
   for (int y = picture.height - 60; y < picture.height - 25; ++y) {
-    for (int x = picture.width / 2; x < picture.width - 5; ++x) text_pixels += picture.At(x, y) != picture.At(5, picture.height - 5);
+    for (int x = picture.width / 2; x < picture.width - 5; ++x)
+      text_pixels += picture.At(x, y) != picture.At(5, picture.height - 5);
   }
   EXPECT_GT(text_pixels, 10);
 }

@@ -22,8 +22,8 @@ constexpr std::int32_t kRadios = 27, kRed = 28, kBlue = 29, kEntry = 30;
 // An object window that records what the executor asks of it and shows and hides at once.
 class RecordingObjectWindow : public CWndObject, public IProgressControl, public IRadioControl {
  public:
-  RecordingObjectWindow(std::string name, std::vector<std::string>& log, platform::Window& parent,
-                        platform::Rect rect, bool visible)
+  RecordingObjectWindow(std::string name, std::vector<std::string>& log, platform::Window& parent, platform::Rect rect,
+                        bool visible)
       : name_(std::move(name)), log_(log) {
     platform::WindowParams params;
     params.parent = &parent;
@@ -105,8 +105,7 @@ class ObjectCommandsTest : public testsupport::HeadlessTest {
       ASSERT_NE(model, nullptr) << id;
       const ObjectRect rect = model->GetRect();
       windows_.push_back(std::make_unique<RecordingObjectWindow>(
-          std::to_string(id), log_, view_,
-          platform::Rect{rect.left, rect.top, rect.right, rect.bottom}, id != kRight));
+          std::to_string(id), log_, view_, platform::Rect{rect.left, rect.top, rect.right, rect.bottom}, id != kRight));
       view_.windows[model] = windows_.back().get();
     }
   }
@@ -136,7 +135,7 @@ TEST_F(ObjectCommandsTest, ShowHideAndToggleReachEveryMemberOfAGroup) {
   view_.Run(Item(kActionToggleShow, kGroup));  // kLeft visible, kRight hidden: they swap
   view_.Run(Item(kActionHide, kImage));
   view_.Run(Item(kActionShow, kImage));
-  view_.Run(Item(kActionShow, 11));            // a page is no object to show
+  view_.Run(Item(kActionShow, 11));  // a page is no object to show
   view_.Run(Item(kActionHide, 0));
   EXPECT_THAT(log_, ElementsAre("24 hide", "25 show", "20 hide", "20 show"));
   EXPECT_FALSE(Window(kLeft).IsVisible());
@@ -150,8 +149,8 @@ TEST_F(ObjectCommandsTest, PlaybackCommandsAndTheirToggle) {
   view_.Run(Item(kActionStop, kVideo));
   view_.Run(Item(kActionPause, kGroup));
   view_.Run(Item(kActionPlay, kRadios));
-  EXPECT_THAT(log_, ElementsAre("21 play", "21 pause", "21 play", "21 stop", "24 pause", "25 pause", "28 play",
-                                "29 play"));
+  EXPECT_THAT(log_,
+              ElementsAre("21 play", "21 pause", "21 play", "21 stop", "24 pause", "25 pause", "28 play", "29 play"));
 }
 
 TEST_F(ObjectCommandsTest, MoveToAtOnceTakesItsPlaceFromVariablesAndExpressions) {
@@ -247,7 +246,7 @@ TEST_F(ObjectCommandsTest, FlashCommandsMapToTheWindowsOperations) {
     const char16_t* expression;
     std::string expected;
   } cases[] = {
-      {0, u"", "20 frame 12"},                // the Flash name as the frame number
+      {0, u"", "20 frame 12"},  // the Flash name as the frame number
       {0, u"RAND(3,3)", "20 frame 3"},
       {3, u"", "20 label / 12"},
       {4, u"", "20 set 12=literal"},

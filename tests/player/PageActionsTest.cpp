@@ -40,8 +40,8 @@ class PageActionsTest : public ::testing::Test {
     writer.Plate("PAGE", page);
     writer.Action(Act(104, 3, kTriggerKey));
     writer.Action(Act(105, 3, kTriggerTimer));
-    writer.Content(1, writer.ContentBody({.id = 30, .parent = 3}, {.transition = {.out_effect = 7}},
-                                         writer.ImageOwn({})));
+    writer.Content(1,
+                   writer.ContentBody({.id = 30, .parent = 3}, {.transition = {.out_effect = 7}}, writer.ImageOwn({})));
     PlateFields alone = Node(4, 2);
     alone.frame = 1;
     writer.Plate("PAGE", alone);

@@ -87,7 +87,7 @@ TEST(FormFieldOrder, WrapsAtBothEnds) {
       {3, -1, false, 0}, {3, -1, true, 0},  // no current field: the first, either way
       {3, 0, false, 1},  {3, 2, false, 0},  // Tab on the last goes to the first
       {3, 0, true, 2},   {3, 2, true, 1},   // Shift+Tab on the first goes to the last
-      {1, 0, false, 0},  {1, 0, true, 0},   {0, -1, false, -1},
+      {1, 0, false, 0},  {1, 0, true, 0},  {0, -1, false, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NextFormFieldIndex(c.count, c.current, c.backwards), c.next)

@@ -108,8 +108,7 @@ class RecordingView : public platform::Window, public IPageHost {
       case kActionHideTransition:
         if (window) page->StartObjectTransition(item.action_type == kActionShowTransition, *window);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 };

@@ -98,8 +98,7 @@ class ShellTest : public testsupport::HeadlessTest {
 
   void SetUp() override {
     HeadlessTest::SetUp();
-    folder_ = std::string(std::getenv("HOME")) + "/" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = std::string(std::getenv("HOME")) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     start_folder_ = std::filesystem::current_path();

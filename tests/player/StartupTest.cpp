@@ -93,9 +93,9 @@ TEST_F(StartupTest, BadTitleFilesShowOneMessageAndEndStartUp) {
   const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   struct Case {
     const char* why;
-    std::string file;        // relative to the test folder
+    std::string file;            // relative to the test folder
     std::optional<Bytes> bytes;  // none: nothing is written there
-    std::uint32_t message;   // the string id shown, 0 for a text of its own
+    std::uint32_t message;       // the string id shown, 0 for a text of its own
   };
   fs::create_directories(folder_ + "/folder.qzt");
   const Case cases[] = {

@@ -121,13 +121,10 @@ TEST_F(TransitionDrawTest, WipesRevealInProportion) {
   const struct {
     int effect, step, steps, revealed_columns;
   } cases[] = {
-      {7, 1, 50, 2},    // 100 pixels in 50 steps: 2 a step
-      {7, 50, 50, 100},
-      {8, 1, 50, 2},
-      {8, 25, 50, 50},
-      {15, 1, 3, 33},   // split out: 33 columns round the centre
-      {14, 1, 50, 2},   // split in: 1 from each side
-      {7, 1, 500, 0},   // 100 / 500 is nothing yet
+      {7, 1, 50, 2},                                                     // 100 pixels in 50 steps: 2 a step
+      {7, 50, 50, 100}, {8, 1, 50, 2}, {8, 25, 50, 50}, {15, 1, 3, 33},  // split out: 33 columns round the centre
+      {14, 1, 50, 2},                                                    // split in: 1 from each side
+      {7, 1, 500, 0},                                                    // 100 / 500 is nothing yet
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "effect " << c.effect << " step " << c.step << " of " << c.steps);
@@ -164,9 +161,7 @@ TEST_F(TransitionDrawTest, CircleInLeavesTheLastStepToTheCaller) {
 
 TEST_F(TransitionDrawTest, DiagonalsReachTheOppositeCornerAtTheLastStep) {
   MakePicture(16, 9);
-  const struct {
-    int effect, opposite_x, opposite_y;
-  } cases[] = {{18, 0, 8}, {19, 0, 0}, {20, 15, 8}, {21, 15, 0}};
+  const struct { int effect, opposite_x, opposite_y; } cases[] = {{18, 0, 8}, {19, 0, 0}, {20, 15, 8}, {21, 15, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.effect);
     ResetPage();

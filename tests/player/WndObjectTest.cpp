@@ -68,7 +68,9 @@ class TestPage : public platform::Window, public IWndObjectPage {
   platform::Window& PageWindow() override { return *this; }
   CPlate* GetCurrentPage() const override { return page_; }
   bool WindowsShown() const override { return true; }
-  void ComposePage(const Rect* rect) override { composed.push_back(rect ? *rect : Rect{0, 0, kPageWidth, kPageHeight}); }
+  void ComposePage(const Rect* rect) override {
+    composed.push_back(rect ? *rect : Rect{0, 0, kPageWidth, kPageHeight});
+  }
   CBmp& GetPageBuffer() override { return buffer_; }
   bool RequestAction(ActionRecord record, bool /*send*/) override {
     requests.push_back(record);
@@ -193,8 +195,8 @@ class WndObjectTest : public testsupport::HeadlessTest {
       writer.Content(std::uint32_t(o.kind), writer.ContentBody(Base(o.id, o.parent), o.content, own));
     }
     for (const ActionSpec& a : actions) {
-      writer.Action(ActionFields{.base = Base(a.id, a.owner), .trigger = a.trigger, .main = {.type = a.type},
-                                 .delay = a.delay});
+      writer.Action(
+          ActionFields{.base = Base(a.id, a.owner), .trigger = a.trigger, .main = {.type = a.type}, .delay = a.delay});
     }
     const Bytes bytes = writer.Build();
     ASSERT_TRUE(title_->ReadTitleData(u"", &bytes));
@@ -220,8 +222,12 @@ ContentFields At(int x, int y, int w, int h, TransitionFields transition = {}, i
 TEST_F(WndObjectTest, CreationTakesTriggersPlaceAndVisibilityFromTheModel) {
   Load({{.id = 10, .content = At(100, 80, 60, 40, {.in_effect = 7})},
         {.id = 20, .content = At(5, 6, 7, 8, {.out_effect = 6}, 0)}},
-       {{11, 10, kTriggerMouseEnter}, {12, 10, kTriggerClick}, {13, 10, kTriggerShow}, {14, 10, kTriggerRightClick},
-        {15, 10, kTriggerTimer}, {21, 20, kTriggerDoubleClick}});
+       {{11, 10, kTriggerMouseEnter},
+        {12, 10, kTriggerClick},
+        {13, 10, kTriggerShow},
+        {14, 10, kTriggerRightClick},
+        {15, 10, kTriggerTimer},
+        {21, 20, kTriggerDoubleClick}});
   TestObjectWnd& first = Window(10);
   EXPECT_EQ(first.GetTriggerMask(), 0x1u | 0x4u | 0x20u | 0x200u);
   EXPECT_EQ(first.WindowRect(), (Rect{100, 80, 160, 120}));
@@ -257,11 +263,30 @@ TEST_F(WndObjectTest, MouseButtonsFireTheirTriggers) {
     void (*inject)(platform::Window&);
     std::vector<std::int32_t> origins;
   } cases[] = {
-      {"click", &image, [](platform::Window& w) { testsupport::InjectClick(w, {5, 5}); }, {12}},
-      {"right click", &image,
-       [](platform::Window& w) { testsupport::InjectClick(w, {5, 5}, testsupport::Button::Right); }, {14}},
-      {"double click", &image, [](platform::Window& w) { testsupport::InjectDoubleClick(w, {5, 5}); }, {12, 13}},
-      {"a button's click is its own", &button, [](platform::Window& w) { testsupport::InjectClick(w, {5, 5}); }, {}},
+      {"click",
+       &image,
+       [](platform::Window& w) {
+         testsupport::InjectClick(w, {5, 5});
+       },
+       {12}},
+      {"right click",
+       &image,
+       [](platform::Window& w) {
+         testsupport::InjectClick(w, {5, 5}, testsupport::Button::Right);
+       },
+       {14}},
+      {"double click",
+       &image,
+       [](platform::Window& w) {
+         testsupport::InjectDoubleClick(w, {5, 5});
+       },
+       {12, 13}},
+      {"a button's click is its own",
+       &button,
+       [](platform::Window& w) {
+         testsupport::InjectClick(w, {5, 5});
+       },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,7 +323,7 @@ TEST_F(WndObjectTest, DelayedActionsWaitOnTheirOwnTimers) {
 TEST_F(WndObjectTest, DestroyedWindowsLeaveNoTimersBehind) {
   Load({{.id = 10, .content = At(100, 80, 60, 40, {.in_effect = 7, .in_delay = 5})}}, {{61, 10, kTriggerClick, 500}});
   TestObjectWnd& window = Window(10);
-  window.Show();  // the delayed show waits on timer 0
+  window.Show();                             // the delayed show waits on timer 0
   testsupport::InjectClick(window, {5, 5});  // the window is hidden: nothing to click
   window.platform::Window::Show(true);
   testsupport::InjectClick(window, {5, 5});
@@ -398,8 +423,8 @@ TEST_F(WndObjectTest, FlyInThenDrawnHideEndWithTheirStatuses) {
   EXPECT_EQ(page_->Types(), std::vector<std::int32_t>{kActionHideTransition});
   Advance(250);
   const platform::RgbaImage half = testsupport::GrabWindow(window);
-  EXPECT_EQ(half.At(5, 5), 0xFFFFFFFFu);    // the page behind, uncovered from the top
-  EXPECT_EQ(half.At(5, 35), 0xFF0000FFu);   // still the object (RGBA red)
+  EXPECT_EQ(half.At(5, 5), 0xFFFFFFFFu);   // the page behind, uncovered from the top
+  EXPECT_EQ(half.At(5, 35), 0xFF0000FFu);  // still the object (RGBA red)
   EXPECT_TRUE(window.IsVisible());
   Advance(250);
   EXPECT_FALSE(window.IsVisible());
@@ -461,9 +486,7 @@ TEST_F(WndObjectTest, HidingDuringAShowTransitionKeepsTheObjectHidden) {
 }
 
 TEST_F(WndObjectTest, MoveToStepsSpeedPlusOnePixels) {
-  const struct {
-    int speed, distance, steps, first;
-  } cases[] = {{10, 1100, 100, 11}, {0, 10, 10, 1}, {5, 7, 2, 3}};
+  const struct { int speed, distance, steps, first; } cases[] = {{10, 1100, 100, 11}, {0, 10, 10, 1}, {5, 7, 2, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << " over " << c.distance);
     Load({{.id = 10, .content = At(0, 10, 50, 50)}}, {});
@@ -553,9 +576,9 @@ TEST_F(WndObjectTest, PlaceholderIsAFramedWhiteBox) {
   ASSERT_TRUE(picture.Create(12, 10));
   CWndObject::RenderObject(page_.get(), *picture.GetDC(), Model(10), page_->GetCurrentPage(), 1, 1);
   const platform::Bitmap& b = *picture.GetBitmap();
-  EXPECT_EQ(b.Pixel(3, 4), 0xFF000000u);   // frame corner at (2 + 1, 3 + 1)
-  EXPECT_EQ(b.Pixel(8, 7), 0xFF000000u);   // opposite corner
-  EXPECT_EQ(b.Pixel(5, 6), kWhite);        // inside
+  EXPECT_EQ(b.Pixel(3, 4), 0xFF000000u);                // frame corner at (2 + 1, 3 + 1)
+  EXPECT_EQ(b.Pixel(8, 7), 0xFF000000u);                // opposite corner
+  EXPECT_EQ(b.Pixel(5, 6), kWhite);                     // inside
   EXPECT_EQ(b.Pixel(9, 8), 0xFF000000u & 0xFF000000u);  // outside: the black of a new picture
   EXPECT_EQ(b.Pixel(2, 3), 0xFF000000u);
 }
@@ -571,10 +594,10 @@ TEST_F(WndObjectTest, FitRectInPageShrinksOrMoves) {
     Rect expected;
   } cases[] = {
       {10, 300, 200, {0, 0, 300, 200}},
-      {10, 1570, 200, {0, 0, 785, 200}},           // shrunk across, height kept
-      {11, 1570, 200, {0, 0, 785, 100}},           // proportions kept
+      {10, 1570, 200, {0, 0, 785, 200}},  // shrunk across, height kept
+      {11, 1570, 200, {0, 0, 785, 100}},  // proportions kept
       {11, 200, 1200, {0, 0, 100, 600}},
-      {12, 1000, 700, {-215, -100, 785, 600}},     // not resizable: moved to end at the edges
+      {12, 1000, 700, {-215, -100, 785, 600}},  // not resizable: moved to end at the edges
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << ": " << c.width << "x" << c.height);

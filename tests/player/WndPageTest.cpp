@@ -50,9 +50,9 @@ class ColourWindow : public CWndObject {
 std::unique_ptr<CWndObject> MakeColourWindow(CCWObject&) { return std::make_unique<ColourWindow>(); }
 
 void RenderColour(CWndPage*, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
-  dc.FillRect(platform::Rect::FromSize(x + model.GetLeft(&node), y + model.GetTop(&node), model.GetWidth(),
-                                       model.GetHeight()),
-              Colours()[model.GetId()]);
+  dc.FillRect(
+      platform::Rect::FromSize(x + model.GetLeft(&node), y + model.GetTop(&node), model.GetWidth(), model.GetHeight()),
+      Colours()[model.GetId()]);
 }
 
 ActionFields Act(std::int32_t id, std::int32_t parent, std::int32_t trigger, ActionItemFields item = {.type = 18}) {
@@ -75,8 +75,8 @@ class WndPageTest : public testsupport::HeadlessTest {
     HeadlessTest::TearDown();
   }
 
-  void Image(TitleWriter& writer, std::int32_t id, std::int32_t parent, platform::Rect rect,
-             platform::COLORREF colour, ContentFields content = {}) {
+  void Image(TitleWriter& writer, std::int32_t id, std::int32_t parent, platform::Rect rect, platform::COLORREF colour,
+             ContentFields content = {}) {
     content.x = rect.left;
     content.y = rect.top;
     content.width = rect.Width();
@@ -115,7 +115,6 @@ class WndPageTest : public testsupport::HeadlessTest {
   std::int64_t start_ = 0;
 };
 
-
 TEST_F(WndPageTest, InheritedObjectsWithExclusionsComposeInZOrder) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
@@ -137,7 +136,7 @@ TEST_F(WndPageTest, InheritedObjectsWithExclusionsComposeInZOrder) {
   EXPECT_EQ(PagePixel(10, 10), kRed);
   EXPECT_EQ(PagePixel(60, 60), kGreen);
   EXPECT_EQ(PagePixel(85, 85), kBlue);
-  EXPECT_EQ(PagePixel(95, 95), kYellow);  // on top, though made before image 40's window
+  EXPECT_EQ(PagePixel(95, 95), kYellow);                  // on top, though made before image 40's window
   EXPECT_EQ(PagePixel(310, 10), platform::RGB(1, 2, 3));  // excluded: the page's background
 
   window.SetPage(PageById(title_, 5), false, false);
@@ -195,7 +194,7 @@ TEST_F(WndPageTest, DelayedHideActionHoldsThePageChange) {
   EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 4));
   ASSERT_EQ(view_->requests.size(), 2u);
   EXPECT_EQ(view_->requests[0].record.main_item->action_type, 18);  // the hide action first,
-  EXPECT_FALSE(view_->requests[1].record.main_item.has_value());   // then the resume
+  EXPECT_FALSE(view_->requests[1].record.main_item.has_value());    // then the resume
   EXPECT_EQ(view_->requests[1].time - start_, 2000);
 }
 
@@ -273,9 +272,9 @@ TEST_F(WndPageTest, TabAndShiftTabWrapThroughTheFormFields) {
   writer.Plate("PAGE", Node(2, 1));
   writer.Group("FORM", {.id = 10, .parent = 2});
   for (std::int32_t id : {11, 12, 13}) {
-    writer.FormElement("ENTY", writer.FormElementBody({.id = id, .parent = 10}, {.x = 10, .y = 30 * id, .width = 100,
-                                                                                 .height = 20},
-                                                      {}, writer.FormEntryOwn({})));
+    writer.FormElement(
+        "ENTY", writer.FormElementBody({.id = id, .parent = 10}, {.x = 10, .y = 30 * id, .width = 100, .height = 20},
+                                       {}, writer.FormEntryOwn({})));
   }
   Image(writer, 20, 2, platform::Rect::FromSize(300, 10, 50, 50), kRed);
   ActionFields back_tab = Act(30, 2, kTriggerKey);

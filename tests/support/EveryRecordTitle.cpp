@@ -21,14 +21,14 @@ constexpr std::int32_t kVariable = 90;
 
 const std::vector<EveryRecordEntry>& EveryRecordEntries() {
   static const std::vector<EveryRecordEntry> entries = {
-      {1, "TITL", ""},  {2, "ASSU", ""},  {3, "CHAP", ""},  {4, "SECT", ""},  {5, "PAGE", ""},
-      {6, "FRAM", ""},  {10, "CWOB", "0"}, {11, "CWOB", "1"}, {12, "CWOB", "2"}, {13, "CWOB", "3"},
-      {14, "CWOB", "4"}, {15, "CWOB", "5"}, {16, "CWOB", "6"}, {17, "CWOB", "7"}, {18, "CWOB", "8"},
-      {19, "CWOB", "9"}, {20, "CWOB", "10"}, {21, "CWOB", "12"}, {22, "CWOB", "13"}, {23, "CWOB", "14"},
-      {24, "CWOB", "15"}, {25, "OGRP", ""}, {26, "CWOB", "1"}, {27, "ACTN", ""}, {30, "FORM", ""},
-      {31, "CWOB", "ENTY"}, {32, "CWOB", "COMB"}, {33, "CWOB", "LIST"}, {34, "CWOB", "CHKB"},
-      {35, "RGRP", ""}, {36, "CWOB", "RADO"}, {37, "CWOB", "RADO"}, {40, "TEST", ""}, {41, "TSEC", ""},
-      {42, "QUST", ""}, {43, "OQST", ""}, {44, "TRST", ""}, {45, "TRQG", ""},
+      {1, "TITL", ""},      {2, "ASSU", ""},      {3, "CHAP", ""},      {4, "SECT", ""},      {5, "PAGE", ""},
+      {6, "FRAM", ""},      {10, "CWOB", "0"},    {11, "CWOB", "1"},    {12, "CWOB", "2"},    {13, "CWOB", "3"},
+      {14, "CWOB", "4"},    {15, "CWOB", "5"},    {16, "CWOB", "6"},    {17, "CWOB", "7"},    {18, "CWOB", "8"},
+      {19, "CWOB", "9"},    {20, "CWOB", "10"},   {21, "CWOB", "12"},   {22, "CWOB", "13"},   {23, "CWOB", "14"},
+      {24, "CWOB", "15"},   {25, "OGRP", ""},     {26, "CWOB", "1"},    {27, "ACTN", ""},     {30, "FORM", ""},
+      {31, "CWOB", "ENTY"}, {32, "CWOB", "COMB"}, {33, "CWOB", "LIST"}, {34, "CWOB", "CHKB"}, {35, "RGRP", ""},
+      {36, "CWOB", "RADO"}, {37, "CWOB", "RADO"}, {40, "TEST", ""},     {41, "TSEC", ""},     {42, "QUST", ""},
+      {43, "OQST", ""},     {44, "TRST", ""},     {45, "TRQG", ""},
   };
   return entries;
 }
@@ -62,8 +62,8 @@ Bytes EveryRecordTitle(const std::string& signature) {
   content(kObjectOther, 20, u"Other", w.OtherOwn({.first = u"first", .second = u"second"}));
   content(kObjectTestTimer, 21, u"Timer", w.TestTimerOwn({}));
   content(kObjectMenu, 22, u"Menu",
-          w.MenuOwn({.items = {{.text = u"File", .sub_items = {{.text = u"Open"}, {.text = u"Close"}}},
-                               {.text = u"Help"}}}));
+          w.MenuOwn(
+              {.items = {{.text = u"File", .sub_items = {{.text = u"Open"}, {.text = u"Close"}}}, {.text = u"Help"}}}));
   content(kObjectEquation, 23, u"Equation", w.EquationOwn(0));
   content(kObjectProgressBar, 24, u"Progress", w.ProgressBarOwn({.style = 0x54}));
   w.Group("OGRP", Base(25, kPage, u"Group"));
@@ -73,7 +73,8 @@ Bytes EveryRecordTitle(const std::string& signature) {
   w.Object("FORM", w.FormBody({.base = Base(30, kPage, u"Form"), .address = u"https://example.com/form"}));
   const FormElementFields bound{.variable = kVariable};
   w.FormElement("ENTY", w.FormElementBody(Base(31, 30, u"Entry"), {}, bound, w.FormEntryOwn({})));
-  const FormListFields list{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}, {.text = u"Blue"}}, .background = 0x123456};
+  const FormListFields list{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}, {.text = u"Blue"}},
+                            .background = 0x123456};
   w.FormElement("COMB", w.FormElementBody(Base(32, 30, u"Combo"), {}, bound, w.FormListOwn(list)), list.Uncounted());
   w.FormElement("LIST", w.FormElementBody(Base(33, 30, u"List"), {}, bound, w.FormListOwn(list)), list.Uncounted());
   w.FormElement("CHKB", w.FormElementBody(Base(34, 30, u"Check"), {}, bound, w.FormRadioOwn(u"Agree")));
@@ -84,7 +85,9 @@ Bytes EveryRecordTitle(const std::string& signature) {
   w.Test({.plate = Node(40, 1, u"Test"), .graded = 1, .result_variable = kVariable});
   w.TestSection({.plate = Node(41, 40, u"Test section"), .pages_to_draw = 1});
   w.OldQuestion({.plate = Node(42, 41, u"Question"), .answer_texts = {u"True", u"False"}});
-  w.Question({.base = Base(43, 42, u"Question objects"), .type = 2, .variable = kVariable,
+  w.Question({.base = Base(43, 42, u"Question objects"),
+              .type = 2,
+              .variable = kVariable,
               .choices = {{.value = u"A"}, {.flags = 2, .value = u"B"}}});
   w.ResultsPage({.plate = Node(44, 40, u"Results"), .objects = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
   w.ResultsRow({.base = Base(45, 44, u"Result rows"), .question = 43});

@@ -53,9 +53,7 @@ QWidget* KeyTarget(Window* window) {
   return target ? platform::detail::WindowAccess::Widget(*target) : nullptr;
 }
 
-bool IsKeypad(int virtual_key) {
-  return (virtual_key >= platform::VK_NUMPAD0 && virtual_key <= platform::VK_DIVIDE);
-}
+bool IsKeypad(int virtual_key) { return (virtual_key >= platform::VK_NUMPAD0 && virtual_key <= platform::VK_DIVIDE); }
 
 }  // namespace
 
@@ -114,7 +112,8 @@ void InjectKeyPress(int virtual_key, unsigned modifiers, Window* window) {
   std::u16string text;
   if (!(modifiers & (platform::MOD_CONTROL | platform::MOD_ALT))) {
     if (virtual_key >= 'A' && virtual_key <= 'Z') {
-      text = std::u16string(1, static_cast<char16_t>((modifiers & platform::MOD_SHIFT) ? virtual_key : virtual_key + 32));
+      text =
+          std::u16string(1, static_cast<char16_t>((modifiers & platform::MOD_SHIFT) ? virtual_key : virtual_key + 32));
     } else if ((virtual_key >= '0' && virtual_key <= '9') || virtual_key == platform::VK_SPACE) {
       text = std::u16string(1, static_cast<char16_t>(virtual_key));
     } else if (virtual_key == platform::VK_RETURN) {

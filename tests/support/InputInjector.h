@@ -16,7 +16,8 @@ enum class Button { Left, Right, Middle };
 
 // Positions are in the addressed window's client coordinates; `modifiers` are KeyModifier bits.
 void InjectMouseMove(platform::Window& window, platform::Point pos, unsigned modifiers = 0);
-void InjectMouseDown(platform::Window& window, platform::Point pos, Button button = Button::Left, unsigned modifiers = 0);
+void InjectMouseDown(platform::Window& window, platform::Point pos, Button button = Button::Left,
+                     unsigned modifiers = 0);
 void InjectMouseUp(platform::Window& window, platform::Point pos, Button button = Button::Left, unsigned modifiers = 0);
 // Down and up, and for a double click down, up, double click, up.
 void InjectClick(platform::Window& window, platform::Point pos, Button button = Button::Left, unsigned modifiers = 0);

@@ -18,7 +18,7 @@ struct EntrySpec {
   std::u16string name;
   std::u16string folder;
   std::int32_t flags = 0;
-  bool compressed = false;  // the bytes are deflated by the packager
+  bool compressed = false;       // the bytes are deflated by the packager
   bool mark_compressed = false;  // the compressed byte is set over bytes stored as given
   Bytes bytes;
   std::optional<std::string> tag;  // written instead of "!ENT"
@@ -28,8 +28,8 @@ struct PackageSpec {
   std::u16string title_name;
   std::vector<EntrySpec> entries;
   std::optional<std::int32_t> announced_entries;  // written instead of the entry count
-  std::uint32_t gap = 0;   // bytes between the offset the marker names and "!HDR"
-  std::int32_t skip = 0;   // bytes passed over before the first entry
+  std::uint32_t gap = 0;                          // bytes between the offset the marker names and "!HDR"
+  std::int32_t skip = 0;                          // bytes passed over before the first entry
   // Resource bytes at absolute file offsets, each past the package's end.
   std::vector<std::pair<std::uint64_t, Bytes>> resources;
   bool write_package = true;  // false: only the marker is patched

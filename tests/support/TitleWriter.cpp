@@ -72,7 +72,8 @@ Record& Record::ContentPart(const Record& part) {
 
 void FontFields::WriteTo(Record& record) const {
   record.Int(height).Int(width).Int(escapement).Int(orientation).Int(weight);
-  for (std::uint8_t b : {italic, underline, strike_out, char_set, out_precision, clip_precision, quality, pitch_and_family}) {
+  for (std::uint8_t b :
+       {italic, underline, strike_out, char_set, out_precision, clip_precision, quality, pitch_and_family}) {
     record.Byte(b);
   }
   if (record.Unicode()) {
@@ -100,7 +101,8 @@ void BaseFields::WriteTo(Record& record) const {
 
 std::uint32_t KindWord(std::string_view four_letters) {
   std::uint32_t word = 0;
-  for (std::size_t i = 0; i < 4 && i < four_letters.size(); ++i) word |= std::uint32_t(std::uint8_t(four_letters[i])) << (8 * i);
+  for (std::size_t i = 0; i < 4 && i < four_letters.size(); ++i)
+    word |= std::uint32_t(std::uint8_t(four_letters[i])) << (8 * i);
   return word;
 }
 

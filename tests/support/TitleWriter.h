@@ -254,8 +254,8 @@ struct GlblFields {
   std::int32_t next_id = 100;
   std::uint32_t options = 0;
   std::int32_t lms_mode = 0;
-  Bytes verifier;       // written when options has 0x04
-  Bytes second_block;   // written when options has 0x08
+  Bytes verifier;                                                 // written when options has 0x04
+  Bytes second_block;                                             // written when options has 0x08
   std::vector<std::pair<std::int32_t, std::u16string>> messages;  // written when options has 0x20
   std::optional<std::int32_t> trailing;
 };

@@ -106,7 +106,8 @@ Record TitleWriter::OldQuestionBody(const OldQuestionFields& question) const {
   CountedList(body, question.answer_texts, texts);
   CountedList(body, question.resources1, ints);
   CountedList(body, question.values2, ints);
-  CountedList(body, question.points, [&](const std::pair<std::int32_t, std::int32_t>& p) { body.Pair(p.first, p.second); });
+  CountedList(body, question.points,
+              [&](const std::pair<std::int32_t, std::int32_t>& p) { body.Pair(p.first, p.second); });
   CountedList(body, question.strings2, texts);
   CountedList(body, question.resources2, ints);
   CountedList(body, question.values3, ints);

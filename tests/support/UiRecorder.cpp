@@ -14,10 +14,8 @@ int UiRecorder::MessageBox(const platform::MessageBoxRequest& request) {
   }
   switch (request.flags & platform::MB_TYPEMASK) {
     case platform::MB_YESNO:
-    case platform::MB_YESNOCANCEL:
-      return platform::IDYES;
-    default:
-      return platform::IDOK;
+    case platform::MB_YESNOCANCEL: return platform::IDYES;
+    default: return platform::IDOK;
   }
 }
 

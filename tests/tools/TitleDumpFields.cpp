@@ -41,9 +41,12 @@ QJsonValue ObjectFields(const CBaseObject& object) {
     QJsonArray names, values;
     for (const auto& name : form->field_names) names.append(Text(name));
     for (const auto& value : form->field_values) values.append(Text(value));
-    return QJsonObject{{"address", Text(form->submit_address)}, {"flags", qint64(form->form_flags)},
-                       {"names", names}, {"values", values},
-                       {"reply", form->reply_variable.StoredValue()}, {"subject", Text(form->subject)}};
+    return QJsonObject{{"address", Text(form->submit_address)},
+                       {"flags", qint64(form->form_flags)},
+                       {"names", names},
+                       {"values", values},
+                       {"reply", form->reply_variable.StoredValue()},
+                       {"subject", Text(form->subject)}};
   }
   if (const auto* media = dynamic_cast<const CMediaObject*>(&object)) {
     const auto* audio = dynamic_cast<const CObjAudio*>(media);
@@ -58,32 +61,37 @@ QJsonValue ObjectFields(const CBaseObject& object) {
     if (audio) fields["custom_image"] = audio->custom_image.StoredValue();
     QJsonArray events;
     for (const auto& event : media->media_events) {
-      events.append(QJsonObject{{"name", Text(event->name)}, {"time", qint64(event->time)},
-                                {"type", event->item.action_type}});
+      events.append(
+          QJsonObject{{"name", Text(event->name)}, {"time", qint64(event->time)}, {"type", event->item.action_type}});
     }
     fields["events"] = events;
     return fields;
   } else if (const auto* anim = dynamic_cast<const CObjAnimImage*>(&object)) {
     QJsonArray params;
     for (const auto& param : anim->flash_params) {
-      params.append(QJsonObject{{"name", Text(param->GetName())}, {"value", Text(param->GetValueText())},
-                                {"clip", param->IsClipParam()}});
+      params.append(QJsonObject{
+          {"name", Text(param->GetName())}, {"value", Text(param->GetValueText())}, {"clip", param->IsClipParam()}});
     }
     return QJsonObject{{"autostart", anim->autostart}, {"file_kind", anim->file_kind}, {"params", params}};
   } else if (const auto* unit = dynamic_cast<const CAssignableUnit*>(&object)) {
     QJsonArray prerequisites;
     for (const auto& entry : unit->prerequisites) prerequisites.append(entry.unit ? entry.unit->GetId() : entry.id);
-    return QJsonObject{{"number", unit->unit_number}, {"lesson_id", Text(unit->lesson_id)},
-                       {"title", Text(unit->unit_title)}, {"description", Text(unit->description)},
+    return QJsonObject{{"number", unit->unit_number},
+                       {"lesson_id", Text(unit->lesson_id)},
+                       {"title", Text(unit->unit_title)},
+                       {"description", Text(unit->description)},
                        {"prerequisites", prerequisites}};
   } else if (const auto* toc = dynamic_cast<const CObjTOC*>(&object)) {
-    return QJsonObject{{"display", toc->display_kind}, {"include_pages", toc->include_pages},
+    return QJsonObject{{"display", toc->display_kind},
+                       {"include_pages", toc->include_pages},
                        {"scope", QString::fromStdString(TagText(toc->scope))},
                        {"frame", toc->frame ? toc->frame->GetId() : 0}};
   } else if (const auto* timer = dynamic_cast<const CObjTestTimer*>(&object)) {
     return QJsonObject{{"background", timer->background_color}, {"text_color", timer->text_color}};
   } else if (const auto* bar = dynamic_cast<const CObjProgressBar*>(&object)) {
-    return QJsonObject{{"style", qint64(bar->style)}, {"step", bar->step}, {"maximum", bar->maximum},
+    return QJsonObject{{"style", qint64(bar->style)},
+                       {"step", bar->step},
+                       {"maximum", bar->maximum},
                        {"scope", QString::fromStdString(TagText(bar->scope))},
                        {"frame", bar->frame ? bar->frame->GetId() : 0}};
   } else if (const auto* menu = dynamic_cast<const CObjMenu*>(&object)) {
@@ -93,8 +101,10 @@ QJsonValue ObjectFields(const CBaseObject& object) {
       return QJsonObject{{"flags", qint64(s.style_flags)}, {"indent", s.text_indent}, {"margin", s.line_margin}};
     };
     const CRes* popup_image = menu->popup_image.Get();
-    return QJsonObject{{"items", entries}, {"bar", style(menu->bar_style)},
-                       {"popup", style(menu->popup_style)}, {"popup_image", popup_image ? popup_image->GetId() : 0}};
+    return QJsonObject{{"items", entries},
+                       {"bar", style(menu->bar_style)},
+                       {"popup", style(menu->popup_style)},
+                       {"popup_image", popup_image ? popup_image->GetId() : 0}};
   } else if (const auto* list = dynamic_cast<const CObjReferenceList*>(&object)) {
     return QJsonObject{{"scope", QString::fromStdString(TagText(list->scope))}};
   }

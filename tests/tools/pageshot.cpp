@@ -21,13 +21,13 @@
 #include "model/CWObject.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "objwnd/ObjectWindows.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/VirtualClock.h"
 #include "platform/win/WindowPicture.h"
 #include "player/App.h"
-#include "objwnd/ObjectWindows.h"
 #include "player/ImageLibraryServices.h"
 #include "player/VeltryView.h"
 #include "player/WndObject.h"
@@ -92,7 +92,8 @@ std::int64_t LongestShowDelay(const CWndPage& page) {
   for (const auto& window : page.ObjectWindows()) {
     const CCWObject* model = window->GetModelObject();
     if (model && model->GetTransitionType(TransitionDirection::In) != kTransitionNone) {
-      longest = std::max<std::int64_t>(longest, std::int64_t(model->GetTransitionParam1(TransitionDirection::In)) * 100);
+      longest =
+          std::max<std::int64_t>(longest, std::int64_t(model->GetTransitionParam1(TransitionDirection::In)) * 100);
     }
   }
   return longest;
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
   InstallImageLibraryServices();
   RegisterObjectWindows();
   const std::u16string name = LoadStringResource(57344);
-  platform::Application application(argc, argv,
-                                    {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});
+  platform::Application application(
+      argc, argv, {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});
   platform::VirtualClock clock;
   platform::SetClock(&clock);
   testsupport::UiRecorder ui;

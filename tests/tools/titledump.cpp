@@ -35,7 +35,6 @@ class MessageLog : public platform::UiServices {
   QJsonArray entries;
 };
 
-
 QJsonObject TreeNode(const CBaseObject& object) {
   QJsonObject node;
   node["tag"] = QString::fromStdString(TagText(object.GetTag()));
