@@ -111,6 +111,10 @@ CNewWndFrame* CMainFrame::FindNewWindow(const std::u16string& name) const {
   return nullptr;
 }
 
+void CMainFrame::CloseNewWindows() {
+  for (const auto& frame : new_windows_) frame->Destroy();
+}
+
 void CMainFrame::OnUpdateFrameTitle() {
   const CPlate* root = app_.TitleData().GetRoot();
   const std::u16string caption = root && !root->GetName().empty() ? root->GetName() : app_.AppTitle();

@@ -39,6 +39,9 @@ class CMainFrame : public platform::Window {
   CNewWndFrame& AdoptNewWindow(std::unique_ptr<CNewWndFrame> frame);
   // The open new-window frame whose caption is the name, or null.
   CNewWndFrame* FindNewWindow(const std::u16string& name) const;
+  // Closes every new-window frame (their windows go now, the objects with the next frame or
+  // the main frame, as a request may still run in one of their views).
+  void CloseNewWindows();
   CSplashDlg* GetSplash() const { return splash_.get(); }
 
   // 9813: writes the packaged resource's bytes to a new temporary file; true on success.

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "model/ActionItem.h"
+#include "player/ActionRecord.h"
+#include "player/NewWndFrame.h"
 #include "player/PaneContainer.h"
 #include "player/PaneSplitter.h"
 #include "player/PlayerMessages.h"
@@ -183,6 +186,25 @@ TEST_F(FramedTitleTest, ActivePaneFollowsTheFocusAndPageChanges) {
   CPlate* page = dynamic_cast<CPlate*>(app_->TitleData().FindObjectById(FramePageId(2)));
   EXPECT_EQ(View().GoToPage(page, true, false, true), layout->PanePage(PaneOf(2)));
   EXPECT_EQ(View().GetActivePageWnd(), layout->PanePage(PaneOf(2)));
+}
+
+TEST_F(FramedTitleTest, NewWindowShowsAFramesPageInOnePageWindow) {
+  StartFramed(StandardFramedTitle(4));
+  CActionItem item;
+  item.action_type = kActionGoTo;
+  item.target_kind = kGoToNode;
+  item.target = app_->TitleData().FindObjectById(FramePageId(3));
+  item.new_window = 1;
+  item.window_name = u"Frame page";
+  ASSERT_TRUE(PostActionRequest(View(), ActionRecord(item), View().GetActivePageWnd()));
+  Pump();
+  CNewWndFrame* frame = CNewWndFrame::Find(u"Frame page");
+  ASSERT_NE(frame, nullptr);
+  auto* page = dynamic_cast<CWndPage*>(frame->GetView()->GetPageHost());
+  ASSERT_NE(page, nullptr) << "a new window's view never lays out frames";
+  EXPECT_EQ(page->GetCurrentPage()->GetId(), FramePageId(3));
+  EXPECT_EQ(page->GetPageWidth(), 500);
+  EXPECT_NE(Layout(), nullptr) << "the main view keeps its layout";
 }
 
 }  // namespace

@@ -179,6 +179,28 @@ TEST_F(NewWindowTest, ExitInsideANewWindowClosesOnlyThatWindow) {
   EXPECT_FALSE(CNewWndFrame::Find(u"Extra")->IsClosed());
 }
 
+TEST_F(NewWindowTest, OpeningAnotherTitleClosesTheNewWindows) {
+  AddTitle("other.qzt", BuildTitle({.name = u"Other"}));
+  for (const bool from_new_window : {false, true}) {
+    SCOPED_TRACE(from_new_window ? "asked from the new window" : "asked from the main frame");
+    StartTitle();
+    Run(GoToWindow(kSmallPage, u"Extra"));
+    CNewWndFrame* frame = CNewWndFrame::Find(u"Extra");
+    ASSERT_NE(frame, nullptr);
+    CActionItem open;
+    open.action_type = kActionGoTo;
+    open.target_kind = kGoToTitleFile;
+    open.text = u"other.qzt";
+    CVeltryView& view = from_new_window ? *frame->GetView() : View();
+    ASSERT_TRUE(PostActionRequest(view, ActionRecord(open), view.GetActivePageWnd()));
+    Pump();
+    EXPECT_EQ(Frame().Caption(), u"Other");
+    EXPECT_TRUE(frame->IsClosed()) << "no window keeps a page of the closed title";
+    EXPECT_EQ(CNewWndFrame::Find(u"Extra"), nullptr);
+    app_->ExitInstance();
+  }
+}
+
 TEST_F(NewWindowTest, FeedbackWindowIsModalWhileTimersKeepRunning) {
   StartTitle();
   CWndPage* main_page = View().GetActivePageWnd();
