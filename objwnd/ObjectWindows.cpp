@@ -5,4 +5,5 @@ void RegisterObjectWindows() {
   RegisterImageWindow();
   RegisterButtonWindow();
   RegisterMenuWindow();
+  RegisterTocWindow();
 }

@@ -9,3 +9,4 @@ void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
 void RegisterMenuWindow();
+void RegisterTocWindow();
