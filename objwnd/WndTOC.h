@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "objwnd/WndTOCContents.h"
 #include "objwnd/WndTOCControl.h"
 #include "player/WndObject.h"
 
@@ -34,10 +35,10 @@ class CWndTOC : public CWndObject, public ITocControlOwner {
 
   CObjTOC& Toc() const;
   CTOCControl* Control() const { return control_.get(); }
-  int ItemHeight() const { return item_height_; }
+  int ItemHeight() const { return style_.item_height; }
   bool IsSelectionSuppressed() const { return suppress_selection_; }
   // The background: the model's colour, or the page's with -1.
-  platform::COLORREF BackgroundColour() const;
+  platform::COLORREF BackgroundColour() const { return style_.background; }
 
   // What the control reports and asks for.
   void OnTocSelChange(int entry, TocSelectCause cause) override;
@@ -52,13 +53,11 @@ class CWndTOC : public CWndObject, public ITocControlOwner {
 
  private:
   void Fill();
+  void FitDropDown();
   void RequestGoTo(CPlate* node);
   void FollowPage(CPlate* page);
 
   std::unique_ptr<CTOCControl> control_;
-  int zoom_ = 100;
-  int item_height_ = 20;
-  platform::COLORREF background_ = 0xFFFFFF;
-  platform::COLORREF text_colour_ = 0;
+  TocStyle style_;
   bool suppress_selection_ = false;
 };

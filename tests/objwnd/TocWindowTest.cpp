@@ -9,7 +9,10 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndTOC.h"
 #include "objwnd/WndTOCControl.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
 #include "player/PageMessages.h"
+#include "player/PageRender.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
@@ -200,6 +203,20 @@ TEST_F(TocWindowTest, ListEntriesAreIndentedByDepthAndTheirIcon) {
     const int y = row.top + 2 + 8;
     EXPECT_EQ(picture.At(row.left + c.icon_left + 3, y), kEdge);
     EXPECT_NE(picture.At(row.left + c.icon_left + 2, y), kEdge);
+  }
+}
+
+TEST_F(TocWindowTest, APageRenderedWithoutWindowsDrawsTheTableFromItsModel) {
+  platform::Bitmap bitmap(785, 600);
+  platform::DeviceContext dc(bitmap);
+  RenderPageToBitmap(dc, nullptr, *Node(kLast), -1, -1, 0, 0, true);
+  platform::Bitmap live(785, 600);
+  platform::DeviceContext live_dc(live);
+  RenderPageToBitmap(live_dc, &Page(), *Node(kWelcome), -1, -1, 0, 0, true);
+  // The list's first entry, Chapter One, shows its book inside the border at the indent of 4.
+  constexpr platform::COLORREF kBook = platform::RGB(40, 90, 200);
+  for (const platform::Bitmap* picture : {&bitmap, &live}) {
+    EXPECT_EQ(picture->PixelColor(400 + 1 + 4 + 6, 10 + 1 + 2 + 8), kBook);
   }
 }
 
