@@ -59,6 +59,7 @@ Bytes MenuTitle() {
   MenuFields clear = BarMenu(0x11);
   clear.bar.background = -1;
   clear.bar.hot_background = -1;
+  clear.popup.background = -1;
   w.Content(kObjectMenu, w.ContentBody(Base(kClear, kPage), {.x = 300, .y = 400}, w.MenuOwn(clear)));
   return w.Build();
 }
@@ -253,6 +254,11 @@ TEST_F(MenuWindowTest, TheHotEntryTakesItsColourAndAClearMenuShowsThePage) {
   PointAt(clear, 3);
   EXPECT_EQ(clear.HotItem(), 3);
   EXPECT_EQ(testsupport::GrabWindow(clear).At(corner.x, corner.y), kGreenPixel);
+  // A popup without a colour shows the page where it lies over it.
+  CPopMenu* popup = PointAt(clear, 0);
+  ASSERT_NE(popup, nullptr);
+  const Rect open = popup->ItemRects()[0];
+  EXPECT_EQ(testsupport::GrabWindow(*popup).At(open.left + 4, open.top + 3), kGreenPixel);
 }
 
 }  // namespace
