@@ -128,8 +128,10 @@ TEST_F(TocWindowTest, ChoosingAnEntryGoesToItsNodeInEveryForm) {
   ASSERT_FALSE(last.IsEmpty());
   testsupport::InjectMouseMove(*list, Inside(last));
   Click(*list, Inside(last));
-  EXPECT_EQ(drop.DroppedList(), nullptr);
+  // The new page has windows of its own: the control is looked up again.
   EXPECT_EQ(CurrentPage(), kLast);
+  EXPECT_EQ(Control(kDropDown).DroppedList(), nullptr);
+  EXPECT_EQ(Selected(kDropDown), kLast);
   // A chapter goes to its first page.
   Click(Control(kChapters), Inside(Control(kChapters).EntryRect(0)));
   EXPECT_EQ(CurrentPage(), kWelcome);
