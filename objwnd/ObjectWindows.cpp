@@ -4,4 +4,6 @@ void RegisterObjectWindows() {
   RegisterTextWindow();
   RegisterImageWindow();
   RegisterButtonWindow();
+  RegisterMenuWindow();
+  RegisterTocWindow();
 }

@@ -8,3 +8,5 @@ void RegisterObjectWindows();
 void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
+void RegisterMenuWindow();
+void RegisterTocWindow();
