@@ -8,3 +8,6 @@ void RegisterObjectWindows();
 void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
+// Audio and video windows, and the page's background sound.
+void RegisterMediaWindows();
+void RegisterBackgroundSound();

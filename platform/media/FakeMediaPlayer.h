@@ -1,0 +1,32 @@
+#pragma once
+// A media player for tests that plays on the platform clock: under the virtual clock its
+// position moves only when the test advances time, and its end arrives as a timer would.
+// Files are known by path with the length and picture size a test gives them; an unknown path
+// is a missing file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/media/MediaPlayer.h"
+#include "platform/win/GdiTypes.h"
+
+namespace platform {
+
+struct FakeMedia {
+  std::int64_t length_ms = 1000;
+  Size video_size;               // 0 x 0: a sound
+  COLORREF frame_colour = 0xFF;  // every video picture is filled with it
+  bool decodable = true;         // false: opens, then reports the failure at the next turn
+};
+
+void AddFakeMedia(const std::string& path, const FakeMedia& media);
+void ClearFakeMedia();
+// What IsAvailable answers (true unless set).
+void SetFakeMediaAvailable(bool available);
+// Fakes alive now (a page that drops its media leaves none behind).
+int LiveFakeMediaPlayers();
+
+std::unique_ptr<MediaPlayer> CreateFakeMediaPlayer();
+
+}  // namespace platform
