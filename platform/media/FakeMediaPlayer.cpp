@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
@@ -16,6 +17,11 @@ std::map<std::string, FakeMedia>& Library() {
 }
 bool g_available = true;
 int g_live = 0;
+class FakeMediaPlayer;
+std::vector<const FakeMediaPlayer*>& Players() {
+  static std::vector<const FakeMediaPlayer*> players;
+  return players;
+}
 
 // Carries the fake's timers: the end of the media and the failure report.
 class FakeTimerWindow : public Window {
@@ -43,8 +49,14 @@ class FakeTimerWindow : public Window {
 
 class FakeMediaPlayer : public MediaPlayer {
  public:
-  FakeMediaPlayer() : timers_([this](int id) { OnTimer(id); }) { ++g_live; }
-  ~FakeMediaPlayer() override { --g_live; }
+  FakeMediaPlayer() : timers_([this](int id) { OnTimer(id); }) {
+    ++g_live;
+    Players().push_back(this);
+  }
+  ~FakeMediaPlayer() override {
+    --g_live;
+    std::erase(Players(), this);
+  }
 
   bool IsAvailable() const override { return g_available; }
 
@@ -56,10 +68,10 @@ class FakeMediaPlayer : public MediaPlayer {
     mode_ = kMediaStopped;
     if (!media_->decodable) {
       timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer, 0);
-    } else if (media_->video_size.cx > 0 && media_->video_size.cy > 0) {
-      frame_.emplace(media_->video_size.cx, media_->video_size.cy);
+    } else if (media_->video_width > 0 && media_->video_height > 0) {
+      frame_.emplace(media_->video_width, media_->video_height);
       DeviceContext dc(*frame_);
-      dc.FillRect(Rect::FromSize(0, 0, media_->video_size.cx, media_->video_size.cy), media_->frame_colour);
+      dc.FillRect(Rect::FromSize(0, 0, media_->video_width, media_->video_height), media_->frame_colour);
     }
     return true;
   }
@@ -123,7 +135,7 @@ class FakeMediaPlayer : public MediaPlayer {
     return at_end_;
   }
   void SetLooping(bool loop) override { looping_ = loop; }
-  Size VideoSize() const override { return frame_ ? media_->video_size : Size{}; }
+  Size VideoSize() const override { return frame_ ? Size{media_->video_width, media_->video_height} : Size{}; }
   Bitmap* CurrentFrame() override { return frame_ ? &*frame_ : nullptr; }
   bool HasFailed() const override { return failed_; }
 
@@ -142,7 +154,7 @@ class FakeMediaPlayer : public MediaPlayer {
 
   void ArmEnd() {
     if (looping_) return;
-    const std::int64_t remaining = media_->length_ms - base_ms_;
+    const std::int64_t remaining = media_->length_ms - base_ms_ + media_->end_report_delay_ms;
     timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer, std::uint32_t(remaining > 0 ? remaining : 0));
   }
 
@@ -182,6 +194,12 @@ void AddFakeMedia(const std::string& path, const FakeMedia& media) { Library()[p
 void ClearFakeMedia() { Library().clear(); }
 void SetFakeMediaAvailable(bool available) { g_available = available; }
 int LiveFakeMediaPlayers() { return g_live; }
+
+int PlayingFakeMediaPlayers() {
+  int playing = 0;
+  for (const MediaPlayer* player : Players()) playing += player->Mode() == kMediaPlaying;
+  return playing;
+}
 
 std::unique_ptr<MediaPlayer> CreateFakeMediaPlayer() { return std::make_unique<FakeMediaPlayer>(); }
 

@@ -15,9 +15,12 @@ namespace platform {
 
 struct FakeMedia {
   std::int64_t length_ms = 1000;
-  Size video_size;               // 0 x 0: a sound
+  int video_width = 0;  // 0: a sound
+  int video_height = 0;
   COLORREF frame_colour = 0xFF;  // every video picture is filled with it
-  bool decodable = true;         // false: opens, then reports the failure at the next turn
+  // How long after the end the player reports it (real back-ends report a little late).
+  std::int64_t end_report_delay_ms = 0;
+  bool decodable = true;  // false: opens, then reports the failure at the next turn
 };
 
 void AddFakeMedia(const std::string& path, const FakeMedia& media);
@@ -26,6 +29,8 @@ void ClearFakeMedia();
 void SetFakeMediaAvailable(bool available);
 // Fakes alive now (a page that drops its media leaves none behind).
 int LiveFakeMediaPlayers();
+// Fakes playing now (settled to the clock).
+int PlayingFakeMediaPlayers();
 
 std::unique_ptr<MediaPlayer> CreateFakeMediaPlayer();
 
