@@ -28,6 +28,7 @@ class FakeTimerWindow : public Window {
  public:
   static constexpr int kEndTimer = 1;
   static constexpr int kFailTimer = 2;
+  static constexpr int kFrameTimer = 3;
   explicit FakeTimerWindow(std::function<void(int)> fired) : fired_(std::move(fired)) {
     WindowParams params;
     params.kind = WindowKind::Popup;
@@ -72,6 +73,7 @@ class FakeMediaPlayer : public MediaPlayer {
       frame_.emplace(media_->video_width, media_->video_height);
       DeviceContext dc(*frame_);
       dc.FillRect(Rect::FromSize(0, 0, media_->video_width, media_->video_height), media_->frame_colour);
+      timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer, 0);
     }
     return true;
   }
@@ -79,6 +81,7 @@ class FakeMediaPlayer : public MediaPlayer {
   void Close() override {
     timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
     timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer);
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer);
     media_.reset();
     frame_.reset();
     failed_ = false;
@@ -165,6 +168,10 @@ class FakeMediaPlayer : public MediaPlayer {
   }
 
   void OnTimer(int id) {
+    if (id == FakeTimerWindow::kFrameTimer) {
+      NotifyFrameChanged();
+      return;
+    }
     if (id == FakeTimerWindow::kFailTimer) {
       failed_ = true;
       frame_.reset();

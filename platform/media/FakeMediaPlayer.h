@@ -2,7 +2,7 @@
 // A media player for tests that plays on the platform clock: under the virtual clock its
 // position moves only when the test advances time, and its end arrives as a timer would.
 // Files are known by path with the length and picture size a test gives them; an unknown path
-// is a missing file.
+// is a missing file. A video's picture is there at once and announced at the next turn.
 
 #include <cstdint>
 #include <memory>

@@ -13,6 +13,7 @@
 #include "model/ObjMedia.h"
 #include "objwnd/MediaAudioForWindows.h"
 #include "objwnd/MediaQuickTime.h"
+#include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
 #include "objwnd/MediaVideoForWindows.h"
 #include "objwnd/ObjectWindows.h"
@@ -98,6 +99,7 @@ class MediaWindowTest : public ShellTest {
     AddMedia("broken.mov", {.decodable = false});
     AddMedia("music.wav", {.length_ms = 1000});
     AddMedia("clip.rm", {.length_ms = 1000});
+    AddMedia("reel.rm", {.length_ms = 1000, .video_width = 160, .video_height = 120});
   }
   void TearDown() override {
     ShellTest::TearDown();
@@ -271,6 +273,10 @@ TEST_F(MediaWindowTest, AMoviePlaysOnceToItsEndAndPauseOrStopIsNotTheEnd) {
   CWndVideo& movie = Wnd<CWndVideo>(kMovie);
   ASSERT_NE(movie.QuickTime(), nullptr);
   EXPECT_EQ(movie.ClientRect(), platform::Rect::FromSize(0, 0, 200, 150));  // its own size, no bar
+  movie.ShowControls(true);
+  EXPECT_EQ(movie.ClientRect(), platform::Rect::FromSize(0, 0, 200, 150 + kBar));
+  movie.ShowControls(false);
+  EXPECT_EQ(movie.ClientRect(), platform::Rect::FromSize(0, 0, 200, 150));
   ASSERT_TRUE(movie.Play());
   EXPECT_FALSE(movie.Play());  // already playing
   Advance(1000);
@@ -358,6 +364,28 @@ TEST_F(MediaWindowTest, WithAMediaBackEndTheProbesStaySilent) {
   Pump();
   Advance(1500);
   EXPECT_THAT(Messages(), ElementsAre(u"done clip"));  // play state 0 after 3: the end
+}
+
+TEST_F(MediaWindowTest, AStreamingClipWithoutASizeTakesTheClipsSizeAndItsPanel) {
+  constexpr std::int32_t kReelRes = 407;
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = kReelRes, .kind = 3, .name = u"reel", .path = u"reel.rm"}});
+  w.Plate("TITL", TitleNode(1, u"Media"));
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(kPage, 10));
+  w.Content(kObjectVideo, w.ContentBody(Base(60, kPage), {.x = -1, .y = -1, .resource = kReelRes},
+                                        w.VideoOwn({.controller_shown = 1})));
+  ASSERT_TRUE(StartTitle(w.Build()));
+  CWndVideo& reel = Wnd<CWndVideo>(60);
+  ASSERT_NE(reel.Real(), nullptr);
+  Pump();  // the control reports the clip's size
+  EXPECT_EQ(reel.ClientRect(), platform::Rect::FromSize(0, 0, 160, 120 + CRealAudio::kControlPanelHeight));
+  EXPECT_EQ(reel.Real()->Controls(), u"ImageWindow,ControlPanel");
+  EXPECT_TRUE(reel.Play());
+  EXPECT_TRUE(reel.IsPlaying());
+  EXPECT_TRUE(reel.Stop());
+  EXPECT_FALSE(reel.IsPlaying());
 }
 
 }  // namespace
