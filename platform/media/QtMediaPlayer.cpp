@@ -39,6 +39,8 @@ class QtMediaPlayer : public MediaPlayer {
     QObject::disconnect(&player_, nullptr, &context_, nullptr);
     QObject::disconnect(&sink_, nullptr, &context_, nullptr);
     player_.stop();
+    player_.setVideoSink(nullptr);
+    player_.setAudioOutput(nullptr);
   }
 
   bool IsAvailable() const override { return player_.isAvailable(); }
@@ -112,10 +114,11 @@ class QtMediaPlayer : public MediaPlayer {
     NotifyFrameChanged();
   }
 
+  // The player goes first, before the outputs it plays into.
   QObject context_;
-  QMediaPlayer player_;
   QAudioOutput audio_;
   QVideoSink sink_;
+  QMediaPlayer player_;
   bool failed_ = false;
   std::optional<Bitmap> frame_;
   Size video_size_;
