@@ -32,7 +32,7 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kIconSound = 60, kLoopSound = 61, kFilm = 62, kBareFilm = 63, kMovie = 64, kBroken = 65;
+constexpr std::int32_t kIconSound = 60, kLoopSound = 61, kFilm = 62, kBareFilm = 63, kMovie = 64, kZeroFilm = 66;
 constexpr std::int32_t kSoundRes = 400, kOtherRes = 401, kFilmRes = 402, kMovieRes = 403, kBrokenRes = 404,
                        kBackgroundRes = 405, kRealRes = 406;
 constexpr std::int32_t kPage = 11, kQuietPage = 12;
@@ -81,6 +81,9 @@ Bytes MediaTitle(bool background_sound) {
             w.ContentBody(Base(kMovie, kPage), {.x = 400, .y = 10, .width = 200, .height = 150, .resource = kMovieRes},
                           w.VideoOwn({.controller_shown = 0})));
   w.Action(Message(73, kMovie, kTriggerDonePlaying, u"done movie"));
+  w.Content(kObjectVideo,
+            w.ContentBody(Base(kZeroFilm, kPage), {.x = 300, .y = 300, .width = 0, .height = 0, .resource = kFilmRes},
+                          w.VideoOwn({.controller_shown = 1})));
   return w.Build();
 }
 
@@ -218,7 +221,7 @@ TEST_F(MediaWindowTest, AVideoWithoutASizeTakesItsNaturalSizeAndTheBar) {
   struct Case {
     std::int32_t id;
     platform::Size size;
-  } cases[] = {{kFilm, {160, 120 + kBar}}, {kBareFilm, {160, 120}}};
+  } cases[] = {{kFilm, {160, 120 + kBar}}, {kBareFilm, {160, 120}}, {kZeroFilm, {160, 120 + kBar}}};
   for (const Case& c : cases) {
     CWndVideo& film = Wnd<CWndVideo>(c.id);
     EXPECT_EQ(film.ClientRect(), platform::Rect::FromSize(0, 0, c.size.cx, c.size.cy)) << c.id;
