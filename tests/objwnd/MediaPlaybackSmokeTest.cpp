@@ -38,6 +38,8 @@ struct SmokeCase {
   bool video;
 };
 
+void PrintTo(const SmokeCase& c, std::ostream* out) { *out << c.file; }
+
 Bytes SmokeTitle(const SmokeCase& c) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
