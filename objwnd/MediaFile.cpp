@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "model/Res.h"
-#include "objwnd/ObjectPicture.h"
+#include "model/ResPath.h"
 #include "player/AppCommon.h"
 #include "player/MainFrame.h"
 #include "player/PageMessages.h"

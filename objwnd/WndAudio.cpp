@@ -5,6 +5,7 @@
 #include "model/ObjMedia.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "model/ResPath.h"
 #include "model/TitleData.h"
 #include "objwnd/MediaAudioForWindows.h"
 #include "objwnd/MediaFile.h"
