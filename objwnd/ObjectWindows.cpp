@@ -6,4 +6,5 @@ void RegisterObjectWindows() {
   RegisterButtonWindow();
   RegisterMenuWindow();
   RegisterTocWindow();
+  RegisterMediaWindows();
 }

@@ -10,3 +10,6 @@ void RegisterImageWindow();
 void RegisterButtonWindow();
 void RegisterMenuWindow();
 void RegisterTocWindow();
+// Audio and video windows, and the page's background sound.
+void RegisterMediaWindows();
+void RegisterBackgroundSound();

@@ -13,7 +13,7 @@ BackgroundSoundFactory g_sound_factory = nullptr;
 // Plays nothing: no media back-end is built yet.
 class SilentSound : public IBackgroundSound {
  public:
-  bool PlayLooping(const CRes&, const std::u16string&) override { return true; }
+  bool PlayLooping(CRes&, const std::u16string&) override { return true; }
   void Stop() override {}
 };
 

@@ -44,7 +44,7 @@ class IBackgroundSound {
  public:
   virtual ~IBackgroundSound() = default;
   // Opens the file and plays it looping; false when it cannot be played.
-  virtual bool PlayLooping(const CRes& sound, const std::u16string& path) = 0;
+  virtual bool PlayLooping(CRes& sound, const std::u16string& path) = 0;
   virtual void Stop() = 0;
 };
 

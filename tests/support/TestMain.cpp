@@ -10,8 +10,12 @@
 // Sanitizer settings of the test programs, built in so that no environment is needed.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-// Leaks inside system libraries that the program cannot free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus\n"; }
+// Leaks inside system libraries that the program cannot free; the media ones come from the
+// sound server client that fails to connect without a sound card, GLib and GStreamer.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libdbus\nleak:libpulse\nleak:libglib-2.0\nleak:libgobject-2.0\n"
+         "leak:libgst\nleak:__vasprintf_internal\n";
+}
 
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/marivel-test-XXXXXX";
@@ -25,6 +29,9 @@ int main(int argc, char** argv) {
   for (const char* sub : {"home", "config", "data", "cache", "runtime"}) fs::create_directory(base + "/" + sub);
   ::chmod((base + "/runtime").c_str(), 0700);
   ::setenv("HOME", (base + "/home").c_str(), 1);
+  // Without a sound card GStreamer would fall back to its OpenAL sink, whose thread the leak
+  // checker cannot stop at exit; the plain fallback plays silently in real time as well.
+  ::setenv("GST_PLUGIN_FEATURE_RANK", "openalsink:NONE", 0);
   ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);

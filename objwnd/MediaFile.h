@@ -1,0 +1,18 @@
+#pragma once
+// What every media back-end needs first: the local file of a media resource, and the message
+// a media window sends its parent when the mode of its player changes.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win/Messages.h"
+
+class CRes;
+
+// Posted to the owner window when a player's mode changes: wParam names the player (its
+// back-end's NotifySource), lParam the new mode.
+inline constexpr std::uint32_t kMsgMediaNotifyMode = 0x0400 + 200;
+
+// The resource's file (UTF-8). A packaged resource is first written to a temporary file
+// through the main frame (message 9813) and used from there afterwards; empty when that fails.
+std::string MediaFilePath(CRes& resource);

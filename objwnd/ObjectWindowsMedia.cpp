@@ -1,0 +1,13 @@
+#include "model/CWObject.h"
+#include "objwnd/ObjectWindows.h"
+#include "objwnd/WndAudio.h"
+#include "objwnd/WndVideo.h"
+#include "player/ObjectFactory.h"
+
+void RegisterMediaWindows() {
+  RegisterObjectWindowMaker(kObjectAudio, 0, &CWndAudio::Make);
+  RegisterObjectRenderer(kObjectAudio, &CWndAudio::RenderObject);
+  RegisterObjectWindowMaker(kObjectVideo, 0, &CWndVideo::Make);
+  RegisterObjectRenderer(kObjectVideo, &CWndVideo::RenderObject);
+  RegisterBackgroundSound();
+}

@@ -1,0 +1,395 @@
+#include "objwnd/WndAudio.h"
+
+#include "model/Action.h"
+#include "model/MediaSource.h"
+#include "model/ObjMedia.h"
+#include "model/Plate.h"
+#include "model/Res.h"
+#include "model/ResPath.h"
+#include "model/TitleData.h"
+#include "objwnd/MediaAudioForWindows.h"
+#include "objwnd/MediaFile.h"
+#include "objwnd/MediaRealAudio.h"
+#include "objwnd/MediaSupport.h"
+#include "objwnd/ObjectPicture.h"
+#include "platform/system/Utf.h"
+#include "player/ActionRecord.h"
+#include "player/AppCommon.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+using platform::TimerSpace;
+
+namespace {
+
+constexpr int kDefaultWidth = 300;
+constexpr int kDefaultHeight = 26;
+constexpr int kIconSide = 40;
+
+bool LoadControllerPicture(const CObjAudio& audio, CBmp& picture, int zoom, bool show_errors) {
+  switch (audio.controller_type) {
+    case kAudioControllerIcon: return picture.LoadBitmapResource(CWndAudio::kIconBitmap);
+    case kAudioControllerPlayBar: {
+      if (!picture.LoadBitmapResource(CWndAudio::kPlayBarBitmap)) return false;
+      CBmp knob;
+      if (knob.LoadBitmapResource(CWndAudio::kPlayBarKnobBitmap) && picture.GetDC()) knob.Draw(*picture.GetDC(), 35, 5);
+      return true;
+    }
+    case kAudioControllerCustomImage:
+      return audio.custom_image.Get() && LoadObjectPicture(*audio.custom_image.Get(), picture, zoom, show_errors);
+    default: return false;
+  }
+}
+
+void DrawStretched(const CBmp& picture, DeviceContext& dc, int x, int y, int w, int h) {
+  if (picture.IsEmpty()) return;
+  if (picture.Width() == w && picture.Height() == h) {
+    picture.Draw(dc, x, y);
+  } else {
+    picture.StretchDrawToDC(dc, x, y, w, h, 0, 0, picture.Width(), picture.Height());
+  }
+}
+
+}  // namespace
+
+CWndAudio::CWndAudio() = default;
+
+CWndAudio::~CWndAudio() { Destroy(); }
+
+std::unique_ptr<CWndObject> CWndAudio::Make(CCWObject& model) {
+  if (!dynamic_cast<CObjAudio*>(&model)) return nullptr;
+  return std::make_unique<CWndAudio>();
+}
+
+CObjAudio& CWndAudio::Audio() const { return static_cast<CObjAudio&>(*GetModelObject()); }
+
+bool CWndAudio::UsesPictureCursor() const {
+  const std::int32_t type = Audio().controller_type;
+  return type == kAudioControllerIcon || type == kAudioControllerCustomImage;
+}
+
+void CWndAudio::OnCreate() {
+  CObjAudio& audio = Audio();
+  events_off_ = false;
+  const int zoom = PageZoom(*this);
+  LoadControllerPicture(audio, picture_, zoom, true);
+  if (audio.GetStoredX() == -1) {
+    int w = kDefaultWidth, h = kDefaultHeight;
+    if (!picture_.IsEmpty()) DisplaySize(picture_, zoom, w, h);
+    const Rect placed = FitRectInPage(w, h);
+    audio.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+    Move(placed);
+  }
+  if (audio.controller_type == kAudioControllerPlayBar || audio.controller_type == kAudioControllerIcon) {
+    const int side_w = audio.controller_type == kAudioControllerIcon ? kIconSide : kDefaultWidth;
+    const int side_h = audio.controller_type == kAudioControllerIcon ? kIconSide : kDefaultHeight;
+    audio.SetWidth(side_w);
+    audio.SetHeight(side_h);
+    SetSize({side_w, side_h});
+  }
+  GrabBackground();
+  if (audio.controller_type == kAudioControllerCustomImage && audio.custom_image.Get()) {
+    FileStamp() = 0;
+    HasFileChanged(ResourceFilePath(*audio.custom_image.Get()), &FileStamp());
+    int w = 0, h = 0;
+    DisplaySize(picture_, zoom, w, h);
+    SetNaturalSize(audio.GetWidth() == w && audio.GetHeight() == h);
+  }
+
+  if (audio.source_kind == kSourceRealMedia && !audio.address.empty()) {
+    if (MakeRealControl()) real_->SetSource(audio.address);
+  } else if (!audio.IsFlashVideoFile()) {
+    if (audio.UsesRealPlayer()) MakeRealControl();
+    OpenAudio(audio.GetResource());
+  }
+  for (auto& event : audio.media_events) event->fired = 0;
+  if (audio.controller_type == kAudioControllerNone) {
+    SetVisibleFlag(false);
+    platform::Window::Show(false);
+  }
+  if ((mci_ || real_) && audio.autostart) Play();
+}
+
+void CWndAudio::OnDestroy() {
+  KillTimer(TimerSpace::Fixed, kPollTimer);
+  RemoveBackEnds();
+  CWndObject::OnDestroy();
+}
+
+void CWndAudio::RemoveBackEnds() {
+  mci_.reset();
+  real_.reset();
+}
+
+bool CWndAudio::MakeRealControl() {
+  CTitleData& title = Audio().GetTitle();
+  title.AddRequiredPlayers(kPlayerRealMedia);
+  if (!CheckMediaPluginSupport(title)) return false;
+  if (real_) return true;
+  const CObjAudio& audio = Audio();
+  const bool empty =
+      audio.controller_type == kAudioControllerIcon || audio.controller_type == kAudioControllerCustomImage;
+  const Rect rect = empty ? Rect{} : Rect::FromSize(0, 0, audio.GetWidth(), audio.GetHeight());
+  auto control = std::make_unique<CRealAudio>();
+  if (!control->Create(*this, CRealAudio::kAudioControlId, rect, audio.controller_type == kAudioControllerPlayBar))
+    return false;
+  control->SetControls(u"ControlPanel");
+  control->SetEventSink([this](std::int32_t event, std::int32_t value) { OnRealEvent(event, value); });
+  real_ = std::move(control);
+  return true;
+}
+
+bool CWndAudio::OpenAudio(CRes* resource) {
+  if (!resource) {
+    RemoveBackEnds();
+    return true;
+  }
+  const std::string path = MediaFilePath(*resource);
+  const std::u16string wide = platform::Utf8ToWide(path);
+  if (IsRealMediaFile(wide)) {
+    mci_.reset();
+    if (MakeRealControl()) real_->SetSource(wide);
+    return true;
+  }
+  if (IsFlvFile(wide)) {
+    // The Flash video player is not available here: the sound stays silent.
+    RemoveBackEnds();
+    return true;
+  }
+  real_.reset();
+  if (!mci_) mci_ = std::make_unique<CAudioForWindows>();
+  mci_->SetParent(this, Audio().controller_type == kAudioControllerPlayBar);
+  mci_->Open(path);
+  mci_->SetTimeFormat(u"ms");
+  previous_state_ = 0;
+  SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
+  Invalidate();
+  return true;
+}
+
+void CWndAudio::ChangeContents(CRes* resource) {
+  if (!resource || resource->GetMediaKind() != kMediaAudio) return;
+  events_off_ = true;
+  OpenAudio(resource);
+}
+
+bool CWndAudio::Play() {
+  if (real_) {
+    real_->DoPlay();
+    return true;
+  }
+  if (mci_) {
+    mci_->SetTimeFormat(u"ms");
+    SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
+    return mci_->Play(false);
+  }
+  return false;
+}
+
+// An explicit stop or pause is not the end of the sound: the next poll or play-state report
+// must not replay a looping sound or fire trigger 6, so the playing state is forgotten here.
+bool CWndAudio::Stop() {
+  previous_state_ = 0;
+  if (real_) {
+    real_->DoStop();
+    return true;
+  }
+  if (mci_) return mci_->Stop();
+  return false;
+}
+
+bool CWndAudio::Pause() {
+  if (real_) {
+    real_->DoPause();
+    return true;
+  }
+  previous_state_ = 0;
+  if (mci_) return mci_->Pause();
+  return false;
+}
+
+bool CWndAudio::IsPlaying() {
+  if (real_) return real_->GetPlayState() == CRealAudio::kStatePlaying;
+  if (mci_) return mci_->IsActive();
+  return false;
+}
+
+void CWndAudio::OnTimer(TimerSpace space, int id) {
+  if (space == TimerSpace::Fixed && id == kPollTimer) {
+    Poll();
+    return;
+  }
+  CWndObject::OnTimer(space, id);
+}
+
+void CWndAudio::Poll() {
+  if (!mci_) {
+    KillTimer(TimerSpace::Fixed, kPollTimer);
+    return;
+  }
+  const bool active = mci_->IsActive();
+  const std::int64_t position = mci_->GetPosition();
+  if (active || position != 0) FireDueEvents(position);
+  if (mci_->ControlsShown()) Invalidate();
+  if (active || !previous_state_) {
+    previous_state_ = active ? 1 : 0;
+    return;
+  }
+  // The end: handled once, with the events re-armed for a replay before it starts.
+  previous_state_ = 0;
+  KillTimer(TimerSpace::Fixed, kPollTimer);
+  if (mci_->AtEnd()) {
+    for (auto& event : Audio().media_events) event->fired = 0;
+  }
+  DonePlaying();
+}
+
+void CWndAudio::FireDueEvents(std::int64_t position) {
+  if (events_off_ || !IsPlaying() || !GetPage()) return;
+  CObjAudio& audio = Audio();
+  for (auto& event : audio.media_events) {
+    if (event->fired || std::int64_t(event->time) > position) continue;
+    event->fired = 1;
+    GetPage()->RequestAction(ActionRecord(event->item, &audio));
+  }
+}
+
+void CWndAudio::DonePlaying() {
+  if (Audio().loop) {
+    Play();
+    return;
+  }
+  if (IsMouseInside() && UsesPictureCursor()) SetPlayCursor(false);
+  if (GetTriggerMask() & (1u << kTriggerDonePlaying)) FireTrigger(kTriggerDonePlaying, 0);
+}
+
+void CWndAudio::OnRealEvent(std::int32_t event, std::int32_t value) {
+  if (event != CRealAudio::kEventPlayState) return;
+  if (value != CRealAudio::kStateStopped || previous_state_ == CRealAudio::kStateStopped) {
+    previous_state_ = value;
+    return;
+  }
+  previous_state_ = CRealAudio::kStateStopped;  // one end, one done-playing
+  DonePlaying();
+}
+
+platform::LRESULT CWndAudio::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgMediaNotifyMode) {
+    if (mci_) SetTimer(TimerSpace::Fixed, kPollTimer, kModeChangePollMs);
+    return 0;
+  }
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+void CWndAudio::SetPlayCursor(bool playing) {
+  if (!HasAppCommon()) return;
+  SetCursor(AppCommon().GetAppCursor(playing ? AppCursor::Play : AppCursor::Pause));
+}
+
+void CWndAudio::OnLButtonDown(const platform::MouseEvent& event) {
+  CWndObject::OnLButtonDown(event);
+  if (mci_ && mci_->Click(ClientRect(), event.pos)) return;
+  if (!UsesPictureCursor()) return;
+  if (IsPlaying()) {
+    Pause();
+    SetPlayCursor(false);
+  } else {
+    Play();
+    SetPlayCursor(true);
+  }
+}
+
+bool CWndAudio::OnSetCursor() {
+  if (!mci_ && !real_) {
+    SetCursor(platform::CursorShape::Arrow);
+    return true;
+  }
+  if (UsesPictureCursor()) {
+    SetPlayCursor(IsPlaying());
+    return true;
+  }
+  return CWndObject::OnSetCursor();
+}
+
+void CWndAudio::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!GetPage() || !picture_.IsTransparent()) return;
+  const Rect place = PageRectOnPage();
+  const int w = place.Width(), h = place.Height();
+  if (w <= 0 || h <= 0) return;
+  if (background_.Width() < 2 * w || background_.Height() < h) {
+    background_.Reset();
+    if (!background_.Create(2 * w, h)) return;
+  }
+  CBmp& page = GetPage()->GetPageBuffer();
+  if (page.IsEmpty() || !background_.GetDC()) return;
+  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
+  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+}
+
+void CWndAudio::Draw(DeviceContext& dc, int x, int y, bool force) {
+  CObjAudio& audio = Audio();
+  if (!audio.GetResource() && audio.source_kind == kSourceResource) return;
+  if (!CanDrawInto(force)) return;
+  const Rect client = ClientRect();
+  const int w = client.Width(), h = client.Height();
+  switch (audio.controller_type) {
+    case kAudioControllerIcon: picture_.Draw(dc, x, y); break;
+    case kAudioControllerPlayBar:
+      if (mci_ && mci_->ControlsShown()) {
+        mci_->DrawControls(dc, Rect::FromSize(x, y, w, h));
+      } else if (audio.source_kind != kSourceResource || !real_) {
+        picture_.Draw(dc, x, y);
+      }
+      break;
+    case kAudioControllerCustomImage:
+      if (audio.GetContentFlags() & kContentInsideText) break;
+      if (picture_.IsTransparent()) {
+        if (background_.Width() < 2 * w || background_.Height() < h) GrabBackground();
+        if (!background_.GetDC()) break;
+        DeviceContext& work = *background_.GetDC();
+        work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
+        DrawStretched(picture_, work, 0, 0, w, h);
+        dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+      } else {
+        DrawStretched(picture_, dc, x, y, w, h);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CWndAudio::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
+
+void CWndAudio::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+  if (page) {
+    if (CWndObject* live = page->FindObjectWnd(&model)) {
+      const ObjectRect r = model.GetRect(&node);
+      live->Draw(dc, x + r.left, y + r.top, true);
+      return;
+    }
+  }
+  auto* audio = dynamic_cast<CObjAudio*>(&model);
+  if (!audio) return;
+  const ObjectRect r = model.GetRect(&node);
+  CBmp picture;
+  switch (audio->controller_type) {
+    case kAudioControllerIcon: picture.LoadBitmapResource(kIconBitmap); break;
+    case kAudioControllerPlayBar:
+      if (audio->UsesRealPlayer()) {
+        picture.LoadBitmapResource(kRealPlayBarBitmap);
+      } else {
+        LoadControllerPicture(*audio, picture, 100, false);
+      }
+      break;
+    case kAudioControllerCustomImage: LoadControllerPicture(*audio, picture, 100, false); break;
+    default: return;
+  }
+  if (audio->controller_type == kAudioControllerCustomImage) {
+    DrawStretched(picture, dc, x + r.left, y + r.top, r.right - r.left, r.bottom - r.top);
+  } else {
+    picture.Draw(dc, x + r.left, y + r.top);
+  }
+}

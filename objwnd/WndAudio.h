@@ -1,0 +1,81 @@
+#pragma once
+// The window of an audio object: its controller picture (a play bar, an icon, a custom image or
+// nothing) and its sound, played by the streaming-media control for RealMedia sources and by
+// the audio back-end for every other file. A poll fires the object's media events as playback
+// passes their times and trigger 6 (done playing) at the natural end; a looping sound plays
+// again instead. An explicit Stop or Pause is not an end.
+
+#include <cstdint>
+#include <memory>
+
+#include "player/Bmp.h"
+#include "player/WndObject.h"
+
+class CAudioForWindows;
+class CObjAudio;
+class CPlate;
+class CRealAudio;
+class CWndPage;
+
+class CWndAudio : public CWndObject {
+ public:
+  static constexpr int kPollTimer = 123;
+  static constexpr std::uint32_t kPollMs = 500;
+  static constexpr std::uint32_t kModeChangePollMs = 200;
+  static constexpr int kPlayBarBitmap = 165;
+  static constexpr int kPlayBarKnobBitmap = 134;
+  static constexpr int kRealPlayBarBitmap = 177;
+  static constexpr int kIconBitmap = 163;
+
+  CWndAudio();
+  ~CWndAudio() override;
+
+  static std::unique_ptr<CWndObject> Make(CCWObject& model);
+  static void RenderObject(CWndPage* page, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
+                           int y);
+
+  bool Play() override;
+  bool Stop() override;
+  bool Pause() override;
+  bool IsPlaying() override;
+  bool IsTransparent() override { return picture_.IsTransparent(); }
+  void Draw(platform::DeviceContext& dc, int x, int y, bool force) override;
+  void GrabBackground() override;
+  void ChangeContents(CRes* resource) override;
+
+  // False when no back-end could be made.
+  bool OpenAudio(CRes* resource);
+
+  CAudioForWindows* Mci() const { return mci_.get(); }
+  CRealAudio* Real() const { return real_.get(); }
+  bool MediaEventsOff() const { return events_off_; }
+  const CBmp& Picture() const { return picture_; }
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+  void PaintContent(platform::DeviceContext& dc) override;
+  void OnLButtonDown(const platform::MouseEvent& event) override;
+  bool OnSetCursor() override;
+  void OnTimer(platform::TimerSpace space, int id) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
+
+ private:
+  CObjAudio& Audio() const;
+  bool MakeRealControl();
+  void RemoveBackEnds();
+  void Poll();
+  void FireDueEvents(std::int64_t position);
+  void DonePlaying();
+  void OnRealEvent(std::int32_t event, std::int32_t value);
+  void SetPlayCursor(bool playing);
+  bool UsesPictureCursor() const;
+
+  std::unique_ptr<CAudioForWindows> mci_;
+  std::unique_ptr<CRealAudio> real_;
+  std::int32_t previous_state_ = 0;
+  CBmp picture_;
+  // Left half: where a frame is composed; right half: the page under the window.
+  CBmp background_;
+  bool events_off_ = false;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The window of a video object. One window serves three back-ends, chosen by the source: the
+// streaming-media control for RealMedia, the movie back-end for ".mov" and ".mp4" files, and
+// the video back-end for every other file. Polls fire the object's media events (video files)
+// and trigger 6 (done playing) at the natural end; an explicit Stop or Pause is not an end.
+// Without a controller a click plays or stops the clip. The module also holds the once-per-
+// run media check (MediaSupport.h) that the window runs when it first needs a player.
+
+#include <cstdint>
+#include <memory>
+
+#include "player/WndObject.h"
+
+class CObjVideo;
+class CPlate;
+class CQuickTime;
+class CRealAudio;
+class CVideoForWindows;
+class CWndPage;
+
+class CWndVideo : public CWndObject {
+ public:
+  static constexpr int kQuickTimePollTimer = 101;
+  static constexpr int kMciPollTimer = 102;
+  static constexpr int kRealSubclassTimer = 103;
+  static constexpr int kRealReshowTimer = 104;
+  static constexpr std::uint32_t kPollMs = 500;
+  static constexpr std::uint32_t kModeChangePollMs = 200;
+  static constexpr int kDefaultWidth = 320;
+  static constexpr int kDefaultHeight = 240;
+  // Message 9817: the media recheck.
+  static constexpr std::uint32_t kMsgMediaRecheck = 9817;
+
+  CWndVideo();
+  ~CWndVideo() override;
+
+  static std::unique_ptr<CWndObject> Make(CCWObject& model);
+  static void RenderObject(CWndPage* page, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
+                           int y);
+
+  bool Play() override;
+  bool Stop() override;
+  bool Pause() override;
+  bool IsPlaying() override;
+  void Show() override;
+  void Draw(platform::DeviceContext& dc, int x, int y, bool force) override;
+  void ChangeContents(CRes* resource) override;
+  void AdjustToSize() override;
+  virtual void ShowControls(bool shown);
+
+  // Width and height below 1 ask for the clip's natural size. False when no back-end could be
+  // made.
+  bool OpenVideo(CRes* resource, bool controller_shown, int width, int height);
+
+  CVideoForWindows* Mci() const { return mci_.get(); }
+  CQuickTime* QuickTime() const { return quick_time_.get(); }
+  CRealAudio* Real() const { return real_.get(); }
+  std::int32_t PlayerKind() const { return player_kind_; }
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+  void PaintContent(platform::DeviceContext& dc) override;
+  void OnLButtonDown(const platform::MouseEvent& event) override;
+  bool OnSetCursor() override;
+  void OnTimer(platform::TimerSpace space, int id) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
+
+ private:
+  CObjVideo& Video() const;
+  bool ControllerHidden() const;
+  bool HasBackEnd() const;
+  void RemoveBackEnds();
+  bool OpenRealMedia(const std::u16string& source, bool autostart);
+  void OnRealEvent(std::int32_t event, std::int32_t value);
+  void ResizeToClip(bool controls);
+  void OnSized(platform::Size size);
+  void PollMci();
+  void PollQuickTime();
+  void DonePlaying();
+  void SetPlayCursor(bool playing);
+
+  std::unique_ptr<CRealAudio> real_;
+  std::unique_ptr<CQuickTime> quick_time_;
+  std::unique_ptr<CVideoForWindows> mci_;
+  std::int32_t previous_state_ = 0;
+  std::int32_t player_kind_ = 0;
+  bool pending_resize_ = false;
+  bool pending_play_ = false;
+  // The object had no size of its own: the clip's natural size is taken.
+  bool size_unset_ = false;
+};

@@ -1,0 +1,213 @@
+#include "platform/media/FakeMediaPlayer.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/win/Clock.h"
+#include "platform/win/DeviceContext.h"
+#include "platform/win/Window.h"
+
+namespace platform {
+namespace {
+
+std::map<std::string, FakeMedia>& Library() {
+  static std::map<std::string, FakeMedia> library;
+  return library;
+}
+bool g_available = true;
+int g_live = 0;
+class FakeMediaPlayer;
+std::vector<const FakeMediaPlayer*>& Players() {
+  static std::vector<const FakeMediaPlayer*> players;
+  return players;
+}
+
+// Carries the fake's timers: the end of the media and the failure report.
+class FakeTimerWindow : public Window {
+ public:
+  static constexpr int kEndTimer = 1;
+  static constexpr int kFailTimer = 2;
+  static constexpr int kFrameTimer = 3;
+  explicit FakeTimerWindow(std::function<void(int)> fired) : fired_(std::move(fired)) {
+    WindowParams params;
+    params.kind = WindowKind::Popup;
+    params.class_name = u"FakeMediaTimers";
+    params.rect = Rect::FromSize(0, 0, 1, 1);
+    Create(params);
+  }
+  ~FakeTimerWindow() override { Destroy(); }
+
+ protected:
+  void OnTimer(TimerSpace, int id) override {
+    KillTimer(TimerSpace::Fixed, id);
+    fired_(id);
+  }
+
+ private:
+  std::function<void(int)> fired_;
+};
+
+class FakeMediaPlayer : public MediaPlayer {
+ public:
+  FakeMediaPlayer() : timers_([this](int id) { OnTimer(id); }) {
+    ++g_live;
+    Players().push_back(this);
+  }
+  ~FakeMediaPlayer() override {
+    --g_live;
+    std::erase(Players(), this);
+  }
+
+  bool IsAvailable() const override { return g_available; }
+
+  bool Open(const std::string& path) override {
+    Close();
+    const auto found = Library().find(path);
+    if (found == Library().end()) return false;
+    media_ = found->second;
+    mode_ = kMediaStopped;
+    if (!media_->decodable) {
+      timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer, 0);
+    } else if (media_->video_width > 0 && media_->video_height > 0) {
+      frame_.emplace(media_->video_width, media_->video_height);
+      DeviceContext dc(*frame_);
+      dc.FillRect(Rect::FromSize(0, 0, media_->video_width, media_->video_height), media_->frame_colour);
+      timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer, 0);
+    }
+    return true;
+  }
+
+  void Close() override {
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer);
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer);
+    media_.reset();
+    frame_.reset();
+    failed_ = false;
+    at_end_ = false;
+    base_ms_ = 0;
+    mode_ = kMediaNotReady;
+  }
+
+  bool Play() override {
+    if (!Ready()) return false;
+    Settle();
+    if (mode_ == kMediaPlaying) return true;
+    if (at_end_ || base_ms_ >= media_->length_ms) base_ms_ = 0;
+    at_end_ = false;
+    since_ms_ = GetClock().NowMs();
+    ArmEnd();
+    SetMode(kMediaPlaying);
+    return true;
+  }
+
+  bool Pause() override {
+    if (!Ready()) return false;
+    Settle();
+    if (mode_ != kMediaPlaying) return true;
+    base_ms_ = Elapsed();
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+    SetMode(kMediaPaused);
+    return true;
+  }
+
+  bool Stop() override {
+    if (!Ready()) return false;
+    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+    base_ms_ = 0;
+    at_end_ = false;
+    SetMode(kMediaStopped);
+    return true;
+  }
+
+  MediaMode Mode() const override {
+    Settle();
+    return mode_;
+  }
+  std::int64_t PositionMs() const override {
+    Settle();
+    if (!media_) return 0;
+    if (mode_ != kMediaPlaying) return base_ms_;
+    const std::int64_t elapsed = Elapsed();
+    return looping_ && media_->length_ms > 0 ? elapsed % media_->length_ms : elapsed;
+  }
+  std::int64_t LengthMs() const override { return media_ && !failed_ ? media_->length_ms : 0; }
+  bool AtEnd() const override {
+    Settle();
+    return at_end_;
+  }
+  void SetLooping(bool loop) override { looping_ = loop; }
+  Size VideoSize() const override { return frame_ ? Size{media_->video_width, media_->video_height} : Size{}; }
+  Bitmap* CurrentFrame() override { return frame_ ? &*frame_ : nullptr; }
+  bool HasFailed() const override { return failed_; }
+
+ private:
+  bool Ready() const { return media_ && !failed_; }
+  std::int64_t Elapsed() const { return base_ms_ + (GetClock().NowMs() - since_ms_); }
+
+  // A player that has reached its end while nobody asked stops there, as a real one would.
+  void Settle() const {
+    if (mode_ != kMediaPlaying || looping_ || !media_) return;
+    if (Elapsed() < media_->length_ms) return;
+    base_ms_ = media_->length_ms;
+    at_end_ = true;
+    mode_ = kMediaStopped;
+  }
+
+  void ArmEnd() {
+    if (looping_) return;
+    const std::int64_t remaining = media_->length_ms - base_ms_ + media_->end_report_delay_ms;
+    timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer, std::uint32_t(remaining > 0 ? remaining : 0));
+  }
+
+  void SetMode(MediaMode mode) {
+    if (mode_ == mode) return;
+    mode_ = mode;
+    NotifyModeChanged();
+  }
+
+  void OnTimer(int id) {
+    if (id == FakeTimerWindow::kFrameTimer) {
+      NotifyFrameChanged();
+      return;
+    }
+    if (id == FakeTimerWindow::kFailTimer) {
+      failed_ = true;
+      frame_.reset();
+      mode_ = kMediaNotReady;
+      NotifyFailed();
+      NotifyModeChanged();
+      return;
+    }
+    Settle();
+    if (at_end_) NotifyModeChanged();
+  }
+
+  FakeTimerWindow timers_;
+  std::optional<FakeMedia> media_;
+  std::optional<Bitmap> frame_;
+  mutable MediaMode mode_ = kMediaNotReady;
+  mutable std::int64_t base_ms_ = 0;
+  mutable bool at_end_ = false;
+  std::int64_t since_ms_ = 0;
+  bool looping_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+void AddFakeMedia(const std::string& path, const FakeMedia& media) { Library()[path] = media; }
+void ClearFakeMedia() { Library().clear(); }
+void SetFakeMediaAvailable(bool available) { g_available = available; }
+int LiveFakeMediaPlayers() { return g_live; }
+
+int PlayingFakeMediaPlayers() {
+  int playing = 0;
+  for (const MediaPlayer* player : Players()) playing += player->Mode() == kMediaPlaying;
+  return playing;
+}
+
+std::unique_ptr<MediaPlayer> CreateFakeMediaPlayer() { return std::make_unique<FakeMediaPlayer>(); }
+
+}  // namespace platform
