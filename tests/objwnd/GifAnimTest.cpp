@@ -124,6 +124,21 @@ TEST_F(GifAnimTest, PauseHoldsTheFrameUntilPlayResumes) {
   EXPECT_EQ(anim_.FramesDrawn(), 2);
 }
 
+TEST_F(GifAnimTest, APauseInsideADelayLetsTheDelayRunOn) {
+  ASSERT_TRUE(Load(objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0x0000FF}, std::nullopt, 500)));
+  anim_.Play(*window_);
+  Pump();
+  Advance(1000);
+  anim_.Pause();
+  Advance(1000);
+  anim_.Play(*window_);  // resumed 2 s into the 5 s delay
+  Advance(2999);
+  EXPECT_EQ(anim_.FramesDrawn(), 1);
+  Advance(1);
+  EXPECT_EQ(anim_.FramesDrawn(), 2);
+  EXPECT_EQ(Shown(), 0x0000FFFFu);
+}
+
 TEST_F(GifAnimTest, RestoreToBackgroundClearsTheFrameBeforeTheNext) {
   // Frame 1 covers everything in red and asks for restore to background; frame 2 is a
   // transparent frame that paints only its right half blue. The left half must show the
