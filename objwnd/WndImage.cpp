@@ -4,7 +4,9 @@
 #include "model/CodePage.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
+#include "player/PageMessages.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -46,14 +48,20 @@ void CWndImage::GrabBackground() {
   const Rect place = PageRectOnPage();
   const int w = place.Width(), h = place.Height();
   if (w <= 0 || h <= 0) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) {
+    // Inside a text not drawn yet: taken when it has been.
+    if (ContainingText(*this)) SetBackgroundStale(true);
+    return;
+  }
   if (background_.Width() < 2 * w || background_.Height() < h) {
     background_.Reset();
     if (!background_.Create(2 * w, h)) return;
   }
-  CBmp& page = GetPage()->GetPageBuffer();
-  if (page.IsEmpty() || !background_.GetDC()) return;
-  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
-  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+  if (!background_.GetDC()) return;
+  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
 }
 
 void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
@@ -68,6 +76,13 @@ void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
 
 void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (InsideText() || !CanDrawInto(force)) return;
+  if (!force && !ContainingTextShows(*this)) return;
+  const int clipped = ClipInsideText(*this, dc, x, y);
+  DrawClipped(dc, x, y);
+  if (clipped) dc.RestoreDC(clipped);
+}
+
+void CWndImage::DrawClipped(DeviceContext& dc, int x, int y) {
   if (IsBackgroundStale()) GrabBackground();
   const Rect client = ClientRect();
   const int w = client.Width(), h = client.Height();
@@ -84,6 +99,36 @@ void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
 }
 
 void CWndImage::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
+
+platform::LRESULT CWndImage::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgRecheckMedia) return RecheckMedia();
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+platform::LRESULT CWndImage::RecheckMedia() {
+  CCWObject& model = *GetModelObject();
+  CRes* resource = model.GetResource();
+  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  const int zoom = PageZoom(*this);
+  LoadObjectPicture(*resource, picture_, zoom, true);
+  int w = 0, h = 0;
+  DisplaySize(picture_, zoom, w, h);
+  if (HasNaturalSize() && w > 0 && h > 0 && (model.GetWidth() != w || model.GetHeight() != h)) {
+    ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    model.SetRect(r);
+    ChangeImage(*resource);
+    return 1;
+  }
+  SetExcluded(true);
+  RecomposeUnder(GetPageRect());
+  SetExcluded(false);
+  background_.Reset();
+  GrabBackground();
+  Invalidate();
+  return 1;
+}
 
 void CWndImage::ChangeContents(CRes* resource) {
   if (resource && resource->GetMediaKind() == kMediaImage) ChangeImage(*resource);

@@ -3,6 +3,7 @@
 // picture's transparency), stretched to the object's size. Change Contents swaps the picture
 // and keeps the image centred where it was.
 
+#include <cstdint>
 #include <memory>
 
 #include "player/Bmp.h"
@@ -31,10 +32,14 @@ class CWndImage : public CWndObject {
   void OnCreate() override;
   void OnMove(platform::Point position) override;
   void PaintContent(platform::DeviceContext& dc) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
   void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
+  void DrawClipped(platform::DeviceContext& dc, int x, int y);
   bool InsideText() const;
+  // Reloads the picture when its file changed; 1 when it did.
+  platform::LRESULT RecheckMedia();
 
   CBmp picture_;
   // Left half: where a frame is composed; right half: the page under the window.

@@ -81,13 +81,15 @@ int main(int argc, char** argv) {
       0,
       writer.ContentBody(
           Object(12, 11, u"Welcome text"), {.x = 40, .y = 80, .width = 560, .height = 150},
-          writer.TextOwn({.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs28 Welcome to the demo. "
-                                  "This lesson shows {\\b rich text}, pictures and buttons. "
-                                  "{\\field{\\*\\fldinst HYPERLINK \"##Action 1\"}{\\fldrslt What is a link?}}\\par}",
-                          .links = {{.type = 18, .text = u"A link runs an action of the title.", .link_id = 1}},
-                          .outline_color = 0x808080,
-                          .outline = 1,
-                          .margin = 6})));
+          writer.TextOwn(
+              {.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\colortbl;\\red0\\green64\\blue192;}"
+                       "\\f0\\fs28 Welcome to the demo. "
+                       "This lesson shows {\\b rich text}, pictures and buttons. "
+                       "{\\field{\\*\\fldinst HYPERLINK \"##Action 1\"}{\\fldrslt {\\ul\\cf1 What is a link?}}}\\par}",
+               .links = {{.type = 18, .text = u"A link runs an action of the title.", .link_id = 1}},
+               .outline_color = 0x808080,
+               .outline = 1,
+               .margin = 6})));
   writer.Content(
       1, writer.ContentBody(Object(30, 11, u"Logo"), {.x = 640, .y = 90, .width = 96, .height = 96, .resource = kLogo},
                             writer.ImageOwn({})));
