@@ -299,10 +299,13 @@ bool CGifAnim::DrawFrame(const Frame& frame) {
   const bool transparent = frame_transparent_;
   const int source_width = transparent ? frame.bitmap->Width() / 2 : frame.bitmap->Width();
   const int source_height = frame.bitmap->Height();
-  int x = frame.left * display_width_ / screen_width_;
-  int y = frame.top * display_height_ / screen_height_;
-  int w = source_width * display_width_ / screen_width_;
-  int h = source_height * display_height_ / screen_height_;
+  // Whole percentages, as the frames' places have always been scaled.
+  const int scale_x = display_width_ * 100 / screen_width_;
+  const int scale_y = display_height_ * 100 / screen_height_;
+  int x = frame.left * scale_x / 100;
+  int y = frame.top * scale_y / 100;
+  int w = source_width * scale_x / 100;
+  int h = source_height * scale_y / 100;
   if (x < 0) {
     w += x;
     x = 0;

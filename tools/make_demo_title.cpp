@@ -112,8 +112,10 @@ int main(int argc, char** argv) {
   second.transition = TransitionFields{.in_effect = 5, .in_speed = 8};
   writer.Plate("PAGE", second);
   writer.Group("OGRP", Object(16, 15, u"Picture group"), TransitionFields{.in_effect = 4, .in_speed = 6});
-  writer.Content(0, writer.ContentBody(Object(17, 16, u"Caption"), {.x = 40, .y = 400, .width = 300, .height = 40},
-                                       writer.NewRecord()));
+  writer.Content(0, writer.ContentBody(Object(17, 16, u"Caption"), {.x = 40, .y = 400, .width = 420, .height = 60},
+                                       writer.TextOwn({.text = "The badge lies over the logo: where the badge is "
+                                                               "transparent, the logo shows through.",
+                                                       .margin = 4})));
   writer.Content(
       1, writer.ContentBody(Object(40, 15, u"Logo again"),
                             {.x = 120, .y = 120, .width = 192, .height = 192, .resource = kLogo}, writer.ImageOwn({})));
