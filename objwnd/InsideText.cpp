@@ -40,3 +40,13 @@ int ClipInsideText(const CWndObject& window, platform::DeviceContext& dc, int x,
   dc.RestoreDC(saved);
   return 0;
 }
+
+int ClipModelInsideText(const CCWObject& model, const CBaseObject* page_node, platform::DeviceContext& dc, int x,
+                        int y) {
+  const auto* text = dynamic_cast<const CObjText*>(model.GetParent());
+  if (!text) return 0;
+  const int saved = dc.SaveDC();
+  if (text->ClipToTextArea(dc, x, y, model, page_node)) return saved;
+  dc.RestoreDC(saved);
+  return 0;
+}

@@ -4,7 +4,9 @@
 
 #include "platform/win/DeviceContext.h"
 
+class CBaseObject;
 class CBmp;
+class CCWObject;
 class CWndObject;
 class CWndText;
 
@@ -21,3 +23,8 @@ bool ContainingTextShows(const CWndObject& window);
 // Limits drawing at (x, y) to the containing text's inner area; the saved state to restore with
 // dc.RestoreDC, or 0 when nothing was clipped.
 int ClipInsideText(const CWndObject& window, platform::DeviceContext& dc, int x, int y);
+
+// The same for drawing without a window: the object drawn at (x, y), its containing text
+// (its parent) placed on the page node.
+int ClipModelInsideText(const CCWObject& model, const CBaseObject* page_node, platform::DeviceContext& dc, int x,
+                        int y);

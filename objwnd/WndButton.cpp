@@ -507,14 +507,18 @@ void CWndButton::RenderObject(CWndPage* /*page*/, DeviceContext& dc, CCWObject& 
   } else if (IsAnimation(*image)) {
     CGifAnim animation;
     if (!LoadAnimation(*image, animation, w, h)) return;
+    const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
     animation.Draw(dc, x + r.left, y + r.top);
+    if (clipped) dc.RestoreDC(clipped);
     return;
   } else if (!LoadObjectPicture(*image, picture, 100, false)) {
     return;
   }
   const int fh = frames > 0 ? picture.Height() / frames : picture.Height();
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
   if (picture.Width() == w && fh == h)
     picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
   else
     picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), fh);
+  if (clipped) dc.RestoreDC(clipped);
 }

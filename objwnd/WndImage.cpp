@@ -4,6 +4,7 @@
 #include "model/CodePage.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "objwnd/DropPointPlacement.h"
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/PageMessages.h"
@@ -19,12 +20,19 @@ bool CWndImage::InsideText() const { return (GetModelObject()->GetContentFlags()
 
 void CWndImage::OnCreate() {
   CCWObject& model = *GetModelObject();
-  CRes* resource = model.GetResource();
-  if (!resource) return;
+  if (CRes* resource = model.GetResource()) LoadAtCreation(*resource);
+  if (PlaceOnPairedDropPoint(*this) && model.IsInitiallyVisible()) {
+    platform::Window::Show(true);
+    Update();
+  }
+}
+
+void CWndImage::LoadAtCreation(CRes& resource) {
+  CCWObject& model = *GetModelObject();
   const int zoom = PageZoom(*this);
-  LoadObjectPicture(*resource, picture_, zoom, true);
+  LoadObjectPicture(resource, picture_, zoom, true);
   FileStamp() = 0;
-  HasFileChanged(ResourceFilePath(*resource), &FileStamp());
+  HasFileChanged(ResourceFilePath(resource), &FileStamp());
   int w = 0, h = 0;
   DisplaySize(picture_, zoom, w, h);
   if (model.GetStoredX() == -1 && w > 0 && h > 0) {
@@ -171,9 +179,11 @@ void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model
   }
   CBmp picture;
   if (!LoadObjectPicture(*resource, picture, 100, false)) return;
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
   if (picture.Width() == w && picture.Height() == h) {
     picture.Draw(dc, x + r.left, y + r.top);
   } else {
     picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
   }
+  if (clipped) dc.RestoreDC(clipped);
 }

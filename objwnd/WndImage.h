@@ -10,6 +10,7 @@
 #include "player/WndObject.h"
 
 class CPlate;
+class CRes;
 class CWndPage;
 
 class CWndImage : public CWndObject {
@@ -38,6 +39,8 @@ class CWndImage : public CWndObject {
   void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
   void DrawClipped(platform::DeviceContext& dc, int x, int y);
   bool InsideText() const;
+  // Loads the picture, places an unplaced image at its size and records its file.
+  void LoadAtCreation(CRes& resource);
   // Reloads the picture when its file changed; 1 when it did.
   platform::LRESULT RecheckMedia();
 

@@ -8,6 +8,7 @@
 #include "model/ObjText.h"
 #include "model/Plate.h"
 #include "model/Variable.h"
+#include "objwnd/DropPointPlacement.h"
 #include "objwnd/TextLinks.h"
 #include "platform/richtext/RichTextView.h"
 #include "platform/win/Clipboard.h"
@@ -83,6 +84,7 @@ void CWndText::OnCreate() {
     text.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
     Move(placed);
   }
+  PlaceOnPairedDropPoint(*this);
   view_ = std::make_unique<rt::RichTextView>();
   view_->SetZoom(Zoom());
   view_->SetDefaultFont(PageDefaultFormat(GetPage() ? GetPage()->GetCurrentPage() : nullptr));
@@ -120,7 +122,7 @@ bool CWndText::IsQuestionObject() const { return PageQuestions().IsQuestionChoic
 int CWndText::OnKitEvent(int event, int value) {
   const platform::Point point{static_cast<std::int16_t>(value & 0xFFFF), static_cast<std::int16_t>(value >> 16)};
   const int inset = Inset();
-  const platform::Point in_window{point.x + inset, point.y + inset};
+  const platform::Point in_window{point.x + inset, point.y + inset - (view_ ? view_->ScrollY() : 0)};
   CWndPage* page = PageWindow();
   switch (static_cast<rt::InputEvent>(event)) {
     case rt::InputEvent::Command:

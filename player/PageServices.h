@@ -45,6 +45,11 @@ class IPageQuestions {
   virtual void DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
   virtual void DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
   virtual bool SetQuestionCursor(CWndPage& /*page*/, CWndObject& /*window*/) { return false; }
+  // A drag-and-drop item that a restored answer pairs with a drop point: that point on the page,
+  // where the item's centre belongs.
+  virtual bool PairedDropPoint(CWndPage& /*page*/, const CBaseObject& /*item*/, platform::Point& /*centre*/) {
+    return false;
+  }
 };
 
 IPageQuestions& PageQuestions();

@@ -31,6 +31,7 @@ using namespace titlewriter;
 
 constexpr std::int32_t kHost = 70, kInlineImage = 71, kInlineButton = 72, kNarrow = 73, kWidePicture = 74,
                        kUnplaced = 75, kLinked = 76;
+constexpr std::int32_t kQuestion = 80, kItemText = 81, kItemImage = 82;
 constexpr std::int32_t kLeftArrowCode = 176;  // a key trigger's code for the left arrow
 constexpr std::int32_t kRedRes = 300, kBlueRes = 301, kWideRes = 302;
 
@@ -77,6 +78,13 @@ Bytes InsideTitle() {
                .links = {
                    {.type = kActionGoTo, .target_kind = kGoToWebAddress, .text = u"http://example.org/", .link_id = 5},
                    {.type = kActionMailTo, .text = u"tutor@example.org", .link_id = 6}}})));
+  // Items of a drag-and-drop question: a text and a picture.
+  w.Group("OQST", Base(kQuestion, 11));
+  w.Content(kObjectText, w.ContentBody(Base(kItemText, kQuestion), {.x = 600, .y = 500, .width = 100, .height = 40},
+                                       w.TextOwn({.text = "item", .fill = 0xFFFFFF})));
+  w.Content(kObjectImage,
+            w.ContentBody(Base(kItemImage, kQuestion),
+                          {.x = 700, .y = 500, .width = 40, .height = 20, .resource = kRedRes}, w.ImageOwn({})));
   w.Action({.base = Base(77, 11),
             .trigger = kTriggerKey,
             .main = {.type = kActionDisplayMessage, .text = u"left"},
@@ -229,6 +237,20 @@ TEST_F(TextInsideTest, ATextThatIsAQuestionChoiceHandsItsPointerToTheQuestion) {
   Pump();
   SetPageQuestions(previous);
   EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(TextInsideTest, ItemsPairedWithADropPointAreCentredOnIt) {
+  for (std::int32_t id : {kItemText, kItemImage}) {
+    objwndtest::DropPoints pairing(id, {300, 400});
+    IPageQuestions* previous = SetPageQuestions(&pairing);
+    ASSERT_TRUE(Start(AddTitle("inside.qzt", InsideTitle())));
+    SetPageQuestions(previous);
+    CWndObject* window = Page().FindObjectWnd(&Model(id));
+    ASSERT_NE(window, nullptr);
+    const platform::Rect r = window->WindowRect();
+    EXPECT_EQ((r.left + r.right) / 2, 300) << id;
+    EXPECT_EQ((r.top + r.bottom) / 2, 400) << id;
+  }
 }
 
 }  // namespace
