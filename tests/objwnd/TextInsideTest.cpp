@@ -239,6 +239,16 @@ TEST_F(TextInsideTest, ATextThatIsAQuestionChoiceHandsItsPointerToTheQuestion) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+TEST_F(TextInsideTest, AQuestionsPictureItemHandsItsPressToTheQuestion) {
+  QuestionRecorder recorder(&Model(kItemImage));
+  IPageQuestions* previous = SetPageQuestions(&recorder);
+  testsupport::InjectMouseDown(Wnd<CWndImage>(kItemImage), {4, 3});
+  Pump();
+  SetPageQuestions(previous);
+  using Call = QuestionRecorder::Call;
+  EXPECT_THAT(recorder.calls, ElementsAre(Call{'c', {4, 3}}));
+}
+
 TEST_F(TextInsideTest, ItemsPairedWithADropPointAreCentredOnIt) {
   for (std::int32_t id : {kItemText, kItemImage}) {
     objwndtest::DropPoints pairing(id, {300, 400});
