@@ -137,9 +137,13 @@ std::vector<CObjText::WrapFrame> CObjText::WrapAroundObjects(const std::vector<C
 
 bool CObjText::ClipToTextArea(platform::DeviceContext& dc, int x, int y, const CCWObject& object,
                               const CBaseObject* page) const {
+  return ClipToTextArea(dc, x, y, object.GetRect(page), page);
+}
+
+bool CObjText::ClipToTextArea(platform::DeviceContext& dc, int x, int y, const ObjectRect& r,
+                              const CBaseObject* page) const {
   const ObjectRect outer = GetRect(page);
   const std::int32_t inset = GetInset();
-  const ObjectRect r = object.GetRect(page);
   const ObjectRect clip{std::max(r.left, outer.left + inset), std::max(r.top, outer.top + inset),
                         std::min(r.right, outer.right - inset), std::min(r.bottom, outer.bottom - inset)};
   if (clip.left == r.left && clip.top == r.top && clip.right == r.right && clip.bottom == r.bottom) return false;

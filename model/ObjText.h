@@ -67,6 +67,9 @@ class CObjText : public CCWObject {
   // inside it.
   bool ClipToTextArea(platform::DeviceContext& dc, int x, int y, const CCWObject& object,
                       const CBaseObject* page = nullptr) const;
+  // The same for an object that stands at `place` on the page (a window that has just moved).
+  bool ClipToTextArea(platform::DeviceContext& dc, int x, int y, const ObjectRect& place,
+                      const CBaseObject* page = nullptr) const;
 
   CActionItem* FindLinkItem(std::uint32_t link_id);
   CReference* FindReference(std::int32_t id);

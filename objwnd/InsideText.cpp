@@ -33,10 +33,11 @@ int ClipInsideText(const CWndObject& window, platform::DeviceContext& dc, int x,
   if (!text || !window.GetModelObject()) return 0;
   const auto* model = dynamic_cast<const CObjText*>(text->GetModelObject());
   if (!model) return 0;
+  // Where the window stands now: its model follows only once a placement is complete.
+  const platform::Rect r = window.PageRectOnPage();
+  const CBaseObject* page = window.GetPage() ? window.GetPage()->GetCurrentPage() : nullptr;
   const int saved = dc.SaveDC();
-  if (model->ClipToTextArea(dc, x, y, *window.GetModelObject(),
-                            window.GetPage() ? window.GetPage()->GetCurrentPage() : nullptr))
-    return saved;
+  if (model->ClipToTextArea(dc, x, y, ObjectRect{r.left, r.top, r.right, r.bottom}, page)) return saved;
   dc.RestoreDC(saved);
   return 0;
 }

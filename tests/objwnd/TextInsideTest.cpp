@@ -16,6 +16,8 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "player/Bmp.h"
+#include "player/PageRender.h"
 #include "player/PageServices.h"
 #include "player/PlayerMessages.h"
 #include "player/WndPage.h"
@@ -31,6 +33,7 @@ using namespace titlewriter;
 
 constexpr std::int32_t kHost = 70, kInlineImage = 71, kInlineButton = 72, kNarrow = 73, kWidePicture = 74,
                        kUnplaced = 75, kLinked = 76;
+constexpr std::int32_t kShort = 83, kHiddenImage = 84;
 constexpr std::int32_t kQuestion = 80, kItemText = 81, kItemImage = 82;
 constexpr std::int32_t kLeftArrowCode = 176;  // a key trigger's code for the left arrow
 constexpr std::int32_t kRedRes = 300, kBlueRes = 301, kWideRes = 302;
@@ -78,6 +81,13 @@ Bytes InsideTitle() {
                .links = {
                    {.type = kActionGoTo, .target_kind = kGoToWebAddress, .text = u"http://example.org/", .link_id = 5},
                    {.type = kActionMailTo, .text = u"tutor@example.org", .link_id = 6}}})));
+  // A text too short for the picture after its second line.
+  w.Content(kObjectText, w.ContentBody(Base(kShort, 11), {.x = 20, .y = 300, .width = 200, .height = 40},
+                                       w.TextOwn({.text = "Line one\r\nLine two", .fill = 0xFFFFFF, .margin = 5})));
+  w.Content(
+      kObjectImage,
+      w.ContentBody(Base(kHiddenImage, kShort),
+                    {.x = 0, .y = 0, .width = 40, .height = 20, .resource = kRedRes, .flags = 0x4000}, w.ImageOwn({})));
   // Items of a drag-and-drop question: a text and a picture.
   w.Group("OQST", Base(kQuestion, 11));
   w.Content(kObjectText, w.ContentBody(Base(kItemText, kQuestion), {.x = 600, .y = 500, .width = 100, .height = 40},
@@ -142,6 +152,38 @@ TEST_F(TextInsideTest, InlineObjectsSitInTheTextAfterItsWords) {
   const platform::Rect red = image.PageRectOnPage(), blue = button.PageRectOnPage();
   EXPECT_EQ(objwndtest::CountPixels(page, red, 0xFF0000FFu), 40 * 20);
   EXPECT_EQ(objwndtest::CountPixels(page, blue, 0x0000FFFFu), 40 * 20);
+}
+
+TEST_F(TextInsideTest, APageRenderingDrawsInlineObjectsWhereTheTextPlacedThem) {
+  CBmp picture;
+  ASSERT_TRUE(picture.Create(785, 600));
+  RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  const platform::Rect red = Wnd<CWndImage>(kInlineImage).PageRectOnPage();
+  const platform::Rect blue = Wnd<CWndButton>(kInlineButton).PageRectOnPage();
+  int reds = 0, blues = 0;
+  for (int y = red.top; y < red.bottom; ++y)
+    for (int x = red.left; x < red.right; ++x) reds += (picture.GetBitmap()->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  for (int y = blue.top; y < blue.bottom; ++y)
+    for (int x = blue.left; x < blue.right; ++x) blues += (picture.GetBitmap()->Pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+  EXPECT_EQ(reds, 40 * 20);
+  EXPECT_EQ(blues, 40 * 20);
+}
+
+TEST_F(TextInsideTest, AnInlineObjectIsCutAtTheEdgeOfTheTextArea) {
+  const platform::Rect placed = Wnd<CWndImage>(kHiddenImage).WindowRect();
+  // On the second line, running over the inner area's bottom (margin 5 in a box 40 high).
+  ASSERT_LT(placed.top, 35);
+  ASSERT_GT(placed.bottom, 35);
+  const int shown = 40 * (35 - placed.top);
+  const platform::Rect around{20, 300, 220, 380};
+  EXPECT_EQ(objwndtest::CountPixels(testsupport::GrabWindow(Page()), around, 0xFF0000FFu), shown);
+  CBmp picture;
+  ASSERT_TRUE(picture.Create(785, 600));
+  RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  int reds = 0;
+  for (int y = around.top; y < around.bottom; ++y)
+    for (int x = around.left; x < around.right; ++x) reds += (picture.GetBitmap()->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_EQ(reds, shown);
 }
 
 TEST_F(TextInsideTest, AButtonInsideATextRunsItsClick) {
