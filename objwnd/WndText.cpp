@@ -174,6 +174,12 @@ void CWndText::SendEditCommand(int id) {
 }
 
 void CWndText::OnKeyDown(const platform::KeyEvent& event) {
+  // The text area's own copy keys.
+  const bool control = (event.modifiers & platform::MOD_CONTROL) != 0;
+  if (view_ && control && (event.key == 'C' || event.key == platform::VK_INSERT) && view_->HasSelection()) {
+    view_->Command(rt::kCommandCopy);
+    return;
+  }
   if (view_ && !event.system) {
     int command = 0;
     switch (event.key) {
@@ -307,9 +313,12 @@ void CWndText::OnMouseMove(const platform::MouseEvent& event) {
   pointer_ = event.pos;
   if (!IsQuestionObject()) CWndObject::OnMouseMove(event);
   const int inset = Inset();
-  if (view_)
-    view_->MouseMove(event.pos.x - inset, event.pos.y - inset + view_->ScrollY(),
-                     (event.buttons & platform::MK_LBUTTON) != 0);
+  if (!view_) return;
+  const auto selection = view_->Selection();
+  view_->MouseMove(event.pos.x - inset, event.pos.y - inset + view_->ScrollY(),
+                   (event.buttons & platform::MK_LBUTTON) != 0);
+  // A selection dragged by the learner shows as it grows.
+  if (view_->Selection() != selection) Invalidate();
 }
 
 bool CWndText::OnSetCursor() {

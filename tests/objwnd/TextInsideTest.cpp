@@ -233,6 +233,23 @@ TEST_F(TextInsideTest, CopiedLinksCarryTheirAddresses) {
   EXPECT_TRUE(platform::ClipboardText().starts_with(u"Visit our site or write"));
 }
 
+TEST_F(TextInsideTest, ASelectionDraggedByTheLearnerShowsAndCopiesWithControlC) {
+  CWndText& text = Wnd<CWndText>(kLinked);
+  const platform::RgbaImage before = testsupport::GrabWindow(text);
+  testsupport::InjectMouseDown(text, {2, 10});
+  testsupport::InjectMouseMove(text, {390, 30});
+  testsupport::InjectMouseUp(text, {390, 30});
+  Pump();
+  ASSERT_TRUE(text.HasSelection());
+  EXPECT_NE(testsupport::GrabWindow(text).pixels, before.pixels);
+  platform::SetClipboardText(u"");
+  text.SetFocus();
+  testsupport::InjectKeyPress('C', platform::MOD_CONTROL, &text);
+  Pump();
+  EXPECT_NE(platform::ClipboardRtf().find("\"http://example.org/\""), std::string::npos);
+  EXPECT_TRUE(Messages().empty());  // a drag is no link click
+}
+
 TEST_F(TextInsideTest, ArrowKeysTakenByTheTextAreaStillFireKeyTriggers) {
   CWndText& text = Wnd<CWndText>(kLinked);
   text.SetFocus();
