@@ -106,6 +106,8 @@ bool RewriteClipboardLinks(std::string& rtf, CObjText& text) {
     const std::size_t close = rtf.find('"', code);
     if (close == std::string::npos) break;
     rtf.replace(code, close + 1 - code, replacement);
+    // The walk goes on after the address: one that reads like a link code is not read again.
+    at = code + replacement.size();
     marked = true;
   }
   if (rtf.find("sscharaux") != std::string::npos) marked = true;

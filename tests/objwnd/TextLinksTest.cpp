@@ -29,6 +29,12 @@ class TextLinksTest : public ::testing::Test {
     show->link_id = 15;
     show->action_type = kActionShow;
     text.link_items.push_back(std::move(show));
+    // An address that reads like a link to itself.
+    auto looping = std::make_unique<CActionItem>();
+    looping->link_id = 16;
+    looping->action_type = kActionMailTo;
+    looping->text = u"x MERGEFIELD \"##Action 16";
+    text.link_items.push_back(std::move(looping));
     auto empty = std::make_unique<CActionItem>();
     empty->link_id = 9;
     text.link_items.push_back(std::move(empty));
@@ -102,6 +108,8 @@ TEST_F(TextLinksTest, CopiedLinksCarryAddressesInPlaceOfLinkNumbers) {
       {"{\\rtf1 {\\sscharaux7{\\pict\\sswindow}}}", "{\\rtf1 {\\sscharaux7{\\pict\\sswindow}}}", true,
        "an inline object"},
       {field + "##Action 12", field + "##Action 12", false, "an unterminated code is left alone"},
+      {field + "##Action 16\"}", field + "MailTo:x MERGEFIELD \"##Action 16\"}", true,
+       "an address is not read again as a link"},
   };
   for (const Case& c : cases) {
     std::string rtf = c.rtf;
