@@ -1,8 +1,11 @@
 #include "model/ObjText.h"
 
+#include <algorithm>
+
 #include "model/Saturate.h"
 #include "model/TitleData.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/win/DeviceContext.h"
 
 CObjText::CObjText(CTitleData& title, CBaseObject* parent, std::u16string name)
     : CCWObject(title, parent, kObjectText, {}, std::move(name)) {}
@@ -130,6 +133,25 @@ std::vector<CObjText::WrapFrame> CObjText::WrapAroundObjects(const std::vector<C
     frames.push_back({object, {r.left - inner.left, r.top - inner.top, r.right - inner.left, r.bottom - inner.top}});
   }
   return frames;
+}
+
+bool CObjText::ClipToTextArea(platform::DeviceContext& dc, int x, int y, const CCWObject& object,
+                              const CBaseObject* page) const {
+  return ClipToTextArea(dc, x, y, object.GetRect(page), page);
+}
+
+bool CObjText::ClipToTextArea(platform::DeviceContext& dc, int x, int y, const ObjectRect& r,
+                              const CBaseObject* page) const {
+  const ObjectRect outer = GetRect(page);
+  const std::int32_t inset = GetInset();
+  const ObjectRect clip{std::max(r.left, outer.left + inset), std::max(r.top, outer.top + inset),
+                        std::min(r.right, outer.right - inset), std::min(r.bottom, outer.bottom - inset)};
+  if (clip.left == r.left && clip.top == r.top && clip.right == r.right && clip.bottom == r.bottom) return false;
+  const int dx = x - r.left, dy = y - r.top;
+  dc.SelectClipRect(platform::Rect{clip.left + dx, clip.top + dy, std::max(clip.left, clip.right) + dx,
+                                   std::max(clip.top, clip.bottom) + dy},
+                    platform::RGN_AND);
+  return true;
 }
 
 CActionItem* CObjText::FindLinkItem(std::uint32_t link_id) {

@@ -19,6 +19,10 @@ enum TextFlags : std::uint32_t {
   kTextScrolls = 0x2000,
 };
 
+namespace platform {
+class DeviceContext;
+}
+
 class CObjText : public CCWObject {
  public:
   CObjText(CTitleData& title, CBaseObject* parent, std::u16string name = {});
@@ -57,6 +61,15 @@ class CObjText : public CCWObject {
   // above it and overlap its inner area. Groups and objects inside content objects do not count.
   std::vector<WrapFrame> WrapAroundObjects(const std::vector<CBaseObject*>& page_objects,
                                            const CBaseObject* page) const;
+
+  // Limits drawing of an object placed inside this text, drawn with its top-left corner at
+  // (x, y), to the text's inner rectangle. False (nothing clipped) when the object lies wholly
+  // inside it.
+  bool ClipToTextArea(platform::DeviceContext& dc, int x, int y, const CCWObject& object,
+                      const CBaseObject* page = nullptr) const;
+  // The same for an object that stands at `place` on the page (a window that has just moved).
+  bool ClipToTextArea(platform::DeviceContext& dc, int x, int y, const ObjectRect& place,
+                      const CBaseObject* page = nullptr) const;
 
   CActionItem* FindLinkItem(std::uint32_t link_id);
   CReference* FindReference(std::int32_t id);

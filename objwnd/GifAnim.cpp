@@ -45,6 +45,11 @@ class CGifAnim::TimerWindow : public platform::Window {
   void OnTimer(platform::TimerSpace, int id) override {
     if (id != kStepTimer) return;
     KillTimer(platform::TimerSpace::Fixed, kStepTimer);
+    // A delay that runs out while paused leaves the next step for Play.
+    if (anim_.paused_) {
+      anim_.step_due_ = true;
+      return;
+    }
     anim_.Schedule(anim_.Step());
   }
 
@@ -162,12 +167,17 @@ void CGifAnim::Play(platform::Window& window) {
   if (playing_) {
     if (paused_) {
       paused_ = false;
-      Schedule(0);
+      // The delay under way keeps running; only one that ran out during the pause steps now.
+      if (step_due_) {
+        step_due_ = false;
+        Schedule(0);
+      }
     }
     return;
   }
   playing_ = true;
   paused_ = false;
+  step_due_ = false;
   current_ = 0;
   restart_ = 0;
   loop_seen_ = false;
@@ -193,15 +203,14 @@ void CGifAnim::Play(platform::Window& window) {
 }
 
 void CGifAnim::Pause() {
-  if (!playing_) return;
-  paused_ = true;
-  if (timer_) timer_->KillTimer(platform::TimerSpace::Fixed, kStepTimer);
+  if (playing_) paused_ = true;
 }
 
 bool CGifAnim::Stop() {
   if (!playing_) return false;
   playing_ = false;
   paused_ = false;
+  step_due_ = false;
   // The timer window stays until Free: Stop may be called from its own timer.
   if (timer_) timer_->KillTimer(platform::TimerSpace::Fixed, kStepTimer);
   current_ = records_.size();
@@ -290,10 +299,13 @@ bool CGifAnim::DrawFrame(const Frame& frame) {
   const bool transparent = frame_transparent_;
   const int source_width = transparent ? frame.bitmap->Width() / 2 : frame.bitmap->Width();
   const int source_height = frame.bitmap->Height();
-  int x = frame.left * display_width_ / screen_width_;
-  int y = frame.top * display_height_ / screen_height_;
-  int w = source_width * display_width_ / screen_width_;
-  int h = source_height * display_height_ / screen_height_;
+  // Whole percentages, as the frames' places have always been scaled.
+  const int scale_x = display_width_ * 100 / screen_width_;
+  const int scale_y = display_height_ * 100 / screen_height_;
+  int x = frame.left * scale_x / 100;
+  int y = frame.top * scale_y / 100;
+  int w = source_width * scale_x / 100;
+  int h = source_height * scale_y / 100;
   if (x < 0) {
     w += x;
     x = 0;

@@ -83,6 +83,8 @@ class CGifAnim {
   std::unique_ptr<TimerWindow> timer_;
   bool playing_ = false;
   bool paused_ = false;
+  // The delay before the next step ran out while paused.
+  bool step_due_ = false;
   bool drawn_ = false;
   // Walk state.
   std::size_t current_ = 0;

@@ -1,5 +1,7 @@
 #include "objwnd/WndButton.h"
 
+#include <algorithm>
+
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "model/CodePage.h"
@@ -7,10 +9,12 @@
 #include "model/Plate.h"
 #include "model/Res.h"
 #include "model/ResPath.h"
+#include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "platform/win/Messages.h"
 #include "player/ActionRecord.h"
 #include "player/PageBackground.h"
+#include "player/PageMessages.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -85,43 +89,70 @@ bool CWndButton::LoadState(CRes& resource, ButtonState& state, bool show_errors)
   return LoadObjectPicture(resource, state.picture, PageZoom(*this), show_errors);
 }
 
-void CWndButton::OnCreate() {
+void CWndButton::LoadImages(int& w, int& h) {
   CObjButton& button = Button();
   CRes* image = button.GetResource();
   const int zoom = PageZoom(*this);
-  int w = 0, h = 0;
-  if (!IsInvisible()) {
-    if (button.strip_flag) {
-      if (!image) {
-        strip_.Create(button.GetWidth(), button.GetHeight());
-        frame_count_ = 1;
-      } else if (LoadStrip(*image, strip_, &frame_count_)) {
-        ZoomPicture(strip_, zoom);
-      } else {
-        // A strip that does not load leaves the button blank; the loader said why.
-        strip_.Reset();
-      }
-      w = strip_.Width();
-      h = frame_count_ > 0 ? strip_.Height() / frame_count_ : strip_.Height();
-    } else {
-      if (image) {
-        LoadState(*image, normal_, true);
-      } else {
-        normal_.picture.Create(button.GetWidth(), button.GetHeight());
-      }
-      if (CRes* down = OwnImage(button.down_image, image)) LoadState(*down, down_, false);
-      if (CRes* over = OwnImage(button.over_image, image)) LoadState(*over, over_, false);
-      if (normal_.animation) {
-        w = normal_.animation->Width();
-        h = normal_.animation->Height();
-      } else {
-        DisplaySize(normal_.picture, zoom, w, h);
-      }
-    }
-  } else {
+  w = h = 0;
+  if (IsInvisible()) {
     w = 100;
     h = 50;
+    return;
   }
+  if (button.strip_flag) {
+    if (!image) {
+      strip_.Create(button.GetWidth(), button.GetHeight());
+      frame_count_ = 1;
+    } else if (LoadStrip(*image, strip_, &frame_count_)) {
+      ZoomPicture(strip_, zoom);
+    } else {
+      // A strip that does not load leaves the button blank; the loader said why.
+      strip_.Reset();
+    }
+    w = strip_.Width();
+    h = frame_count_ > 0 ? strip_.Height() / frame_count_ : strip_.Height();
+    return;
+  }
+  if (image) {
+    LoadState(*image, normal_, true);
+  } else {
+    normal_.picture.Create(button.GetWidth(), button.GetHeight());
+  }
+  if (CRes* down = OwnImage(button.down_image, image)) LoadState(*down, down_, false);
+  if (CRes* over = OwnImage(button.over_image, image)) LoadState(*over, over_, false);
+  if (normal_.animation) {
+    w = normal_.animation->Width();
+    h = normal_.animation->Height();
+  } else {
+    DisplaySize(normal_.picture, zoom, w, h);
+  }
+}
+
+void CWndButton::DropImages() {
+  for (ButtonState* state : {&normal_, &down_, &over_}) {
+    if (state->animation) state->animation->Stop();
+    state->animation.reset();
+    state->picture.Reset();
+  }
+  current_anim_ = nullptr;
+  strip_.Reset();
+  frame_count_ = 1;
+}
+
+void CWndButton::RecordFileStamps() {
+  CObjButton& button = Button();
+  CRes* image = button.GetResource();
+  FileStamp() = 0;
+  if (image) HasFileChanged(ResourceFilePath(*image), &FileStamp());
+  down_stamp_ = over_stamp_ = 0;
+  if (CRes* down = OwnImage(button.down_image, image)) HasFileChanged(ResourceFilePath(*down), &down_stamp_);
+  if (CRes* over = OwnImage(button.over_image, image)) HasFileChanged(ResourceFilePath(*over), &over_stamp_);
+}
+
+void CWndButton::OnCreate() {
+  CObjButton& button = Button();
+  int w = 0, h = 0;
+  LoadImages(w, h);
   if (button.GetStoredX() == -1 && w > 0 && h > 0) {
     const Rect placed = FitRectInPage(w, h);
     button.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
@@ -129,12 +160,91 @@ void CWndButton::OnCreate() {
   }
   current_anim_ = normal_.animation.get();
   GrabBackground();
-  if (image) {
-    FileStamp() = 0;
-    HasFileChanged(ResourceFilePath(*image), &FileStamp());
-  }
+  RecordFileStamps();
   SetNaturalSize(button.GetWidth() == w && button.GetHeight() == h);
   if (current_anim_) current_anim_->Play(*this);
+}
+
+void CWndButton::OnSize(platform::Size size) {
+  CWndObject::OnSize(size);
+  const Rect now = WindowRect();
+  const Rect stored = ModelRect();
+  if (now == stored) return;
+  if (current_anim_ && Button().GetResource()) {
+    current_anim_->SetSize(size.cx, size.cy);
+    GrabBackground();
+  }
+  RecomposeUnder(now.Union(stored));
+  Invalidate();
+}
+
+platform::LRESULT CWndButton::RecheckMedia() {
+  CObjButton& button = Button();
+  CRes* image = button.GetResource();
+  bool changed = false;
+  if (image && HasFileChanged(ResourceFilePath(*image), &FileStamp())) {
+    changed = true;
+    const int zoom = PageZoom(*this);
+    int w = 0, h = 0;
+    if (button.strip_flag) {
+      strip_.Reset();
+      if (LoadStrip(*image, strip_, &frame_count_)) ZoomPicture(strip_, zoom);
+      w = strip_.Width();
+      h = frame_count_ > 0 ? strip_.Height() / frame_count_ : strip_.Height();
+    } else {
+      normal_.picture.Reset();
+      if (!normal_.animation) LoadState(*image, normal_, true);
+      DisplaySize(normal_.picture, zoom, w, h);
+      if (normal_.animation) {
+        w = normal_.animation->Width();
+        h = normal_.animation->Height();
+      }
+    }
+    if (HasNaturalSize() && w > 0 && h > 0 && (button.GetWidth() != w || button.GetHeight() != h)) return Rebuild(w, h);
+  }
+  CRes* own[] = {OwnImage(button.down_image, image), OwnImage(button.over_image, image)};
+  ButtonState* states[] = {&down_, &over_};
+  std::int64_t* stamps[] = {&down_stamp_, &over_stamp_};
+  for (int i = 0; i < 2; ++i) {
+    if (!own[i] || !HasFileChanged(ResourceFilePath(*own[i]), stamps[i])) continue;
+    changed = true;
+    states[i]->picture.Reset();
+    if (!states[i]->animation) LoadState(*own[i], *states[i], false);
+  }
+  if (!changed) return 0;
+  SetExcluded(true);
+  RecomposeUnder(GetPageRect());
+  SetExcluded(false);
+  background_.Reset();
+  GrabBackground();
+  Invalidate();
+  return 1;
+}
+
+platform::LRESULT CWndButton::Rebuild(int width, int height) {
+  CObjButton& button = Button();
+  const Rect old_rect = WindowRect();
+  ObjectRect r = button.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  button.SetRect(r);
+  DropImages();
+  int w = 0, h = 0;
+  LoadImages(w, h);
+  Rect rect = ModelRect();
+  std::int32_t page_width = CPlate::kDefaultPageWidth, page_height = CPlate::kDefaultPageHeight;
+  if (GetPage() && GetPage()->GetCurrentPage()) GetPage()->GetCurrentPage()->GetPageSize(page_width, page_height);
+  // A rectangle that leaves the page is pulled back inside it.
+  rect = rect.Offset(std::min(0, page_width - rect.right), std::min(0, page_height - rect.bottom));
+  rect = rect.Offset(std::max(0, -rect.left), std::max(0, -rect.top));
+  current_anim_ = normal_.animation.get();
+  background_.Reset();
+  Move(rect);
+  GrabBackground();
+  RecomposeUnder(old_rect.Union(WindowRect()));
+  if (current_anim_) current_anim_->Play(*this);
+  Invalidate();
+  return 1;
 }
 
 void CWndButton::Show() {
@@ -156,12 +266,18 @@ void CWndButton::GrabBackground() {
   const Rect place = PageRectOnPage();
   const int w = place.Width(), h = place.Height();
   if (w <= 0 || h <= 0) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) {
+    // Inside a text not drawn yet: taken when it has been.
+    if (ContainingText(*this)) SetBackgroundStale(true);
+    return;
+  }
   if (background_.Width() < 2 * w || background_.Height() < h) background_.Reset();
   if (background_.IsEmpty() && !background_.Create(2 * w, h)) return;
-  CBmp& page = GetPage()->GetPageBuffer();
-  if (page.IsEmpty() || !background_.GetDC()) return;
-  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
-  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+  if (!background_.GetDC()) return;
+  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
   CGifAnim* animation = current_anim_ ? current_anim_ : normal_.animation.get();
   if (animation) animation->SetBackground(background_, w, 0);
 }
@@ -243,6 +359,13 @@ void CWndButton::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (IsBackgroundStale()) GrabBackground();
   if ((button.GetContentFlags() & kContentInsideText) || !(GetFlags() & kFlagMayDraw)) return;
   if (!CanDrawInto(force)) return;
+  if (!force && !ContainingTextShows(*this)) return;
+  const int clipped = ClipInsideText(*this, dc, x, y);
+  DrawState(dc, x, y);
+  if (clipped) dc.RestoreDC(clipped);
+}
+
+void CWndButton::DrawState(DeviceContext& dc, int x, int y) {
   Choice choice = ChooseState();
   if (IsInvisible()) choice = Choice{};
   if (current_anim_ && current_anim_ != choice.animation) {
@@ -359,6 +482,7 @@ void CWndButton::OnCaptureLost(platform::Window* next) {
 }
 
 platform::LRESULT CWndButton::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgRecheckMedia) return RecheckMedia();
   if (message == platform::WM_SHOWWINDOW && wparam == 0 && hovering_) {
     hovering_ = false;
     button_down_ = false;
@@ -384,14 +508,18 @@ void CWndButton::RenderObject(CWndPage* /*page*/, DeviceContext& dc, CCWObject& 
   } else if (IsAnimation(*image)) {
     CGifAnim animation;
     if (!LoadAnimation(*image, animation, w, h)) return;
+    const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
     animation.Draw(dc, x + r.left, y + r.top);
+    if (clipped) dc.RestoreDC(clipped);
     return;
   } else if (!LoadObjectPicture(*image, picture, 100, false)) {
     return;
   }
   const int fh = frames > 0 ? picture.Height() / frames : picture.Height();
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
   if (picture.Width() == w && fh == h)
     picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
   else
     picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), fh);
+  if (clipped) dc.RestoreDC(clipped);
 }

@@ -47,6 +47,7 @@ class CWndButton : public CWndObject {
   void OnLButtonUp(const platform::MouseEvent& event) override;
   void OnMouseMove(const platform::MouseEvent& event) override;
   void OnCaptureLost(platform::Window* next) override;
+  void OnSize(platform::Size size) override;
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
@@ -65,8 +66,17 @@ class CWndButton : public CWndObject {
   CObjButton& Button() const;
   bool IsInvisible() const;
   bool LoadState(CRes& resource, ButtonState& state, bool show_errors);
+  // Loads the strip or the state images; the size they show at.
+  void LoadImages(int& width, int& height);
+  void DropImages();
+  void RecordFileStamps();
+  // Reloads images whose files changed; 1 when any did.
+  platform::LRESULT RecheckMedia();
+  // A button at natural size whose image changed size: everything loaded again at the new size.
+  platform::LRESULT Rebuild(int width, int height);
   Choice ChooseState() const;
   void DrawPicture(platform::DeviceContext& dc, int x, int y, const CBmp& picture, int frame);
+  void DrawState(platform::DeviceContext& dc, int x, int y);
   void Redraw();
   void ReleaseHover();
 
@@ -75,6 +85,8 @@ class CWndButton : public CWndObject {
   ButtonState down_;
   ButtonState over_;
   int frame_count_ = 1;
+  std::int64_t down_stamp_ = 0;
+  std::int64_t over_stamp_ = 0;
   int press_state_ = kIdle;
   bool hovering_ = false;
   bool button_down_ = false;

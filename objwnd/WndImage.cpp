@@ -2,10 +2,15 @@
 
 #include "model/CWObject.h"
 #include "model/CodePage.h"
+#include "model/ObjectTag.h"
 #include "model/Plate.h"
 #include "model/Res.h"
 #include "model/ResPath.h"
+#include "objwnd/DropPointPlacement.h"
+#include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
+#include "player/PageMessages.h"
+#include "player/PageServices.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -18,12 +23,19 @@ bool CWndImage::InsideText() const { return (GetModelObject()->GetContentFlags()
 
 void CWndImage::OnCreate() {
   CCWObject& model = *GetModelObject();
-  CRes* resource = model.GetResource();
-  if (!resource) return;
+  if (CRes* resource = model.GetResource()) LoadAtCreation(*resource);
+  if (PlaceOnPairedDropPoint(*this) && model.IsInitiallyVisible()) {
+    platform::Window::Show(true);
+    Update();
+  }
+}
+
+void CWndImage::LoadAtCreation(CRes& resource) {
+  CCWObject& model = *GetModelObject();
   const int zoom = PageZoom(*this);
-  LoadObjectPicture(*resource, picture_, zoom, true);
+  LoadObjectPicture(resource, picture_, zoom, true);
   FileStamp() = 0;
-  HasFileChanged(ResourceFilePath(*resource), &FileStamp());
+  HasFileChanged(ResourceFilePath(resource), &FileStamp());
   int w = 0, h = 0;
   DisplaySize(picture_, zoom, w, h);
   if (model.GetStoredX() == -1 && w > 0 && h > 0) {
@@ -36,6 +48,26 @@ void CWndImage::OnCreate() {
 
 bool CWndImage::IsTransparent() { return picture_.IsTransparent(); }
 
+CWndPage* CWndImage::QuestionPage() const {
+  const CCWObject* model = GetModelObject();
+  if (!model || !model->GetParent() || model->GetParent()->GetTag() != tags::OQST) return nullptr;
+  if (!PageQuestions().IsQuestionChoiceObject(*model)) return nullptr;
+  return GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
+}
+
+void CWndImage::OnLButtonDown(const platform::MouseEvent& event) {
+  if (CWndPage* page = QuestionPage()) {
+    PageQuestions().OnQuestionObjectClick(*page, *this, event.pos);
+    return;
+  }
+  CWndObject::OnLButtonDown(event);
+}
+
+bool CWndImage::OnSetCursor() {
+  if (CWndPage* page = QuestionPage()) return PageQuestions().SetQuestionCursor(*page, *this);
+  return CWndObject::OnSetCursor();
+}
+
 void CWndImage::OnMove(platform::Point position) {
   CWndObject::OnMove(position);
   if (!InsideText() && picture_.IsTransparent()) SetBackgroundStale(true);
@@ -47,14 +79,20 @@ void CWndImage::GrabBackground() {
   const Rect place = PageRectOnPage();
   const int w = place.Width(), h = place.Height();
   if (w <= 0 || h <= 0) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) {
+    // Inside a text not drawn yet: taken when it has been.
+    if (ContainingText(*this)) SetBackgroundStale(true);
+    return;
+  }
   if (background_.Width() < 2 * w || background_.Height() < h) {
     background_.Reset();
     if (!background_.Create(2 * w, h)) return;
   }
-  CBmp& page = GetPage()->GetPageBuffer();
-  if (page.IsEmpty() || !background_.GetDC()) return;
-  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
-  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+  if (!background_.GetDC()) return;
+  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
 }
 
 void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
@@ -69,6 +107,13 @@ void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
 
 void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (InsideText() || !CanDrawInto(force)) return;
+  if (!force && !ContainingTextShows(*this)) return;
+  const int clipped = ClipInsideText(*this, dc, x, y);
+  DrawClipped(dc, x, y);
+  if (clipped) dc.RestoreDC(clipped);
+}
+
+void CWndImage::DrawClipped(DeviceContext& dc, int x, int y) {
   if (IsBackgroundStale()) GrabBackground();
   const Rect client = ClientRect();
   const int w = client.Width(), h = client.Height();
@@ -85,6 +130,36 @@ void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
 }
 
 void CWndImage::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
+
+platform::LRESULT CWndImage::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgRecheckMedia) return RecheckMedia();
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+platform::LRESULT CWndImage::RecheckMedia() {
+  CCWObject& model = *GetModelObject();
+  CRes* resource = model.GetResource();
+  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  const int zoom = PageZoom(*this);
+  LoadObjectPicture(*resource, picture_, zoom, true);
+  int w = 0, h = 0;
+  DisplaySize(picture_, zoom, w, h);
+  if (HasNaturalSize() && w > 0 && h > 0 && (model.GetWidth() != w || model.GetHeight() != h)) {
+    ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    model.SetRect(r);
+    ChangeImage(*resource);
+    return 1;
+  }
+  SetExcluded(true);
+  RecomposeUnder(GetPageRect());
+  SetExcluded(false);
+  background_.Reset();
+  GrabBackground();
+  Invalidate();
+  return 1;
+}
 
 void CWndImage::ChangeContents(CRes* resource) {
   if (resource && resource->GetMediaKind() == kMediaImage) ChangeImage(*resource);
@@ -127,9 +202,11 @@ void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model
   }
   CBmp picture;
   if (!LoadObjectPicture(*resource, picture, 100, false)) return;
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
   if (picture.Width() == w && picture.Height() == h) {
     picture.Draw(dc, x + r.left, y + r.top);
   } else {
     picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
   }
+  if (clipped) dc.RestoreDC(clipped);
 }

@@ -3,12 +3,14 @@
 // picture's transparency), stretched to the object's size. Change Contents swaps the picture
 // and keeps the image centred where it was.
 
+#include <cstdint>
 #include <memory>
 
 #include "player/Bmp.h"
 #include "player/WndObject.h"
 
 class CPlate;
+class CRes;
 class CWndPage;
 
 class CWndImage : public CWndObject {
@@ -31,10 +33,20 @@ class CWndImage : public CWndObject {
   void OnCreate() override;
   void OnMove(platform::Point position) override;
   void PaintContent(platform::DeviceContext& dc) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
+  // The item of a matching or drag-and-drop question hands its press and cursor to the question.
+  void OnLButtonDown(const platform::MouseEvent& event) override;
+  bool OnSetCursor() override;
 
  private:
   void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
+  void DrawClipped(platform::DeviceContext& dc, int x, int y);
   bool InsideText() const;
+  CWndPage* QuestionPage() const;
+  // Loads the picture, places an unplaced image at its size and records its file.
+  void LoadAtCreation(CRes& resource);
+  // Reloads the picture when its file changed; 1 when it did.
+  platform::LRESULT RecheckMedia();
 
   CBmp picture_;
   // Left half: where a frame is composed; right half: the page under the window.

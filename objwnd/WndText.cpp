@@ -8,18 +8,29 @@
 #include "model/ObjText.h"
 #include "model/Plate.h"
 #include "model/Variable.h"
+#include "objwnd/DropPointPlacement.h"
 #include "objwnd/TextLinks.h"
 #include "platform/richtext/RichTextView.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Input.h"
 #include "player/ActionRecord.h"
 #include "player/PageMessages.h"
+#include "player/PageServices.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
 namespace rt = platform::richtext;
+using platform::Rect;
 
 namespace {
 
 constexpr std::string_view kRtfStart = "{\\rtf";
+// The box of a text placed without a position, at 100 %.
+constexpr int kDefaultWidth = 200;
+constexpr int kDefaultHeight = 80;
+// The text area's commands for the arrow keys (up, down, left, right) and Delete.
+constexpr int kKitCommandUp = 602;
+constexpr int kKitCommandDelete = 606;
 
 // The page's default font as the kit's default character format.
 rt::CharFormat PageDefaultFormat(const CPlate* page) {
@@ -67,6 +78,13 @@ bool CWndText::FlowsAround() const { return (Text().text_flags & kTextWrapsAroun
 
 void CWndText::OnCreate() {
   CObjText& text = Text();
+  if (text.GetStoredX() == -1) {
+    const int zoom = Zoom();
+    const Rect placed = FitRectInPage(kDefaultWidth * zoom / 100, kDefaultHeight * zoom / 100);
+    text.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+    Move(placed);
+  }
+  PlaceOnPairedDropPoint(*this);
   view_ = std::make_unique<rt::RichTextView>();
   view_->SetZoom(Zoom());
   view_->SetDefaultFont(PageDefaultFormat(GetPage() ? GetPage()->GetCurrentPage() : nullptr));
@@ -84,7 +102,114 @@ void CWndText::OnCreate() {
   view_->SetSize(std::max(1, client.Width() - 2 * inset), std::max(1, client.Height() - 2 * inset));
   rt::Callbacks callbacks;
   callbacks.link_clicked = [this](const rt::LinkHit& link) { OnLinkClicked(link); };
+  callbacks.before_input = [this](rt::InputEvent event, int value) { return OnKitEvent(int(event), value); };
+  callbacks.after_input = [this](rt::InputEvent event, int value) { AfterKitEvent(int(event), value); };
+  // Layouts run inside drawing: the placement waits for the message loop.
+  callbacks.inline_placed = [this](int id, rt::Point place) {
+    Post(kMsgTextInlinePlaced, platform::WPARAM(id), platform::LPARAM(rt::PackPoint(place.x, place.y)));
+  };
   view_->SetCallbacks(std::move(callbacks));
+  view_->SetClipboard(
+      [](const std::string& rtf, const std::u16string& plain) { platform::SetClipboardRtf(rtf, plain); });
+}
+
+CWndPage* CWndText::PageWindow() const {
+  return GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
+}
+
+bool CWndText::IsQuestionObject() const { return PageQuestions().IsQuestionChoiceObject(*GetModelObject()); }
+
+int CWndText::OnKitEvent(int event, int value) {
+  const platform::Point point{static_cast<std::int16_t>(value & 0xFFFF), static_cast<std::int16_t>(value >> 16)};
+  const int inset = Inset();
+  const platform::Point in_window{point.x + inset, point.y + inset - (view_ ? view_->ScrollY() : 0)};
+  CWndPage* page = PageWindow();
+  switch (static_cast<rt::InputEvent>(event)) {
+    case rt::InputEvent::Command:
+      // The keys the text area takes as commands still reach the text's key triggers.
+      if (value >= kKitCommandUp && value <= kKitCommandDelete) {
+        constexpr int kKeys[] = {platform::VK_UP, platform::VK_DOWN, platform::VK_LEFT, platform::VK_RIGHT,
+                                 platform::VK_DELETE};
+        platform::KeyEvent key;
+        key.key = kKeys[value - kKitCommandUp];
+        CWndObject::OnKeyDown(key);
+      }
+      return 0;
+    case rt::InputEvent::LButtonDown:
+      if (GetPage()) {
+        for (const auto& window : GetPage()->ObjectWindows()) {
+          if (window.get() == this || window->GetObjectKind() != kObjectText) continue;
+          auto* other = dynamic_cast<CWndText*>(window.get());
+          if (other && !other->GetModelObject()->GetResource() && other->HasSelection()) other->ClearSelection();
+        }
+      }
+      if (page && IsQuestionObject()) PageQuestions().OnQuestionObjectClick(*page, *this, in_window);
+      return 0;
+    case rt::InputEvent::LButtonUp:
+      if (page && IsQuestionObject()) PageQuestions().DropQuestionObject(*page, *this, in_window);
+      return 0;
+    case rt::InputEvent::MouseMove:
+      if (page && IsQuestionObject()) PageQuestions().DragQuestionObject(*page, *this, in_window);
+      return 0;
+    case rt::InputEvent::SetCursor:
+      return page && IsQuestionObject() && PageQuestions().SetQuestionCursor(*page, *this) ? 1 : 0;
+  }
+  return 0;
+}
+
+void CWndText::AfterKitEvent(int event, int value) {
+  if (static_cast<rt::InputEvent>(event) == rt::InputEvent::Command &&
+      (value == rt::kCommandCopy || value == rt::kCommandCut))
+    RewriteClipboardLinks();
+}
+
+void CWndText::RewriteClipboardLinks() {
+  std::string rtf = platform::ClipboardRtf();
+  if (rtf.empty()) return;
+  if (::RewriteClipboardLinks(rtf, Text())) platform::SetClipboardRtf(rtf, platform::ClipboardText());
+}
+
+void CWndText::SendEditCommand(int id) {
+  if (view_) view_->Command(id);
+}
+
+void CWndText::OnKeyDown(const platform::KeyEvent& event) {
+  // The text area's own copy keys.
+  const bool control = (event.modifiers & platform::MOD_CONTROL) != 0;
+  if (view_ && control && (event.key == 'C' || event.key == platform::VK_INSERT) && view_->HasSelection()) {
+    view_->Command(rt::kCommandCopy);
+    return;
+  }
+  if (view_ && !event.system) {
+    int command = 0;
+    switch (event.key) {
+      case platform::VK_UP: command = kKitCommandUp; break;
+      case platform::VK_DOWN: command = kKitCommandUp + 1; break;
+      case platform::VK_LEFT: command = kKitCommandUp + 2; break;
+      case platform::VK_RIGHT: command = kKitCommandUp + 3; break;
+      case platform::VK_DELETE: command = kKitCommandDelete; break;
+      default: break;
+    }
+    if (command != 0) {
+      view_->Command(command);
+      return;
+    }
+  }
+  CWndObject::OnKeyDown(event);
+}
+
+void CWndText::OnSize(platform::Size size) {
+  CWndObject::OnSize(size);
+  const Rect now = WindowRect();
+  if (now == ModelRect()) return;
+  const int inset = Inset();
+  if (view_) view_->SetSize(std::max(1, size.cx - 2 * inset), std::max(1, size.cy - 2 * inset));
+  background_.Reset();
+  text_picture_.Reset();
+  Invalidate();
+  GrabBackground();
+  RecomposeUnder(now);
+  if (GetPage()) GetPage()->PageWindow().Update();
 }
 
 void CWndText::Show() {
@@ -146,6 +271,25 @@ void CWndText::OnLinkClicked(const rt::LinkHit& link) {
 }
 
 void CWndText::OnLButtonDown(const platform::MouseEvent& event) {
+  // Over a text that flows around objects, a press on an object window after it goes to that window.
+  if (FlowsAround() && GetPage()) {
+    const Rect own = PageRectOnPage();
+    const platform::Point at{own.left + event.pos.x, own.top + event.pos.y};
+    bool after = false;
+    for (const auto& window : GetPage()->ObjectWindows()) {
+      if (window.get() == this) {
+        after = true;
+        continue;
+      }
+      if (!after || !window->IsVisible()) continue;
+      const Rect r = window->PageRectOnPage();
+      if (!r.Contains(at)) continue;
+      platform::MouseEvent moved = event;
+      moved.pos = {at.x - r.left, at.y - r.top};
+      window->HandleLButtonDown(moved);
+      return;
+    }
+  }
   const int inset = Inset();
   if (view_) view_->MouseDown(event.pos.x - inset, event.pos.y - inset + view_->ScrollY());
   CWndObject::OnLButtonDown(event);
@@ -154,6 +298,8 @@ void CWndText::OnLButtonDown(const platform::MouseEvent& event) {
 void CWndText::OnLButtonUp(const platform::MouseEvent& event) {
   const int inset = Inset();
   if (view_) view_->MouseUp(event.pos.x - inset, event.pos.y - inset + view_->ScrollY());
+  // A question's item or target was dropped by the text area's report; others take the base.
+  if (!IsQuestionObject()) CWndObject::OnLButtonUp(event);
 }
 
 // A text block runs no double-click actions.
@@ -165,15 +311,20 @@ void CWndText::OnActionsFired(std::int32_t trigger) {
 
 void CWndText::OnMouseMove(const platform::MouseEvent& event) {
   pointer_ = event.pos;
-  CWndObject::OnMouseMove(event);
+  if (!IsQuestionObject()) CWndObject::OnMouseMove(event);
   const int inset = Inset();
-  if (view_) view_->MouseMove(event.pos.x - inset, event.pos.y - inset + view_->ScrollY(), false);
+  if (!view_) return;
+  const auto selection = view_->Selection();
+  view_->MouseMove(event.pos.x - inset, event.pos.y - inset + view_->ScrollY(),
+                   (event.buttons & platform::MK_LBUTTON) != 0);
+  // A selection dragged by the learner shows as it grows.
+  if (view_->Selection() != selection) Invalidate();
 }
 
 bool CWndText::OnSetCursor() {
   CWndObject::OnSetCursor();
   const int inset = Inset();
-  if (view_ && view_->CursorAt(pointer_.x - inset, pointer_.y - inset + view_->ScrollY()) == rt::Cursor::Hand)
+  if (view_ && view_->SetCursorAt(pointer_.x - inset, pointer_.y - inset + view_->ScrollY()) == rt::Cursor::Hand)
     SetCursor(platform::CursorShape::Hand);
   return true;
 }
@@ -188,6 +339,11 @@ void CWndText::OnMouseWheel(const platform::MouseEvent& event) {
 }
 
 platform::LRESULT CWndText::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgTextInlineState) return OnInlineState(static_cast<int>(wparam), static_cast<int>(lparam));
+  if (message == kMsgTextInlinePlaced)
+    return OnInlinePlaced(static_cast<int>(wparam),
+                          platform::Point{static_cast<std::int16_t>(lparam & 0xFFFF),
+                                          static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)});
   if (message != kMsgTextsRebuild) return CWndObject::OnMessage(message, wparam, lparam);
   if (wparam != 0) {
     background_.Reset();

@@ -47,13 +47,25 @@ class CWndText : public CWndObject {
   int GetText(char16_t* buffer, int capacity) const;
   int GetTextLength() const;
 
-  bool HasSelection() const;
+  bool HasSelection() const override;
   void ClearSelection();
+  // WM_COMMAND to the text area: Copy (57634) puts the selection on the clipboard.
+  void SendEditCommand(int id) override;
+
+  bool InsertInlineWindow(CWndObject* window, CCWObject* model) override;
+  bool MoveInlineWindow(CWndObject* window, int width, int height) override;
+  CWndObject* FindInlineWindow(const CCWObject& model) const;
+  // The inner text area as last drawn (objects inside the text take their background from it)
+  // and where it starts in the window.
+  const CBmp& TextPicture() const { return text_picture_; }
+  int TextInset() const { return Inset(); }
   platform::richtext::RichTextView* GetView() const { return view_.get(); }
 
  protected:
   void OnCreate() override;
   void PaintContent(platform::DeviceContext& dc) override;
+  void OnSize(platform::Size size) override;
+  void OnKeyDown(const platform::KeyEvent& event) override;
   void OnLButtonDown(const platform::MouseEvent& event) override;
   void OnLButtonUp(const platform::MouseEvent& event) override;
   void OnLButtonDblClk(const platform::MouseEvent& event) override;
@@ -70,6 +82,18 @@ class CWndText : public CWndObject {
   int Inset() const;
   bool HasTextKind() const;
   void OnLinkClicked(const platform::richtext::LinkHit& link);
+  // The text area's input events before it handles them; see platform::richtext::InputEvent.
+  int OnKitEvent(int event, int value);
+  void AfterKitEvent(int event, int value);
+  // After a copy: web and mail addresses in place of the title's link numbers.
+  void RewriteClipboardLinks();
+  bool IsQuestionObject() const;
+  CWndPage* PageWindow() const;
+  CWndObject* FindInlineWindow(int id) const;
+  void StoreInlinePlace(CWndObject& child);
+  // The text area reports an inline window's drawing state (3 hidden, 4 shown) and its place.
+  platform::LRESULT OnInlineState(int id, int state);
+  platform::LRESULT OnInlinePlaced(int id, platform::Point place);
   bool FlowsAround() const;
   void BuildBackground(int width, int height);
   // Registers the page objects the text flows around with the layout.
@@ -79,4 +103,10 @@ class CWndText : public CWndObject {
   CBmp background_;
   CBmp text_picture_;
   platform::Point pointer_;
+  // Held while inline windows are inserted, so the page does not compose objects inside.
+  bool editing_ = false;
 };
+
+// Notifications of the text area, as messages to the text window.
+inline constexpr std::uint32_t kMsgTextInlineState = 2743;
+inline constexpr std::uint32_t kMsgTextInlinePlaced = 2744;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "model/CWObject.h"
 #include "model/Package.h"
 #include "model/Res.h"
 #include "model/Utilities.h"
@@ -21,6 +22,8 @@
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
 #include "player/VeltryView.h"
+#include "player/WndObject.h"
+#include "player/WndPage.h"
 
 namespace {
 
@@ -94,6 +97,17 @@ platform::Rect CMainFrame::ViewRect() const {
   const platform::Rect client = ClientRect();
   return {metrics.edge_x, metrics.edge_y, std::max(metrics.edge_x, client.right - metrics.edge_x),
           std::max(metrics.edge_y, client.bottom - metrics.edge_y)};
+}
+
+void CMainFrame::CopySelectedText() {
+  CWndPage* page = view_ ? view_->GetActivePageWnd() : nullptr;
+  if (!page) return;
+  for (const auto& window : page->ObjectWindows()) {
+    if (window->GetObjectKind() == kObjectText && window->HasSelection()) {
+      window->SendEditCommand(kCmdEditCopy);
+      return;
+    }
+  }
 }
 
 void CMainFrame::SetPreviewWnd(std::unique_ptr<CPreviewWnd> preview) { preview_ = std::move(preview); }
@@ -300,7 +314,7 @@ platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM 
       } else if (wparam >= kCmdAddBookmark && wparam <= kCmdLastBookmark) {
         if (bookmarks_.command) bookmarks_.command(std::uint32_t(wparam));
       }
-      // Copy (57634) goes to the selected text of the page once text windows exist.
+      if (wparam == kCmdEditCopy) CopySelectedText();
       return 0;
     default: return platform::Window::OnMessage(message, wparam, lparam);
   }

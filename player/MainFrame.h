@@ -61,6 +61,8 @@ class CMainFrame : public platform::Window {
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
+  // Copy: the first text of the current page that holds a selection copies it.
+  void CopySelectedText();
   void FitToPage(bool size_to_page, bool centre);
   platform::Rect ViewRect() const;
   bool ShowSplashFile(const char* file_name);

@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/Geometry.h"
+
 class CBaseObject;
 class CPlate;
 class CRes;
+class CWndObject;
 class CWndPage;
 
 namespace platform {
@@ -33,6 +36,20 @@ class IPageQuestions {
   // Whether the test requires every question answered before its pages are left.
   virtual bool MustAnswerAll(const CPlate& /*test*/) { return false; }
   virtual bool HasEmptyAnswer(const CBaseObject& /*question*/) { return false; }
+  // Items and targets of matching and drag-and-drop questions shown by object windows (text
+  // blocks): whether the object is one, and what a press, a drag, a release and the cursor over
+  // its window do. Points are in the window's client coordinates. SetQuestionCursor answers
+  // whether it set a cursor.
+  virtual bool IsQuestionChoiceObject(const CBaseObject& /*object*/) { return false; }
+  virtual void OnQuestionObjectClick(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
+  virtual void DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
+  virtual void DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
+  virtual bool SetQuestionCursor(CWndPage& /*page*/, CWndObject& /*window*/) { return false; }
+  // A drag-and-drop item that a restored answer pairs with a drop point: that point on the page,
+  // where the item's centre belongs.
+  virtual bool PairedDropPoint(CWndPage& /*page*/, const CBaseObject& /*item*/, platform::Point& /*centre*/) {
+    return false;
+  }
 };
 
 IPageQuestions& PageQuestions();

@@ -109,6 +109,11 @@ class CWndObject : public platform::Window {
   virtual void ResetValue() {}
   virtual bool InsertInlineWindow(CWndObject* /*window*/, CCWObject* /*model*/) { return false; }
   virtual bool MoveInlineWindow(CWndObject* /*window*/, int /*width*/, int /*height*/) { return false; }
+  // Text blocks: the learner's selection, and the main frame's edit commands (Copy) sent to it.
+  virtual bool HasSelection() const { return false; }
+  virtual void SendEditCommand(int /*id*/) {}
+  // A press handed on by a window that lies over this one (a text flowing around it).
+  void HandleLButtonDown(const platform::MouseEvent& event) { OnLButtonDown(event); }
   virtual void CallFunction(const std::u16string& /*name*/, const std::u16string& /*argument*/, CVariable* /*result*/) {
   }
 

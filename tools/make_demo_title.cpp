@@ -81,13 +81,15 @@ int main(int argc, char** argv) {
       0,
       writer.ContentBody(
           Object(12, 11, u"Welcome text"), {.x = 40, .y = 80, .width = 560, .height = 150},
-          writer.TextOwn({.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs28 Welcome to the demo. "
-                                  "This lesson shows {\\b rich text}, pictures and buttons. "
-                                  "{\\field{\\*\\fldinst HYPERLINK \"##Action 1\"}{\\fldrslt What is a link?}}\\par}",
-                          .links = {{.type = 18, .text = u"A link runs an action of the title.", .link_id = 1}},
-                          .outline_color = 0x808080,
-                          .outline = 1,
-                          .margin = 6})));
+          writer.TextOwn(
+              {.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\colortbl;\\red0\\green64\\blue192;}"
+                       "\\f0\\fs28 Welcome to the demo. "
+                       "This lesson shows {\\b rich text}, pictures and buttons. "
+                       "{\\field{\\*\\fldinst HYPERLINK \"##Action 1\"}{\\fldrslt {\\ul\\cf1 What is a link?}}}\\par}",
+               .links = {{.type = 18, .text = u"A link runs an action of the title.", .link_id = 1}},
+               .outline_color = 0x808080,
+               .outline = 1,
+               .margin = 6})));
   writer.Content(
       1, writer.ContentBody(Object(30, 11, u"Logo"), {.x = 640, .y = 90, .width = 96, .height = 96, .resource = kLogo},
                             writer.ImageOwn({})));
@@ -110,8 +112,10 @@ int main(int argc, char** argv) {
   second.transition = TransitionFields{.in_effect = 5, .in_speed = 8};
   writer.Plate("PAGE", second);
   writer.Group("OGRP", Object(16, 15, u"Picture group"), TransitionFields{.in_effect = 4, .in_speed = 6});
-  writer.Content(0, writer.ContentBody(Object(17, 16, u"Caption"), {.x = 40, .y = 400, .width = 300, .height = 40},
-                                       writer.NewRecord()));
+  writer.Content(0, writer.ContentBody(Object(17, 16, u"Caption"), {.x = 40, .y = 400, .width = 420, .height = 60},
+                                       writer.TextOwn({.text = "The badge lies over the logo: where the badge is "
+                                                               "transparent, the logo shows through.",
+                                                       .margin = 4})));
   writer.Content(
       1, writer.ContentBody(Object(40, 15, u"Logo again"),
                             {.x = 120, .y = 120, .width = 192, .height = 192, .resource = kLogo}, writer.ImageOwn({})));

@@ -20,6 +20,9 @@ namespace {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
+// A clip that lets nothing through: far outside any surface.
+constexpr QRect kNowhere(-1000000, -1000000, 1, 1);
+
 // What SaveDC keeps.
 struct State {
   std::optional<QRegion> clip;  // logical coordinates; none: no clip
@@ -76,7 +79,10 @@ struct DeviceContext::Impl {
     else
       painter->setClipping(false);
     painter->setTransform(state.transform * base_transform);
-    if (state.clip) painter->setClipRegion(*state.clip, base_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    // QPainter takes an empty clip region for no clipping at all; an empty clip draws nothing.
+    if (state.clip)
+      painter->setClipRegion(state.clip->isEmpty() ? QRegion(kNowhere) : *state.clip,
+                             base_clip ? Qt::IntersectClip : Qt::ReplaceClip);
     dirty = false;
   }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "model/ObjSimpleRecords.h"
 #include "model/ObjText.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
 using namespace readertest;
@@ -237,4 +240,40 @@ TEST(ObjText, EmbeddedMarkerIsRewritten) {
   text.text.SetBytes("{\\rtf1 {\\*\\sscharaux12{\\pict\\sswindow x}}}");
   EXPECT_EQ(text.ReplaceEmbeddedMarker(12, 40), 0);
   EXPECT_EQ(std::string(text.text.View()), "{\\rtf1 {\\*\\sscharaux40{\\pict\\sswindow x}}}");
+}
+
+TEST(ObjText, ObjectsInsideAreClippedToTheInnerArea) {
+  CTitleData title;
+  CObjText text(title, nullptr);
+  text.SetRect({100, 100, 200, 160});
+  text.border_width = 2;
+  text.inner_margin = 3;  // inner area 105..195 x 105..155
+  CObjImage inside(title, &text);
+  struct Case {
+    ObjectRect object;
+    bool clipped;
+    platform::Rect red;  // what a red fill of the object, drawn at (10, 10), leaves red
+    const char* why;
+  };
+  const Case cases[] = {
+      {{110, 110, 130, 120}, false, {10, 10, 30, 20}, "wholly inside: nothing clipped"},
+      {{180, 150, 220, 170}, true, {10, 10, 25, 15}, "over the right and bottom edges"},
+      {{95, 100, 115, 110}, true, {20, 15, 30, 20}, "over the left and top edges, border included"},
+  };
+  for (const Case& c : cases) {
+    inside.SetRect(c.object);
+    platform::Bitmap bitmap(80, 40);
+    platform::DeviceContext dc(bitmap);
+    dc.FillRect(platform::Rect{0, 0, 80, 40}, 0xFFFFFF);
+    EXPECT_EQ(text.ClipToTextArea(dc, 10, 10, inside), c.clipped) << c.why;
+    dc.FillRect(platform::Rect{10, 10, 10 + c.object.right - c.object.left, 10 + c.object.bottom - c.object.top},
+                0x0000FF);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        const bool red = (bitmap.Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        const bool want = x >= c.red.left && x < c.red.right && y >= c.red.top && y < c.red.bottom;
+        ASSERT_EQ(red, want) << c.why << " at " << x << "," << y;
+      }
+    }
+  }
 }

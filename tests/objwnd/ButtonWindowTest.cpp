@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "model/Action.h"
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndButton.h"
 #include "player/ImageLibraryServices.h"
+#include "player/PageMessages.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
@@ -20,7 +24,8 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kStrip = 60, kNext = 61, kAnimated = 62, kStripImage = 300, kNextImage = 301, kSpinImage = 302;
+constexpr std::int32_t kStrip = 60, kNext = 61, kAnimated = 62, kSpinner = 63, kStripImage = 300, kNextImage = 301,
+                       kSpinImage = 302;
 constexpr std::uint32_t kRed = 0xFF0000FFu, kBlue = 0x0000FFFFu, kGreen = 0x00FF00FFu;
 
 Bytes ButtonTitle() {
@@ -44,6 +49,9 @@ Bytes ButtonTitle() {
   w.Content(kObjectButton,
             w.ContentBody(Base(kAnimated, 11), {.x = 300, .y = 50, .width = 20, .height = 10, .resource = kNextImage},
                           w.ButtonOwn({.over = kSpinImage})));
+  w.Content(kObjectButton,
+            w.ContentBody(Base(kSpinner, 11), {.x = 400, .y = 50, .width = 20, .height = 10, .resource = kSpinImage},
+                          w.ButtonOwn({})));
   return w.Build();
 }
 
@@ -151,6 +159,34 @@ TEST_F(ButtonWindowTest, AnAnimatedOverImagePlaysWhileHoveringAndStopsOnLeaving)
   EXPECT_FALSE(button.IsHovering());
   EXPECT_EQ(Centre(button), kBlue);
   EXPECT_FALSE(animation->IsPlaying());
+}
+
+TEST_F(ButtonWindowTest, AnAnimatedButtonResizedPlaysAtItsNewSize) {
+  CWndButton& button = Button(kSpinner);
+  ASSERT_NE(button.CurrentAnimation(), nullptr);
+  button.Move(platform::Rect{400, 50, 440, 70});
+  Pump();
+  EXPECT_EQ(button.CurrentAnimation()->Width(), 40);
+  EXPECT_EQ(button.CurrentAnimation()->Height(), 20);
+  Advance(100);
+  Pump();
+  const platform::RgbaImage picture = testsupport::GrabWindow(button);
+  EXPECT_EQ(objwndtest::CountPixels(picture, {0, 0, 40, 20}, 0xFFFF00FFu) +
+                objwndtest::CountPixels(picture, {0, 0, 40, 20}, kRed),
+            40 * 20);
+}
+
+TEST_F(ButtonWindowTest, AButtonAtNaturalSizeTakesTheSizeOfItsChangedImage) {
+  CWndButton& button = Button(kNext);
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);  // nothing changed yet
+  const std::string file = folder_ + "/next.bmp";
+  WriteFile(file, SolidBmp(40, 36, 0xFFFF00));
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 1);
+  Pump();
+  EXPECT_EQ(button.WindowRect(), (platform::Rect{200, 50, 240, 86}));
+  EXPECT_EQ(Centre(button), 0xFFFF00FFu);
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);
 }
 
 }  // namespace

@@ -124,6 +124,53 @@ TEST_F(GifAnimTest, PauseHoldsTheFrameUntilPlayResumes) {
   EXPECT_EQ(anim_.FramesDrawn(), 2);
 }
 
+TEST_F(GifAnimTest, APauseInsideADelayLetsTheDelayRunOn) {
+  ASSERT_TRUE(Load(objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0x0000FF}, std::nullopt, 500)));
+  anim_.Play(*window_);
+  Pump();
+  Advance(1000);
+  anim_.Pause();
+  Advance(1000);
+  anim_.Play(*window_);  // resumed 2 s into the 5 s delay
+  Advance(2999);
+  EXPECT_EQ(anim_.FramesDrawn(), 1);
+  Advance(1);
+  EXPECT_EQ(anim_.FramesDrawn(), 2);
+  EXPECT_EQ(Shown(), 0x0000FFFFu);
+}
+
+TEST_F(GifAnimTest, AnAnimationShownLargerPlacesItsFramesScaled) {
+  // A 20 x 10 red frame, then a 10 x 5 blue frame at (10, 5): shown at 200 %, the blue frame
+  // covers (20, 10) to (40, 20).
+  picturebytes::GifFile gif;
+  gif.width = 20;
+  gif.height = 10;
+  gif.palette = {0x000000, 0xFF0000, 0x0000FF};
+  picturebytes::GifFrame first;
+  first.width = 20;
+  first.height = 10;
+  first.pixels.assign(200, 1);
+  first.delay = 10;
+  picturebytes::GifFrame second;
+  second.left = 10;
+  second.top = 5;
+  second.width = 10;
+  second.height = 5;
+  second.pixels.assign(50, 2);
+  second.delay = 10;
+  gif.frames = {first, second};
+  const Bytes bytes = picturebytes::WriteGif(gif);
+  ASSERT_TRUE(anim_.Load("anim.gif", bytes.data(), bytes.size(), 40, 20));
+  window_->Move(platform::Rect{0, 0, 40, 20});
+  anim_.Play(*window_);
+  Advance(100);
+  Pump();
+  const platform::RgbaImage shown = testsupport::GrabWindow(*window_);
+  ASSERT_EQ(shown.width, 40);
+  EXPECT_EQ(objwndtest::CountPixels(shown, {20, 10, 40, 20}, 0x0000FFFFu), 20 * 10);
+  EXPECT_EQ(objwndtest::CountPixels(shown, {0, 0, 40, 20}, 0xFF0000FFu), 40 * 20 - 20 * 10);
+}
+
 TEST_F(GifAnimTest, RestoreToBackgroundClearsTheFrameBeforeTheNext) {
   // Frame 1 covers everything in red and asks for restore to background; frame 2 is a
   // transparent frame that paints only its right half blue. The left half must show the

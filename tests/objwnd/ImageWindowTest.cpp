@@ -2,7 +2,9 @@
 // page renderings without windows, Change Contents keeping the image's centre.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "model/Action.h"
 #include "model/ActionItem.h"
@@ -10,6 +12,7 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndImage.h"
 #include "player/Bmp.h"
+#include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
@@ -164,6 +167,21 @@ TEST_F(ImageWindowTest, ChangeContentsKeepsTheImageCentred) {
   EXPECT_EQ(page.At(120, 110), 0xFFFF00FFu);
   // What the larger picture covered is page again.
   EXPECT_EQ(page.At(102, 102) >> 8, kPageRgb);
+}
+
+TEST_F(ImageWindowTest, AChangedPictureFileIsShownAfterTheMediaRecheck) {
+  CWndImage& image = Image(kSwapped);
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);
+  const std::string file = folder_ + "/wide.bmp";
+  WriteFile(file, SolidBmp(60, 30, 0xFF00FF));
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 1);
+  Pump();
+  // At natural size the image takes the new picture's size, centred where it was.
+  EXPECT_EQ(image.WindowRect(), (platform::Rect{90, 95, 150, 125}));
+  const platform::RgbaImage page = testsupport::GrabWindow(Page());
+  EXPECT_EQ(page.At(92, 97), 0xFF00FFFFu);
+  EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);
 }
 
 }  // namespace

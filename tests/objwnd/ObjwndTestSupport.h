@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "model/BaseObject.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/WindowPicture.h"
+#include "player/PageServices.h"
 #include "tests/support/PictureBytes.h"
 
 namespace objwndtest {
@@ -35,5 +37,20 @@ inline int CountPixels(const platform::RgbaImage& image, platform::Rect r, std::
     for (int x = r.left; x < r.right; ++x) count += image.At(x, y) == colour;
   return count;
 }
+
+// Pairs one object with a drop point, as a restored drag-and-drop answer does.
+class DropPoints : public IPageQuestions {
+ public:
+  DropPoints(std::int32_t item, platform::Point centre) : item_(item), centre_(centre) {}
+  bool PairedDropPoint(CWndPage&, const CBaseObject& object, platform::Point& centre) override {
+    if (object.GetId() != item_) return false;
+    centre = centre_;
+    return true;
+  }
+
+ private:
+  std::int32_t item_;
+  platform::Point centre_;
+};
 
 }  // namespace objwndtest

@@ -213,6 +213,22 @@ TEST_F(Raster, ClipCombinesAndRestores) {
   EXPECT_EQ(b.PixelColor(0, 0), RGB(0, 0, 255));
 }
 
+TEST_F(Raster, AnEmptyClipDrawsNothing) {
+  Bitmap b(10, 10), source(10, 10);
+  DeviceContext dc(b), from(source);
+  from.FillRect({0, 0, 10, 10}, RGB(0, 255, 0));
+  dc.FillRect({0, 0, 10, 10}, RGB(0, 0, 0));
+  EXPECT_EQ(dc.SelectClipRect({0, 0, 5, 5}), SIMPLEREGION);
+  dc.FillRect({0, 0, 5, 5}, RGB(0, 0, 0));  // the clip is in use before it becomes empty
+  const int saved = dc.SaveDC();
+  EXPECT_EQ(dc.SelectClipRect({6, 6, 10, 10}, RGN_AND), NULLREGION);
+  dc.BitBlt(0, 0, 10, 10, from, 0, 0, SRCCOPY);
+  dc.FillRect({0, 0, 10, 10}, RGB(255, 0, 0));
+  dc.RestoreDC(saved);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(b.PixelColor(x, y), RGB(0, 0, 0)) << x << "," << y;
+}
+
 TEST_F(Raster, XorPenTwiceRestoresThePicture) {
   Bitmap b(24, 24);
   for (int y = 0; y < 24; ++y)

@@ -1,0 +1,53 @@
+#include "objwnd/InsideText.h"
+
+#include "model/ObjText.h"
+#include "model/Plate.h"
+#include "objwnd/WndText.h"
+#include "player/Bmp.h"
+#include "player/WndObjectPage.h"
+
+CWndText* ContainingText(const CWndObject& window) { return dynamic_cast<CWndText*>(window.GetContainerObjectWnd()); }
+
+const CBmp* BackgroundUnder(CWndObject& window, int& x, int& y) {
+  if (CWndText* text = ContainingText(window)) {
+    const platform::Rect r = window.WindowRect();
+    x = r.left - text->TextInset();
+    y = r.top - text->TextInset();
+    return text->TextPicture().IsEmpty() ? nullptr : &text->TextPicture();
+  }
+  if (!window.GetPage()) return nullptr;
+  const platform::Rect place = window.PageRectOnPage();
+  x = place.left;
+  y = place.top;
+  CBmp& page = window.GetPage()->GetPageBuffer();
+  return page.IsEmpty() ? nullptr : &page;
+}
+
+bool ContainingTextShows(const CWndObject& window) {
+  const CWndText* text = ContainingText(window);
+  return !text || text->IsVisible() || text->IsVisibleFlag();
+}
+
+int ClipInsideText(const CWndObject& window, platform::DeviceContext& dc, int x, int y) {
+  const CWndText* text = ContainingText(window);
+  if (!text || !window.GetModelObject()) return 0;
+  const auto* model = dynamic_cast<const CObjText*>(text->GetModelObject());
+  if (!model) return 0;
+  // Where the window stands now: its model follows only once a placement is complete.
+  const platform::Rect r = window.PageRectOnPage();
+  const CBaseObject* page = window.GetPage() ? window.GetPage()->GetCurrentPage() : nullptr;
+  const int saved = dc.SaveDC();
+  if (model->ClipToTextArea(dc, x, y, ObjectRect{r.left, r.top, r.right, r.bottom}, page)) return saved;
+  dc.RestoreDC(saved);
+  return 0;
+}
+
+int ClipModelInsideText(const CCWObject& model, const CBaseObject* page_node, platform::DeviceContext& dc, int x,
+                        int y) {
+  const auto* text = dynamic_cast<const CObjText*>(model.GetParent());
+  if (!text) return 0;
+  const int saved = dc.SaveDC();
+  if (text->ClipToTextArea(dc, x, y, model, page_node)) return saved;
+  dc.RestoreDC(saved);
+  return 0;
+}
