@@ -9,6 +9,7 @@ IPageQuestions& StandInQuestions() {
 
 IPageQuestions* g_questions = nullptr;
 BackgroundSoundFactory g_sound_factory = nullptr;
+FeedbackPageShower g_feedback_shower = nullptr;
 
 // Plays nothing: no media back-end is built yet.
 class SilentSound : public IBackgroundSound {
@@ -25,6 +26,16 @@ IPageQuestions* SetPageQuestions(IPageQuestions* questions) {
   IPageQuestions* previous = g_questions;
   g_questions = questions;
   return previous;
+}
+
+FeedbackPageShower SetFeedbackPageShower(FeedbackPageShower shower) {
+  FeedbackPageShower previous = g_feedback_shower;
+  g_feedback_shower = shower;
+  return previous;
+}
+
+void ShowFeedbackPage(CWndPage& page, CBaseObject& target) {
+  if (g_feedback_shower) g_feedback_shower(page, target);
 }
 
 std::unique_ptr<IBackgroundSound> MakeBackgroundSound(platform::Window& parent) {

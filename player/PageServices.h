@@ -9,6 +9,7 @@
 class CBaseObject;
 class CPlate;
 class CRes;
+class CWndObject;
 class CWndPage;
 
 namespace platform {
@@ -33,11 +34,38 @@ class IPageQuestions {
   // Whether the test requires every question answered before its pages are left.
   virtual bool MustAnswerAll(const CPlate& /*test*/) { return false; }
   virtual bool HasEmptyAnswer(const CBaseObject& /*question*/) { return false; }
+
+  // Feedback of a question being processed (Process Question), which marks it processed.
+  virtual void ProcessQuestion(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  // Immediate feedback after the learner changed the answer (form windows).
+  virtual void ShowQuestionFeedback(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  // Undoes the pairings and drops of a matching or drag-and-drop question.
+  virtual void ResetQuestionLayout(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+
+  // The windows that show the items of matching and drag-and-drop questions report mouse
+  // down, mouse moves and mouse up (x, y in the window's client area) and ask for the
+  // cursor. Each answers whether the window shows such an item, so that the window leaves
+  // the event to its own handling otherwise.
+  virtual bool OnQuestionObjectClick(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool SetQuestionCursor(CWndPage& /*page*/, CWndObject& /*window*/) { return false; }
+  // A page timer that named no action and no object: a question's pairing blink ends.
+  // False when no question of the page has that id.
+  virtual bool OnQuestionTimer(CWndPage& /*page*/, int /*id*/) { return false; }
+  // After the page is composed: the lines of paired matching items.
+  virtual void DrawQuestionLines(CWndPage& /*page*/) {}
 };
 
 IPageQuestions& PageQuestions();
 // Installs the service (nullptr restores the stand-in) and returns the previous one.
 IPageQuestions* SetPageQuestions(IPageQuestions* questions);
+
+// Shows a question's feedback page in the modal feedback window; the windows that can host
+// it register the shower. Without one nothing is shown.
+using FeedbackPageShower = void (*)(CWndPage& page, CBaseObject& target);
+FeedbackPageShower SetFeedbackPageShower(FeedbackPageShower shower);
+void ShowFeedbackPage(CWndPage& page, CBaseObject& target);
 
 // The page's background sound: one looping sound per page window.
 class IBackgroundSound {
