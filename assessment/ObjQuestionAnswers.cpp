@@ -3,6 +3,7 @@
 
 #include "assessment/ObjQuestion.h"
 #include "model/CWObject.h"
+#include "model/Saturate.h"
 #include "model/StringResource.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
 std::int32_t CObjQuestion::GetPoints() const {
   if (!IsGraded()) return 0;
   if ((flags & kQuestionPerChoice) && (IsChoiceType(type) || IsPairingType(type))) {
-    return weight * (std::int32_t(choices_.size()) - unscored_choices);
+    return SaturateToInt32(std::int64_t(weight) * (std::int64_t(choices_.size()) - unscored_choices));
   }
   return weight;
 }

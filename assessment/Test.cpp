@@ -6,6 +6,7 @@
 #include "assessment/ObjQuestion.h"
 #include "assessment/PageDraw.h"
 #include "assessment/TestSection.h"
+#include "model/Saturate.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 
@@ -192,11 +193,15 @@ bool CTest::IsAutoGradable() const {
   return weighted;
 }
 
+std::int32_t CTest::ElapsedSeconds() const {
+  return SaturateToInt32(std::int64_t(time_limit) * 60 - std::int64_t(seconds_left));
+}
+
 std::int32_t CTest::GetUnitScoreShare() const { return IsAutoGradable() && IsGraded() ? 100 : 0; }
 
 void CTest::ResetAttempt() {
   test_flags &= ~std::uint32_t(kTestResultsRecorded);
-  seconds_left = time_limit * 60;
+  seconds_left = SaturateToInt32(std::int64_t(time_limit) * 60);
   for (CObjQuestion* question : questions_) question->ResetInteraction();
 }
 
@@ -213,7 +218,8 @@ void CTest::ResetTest(CTitleData& title) {
     const std::array<std::int32_t, 3> numbers = drawn_pages_.front()->page_numbers;
     DrawQuestionSet();
     for (std::size_t j = 0; j < drawn_pages_.size(); ++j) {
-      for (std::size_t k = 0; k < numbers.size(); ++k) drawn_pages_[j]->page_numbers[k] = numbers[k] + std::int32_t(j);
+      for (std::size_t k = 0; k < numbers.size(); ++k)
+        drawn_pages_[j]->page_numbers[k] = SaturateToInt32(std::int64_t(numbers[k]) + std::int64_t(j));
       if (position + j < list.size()) list[position + j] = drawn_pages_[j];
     }
   }

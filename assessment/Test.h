@@ -52,7 +52,7 @@ class CTest : public CPlate {
   void ResetAttempt();
   void ResetTest(CTitleData& title);
   // Seconds used by the attempt so far.
-  std::int32_t ElapsedSeconds() const { return time_limit * 60 - seconds_left; }
+  std::int32_t ElapsedSeconds() const;
 
   const std::vector<CPlate*>& DrawnPages() const { return drawn_pages_; }
   const std::vector<CObjQuestion*>& Questions() const { return questions_; }
