@@ -13,6 +13,7 @@ CObjQuestion* AsQuestion(CBaseObject& object) { return dynamic_cast<CObjQuestion
 void CPageQuestions::ResetInteraction(CBaseObject& object) {
   CObjQuestion* question = AsQuestion(object);
   if (!question) return;
+  items_.Forget(*question);
   question->ResetInteraction();
   if (question->type == kQuestionMatching || question->type == kQuestionDragDrop) question->ParseMatchingAnswer();
 }
@@ -51,3 +52,25 @@ bool CPageQuestions::HasEmptyAnswer(const CBaseObject& object) {
   const auto* question = dynamic_cast<const CObjQuestion*>(&object);
   return question && question->GetAnswer().empty();
 }
+
+void CPageQuestions::ResetQuestionLayout(CWndPage& page, CBaseObject& object) {
+  if (CObjQuestion* question = AsQuestion(object)) items_.ResetLayout(page, *question);
+}
+
+bool CPageQuestions::OnQuestionObjectClick(CWndPage& page, CWndObject& window, int x, int y) {
+  return items_.OnClick(page, window, x, y);
+}
+
+bool CPageQuestions::DragQuestionObject(CWndPage& page, CWndObject& window, int x, int y) {
+  return items_.OnDrag(page, window, x, y);
+}
+
+bool CPageQuestions::DropQuestionObject(CWndPage& page, CWndObject& window, int x, int y) {
+  return items_.OnDrop(page, window, x, y);
+}
+
+bool CPageQuestions::SetQuestionCursor(CWndPage& page, CWndObject& window) { return items_.OnSetCursor(page, window); }
+
+bool CPageQuestions::OnQuestionTimer(CWndPage& page, int id) { return items_.OnTimer(page, id); }
+
+void CPageQuestions::DrawQuestionLines(CWndPage& page) { items_.DrawLines(page); }

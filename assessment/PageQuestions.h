@@ -2,6 +2,7 @@
 // The question mechanics of a page window: resetting and timing the questions of a page,
 // the checks of leaving, feedback, and the pairing of matching and drag-and-drop items.
 
+#include "assessment/QuestionItems.h"
 #include "player/PageServices.h"
 
 class CObjQuestion;
@@ -17,4 +18,16 @@ class CPageQuestions : public IPageQuestions {
   bool HasEmptyAnswer(const CBaseObject& question) override;
   void ProcessQuestion(CWndPage& page, CBaseObject& question) override;
   void ShowQuestionFeedback(CWndPage& page, CBaseObject& question) override;
+  void ResetQuestionLayout(CWndPage& page, CBaseObject& question) override;
+  bool OnQuestionObjectClick(CWndPage& page, CWndObject& window, int x, int y) override;
+  bool DragQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
+  bool DropQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
+  bool SetQuestionCursor(CWndPage& page, CWndObject& window) override;
+  bool OnQuestionTimer(CWndPage& page, int id) override;
+  void DrawQuestionLines(CWndPage& page) override;
+
+  const CQuestionItems& Items() const { return items_; }
+
+ private:
+  CQuestionItems items_;
 };
