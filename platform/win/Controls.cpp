@@ -68,6 +68,8 @@ struct Control::Native : public QObject {
     widget->setGeometry(0, 0, host->width(), host->height());
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->installEventFilter(this);
+    // Clicks land on the widget's parts (a list's viewport).
+    for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);
     host->setFocusProxy(widget);
     widget->show();
   }
@@ -80,14 +82,14 @@ struct Control::Native : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != widget) return false;
-    if (event->type() == QEvent::FocusIn) {
+    if (!widget || (watched != widget && !widget->isAncestorOf(qobject_cast<QWidget*>(watched)))) return false;
+    if (event->type() == QEvent::FocusIn && watched == widget) {
       detail::WindowAccess::NativeFocusIn(*owner,
                                           static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       // A click gives the control the focus, also a click the program sends.
       if (!owner->HasFocus()) owner->SetFocus();
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && watched == widget) {
       const auto& key = *static_cast<QKeyEvent*>(event);
       unsigned modifiers = ModifiersFromQt(key.modifiers());
       int virtual_key = VirtualKeyFromQtKey(key.key(), key.modifiers() & Qt::KeypadModifier);
@@ -150,6 +152,7 @@ bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32
   params.rect = rect;
   params.style = WS_TAKES_FOCUS;
   params.control_id = id;
+  params.visible = true;
   if (!Create(params)) return false;
   native_ = std::make_unique<Native>(this, id);
   return true;
@@ -188,7 +191,11 @@ void Control::Print(DeviceContext& dc, int x, int y) {
   QWidget* widget = native_->widget;
   QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  // Buttons draw on whatever lies behind them; the other controls fill their background.
+  const QWidget::RenderFlags flags = qobject_cast<QAbstractButton*>(widget)
+                                         ? QWidget::RenderFlags(QWidget::DrawChildren)
+                                         : QWidget::DrawWindowBackground | QWidget::DrawChildren;
+  widget->render(&image, QPoint(), QRegion(), flags);
   if (QPainter* painter = PainterOf(dc)) painter->drawImage(QPoint(x, y), image);
 }
 

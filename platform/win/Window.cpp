@@ -121,7 +121,7 @@ class WindowWidget : public QWidget {
     if (QWidget* control = focusProxy(); control && IsInput(event->type())) {
       if (forwarding_) return false;
       forwarding_ = true;
-      const bool handled = QCoreApplication::sendEvent(control, event);
+      const bool handled = ForwardInput(control, event);
       forwarding_ = false;
       return handled;
     }
@@ -152,6 +152,22 @@ class WindowWidget : public QWidget {
         return QWidget::event(event);
       default: return QWidget::event(event);
     }
+  }
+
+  // Mouse events go to the control's part under the pointer (a list's viewport), in its
+  // coordinates.
+  bool ForwardInput(QWidget* control, QEvent* event) {
+    if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+      const QPointF pos = mouse->position();
+      QWidget* target = childAt(pos.toPoint());
+      if (!target || (target != control && !control->isAncestorOf(target))) target = control;
+      QMouseEvent copy(mouse->type(), target->mapFrom(this, pos), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers());
+      const bool handled = QCoreApplication::sendEvent(target, &copy);
+      event->setAccepted(copy.isAccepted());
+      return handled;
+    }
+    return QCoreApplication::sendEvent(control, event);
   }
 
   static bool IsInput(QEvent::Type type) {
@@ -530,7 +546,16 @@ void Window::Activate() {
   window->raise();
   if (auto* top = dynamic_cast<WindowWidget*>(window); top && top->owner_) RaiseTopLevel(top->owner_->Handle(), true);
   window->activateWindow();
-  if (impl_->kind != WindowKind::Popup) SetFocus();
+  if (impl_->kind == WindowKind::Popup) return;
+  // As the platform's activation does, the focus goes back to the window inside that had it
+  // (the first form field of a page built before the frame was shown); the frame takes it only
+  // when none inside has it.
+  Window* focus = Focus();
+  if (focus && focus->IsDescendantOf(this)) {
+    focus->impl_->widget->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  SetFocus();
 }
 
 void Window::SetFocus() {
