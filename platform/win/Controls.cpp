@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -112,6 +114,8 @@ struct Control::Native : public QObject {
   // Set while the program changes the control, which then tells its parent nothing.
   bool quiet = false;
   int limit = 30000;
+  // The length of the text the program last set, which the limit does not cut.
+  int longest_set = 0;
 };
 
 namespace {
@@ -211,10 +215,11 @@ bool EditControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t
     edit->setTabChangesFocus(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QObject::connect(edit, &QPlainTextEdit::textChanged, &n, [&n, edit] {
-      if (n.limit > 0 && edit->toPlainText().size() > n.limit) {
+      const int allowed = std::max(n.limit, n.longest_set);
+      if (!n.quiet && edit->toPlainText().size() > allowed) {
         QuietScope quiet(n);
         QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(n.limit);
+        cursor.setPosition(allowed);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
       }
@@ -226,7 +231,11 @@ bool EditControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t
     edit->setReadOnly(style & ES_READONLY);
     edit->setMaxLength(n.limit);
     if (style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-    QObject::connect(edit, &QLineEdit::textChanged, &n, [&n] { n.Notify(EN_CHANGE); });
+    QObject::connect(edit, &QLineEdit::textChanged, &n, [&n, edit](const QString& text) {
+      // A longer text the program set is kept; once it is shorter the limit holds again.
+      if (edit->maxLength() > n.limit && text.size() <= n.limit) edit->setMaxLength(n.limit);
+      n.Notify(EN_CHANGE);
+    });
     n.Attach(edit);
   }
   return true;
@@ -242,7 +251,10 @@ std::u16string EditControl::GetText() const {
 
 void EditControl::SetText(const std::u16string& text) {
   if (!native() || !native()->widget) return;
+  // The limit holds for typing, not for the text the program sets.
+  native()->longest_set = static_cast<int>(text.size());
   if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    line->setMaxLength(std::max(native()->limit, static_cast<int>(text.size())));
     line->setText(ToQString(text));
     return;
   }
@@ -256,7 +268,9 @@ void EditControl::SetText(const std::u16string& text) {
 void EditControl::SetLimitText(int limit) {
   if (!native() || !native()->widget) return;
   native()->limit = limit > 0 ? limit : 0x7FFFFFFE;
-  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) line->setMaxLength(native()->limit);
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    line->setMaxLength(std::max(native()->limit, static_cast<int>(line->text().size())));
+  }
 }
 
 // List boxes.

@@ -92,7 +92,8 @@ class EditControl : public Control {
   // Line breaks of a multi-line edit read as CR LF and may be written as CR LF, CR or LF.
   std::u16string GetText() const;
   void SetText(const std::u16string& text);
-  // At most that many characters (0: no limit of its own).
+  // At most that many characters typed (0: no limit of its own); text the program sets may be
+  // longer.
   void SetLimitText(int limit);
 };
 

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "model/ObjForm.h"
@@ -41,11 +43,13 @@ enum : std::int32_t {
   kGreen = 27,
   kShown = 30,
   kNotes = 40,
+  kPin = 41,
   kNameVar = 500,
   kColoursVar,
   kAgreeVar,
   kSizeVar,
   kColourVar,
+  kPinVar,
 };
 
 ActionItemFields Message(std::u16string text) { return {.type = kActionDisplayMessage, .text = std::move(text)}; }
@@ -63,7 +67,8 @@ Bytes FormTitle() {
                {.id = kColoursVar, .name = u"colours", .initial = u"Blue,Pink,Red"},
                {.id = kAgreeVar, .name = u"agree", .initial = u"no"},
                {.id = kSizeVar, .name = u"size", .initial = u"M"},
-               {.id = kColourVar, .name = u"colour", .initial = u"green"}});
+               {.id = kColourVar, .name = u"colour", .initial = u"green"},
+               {.id = kPinVar, .name = u"pin", .initial = u""}});
   w.Plate("TITL", TitleNode(1, u"Forms"));
   w.Plate("CHAP", Node(10, 1));
   w.Plate("PAGE", Node(11, 10, u"Order"));
@@ -99,6 +104,8 @@ Bytes FormTitle() {
   w.FormElement("ENTY", w.FormElementBody(Base(kNotes, 11, u"notes"), {.x = 300, .y = 100, .width = 200, .height = 80},
                                           {.options = kFormEntryMultiLine},
                                           w.FormEntryOwn({.default_text = u"first\r\nsecond"})));
+  w.FormElement("ENTY", w.FormElementBody(Base(kPin, 11, u"pin"), {.x = 300, .y = 200, .width = 200, .height = 24},
+                                          {.options = kFormEntryPassword, .variable = kPinVar}, w.FormEntryOwn({})));
   return w.Build();
 }
 
@@ -253,13 +260,16 @@ TEST_F(FormWindowsTest, ButtonsCheckAsTheirKindsDo) {
 }
 
 TEST_F(FormWindowsTest, TabAndShiftTabWalkTheFieldsAndWrap) {
-  const std::vector<std::int32_t> order = {kName, kColours, kSize, kAgree, kRed, kGreen, kNotes};
+  const std::vector<std::int32_t> order = {kName, kColours, kSize, kAgree, kRed, kGreen, kNotes, kPin};
   ASSERT_EQ(FocusedElement(), kName);
   for (std::size_t i = 1; i <= order.size(); ++i) {
     testsupport::InjectKeyPress(platform::VK_TAB);
     Pump();
     EXPECT_EQ(FocusedElement(), order[i % order.size()]) << i;
   }
+  testsupport::InjectKeyPress(platform::VK_TAB, platform::MOD_SHIFT);
+  Pump();
+  EXPECT_EQ(FocusedElement(), kPin);
   testsupport::InjectKeyPress(platform::VK_TAB, platform::MOD_SHIFT);
   Pump();
   EXPECT_EQ(FocusedElement(), kNotes);
@@ -317,6 +327,234 @@ TEST_F(FormWindowsTest, PageRenderingsDrawTheFieldsWithAndWithoutWindows) {
     }
     EXPECT_EQ(DrawnPixels(bitmap, {600, 300, 780, 590}), 0);
   }
+}
+
+// A password is drawn hidden in page pictures: two of the same length look the same, unlike two
+// plain texts.
+TEST_F(FormWindowsTest, PageRenderingsNeverShowAPassword) {
+  const auto render = [&](std::int32_t variable, std::u16string value) {
+    SetValue(variable, std::move(value));
+    platform::Bitmap bitmap(785, 600);
+    platform::DeviceContext dc(bitmap);
+    RenderPageToBitmap(dc, &Page(), *View().GetCurrentPage(), -1, -1, 0, 0, false);
+    const platform::Rect field =
+        variable == kPinVar ? platform::Rect{300, 200, 500, 224} : platform::Rect{20, 20, 220, 44};
+    std::vector<platform::COLORREF> pixels;
+    for (int y = field.top; y < field.bottom; ++y) {
+      for (int x = field.left; x < field.right; ++x) pixels.push_back(bitmap.PixelColor(x, y));
+    }
+    return pixels;
+  };
+  EXPECT_EQ(render(kPinVar, u"secret"), render(kPinVar, u"qwerty"));
+  EXPECT_NE(render(kNameVar, u"secret"), render(kNameVar, u"qwerty"));
+}
+
+// Custom glyphs: a title whose images folder holds its own radio-button and check-box pictures.
+enum : std::int32_t { kGlyphRadio = 70, kGlyphCheck = 71, kGlyphLeft = 72, kGlyphVar = 510 };
+constexpr std::uint32_t kRadioOn = 0xFF0000FFu, kRadioOff = 0x0000FFFFu, kCheckOn = 0x00FF00FFu,
+                        kCheckOff = 0xFFFF00FFu;
+
+Bytes GlyphTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 600, .options = 0x40 | 0x80});
+  w.Variables({{.id = kGlyphVar, .name = u"ticked", .initial = u""}});
+  w.Plate("TITL", TitleNode(1, u"Glyphs"));
+  w.Plate("PAGE", Node(11, 1));
+  w.FormElement("RADO",
+                w.FormElementBody(Base(kGlyphRadio, 11, u"only"), {.x = 20, .y = 20, .width = 120, .height = 30},
+                                  {.options = kFormRadioInitiallyOn}, w.FormRadioOwn(u"On")));
+  w.FormElement("CHKB",
+                w.FormElementBody(Base(kGlyphCheck, 11, u"tick"), {.x = 20, .y = 60, .width = 120, .height = 30},
+                                  Element(kGlyphVar, {}), w.FormRadioOwn(u"Tick")));
+  w.FormElement("CHKB",
+                w.FormElementBody(Base(kGlyphLeft, 11, u"left"), {.x = 20, .y = 100, .width = 120, .height = 30},
+                                  {.options = kFormRadioTextLeft}, w.FormRadioOwn(u"Left")));
+  return w.Build();
+}
+
+class FormGlyphWindowsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+    std::filesystem::create_directories(folder_ + "/images");
+    WriteFile(folder_ + "/images/Dorrimack-Radio_On.bmp", SolidBmp(12, 12, 0xFF0000));
+    WriteFile(folder_ + "/images/dorrimack-radio_off.BMP", SolidBmp(12, 12, 0x0000FF));
+    WriteFile(folder_ + "/images/dorrimack-check_on.bmp", SolidBmp(14, 14, 0x00FF00));
+    WriteFile(folder_ + "/images/dorrimack-check_off.bmp", SolidBmp(14, 14, 0xFFFF00));
+    ASSERT_TRUE(Start(AddTitle("glyphs.qzt", GlyphTitle())));
+  }
+  CWndFormRadio& Radio(std::int32_t id) {
+    auto* window =
+        dynamic_cast<CWndFormRadio*>(View().GetActivePageWnd()->FindObjectWnd(app_->TitleData().FindObjectById(id)));
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  // The colour at (x, middle) of the element's window.
+  std::uint32_t At(std::int32_t id, int x) {
+    const platform::RgbaImage picture = testsupport::GrabWindow(Radio(id));
+    return picture.At(x, picture.height / 2);
+  }
+};
+
+TEST_F(FormGlyphWindowsTest, TheTitlesPicturesShowTheState) {
+  ASSERT_TRUE(Radio(kGlyphRadio).HasCustomGlyphs());
+  EXPECT_EQ(At(kGlyphRadio, 6), kRadioOn);
+  EXPECT_EQ(At(kGlyphCheck, 6), kCheckOff);
+  testsupport::InjectClick(Radio(kGlyphCheck).Control(), {6, 15});
+  Pump();
+  EXPECT_EQ(At(kGlyphCheck, 6), kCheckOn);
+  EXPECT_EQ(app_->TitleData().FindVariableById(kGlyphVar)->GetValue(), u"on");
+  Radio(kGlyphRadio).SetChecked(false);
+  Pump();
+  EXPECT_EQ(At(kGlyphRadio, 6), kRadioOff);
+  // Text on the left: the glyph at the right edge, the page's white at the left.
+  EXPECT_EQ(At(kGlyphLeft, 114), kCheckOff);
+  EXPECT_EQ(At(kGlyphLeft, 2), 0xFFFFFFFFu);
+  // The page rendering without windows draws the stored state with the same pictures.
+  platform::Bitmap bitmap(785, 600);
+  platform::DeviceContext dc(bitmap);
+  RenderPageToBitmap(dc, nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, false);
+  EXPECT_EQ(bitmap.PixelColor(26, 35), platform::RGB(255, 0, 0));
+  EXPECT_EQ(bitmap.PixelColor(26, 75), platform::RGB(255, 255, 0));
+}
+
+// Elements inside a question answer through the page's question services.
+enum : std::int32_t { kQuestion = 80, kAnswerEntry = 81, kChoiceA = 82, kChoiceB = 83, kRankA = 84, kRankB = 85 };
+enum : std::int32_t { kAnswerVar = 520 };
+
+Bytes QuestionTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 600});
+  w.Variables({{.id = kAnswerVar, .name = u"answer", .initial = u"before"}});
+  w.Plate("TITL", TitleNode(1, u"Questions"));
+  w.Plate("PAGE", Node(11, 1));
+  w.Group("OQST", Base(kQuestion, 11, u"question"));
+  w.FormElement("ENTY", w.FormElementBody(Base(kAnswerEntry, kQuestion), {.x = 20, .y = 20, .width = 200, .height = 24},
+                                          {}, w.FormEntryOwn({.max_length = 40})));
+  w.FormElement("RADO", w.FormElementBody(Base(kChoiceA, kQuestion), {.x = 20, .y = 60, .width = 100, .height = 24}, {},
+                                          w.FormRadioOwn(u"A")));
+  w.FormElement("RADO", w.FormElementBody(Base(kChoiceB, kQuestion), {.x = 20, .y = 90, .width = 100, .height = 24}, {},
+                                          w.FormRadioOwn(u"B")));
+  const FormListFields ranks{.items = {{.text = u"1"}, {.text = u"2"}}};
+  w.FormElement("COMB",
+                w.FormElementBody(Base(kRankA, kQuestion), {.x = 20, .y = 130, .width = 80, .height = 24}, {},
+                                  w.FormListOwn(ranks)),
+                ranks.Uncounted());
+  w.FormElement("COMB",
+                w.FormElementBody(Base(kRankB, kQuestion), {.x = 20, .y = 160, .width = 80, .height = 24}, {},
+                                  w.FormListOwn(ranks)),
+                ranks.Uncounted());
+  return w.Build();
+}
+
+// Answers as a question would keep them, and a log of what the windows asked.
+class RecordingQuestions : public IPageQuestions {
+ public:
+  std::int32_t QuestionType(const CBaseObject&) override { return type; }
+  CVariable* AnswerVariable(CBaseObject&) override { return answer; }
+  std::int32_t MaxEntryLength(const CBaseObject&, std::int32_t) override { return 5; }
+  std::int32_t ChoiceCount(const CBaseObject&) override { return 2; }
+  std::u16string GetControlValue(CBaseObject&, const CBaseObject& element) override {
+    return element.GetId() == kRankB ? u"2" : u"";
+  }
+  bool IsControlSelected(CBaseObject&, const CBaseObject& element) override { return element.GetId() == kChoiceB; }
+  void SetAnswerFromControl(CBaseObject&, const std::vector<const CBaseObject*>& chosen) override {
+    std::string entry = "chosen";
+    for (const CBaseObject* element : chosen) entry += " " + std::to_string(element->GetId());
+    log.push_back(entry);
+  }
+  void SetAnswerFromList(CBaseObject&, const std::vector<const CBaseObject*>& order) override {
+    std::string entry = "order";
+    for (const CBaseObject* element : order) entry += " " + std::to_string(element ? element->GetId() : 0);
+    log.push_back(entry);
+  }
+  std::int32_t GetOrdinalRank(CBaseObject&, const CBaseObject&) override { return 0; }
+  void ShowQuestionFeedback(CWndPage&, CBaseObject&) override { log.push_back("feedback"); }
+  void ClearProcessed(CBaseObject&) override { ++cleared; }
+
+  std::int32_t type = 0;
+  CVariable* answer = nullptr;
+  std::vector<std::string> log;
+  int cleared = 0;
+};
+
+class FormQuestionWindowsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+    previous_ = SetPageQuestions(&questions_);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    SetPageQuestions(previous_);
+  }
+  void StartWith(std::int32_t type) {
+    questions_.type = type;
+    ASSERT_TRUE(Start(AddTitle("questions.qzt", QuestionTitle())));
+    questions_.answer = app_->TitleData().FindVariableById(kAnswerVar).get();
+    // Only now the answer variable exists: build the page again with it.
+    View().GetActivePageWnd()->SetPage(View().GetCurrentPage(), true, true);
+    Pump();
+    questions_.log.clear();
+  }
+  template <class T>
+  T& Window(std::int32_t id) {
+    auto* window = dynamic_cast<T*>(View().GetActivePageWnd()->FindObjectWnd(app_->TitleData().FindObjectById(id)));
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+
+  RecordingQuestions questions_;
+  IPageQuestions* previous_ = nullptr;
+};
+
+TEST_F(FormQuestionWindowsTest, AnEntryTypesIntoTheAnswerAndLeavingShowsFeedback) {
+  StartWith(3);
+  CWndFormEntry& entry = Window<CWndFormEntry>(kAnswerEntry);
+  // The limit holds for typing only, not for the text the answer already had.
+  EXPECT_EQ(entry.Control().GetText(), u"before");
+  entry.Control().SetText(u"");
+  entry.Control().SetFocus();
+  testsupport::InjectText(u"abcdefgh");  // the question takes five characters
+  Pump();
+  EXPECT_EQ(questions_.answer->GetValue(), u"abcde");
+  EXPECT_THAT(questions_.log, IsEmpty());
+  Window<CWndFormRadio>(kChoiceA).Control().SetFocus();
+  EXPECT_THAT(questions_.log, ElementsAre("feedback"));
+}
+
+TEST_F(FormQuestionWindowsTest, RadioButtonsRecordTheChoiceAndUncheckTheOthers) {
+  StartWith(2);
+  CWndFormRadio& a = Window<CWndFormRadio>(kChoiceA);
+  CWndFormRadio& b = Window<CWndFormRadio>(kChoiceB);
+  EXPECT_TRUE(b.IsChecked());  // the question said so
+  a.Control().SetFocus();      // the entry, focused first, reports leaving
+  questions_.log.clear();
+  const int cleared = questions_.cleared;
+  testsupport::InjectClick(a.Control(), {5, 12});
+  Pump();
+  EXPECT_TRUE(a.IsChecked());
+  EXPECT_FALSE(b.IsChecked());
+  EXPECT_THAT(questions_.log, ElementsAre("chosen 82", "feedback"));
+  EXPECT_GT(questions_.cleared, cleared);
+}
+
+TEST_F(FormQuestionWindowsTest, AnOrdinalRankTakenFromAnotherListClearsIt) {
+  StartWith(11);
+  CWndFormList& a = Window<CWndFormList>(kRankA);
+  CWndFormList& b = Window<CWndFormList>(kRankB);
+  ASSERT_EQ(b.Combo().GetCurSel(), 1);  // rank 2 from the question
+  // A is given rank 2 (its second item), which B shows: B is cleared.
+  a.Combo().SetCurSel(0);
+  a.Combo().SetFocus();
+  questions_.log.clear();
+  testsupport::InjectKeyPress(platform::VK_DOWN);
+  Pump();
+  EXPECT_EQ(a.Combo().GetCurSel(), 1);
+  EXPECT_EQ(b.Combo().GetCurSel(), -1);
+  EXPECT_THAT(questions_.log, ElementsAre("order 0 84"));
 }
 
 }  // namespace

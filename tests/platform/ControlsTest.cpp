@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QWidget>
 
 #include "platform/win/Bitmap.h"
@@ -84,12 +86,22 @@ TEST_F(ControlsTest, MultiLineEditReadsLineBreaksAsCrLfAndKeepsItsLimit) {
   edit.SetText(u"one\r\ntwo\nthree\rfour");
   EXPECT_THAT(Commands(), IsEmpty());
   EXPECT_EQ(edit.GetText(), u"one\r\ntwo\r\nthree\r\nfour");
-  edit.SetLimitText(5);
-  edit.SetText(u"");
-  edit.SetFocus();
-  testsupport::InjectText(u"abcdefg");
-  Pump();
-  EXPECT_EQ(edit.GetText(), u"abcde");
+}
+
+TEST_F(ControlsTest, TheLimitHoldsForTypingNotForTheTextTheProgramSets) {
+  for (std::uint32_t style : {std::uint32_t(platform::ES_AUTOHSCROLL), std::uint32_t(platform::ES_MULTILINE)}) {
+    SCOPED_TRACE(style);
+    platform::EditControl edit;
+    ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 60), 7, style));
+    edit.SetLimitText(5);
+    edit.SetText(u"longer than five");
+    EXPECT_EQ(edit.GetText(), u"longer than five");
+    edit.SetText(u"");
+    edit.SetFocus();
+    testsupport::InjectText(u"abcdefg");
+    Pump();
+    EXPECT_EQ(edit.GetText(), u"abcde");
+  }
 }
 
 TEST_F(ControlsTest, PasswordAndReadOnlyEdits) {
@@ -202,6 +214,25 @@ TEST_F(ControlsTest, TheFocusFollowsAClickIntoTheControl) {
   Pump();
   EXPECT_TRUE(second.HasFocus());
   EXPECT_EQ(QApplication::focusWidget(), platform::detail::WindowAccess::Widget(second)->focusProxy());
+}
+
+TEST_F(ControlsTest, AFocusInOfAWindowActivationLeavesTheFocusWhereTheProgramPutIt) {
+  struct Case {
+    Qt::FocusReason reason;
+    bool second_takes_it;
+  };
+  for (const Case& c :
+       {Case{Qt::ActiveWindowFocusReason, false}, Case{Qt::MouseFocusReason, true}, Case{Qt::OtherFocusReason, true}}) {
+    SCOPED_TRACE(c.reason);
+    platform::EditControl first, second;
+    ASSERT_TRUE(first.Create(frame_, Rect::FromSize(10, 10, 100, 24), 1, 0));
+    ASSERT_TRUE(second.Create(frame_, Rect::FromSize(10, 50, 100, 24), 2, 0));
+    first.SetFocus();
+    QFocusEvent late(QEvent::FocusIn, c.reason);
+    QCoreApplication::sendEvent(platform::detail::WindowAccess::Widget(second)->focusProxy(), &late);
+    EXPECT_EQ(second.HasFocus(), c.second_takes_it);
+    EXPECT_EQ(first.HasFocus(), !c.second_takes_it);
+  }
 }
 
 TEST_F(ControlsTest, PrintDrawsTheControlAsItLooks) {
