@@ -74,3 +74,60 @@ bool CPageQuestions::SetQuestionCursor(CWndPage& page, CWndObject& window) { ret
 bool CPageQuestions::OnQuestionTimer(CWndPage& page, int id) { return items_.OnTimer(page, id); }
 
 void CPageQuestions::DrawQuestionLines(CWndPage& page) { items_.DrawLines(page); }
+
+std::int32_t CPageQuestions::QuestionType(const CBaseObject& object) {
+  const auto* question = dynamic_cast<const CObjQuestion*>(&object);
+  return question ? question->type : 0;
+}
+
+CVariable* CPageQuestions::AnswerVariable(CBaseObject& object) {
+  CObjQuestion* question = AsQuestion(object);
+  return question ? question->answer_variable.Get() : nullptr;
+}
+
+std::int32_t CPageQuestions::ChoiceCount(const CBaseObject& object) {
+  const auto* question = dynamic_cast<const CObjQuestion*>(&object);
+  return question ? std::int32_t(question->Choices().size()) : 0;
+}
+
+std::u16string CPageQuestions::GetControlValue(CBaseObject& object, const CBaseObject& element) {
+  std::u16string value;
+  if (const CObjQuestion* question = AsQuestion(object)) question->GetControlValue(element, value);
+  return value;
+}
+
+bool CPageQuestions::IsControlSelected(CBaseObject& object, const CBaseObject& element) {
+  const CObjQuestion* question = AsQuestion(object);
+  return question && question->IsControlSelected(element);
+}
+
+// A radio button reports itself, check boxes the set that is checked: the control that
+// decides a single answer is the last one reported.
+void CPageQuestions::SetAnswerFromControl(CBaseObject& object, const std::vector<const CBaseObject*>& chosen) {
+  CObjQuestion* question = AsQuestion(object);
+  if (!question) return;
+  if (chosen.empty()) {
+    question->SetAnswer({});
+    return;
+  }
+  question->SetAnswerFromControl(*chosen.back(), &chosen);
+}
+
+void CPageQuestions::SetAnswerFromList(CBaseObject& object, const std::vector<const CBaseObject*>& order) {
+  CObjQuestion* question = AsQuestion(object);
+  if (!question) return;
+  std::vector<const CBaseObject*> ranked;
+  for (const CBaseObject* element : order) {
+    if (element) ranked.push_back(element);
+  }
+  question->SetAnswerFromList(question->GetAnswer(), ranked);
+}
+
+std::int32_t CPageQuestions::GetOrdinalRank(CBaseObject& object, const CBaseObject& element) {
+  const CObjQuestion* question = AsQuestion(object);
+  return question ? question->GetOrdinalRank(element) : -1;
+}
+
+void CPageQuestions::AccumulateTime(CBaseObject& object) {
+  if (CObjQuestion* question = AsQuestion(object)) question->AccumulateTime();
+}

@@ -26,6 +26,16 @@ class CPageQuestions : public IPageQuestions {
   bool OnQuestionTimer(CWndPage& page, int id) override;
   void DrawQuestionLines(CWndPage& page) override;
 
+  std::int32_t QuestionType(const CBaseObject& question) override;
+  CVariable* AnswerVariable(CBaseObject& question) override;
+  std::int32_t ChoiceCount(const CBaseObject& question) override;
+  std::u16string GetControlValue(CBaseObject& question, const CBaseObject& element) override;
+  bool IsControlSelected(CBaseObject& question, const CBaseObject& element) override;
+  void SetAnswerFromControl(CBaseObject& question, const std::vector<const CBaseObject*>& chosen) override;
+  void SetAnswerFromList(CBaseObject& question, const std::vector<const CBaseObject*>& order) override;
+  std::int32_t GetOrdinalRank(CBaseObject& question, const CBaseObject& element) override;
+  void AccumulateTime(CBaseObject& question) override;
+
   const CQuestionItems& Items() const { return items_; }
 
  private:

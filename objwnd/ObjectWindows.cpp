@@ -4,4 +4,5 @@ void RegisterObjectWindows() {
   RegisterTextWindow();
   RegisterImageWindow();
   RegisterButtonWindow();
+  RegisterFormWindows();
 }

@@ -8,3 +8,4 @@ void RegisterObjectWindows();
 void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
+void RegisterFormWindows();

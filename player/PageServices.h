@@ -3,12 +3,15 @@
 // (tests and questions) and the looping background sound (media). Each is registered at
 // start-up; until then a stand-in with the simplest answers is used.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseObject;
 class CPlate;
 class CRes;
+class CVariable;
 class CWndObject;
 class CWndPage;
 
@@ -55,6 +58,25 @@ class IPageQuestions {
   virtual bool OnQuestionTimer(CWndPage& /*page*/, int /*id*/) { return false; }
   // After the page is composed: the lines of paired matching items.
   virtual void DrawQuestionLines(CWndPage& /*page*/) {}
+
+  // Form elements inside a question feed its answer through these.
+  virtual std::int32_t QuestionType(const CBaseObject& /*question*/) { return 0; }
+  virtual CVariable* AnswerVariable(CBaseObject& /*question*/) { return nullptr; }
+  // The longest text an entry of the question takes; `element_length` is the entry's own.
+  virtual std::int32_t MaxEntryLength(const CBaseObject& /*question*/, std::int32_t element_length) {
+    return element_length;
+  }
+  virtual std::int32_t ChoiceCount(const CBaseObject& /*question*/) { return 0; }
+  // The value a list element of the question shows.
+  virtual std::u16string GetControlValue(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return {}; }
+  virtual bool IsControlSelected(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return false; }
+  // The learner chose these radio buttons or check boxes of the question.
+  virtual void SetAnswerFromControl(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*chosen*/) {}
+  // An ordinal question's order: the element at each place (null where none is).
+  virtual void SetAnswerFromList(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*order*/) {}
+  // The rank the question gives the element (below 1 for none).
+  virtual std::int32_t GetOrdinalRank(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return 0; }
+  virtual void AccumulateTime(CBaseObject& /*question*/) {}
 };
 
 IPageQuestions& PageQuestions();

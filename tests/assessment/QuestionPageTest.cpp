@@ -6,6 +6,8 @@
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
+#include "objwnd/WndFormEntry.h"
+#include "objwnd/WndFormRadio.h"
 #include "player/ActionExecutor.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
@@ -22,6 +24,8 @@ using quiz::kAnswerFlags;
 // Pages: 2 welcome, in the test 11 (true/false), 12 (matching), 13 (drag and drop), 14 (fill
 // in), then 3 after the test.
 constexpr std::int32_t kTrueFalse = 20, kMatching = 30, kDragDrop = 40, kFillIn = 60;
+// The true/false radio buttons and the fill-in entry.
+constexpr std::int32_t kTrueRadio = 21, kFalseRadio = 22, kFillInEntry = 61;
 constexpr std::int32_t kTrueFalseAnswer = 500, kMatchingAnswer = 501, kDragDropAnswer = 502, kFillInAnswer = 503;
 constexpr std::int32_t kBitmap = 300, kAreaBitmap = 301;
 // Matching items: left 31 and 33 at x 50, right 32 and 34 at x 300.
@@ -62,8 +66,12 @@ Bytes QuestionTitle(const QuizSettings& settings) {
               .type = 1,
               .flags = 0x2,
               .variable = kTrueFalseAnswer,
-              .choices = {{.flags = 0x3, .feedback = u"Right!", .value = u"True"},
-                          {.flags = 0x1, .feedback = u"Wrong!", .value = u"False"}}});
+              .choices = {{.flags = 0x3, .feedback = u"Right!", .control = kTrueRadio, .value = u"True"},
+                          {.flags = 0x1, .feedback = u"Wrong!", .control = kFalseRadio, .value = u"False"}}});
+  w.FormElement("RADO", w.FormElementBody(Base(kTrueRadio, kTrueFalse), {.x = 20, .y = 60, .width = 100, .height = 24},
+                                          {}, w.FormRadioOwn(u"True")));
+  w.FormElement("RADO", w.FormElementBody(Base(kFalseRadio, kTrueFalse), {.x = 20, .y = 90, .width = 100, .height = 24},
+                                          {}, w.FormRadioOwn(u"False")));
   w.Plate("PAGE", Node(12, 10, u"Matching"));
   w.Question({.base = Base(kMatching, 12),
               .type = 6,
@@ -90,7 +98,10 @@ Bytes QuestionTitle(const QuizSettings& settings) {
               .variable = kFillInAnswer,
               .correct_feedback = u"Well done",
               .incorrect_feedback = u"Try again",
-              .answers = {u"Paris"}});
+              .answers = {u"Paris"},
+              .entry = kFillInEntry});
+  w.FormElement("ENTY", w.FormElementBody(Base(kFillInEntry, kFillIn), {.x = 20, .y = 20, .width = 200, .height = 24},
+                                          {}, w.FormEntryOwn({.max_length = 40})));
   w.Plate("PAGE", Node(3, 1, u"After the test"));
   return w.Build();
 }
@@ -338,8 +349,44 @@ TEST_F(QuestionPageTest, DraggingShowsTheDropCursorNearAFreeTarget) {
   EXPECT_EQ(platform::Window::Capture(), nullptr);
 }
 
-// Typed answers reach the question through the form windows; immediate feedback comes once
-// per changed answer.
+TEST_F(QuestionPageTest, ClickingARadioButtonAnswersTrueOrFalse) {
+  StartQuiz();
+  Go(11);
+  auto& yes = dynamic_cast<CWndFormRadio&>(Window(kTrueRadio));
+  auto& no = dynamic_cast<CWndFormRadio&>(Window(kFalseRadio));
+  testsupport::InjectClick(no.Control(), {5, 12});
+  Pump();
+  EXPECT_EQ(Answer(kTrueFalseAnswer), u"False");
+  testsupport::InjectClick(yes.Control(), {5, 12});
+  Pump();
+  EXPECT_EQ(Answer(kTrueFalseAnswer), u"True");
+  EXPECT_FALSE(no.IsChecked());
+  EXPECT_EQ(Question(kTrueFalse).IsAnswerCorrect(-1), 1);
+  // Shown again, the page checks the answer's button.
+  Go(12);
+  SetAnswer(kMatchingAnswer, u"1-1");
+  Go(11);
+  EXPECT_TRUE(dynamic_cast<CWndFormRadio&>(Window(kTrueRadio)).IsChecked());
+  EXPECT_FALSE(dynamic_cast<CWndFormRadio&>(Window(kFalseRadio)).IsChecked());
+}
+
+TEST_F(QuestionPageTest, TypingAnswersAFillInAndLeavingTheFieldGivesFeedback) {
+  StartQuiz();
+  Go(14);
+  auto& entry = dynamic_cast<CWndFormEntry&>(Window(kFillInEntry));
+  entry.Control().SetFocus();
+  testsupport::InjectText(u"PARIS");
+  Pump();
+  EXPECT_EQ(Answer(kFillInAnswer), u"PARIS");
+  EXPECT_EQ(Question(kFillIn).IsAnswerCorrect(-1), 1);
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  Page().SetFocus();
+  Pump();
+  ASSERT_EQ(ui_.message_boxes.size(), 1u);
+  EXPECT_EQ(ui_.message_boxes.back().text, u"Well done");
+}
+
+// Immediate feedback comes once per changed answer.
 TEST_F(QuestionPageTest, ImmediateFeedbackOfATypedAnswer) {
   StartQuiz();
   Go(14);
