@@ -8,6 +8,7 @@
 #include "model/AssessmentQueries.h"
 #include "model/NestedPartObjects.h"
 #include "model/TitleServices.h"
+#include "player/NewWndFrame.h"
 #include "player/PageServices.h"
 
 namespace {
@@ -63,8 +64,13 @@ class RuntimeHooks : public ITitleRuntimeHooks {
   ITitleRuntimeHooks& next_;
 };
 
+void ShowFeedbackPageWindow(CWndPage&, CBaseObject& target) {
+  if (auto* page = dynamic_cast<CPlate*>(&target)) ShowFeedbackWindow(*page);
+}
+
 struct Installed {
   NestedPartMaker maker = nullptr;
+  FeedbackPageShower shower = nullptr;
   IAssessmentQueries* queries = nullptr;
   ITitleRuntimeHooks* hooks = nullptr;
   IPageQuestions* page_questions = nullptr;
@@ -90,6 +96,7 @@ void RegisterAssessment() {
   state.own_hooks = std::make_unique<RuntimeHooks>(TitleRuntimeHooks());
   state.hooks = SetTitleRuntimeHooks(state.own_hooks.get());
   state.page_questions = SetPageQuestions(&state.own_page_questions);
+  state.shower = SetFeedbackPageShower(&ShowFeedbackPageWindow);
 }
 
 void UnregisterAssessment() {
@@ -100,5 +107,6 @@ void UnregisterAssessment() {
   SetAssessmentQueries(state.queries);
   SetTitleRuntimeHooks(state.hooks);
   SetPageQuestions(state.page_questions);
+  SetFeedbackPageShower(state.shower);
   state.own_hooks.reset();
 }

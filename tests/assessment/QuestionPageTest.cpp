@@ -8,7 +8,9 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndFormEntry.h"
 #include "objwnd/WndFormRadio.h"
+#include "platform/win/ModalLoop.h"
 #include "player/ActionExecutor.h"
+#include "player/NewWndFrame.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "tests/assessment/QuizFixture.h"
@@ -67,7 +69,7 @@ Bytes QuestionTitle(const QuizSettings& settings) {
               .flags = 0x2,
               .variable = kTrueFalseAnswer,
               .choices = {{.flags = 0x3, .feedback = u"Right!", .control = kTrueRadio, .value = u"True"},
-                          {.flags = 0x1, .feedback = u"Wrong!", .control = kFalseRadio, .value = u"False"}}});
+                          {.flags = 0x1, .control = kFalseRadio, .value = u"False", .feedback_page = 4}}});
   w.FormElement("RADO", w.FormElementBody(Base(kTrueRadio, kTrueFalse), {.x = 20, .y = 60, .width = 100, .height = 24},
                                           {}, w.FormRadioOwn(u"True")));
   w.FormElement("RADO", w.FormElementBody(Base(kFalseRadio, kTrueFalse), {.x = 20, .y = 90, .width = 100, .height = 24},
@@ -103,6 +105,10 @@ Bytes QuestionTitle(const QuizSettings& settings) {
   w.FormElement("ENTY", w.FormElementBody(Base(kFillInEntry, kFillIn), {.x = 20, .y = 20, .width = 200, .height = 24},
                                           {}, w.FormEntryOwn({.max_length = 40})));
   w.Plate("PAGE", Node(3, 1, u"After the test"));
+  PlateFields why = Node(4, 1, u"Why not");
+  why.width = 300;
+  why.height = 200;
+  w.Plate("PAGE", why);
   return w.Build();
 }
 
@@ -190,21 +196,44 @@ TEST_F(QuestionPageTest, LeavingWithAnUnansweredQuestionShowsMustAnswer) {
 TEST_F(QuestionPageTest, FeedbackOnLeavingFollowsTheTestAndTheAnswer) {
   StartQuiz({.answer_all = 0, .feedback = 0});
   Go(11);
-  SetAnswer(kTrueFalseAnswer, u"False");
+  SetAnswer(kTrueFalseAnswer, u"True");
   Go(2);
   EXPECT_TRUE(ui_.message_boxes.empty());  // the test gives no feedback
 
   StartQuiz({.answer_all = 0});
   Go(11);
-  SetAnswer(kTrueFalseAnswer, u"False");
+  SetAnswer(kTrueFalseAnswer, u"True");
   Go(2);
   ASSERT_EQ(ui_.message_boxes.size(), 1u);
-  EXPECT_EQ(ui_.message_boxes.back().text, u"Wrong!");
+  EXPECT_EQ(ui_.message_boxes.back().text, u"Right!");
   // An unanswered question gives none.
   SetAnswer(kTrueFalseAnswer, u"");
   Go(11);
   Go(2);
   EXPECT_EQ(ui_.message_boxes.size(), 1u);
+}
+
+// A feedback without text shows its page in the modal feedback window.
+TEST_F(QuestionPageTest, FeedbackPageOpensInTheFeedbackWindow) {
+  StartQuiz({.answer_all = 0});
+  Go(11);
+  SetAnswer(kTrueFalseAnswer, u"False");
+  std::int32_t shown = 0;
+  const platform::ModalIdleHandler previous = platform::SetModalIdleHandler([&] {
+    CNewWndFrame* feedback = CNewWndFrame::Find(u"Feedback");
+    if (!feedback) return false;
+    if (CVeltryView* view = feedback->GetView(); view && view->GetCurrentPage()) {
+      shown = view->GetCurrentPage()->GetId();
+    }
+    feedback->Post(platform::WM_CLOSE);
+    return true;
+  });
+  Go(2);
+  platform::SetModalIdleHandler(previous);
+  EXPECT_EQ(shown, 4);
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  EXPECT_EQ(CurrentPage(), 2);
+  EXPECT_EQ(CNewWndFrame::Find(u"Feedback"), nullptr);
 }
 
 TEST_F(QuestionPageTest, LeavingADrawingTestSubmitsOnce) {
