@@ -10,6 +10,7 @@
 #include "model/TitleServices.h"
 #include "player/NewWndFrame.h"
 #include "player/PageServices.h"
+#include "player/TitleStateHooks.h"
 
 namespace {
 
@@ -64,6 +65,24 @@ class RuntimeHooks : public ITitleRuntimeHooks {
   ITitleRuntimeHooks& next_;
 };
 
+// A test's attempt starts afresh; saving and restoring go to the hooks installed before.
+class StateHooks : public ITitleStateHooks {
+ public:
+  explicit StateHooks(ITitleStateHooks& next) : next_(next) {}
+  void SaveTitleState(CPlate* target) override { next_.SaveTitleState(target); }
+  void RestoreTitleState() override { next_.RestoreTitleState(); }
+  void ResetTestAttempt(CPlate& test) override {
+    if (auto* own = dynamic_cast<CTest*>(&test)) {
+      own->ResetAttempt();
+    } else {
+      next_.ResetTestAttempt(test);
+    }
+  }
+
+ private:
+  ITitleStateHooks& next_;
+};
+
 void ShowFeedbackPageWindow(CWndPage&, CBaseObject& target) {
   if (auto* page = dynamic_cast<CPlate*>(&target)) ShowFeedbackWindow(*page);
 }
@@ -74,7 +93,9 @@ struct Installed {
   IAssessmentQueries* queries = nullptr;
   ITitleRuntimeHooks* hooks = nullptr;
   IPageQuestions* page_questions = nullptr;
+  ITitleStateHooks* state_hooks = nullptr;
   std::unique_ptr<RuntimeHooks> own_hooks;
+  std::unique_ptr<StateHooks> own_state_hooks;
   Queries own_queries;
   CPageQuestions own_page_questions;
   bool active = false;
@@ -97,6 +118,8 @@ void RegisterAssessment() {
   state.hooks = SetTitleRuntimeHooks(state.own_hooks.get());
   state.page_questions = SetPageQuestions(&state.own_page_questions);
   state.shower = SetFeedbackPageShower(&ShowFeedbackPageWindow);
+  state.own_state_hooks = std::make_unique<StateHooks>(TitleStateHooks());
+  state.state_hooks = SetTitleStateHooks(state.own_state_hooks.get());
 }
 
 void UnregisterAssessment() {
@@ -108,5 +131,7 @@ void UnregisterAssessment() {
   SetTitleRuntimeHooks(state.hooks);
   SetPageQuestions(state.page_questions);
   SetFeedbackPageShower(state.shower);
+  SetTitleStateHooks(state.state_hooks);
   state.own_hooks.reset();
+  state.own_state_hooks.reset();
 }

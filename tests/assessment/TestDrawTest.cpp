@@ -7,6 +7,7 @@
 #include "assessment/PageDraw.h"
 #include "assessment/TestSection.h"
 #include "platform/win/VirtualClock.h"
+#include "player/TitleStateHooks.h"
 #include "tests/assessment/QuizFixture.h"
 
 using namespace quiz;
@@ -207,4 +208,23 @@ TEST_F(DrawTest, ResetTestDrawsAgainInTheOldPlaces) {
   EXPECT_EQ(title->FindVariableById(61)->GetValue(), u"answered");
   EXPECT_EQ(test->seconds_left, 0);
   EXPECT_EQ(test->test_flags & kTestResultsRecorded, 0u);
+}
+
+// Resetting the runtime state starts each test's attempt afresh on the same pages.
+TEST_F(DrawTest, ResettingTheRuntimeStateStartsANewAttempt) {
+  TitleWriter w("QZU", 10);
+  w.Plate("TITL", TitleNode(1));
+  w.Test({.plate = Node(10, 1, u"Quiz"), .time_limit = 2, .pages_to_draw = 1});
+  w.Plate("PAGE", Node(11, 10)).Plate("PAGE", Node(12, 10));
+  auto title = LoadQuiz(w.Build());
+  ASSERT_NE(title, nullptr);
+  CTest* test = TestOf(*title);
+  const std::vector<std::int32_t> drawn = Ids(test->DrawnPages());
+  test->seconds_left = 5;
+  test->test_flags |= kTestResultsRecorded;
+  TitleStateHooks().ResetTestAttempt(*test);
+  EXPECT_EQ(test->seconds_left, 120);
+  EXPECT_EQ(test->ElapsedSeconds(), 0);
+  EXPECT_EQ(test->test_flags & kTestResultsRecorded, 0u);
+  EXPECT_EQ(Ids(test->DrawnPages()), drawn);
 }
