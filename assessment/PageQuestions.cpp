@@ -8,6 +8,14 @@ namespace {
 
 CObjQuestion* AsQuestion(CBaseObject& object) { return dynamic_cast<CObjQuestion*>(&object); }
 
+// The question an object of a page belongs to.
+const CObjQuestion* EnclosingQuestion(const CBaseObject& object) {
+  for (const CBaseObject* up = object.GetParent(); up; up = up->GetParent()) {
+    if (const auto* question = dynamic_cast<const CObjQuestion*>(up)) return question;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void CPageQuestions::ResetInteraction(CBaseObject& object) {
@@ -130,4 +138,18 @@ std::int32_t CPageQuestions::GetOrdinalRank(CBaseObject& object, const CBaseObje
 
 void CPageQuestions::AccumulateTime(CBaseObject& object) {
   if (CObjQuestion* question = AsQuestion(object)) question->AccumulateTime();
+}
+
+bool CPageQuestions::IsQuestionChoiceObject(const CBaseObject& object) {
+  const CObjQuestion* question = EnclosingQuestion(object);
+  return question && question->FindChoiceByObject(&object) != nullptr;
+}
+
+bool CPageQuestions::PairedDropPoint(CWndPage& page, const CBaseObject& item, platform::Point& centre) {
+  const CObjQuestion* question = EnclosingQuestion(item);
+  if (!question || question->type != kQuestionDragDrop) return false;
+  const CQuestionChoice* choice = question->FindChoiceByObject(&item);
+  if (!choice || choice->item_object != &item || !choice->partner) return false;
+  centre = CQuestionItems::TargetPoint(page, *question, *choice->partner);
+  return true;
 }

@@ -23,6 +23,8 @@ class CPageQuestions : public IPageQuestions {
   bool DragQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
   bool DropQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
   bool SetQuestionCursor(CWndPage& page, CWndObject& window) override;
+  bool IsQuestionChoiceObject(const CBaseObject& object) override;
+  bool PairedDropPoint(CWndPage& page, const CBaseObject& item, platform::Point& centre) override;
   bool OnQuestionTimer(CWndPage& page, int id) override;
   void DrawQuestionLines(CWndPage& page) override;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Geometry.h"
+
 class CBaseObject;
 class CPlate;
 class CRes;
@@ -53,6 +55,13 @@ class IPageQuestions {
   virtual bool DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
   virtual bool DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
   virtual bool SetQuestionCursor(CWndPage& /*page*/, CWndObject& /*window*/) { return false; }
+  // Whether the object is an item or target of a matching or drag-and-drop question.
+  virtual bool IsQuestionChoiceObject(const CBaseObject& /*object*/) { return false; }
+  // A drag-and-drop item that a restored answer pairs with a drop point: that point on the page,
+  // where the item's centre belongs.
+  virtual bool PairedDropPoint(CWndPage& /*page*/, const CBaseObject& /*item*/, platform::Point& /*centre*/) {
+    return false;
+  }
   // A page timer that named no action and no object: a question's pairing blink ends.
   // False when no question of the page has that id.
   virtual bool OnQuestionTimer(CWndPage& /*page*/, int /*id*/) { return false; }

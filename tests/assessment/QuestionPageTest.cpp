@@ -359,6 +359,22 @@ TEST_F(QuestionPageTest, DropsSnapWithinTenPixels) {
   EXPECT_EQ(platform::Window::Capture(), nullptr);
 }
 
+// What the item windows ask when a page is shown again: which objects are items, and where a
+// restored answer puts them.
+TEST_F(QuestionPageTest, RestoredDropsGiveTheItemsTheirPlaces) {
+  StartQuiz();
+  SetAnswer(kDragDropAnswer, u"2-1");
+  Go(13);
+  IPageQuestions& questions = PageQuestions();
+  EXPECT_TRUE(questions.IsQuestionChoiceObject(*Title().FindObjectById(kItem1)));
+  EXPECT_FALSE(questions.IsQuestionChoiceObject(*Title().FindObjectById(kArea)));
+  EXPECT_TRUE(questions.IsQuestionChoiceObject(*Title().FindObjectById(kRight2)));
+  platform::Point centre;
+  EXPECT_FALSE(questions.PairedDropPoint(Page(), *Title().FindObjectById(kItem1), centre));
+  ASSERT_TRUE(questions.PairedDropPoint(Page(), *Title().FindObjectById(kItem2), centre));
+  EXPECT_EQ(centre, (platform::Point{250, 250}));
+}
+
 TEST_F(QuestionPageTest, DraggingShowsTheDropCursorNearAFreeTarget) {
   StartQuiz();
   Go(13);
