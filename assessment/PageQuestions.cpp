@@ -56,9 +56,12 @@ bool CPageQuestions::MustAnswerAll(const CPlate& test) {
   return own && own->must_answer_all != 0;
 }
 
+// A question without an answer variable has nothing the learner could fill, so it never
+// holds the page.
 bool CPageQuestions::HasEmptyAnswer(const CBaseObject& object) {
   const auto* question = dynamic_cast<const CObjQuestion*>(&object);
-  return question && question->GetAnswer().empty();
+  const CVariable* answer = question ? question->answer_variable.Get() : nullptr;
+  return answer && answer->GetValue().empty();
 }
 
 void CPageQuestions::ResetQuestionLayout(CWndPage& page, CBaseObject& object) {

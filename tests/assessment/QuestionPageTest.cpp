@@ -104,6 +104,8 @@ Bytes QuestionTitle(const QuizSettings& settings) {
               .entry = kFillInEntry});
   w.FormElement("ENTY", w.FormElementBody(Base(kFillInEntry, kFillIn), {.x = 20, .y = 20, .width = 200, .height = 24},
                                           {}, w.FormEntryOwn({.max_length = 40})));
+  w.Plate("PAGE", Node(15, 10, u"Instructions"));
+  w.Question({.base = Base(70, 15), .type = 8});
   w.Plate("PAGE", Node(3, 1, u"After the test"));
   PlateFields why = Node(4, 1, u"Why not");
   why.width = 300;
@@ -191,6 +193,12 @@ TEST_F(QuestionPageTest, LeavingWithAnUnansweredQuestionShowsMustAnswer) {
   EXPECT_EQ(CurrentPage(), 12);
   ASSERT_EQ(ui_.message_boxes.size(), 2u);
   EXPECT_EQ(ui_.message_boxes.back().text, u"Right!");
+  // Instructions have no answer to give and never hold the page.
+  SetAnswer(kMatchingAnswer, u"1-1");
+  Go(15);
+  ASSERT_EQ(CurrentPage(), 15);
+  Go(3);
+  EXPECT_EQ(CurrentPage(), 3);
 }
 
 TEST_F(QuestionPageTest, FeedbackOnLeavingFollowsTheTestAndTheAnswer) {
