@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "app/Version.h"
+#include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/system/Utf.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   }
   InstallImageLibraryServices();
   RegisterObjectWindows();
+  RegisterAssessment();
   const std::u16string maker = LoadStringResource(32272);
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name});

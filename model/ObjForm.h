@@ -49,6 +49,11 @@ class CObjForm : public CGroupObject {
   // when all hold. Elements inside nested groups are not looked at.
   CBaseObject* FindInvalidElement();
 
+  // The submitted body, appended to `out` with every line feed as CR LF: name=value lines, or
+  // the variables XML. The title's variables follow with kFormAddVariables when `title` is given.
+  void BuildTextPayload(std::u16string& out, CTitleData* title);
+  void BuildXmlPayload(std::u16string& out, CTitleData* title);
+
   std::u16string submit_address;  // a web address or mail recipients
   std::uint32_t form_flags = kFormNoSubmission | kFormConfirmSuccess;
   std::vector<std::u16string> field_names;   // sent after the elements' values

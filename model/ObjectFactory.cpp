@@ -28,11 +28,11 @@ std::unique_ptr<CBaseObject> CreateObjectForTag(CTitleData& title, ObjectTag tag
     case tags::TEST:
     case tags::TSEC:
     case tags::TRST:
-    case tags::QUST: return std::make_unique<CNestedPlate>(title, nullptr, tag);
+    case tags::QUST: return CreateNestedPartObject(title, tag);
     case tags::ASSU: return std::make_unique<CAssignableUnit>(title, nullptr);
     case tags::OGRP: return std::make_unique<CObjGroup>(title, nullptr);
     case tags::OQST:
-    case tags::TRQG: return std::make_unique<CNestedGroup>(title, nullptr, tag);
+    case tags::TRQG: return CreateNestedPartObject(title, tag);
     case tags::FORM: return std::make_unique<CObjForm>(title, nullptr);
     case tags::RGRP: return std::make_unique<CObjFormRadioGroup>(title, nullptr);
     case tags::ACTN: return std::make_unique<CAction>(title, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Creates the object of an OBJD record by its tag, and for content objects by the kind word
-// that starts the record's body. The test and question classes are not built yet: their
-// records load as their nearest built base class, so every child still finds its parent.
+// that starts the record's body. Test and question records come from the maker that the
+// assessment layer registers (NestedPartObjects.h).
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@ void RegisterObjectWindows() {
   RegisterTextWindow();
   RegisterImageWindow();
   RegisterButtonWindow();
+  RegisterFormWindows();
   RegisterMenuWindow();
   RegisterTocWindow();
   RegisterMediaWindows();

@@ -8,6 +8,7 @@ void RegisterObjectWindows();
 void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
+void RegisterFormWindows();
 void RegisterMenuWindow();
 void RegisterTocWindow();
 // Audio and video windows, and the page's background sound.

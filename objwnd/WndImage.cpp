@@ -48,26 +48,6 @@ void CWndImage::LoadAtCreation(CRes& resource) {
 
 bool CWndImage::IsTransparent() { return picture_.IsTransparent(); }
 
-CWndPage* CWndImage::QuestionPage() const {
-  const CCWObject* model = GetModelObject();
-  if (!model || !model->GetParent() || model->GetParent()->GetTag() != tags::OQST) return nullptr;
-  if (!PageQuestions().IsQuestionChoiceObject(*model)) return nullptr;
-  return GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
-}
-
-void CWndImage::OnLButtonDown(const platform::MouseEvent& event) {
-  if (CWndPage* page = QuestionPage()) {
-    PageQuestions().OnQuestionObjectClick(*page, *this, event.pos);
-    return;
-  }
-  CWndObject::OnLButtonDown(event);
-}
-
-bool CWndImage::OnSetCursor() {
-  if (CWndPage* page = QuestionPage()) return PageQuestions().SetQuestionCursor(*page, *this);
-  return CWndObject::OnSetCursor();
-}
-
 void CWndImage::OnMove(platform::Point position) {
   CWndObject::OnMove(position);
   if (!InsideText() && picture_.IsTransparent()) SetBackgroundStale(true);

@@ -34,15 +34,11 @@ class CWndImage : public CWndObject {
   void OnMove(platform::Point position) override;
   void PaintContent(platform::DeviceContext& dc) override;
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
-  // The item of a matching or drag-and-drop question hands its press and cursor to the question.
-  void OnLButtonDown(const platform::MouseEvent& event) override;
-  bool OnSetCursor() override;
 
  private:
   void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
   void DrawClipped(platform::DeviceContext& dc, int x, int y);
   bool InsideText() const;
-  CWndPage* QuestionPage() const;
   // Loads the picture, places an unplaced image at its size and records its file.
   void LoadAtCreation(CRes& resource);
   // Reloads the picture when its file changed; 1 when it did.

@@ -143,13 +143,13 @@ int CWndText::OnKitEvent(int event, int value) {
           if (other && !other->GetModelObject()->GetResource() && other->HasSelection()) other->ClearSelection();
         }
       }
-      if (page && IsQuestionObject()) PageQuestions().OnQuestionObjectClick(*page, *this, in_window);
+      if (page && IsQuestionObject()) PageQuestions().OnQuestionObjectClick(*page, *this, in_window.x, in_window.y);
       return 0;
     case rt::InputEvent::LButtonUp:
-      if (page && IsQuestionObject()) PageQuestions().DropQuestionObject(*page, *this, in_window);
+      if (page && IsQuestionObject()) PageQuestions().DropQuestionObject(*page, *this, in_window.x, in_window.y);
       return 0;
     case rt::InputEvent::MouseMove:
-      if (page && IsQuestionObject()) PageQuestions().DragQuestionObject(*page, *this, in_window);
+      if (page && IsQuestionObject()) PageQuestions().DragQuestionObject(*page, *this, in_window.x, in_window.y);
       return 0;
     case rt::InputEvent::SetCursor:
       return page && IsQuestionObject() && PageQuestions().SetQuestionCursor(*page, *this) ? 1 : 0;
@@ -292,7 +292,8 @@ void CWndText::OnLButtonDown(const platform::MouseEvent& event) {
   }
   const int inset = Inset();
   if (view_) view_->MouseDown(event.pos.x - inset, event.pos.y - inset + view_->ScrollY());
-  CWndObject::OnLButtonDown(event);
+  // A question's item or target was pressed by the text area's report; others take the base.
+  if (!IsQuestionObject()) CWndObject::OnLButtonDown(event);
 }
 
 void CWndText::OnLButtonUp(const platform::MouseEvent& event) {

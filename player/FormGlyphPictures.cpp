@@ -21,17 +21,23 @@ FormGlyph FromPackage(PackageGlyph glyph) {
   return FormGlyph::RadioOn;
 }
 
+const CFormGlyphPictures* g_current = nullptr;
+
 }  // namespace
 
 CFormGlyphPictures::CFormGlyphPictures() {
   SetPackageGlyphSink(this);
   previous_source_ = SetFormGlyphSource(this);
+  g_current = this;
 }
 
 CFormGlyphPictures::~CFormGlyphPictures() {
   SetPackageGlyphSink(nullptr);
   SetFormGlyphSource(previous_source_);
+  if (g_current == this) g_current = nullptr;
 }
+
+const CFormGlyphPictures* CFormGlyphPictures::Current() { return g_current; }
 
 void CFormGlyphPictures::LoadGlyph(PackageGlyph glyph, const std::vector<std::uint8_t>& picture) {
   CBmp& target = pictures_[IndexOf(FromPackage(glyph))];
@@ -56,6 +62,9 @@ void CFormGlyphPictures::LoadCustomRadioImages(const CTitleData& title) {
 }
 
 void CFormGlyphPictures::LoadCustomCheckImages(const CTitleData& title) {
+  // A title without its own pictures must not show those of the title opened before it.
+  pictures_[IndexOf(FormGlyph::CheckOn)].Reset();
+  pictures_[IndexOf(FormGlyph::CheckOff)].Reset();
   LoadFromImagesFolder(title, FormGlyph::CheckOn, "dorrimack-check_on");
   LoadFromImagesFolder(title, FormGlyph::CheckOff, "dorrimack-check_off");
 }

@@ -16,6 +16,8 @@ class CFormGlyphPictures : public IPackageGlyphSink, public FormGlyphSource {
   // Installs itself as the package's glyph sink and the form glyph source while it lives.
   CFormGlyphPictures();
   ~CFormGlyphPictures() override;
+  // The pictures of the running player, or null.
+  static const CFormGlyphPictures* Current();
 
   void LoadGlyph(PackageGlyph glyph, const std::vector<std::uint8_t>& picture) override;
   GlyphSize Size(FormGlyph glyph) const override;

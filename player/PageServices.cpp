@@ -9,6 +9,7 @@ namespace {
 IPageQuestions stand_in_questions;
 platform::ServiceSlot<IPageQuestions> g_questions{stand_in_questions};
 BackgroundSoundFactory g_sound_factory = nullptr;
+FeedbackPageShower g_feedback_shower = nullptr;
 
 // Plays nothing: no media back-end is built yet.
 class SilentSound : public IBackgroundSound {
@@ -22,6 +23,16 @@ class SilentSound : public IBackgroundSound {
 IPageQuestions& PageQuestions() { return *g_questions.Get(); }
 
 IPageQuestions* SetPageQuestions(IPageQuestions* questions) { return g_questions.Install(questions); }
+
+FeedbackPageShower SetFeedbackPageShower(FeedbackPageShower shower) {
+  FeedbackPageShower previous = g_feedback_shower;
+  g_feedback_shower = shower;
+  return previous;
+}
+
+void ShowFeedbackPage(CWndPage& page, CBaseObject& target) {
+  if (g_feedback_shower) g_feedback_shower(page, target);
+}
 
 std::unique_ptr<IBackgroundSound> MakeBackgroundSound(platform::Window& parent) {
   if (g_sound_factory) return g_sound_factory(parent);

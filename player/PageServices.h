@@ -3,14 +3,17 @@
 // (tests and questions) and the looping background sound (media). Each is registered at
 // start-up; until then a stand-in with the simplest answers is used.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win/Geometry.h"
 
 class CBaseObject;
 class CPlate;
 class CRes;
+class CVariable;
 class CWndObject;
 class CWndPage;
 
@@ -36,25 +39,64 @@ class IPageQuestions {
   // Whether the test requires every question answered before its pages are left.
   virtual bool MustAnswerAll(const CPlate& /*test*/) { return false; }
   virtual bool HasEmptyAnswer(const CBaseObject& /*question*/) { return false; }
-  // Items and targets of matching and drag-and-drop questions shown by object windows (text
-  // blocks): whether the object is one, and what a press, a drag, a release and the cursor over
-  // its window do. Points are in the window's client coordinates. SetQuestionCursor answers
-  // whether it set a cursor.
-  virtual bool IsQuestionChoiceObject(const CBaseObject& /*object*/) { return false; }
-  virtual void OnQuestionObjectClick(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
-  virtual void DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
-  virtual void DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, platform::Point /*point*/) {}
+
+  // Feedback of a question being processed (Process Question), which marks it processed.
+  virtual void ProcessQuestion(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  // Immediate feedback after the learner changed the answer (form windows).
+  virtual void ShowQuestionFeedback(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  // Undoes the pairings and drops of a matching or drag-and-drop question.
+  virtual void ResetQuestionLayout(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+
+  // The windows that show the items of matching and drag-and-drop questions report mouse
+  // down, mouse moves and mouse up (x, y in the window's client area) and ask for the
+  // cursor. Each answers whether the window shows such an item, so that the window leaves
+  // the event to its own handling otherwise.
+  virtual bool OnQuestionObjectClick(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool DragQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool DropQuestionObject(CWndPage& /*page*/, CWndObject& /*window*/, int /*x*/, int /*y*/) { return false; }
   virtual bool SetQuestionCursor(CWndPage& /*page*/, CWndObject& /*window*/) { return false; }
+  // Whether the object is an item or target of a matching or drag-and-drop question.
+  virtual bool IsQuestionChoiceObject(const CBaseObject& /*object*/) { return false; }
   // A drag-and-drop item that a restored answer pairs with a drop point: that point on the page,
   // where the item's centre belongs.
   virtual bool PairedDropPoint(CWndPage& /*page*/, const CBaseObject& /*item*/, platform::Point& /*centre*/) {
     return false;
   }
+  // A page timer that named no action and no object: a question's pairing blink ends.
+  // False when no question of the page has that id.
+  virtual bool OnQuestionTimer(CWndPage& /*page*/, int /*id*/) { return false; }
+  // After the page is composed: the lines of paired matching items.
+  virtual void DrawQuestionLines(CWndPage& /*page*/) {}
+
+  // Form elements inside a question feed its answer through these.
+  virtual std::int32_t QuestionType(const CBaseObject& /*question*/) { return 0; }
+  virtual CVariable* AnswerVariable(CBaseObject& /*question*/) { return nullptr; }
+  // The longest text an entry of the question takes; `element_length` is the entry's own.
+  virtual std::int32_t MaxEntryLength(const CBaseObject& /*question*/, std::int32_t element_length) {
+    return element_length;
+  }
+  virtual std::int32_t ChoiceCount(const CBaseObject& /*question*/) { return 0; }
+  // The value a list element of the question shows.
+  virtual std::u16string GetControlValue(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return {}; }
+  virtual bool IsControlSelected(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return false; }
+  // The learner chose these radio buttons or check boxes of the question.
+  virtual void SetAnswerFromControl(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*chosen*/) {}
+  // An ordinal question's order: the element at each place (null where none is).
+  virtual void SetAnswerFromList(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*order*/) {}
+  // The rank the question gives the element (below 1 for none).
+  virtual std::int32_t GetOrdinalRank(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return 0; }
+  virtual void AccumulateTime(CBaseObject& /*question*/) {}
 };
 
 IPageQuestions& PageQuestions();
 // Installs the service (nullptr restores the stand-in) and returns the previous one.
 IPageQuestions* SetPageQuestions(IPageQuestions* questions);
+
+// Shows a question's feedback page in the modal feedback window; the windows that can host
+// it register the shower. Without one nothing is shown.
+using FeedbackPageShower = void (*)(CWndPage& page, CBaseObject& target);
+FeedbackPageShower SetFeedbackPageShower(FeedbackPageShower shower);
+void ShowFeedbackPage(CWndPage& page, CBaseObject& target);
 
 // The page's background sound: one looping sound per page window.
 class IBackgroundSound {

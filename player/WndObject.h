@@ -30,6 +30,7 @@ class CPlate;
 class CRes;
 class CTransition;
 class CVariable;
+class CWndPage;
 class IWndObjectPage;
 
 // The status word of the WM_SHOWWINDOW an object window sends itself.
@@ -190,6 +191,7 @@ class CWndObject : public platform::Window {
   void OnMove(platform::Point position) override;
   void OnMouseMove(const platform::MouseEvent& event) override;
   void OnLButtonDown(const platform::MouseEvent& event) override;
+  void OnLButtonUp(const platform::MouseEvent& event) override;
   void OnLButtonDblClk(const platform::MouseEvent& event) override;
   void OnRButtonDown(const platform::MouseEvent& event) override;
   bool OnSetCursor() override;
@@ -210,6 +212,7 @@ class CWndObject : public platform::Window {
   virtual void OnActionsFired(std::int32_t /*trigger*/) {}
 
  private:
+  CWndPage* QuestionPage() const;
   void OnShowWindow(bool shown, std::int32_t status);
   void PostTransitionRequest(bool show);
   void RunActions(std::int32_t trigger);

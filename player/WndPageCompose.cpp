@@ -5,6 +5,7 @@
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
 #include "player/PageBackground.h"
+#include "player/PageServices.h"
 #include "player/WndObject.h"
 
 void CWndPage::ComposePage(const platform::Rect* rect) {
@@ -26,6 +27,8 @@ void CWndPage::ComposePage(const platform::Rect* rect) {
     }
     window.Draw(dc, place.left, place.top, false);
   }
+  // Inside the clip, so lines outside the recomposed area are not drawn twice.
+  PageQuestions().DrawQuestionLines(*this);
   if (rect) dc.RemoveClip();
   InvalidateRect(area);
 }

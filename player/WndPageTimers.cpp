@@ -8,6 +8,7 @@
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "player/Bmp.h"
+#include "player/PageServices.h"
 #include "player/TransitionDraw.h"
 #include "player/WndObject.h"
 
@@ -149,6 +150,7 @@ void CWndPage::OnActionTimer(int id) {
     StartObjectTransition(false, *window);
     return;
   }
-  // A question's pairing blink would end here; otherwise the timer is stale.
+  // A question's pairing blink ends here; otherwise the timer is stale.
+  if (PageQuestions().OnQuestionTimer(*this, id)) return;
   if (id <= 0) KillTimer(platform::TimerSpace::Action, id);
 }

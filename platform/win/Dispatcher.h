@@ -63,6 +63,9 @@ struct WindowAccess {
   static void PaintFromEvent(Window& window);
   // The native widget of a created window, else null (for dialogs and pictures).
   static QWidget* Widget(const Window& window);
+  // Qt gave the window's widget the focus: by a click or the program, the window takes the
+  // focus; by its top-level window's activation, the focus stays where the program put it.
+  static void NativeFocusIn(Window& window, bool activation);
 };
 
 class Dispatcher {

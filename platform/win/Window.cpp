@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -91,6 +92,7 @@ class WindowWidget : public QWidget {
   WindowWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), owner_(owner) {}
 
   Window* owner_;
+  bool forwarding_ = false;
 
  protected:
   bool event(QEvent* event) override {
@@ -114,6 +116,15 @@ class WindowWidget : public QWidget {
  private:
   bool HandleEvent(QEvent* event) {
     if (!owner_) return QWidget::event(event);
+    // A window that hosts a native control passes the input sent to it on to the control.
+    // What the control leaves goes up to this widget again and ends here.
+    if (QWidget* control = focusProxy(); control && IsInput(event->type())) {
+      if (forwarding_) return false;
+      forwarding_ = true;
+      const bool handled = ForwardInput(control, event);
+      forwarding_ = false;
+      return handled;
+    }
     switch (event->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
@@ -127,7 +138,8 @@ class WindowWidget : public QWidget {
         event->accept();
         return true;
       case QEvent::FocusIn:
-        if (Window::Focus() != owner_) owner_->SetFocus();
+        detail::WindowAccess::NativeFocusIn(*owner_,
+                                            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
         return QWidget::event(event);
       case QEvent::Close:
         event->ignore();
@@ -139,6 +151,36 @@ class WindowWidget : public QWidget {
         if (event->spontaneous() && isWindow()) detail::WindowAccess::GeometryChanged(*owner_);
         return QWidget::event(event);
       default: return QWidget::event(event);
+    }
+  }
+
+  // Mouse events go to the control's part under the pointer (a list's viewport), in its
+  // coordinates.
+  bool ForwardInput(QWidget* control, QEvent* event) {
+    if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+      const QPointF pos = mouse->position();
+      QWidget* target = childAt(pos.toPoint());
+      if (!target || (target != control && !control->isAncestorOf(target))) target = control;
+      QMouseEvent copy(mouse->type(), target->mapFrom(this, pos), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers());
+      const bool handled = QCoreApplication::sendEvent(target, &copy);
+      event->setAccepted(copy.isAccepted());
+      return handled;
+    }
+    return QCoreApplication::sendEvent(control, event);
+  }
+
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::InputMethod: return true;
+      default: return false;
     }
   }
 
@@ -504,7 +546,16 @@ void Window::Activate() {
   window->raise();
   if (auto* top = dynamic_cast<WindowWidget*>(window); top && top->owner_) RaiseTopLevel(top->owner_->Handle(), true);
   window->activateWindow();
-  if (impl_->kind != WindowKind::Popup) SetFocus();
+  if (impl_->kind == WindowKind::Popup) return;
+  // As the platform's activation does, the focus goes back to the window inside that had it
+  // (the first form field of a page built before the frame was shown); the frame takes it only
+  // when none inside has it.
+  Window* focus = Focus();
+  if (focus && focus->IsDescendantOf(this)) {
+    focus->impl_->widget->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  SetFocus();
 }
 
 void Window::SetFocus() {
@@ -675,6 +726,19 @@ void WindowAccess::PaintFromEvent(Window& window) {
   QPainter painter(widget);
   PaintWithDeviceContext(&painter, widget->width(), widget->height(),
                          [&window](DeviceContext& dc) { window.OnPaint(dc); });
+}
+
+void WindowAccess::NativeFocusIn(Window& window, bool activation) {
+  Window* focus = Window::Focus();
+  if (focus == &window || !window.IsCreated()) return;
+  // Qt hands an activated top-level window's focus to the widget it last focused, which may
+  // be an earlier one than the window the program has focused since (the first form field of
+  // a page built meanwhile); that window keeps the focus.
+  if (activation && focus && focus->IsCreated() && focus->impl_->widget->window() == window.impl_->widget->window()) {
+    focus->impl_->widget->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  window.SetFocus();
 }
 
 QWidget* WindowAccess::Widget(const Window& window) {

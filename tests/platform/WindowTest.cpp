@@ -286,6 +286,17 @@ TEST_F(WindowTest, FindTopLevelWindowByClassAndCaption) {
   EXPECT_EQ(platform::FindTopLevelWindow(u"", u"Other"), &top);
 }
 
+TEST_F(WindowTest, ActivatingAFrameKeepsTheFocusOfTheWindowInsideThatHadIt) {
+  b_.SetFocus();
+  frame_.Activate();
+  EXPECT_TRUE(b_.HasFocus());
+  RecordingWindow other(&log_, "other");
+  ASSERT_TRUE(other.CreateChild(nullptr, Rect::FromSize(0, 0, 50, 50)));
+  other.SetFocus();
+  frame_.Activate();  // the focus lay in another frame: this one takes it
+  EXPECT_TRUE(frame_.HasFocus());
+}
+
 TEST_F(WindowTest, PopupsDoNotTakeTheFocusWhenActivated) {
   RecordingWindow popup(&log_, "popup");
   platform::WindowParams params;

@@ -6,6 +6,7 @@
 #include "platform/win/Window.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -128,6 +129,26 @@ void InjectKeyPress(int virtual_key, unsigned modifiers, Window* window) {
   }
   InjectKeyDown(virtual_key, modifiers, text, window);
   InjectKeyUp(virtual_key, modifiers, window);
+}
+
+void InjectText(const std::u16string& text, Window* window) {
+  QWidget* widget = KeyTarget(window);
+  if (!widget) return;
+  for (char16_t ch : text) {
+    const QString typed = QString(QChar(ch));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(widget, &release);
+  }
+}
+
+void InjectInputMethodCommit(const std::u16string& text, Window* window) {
+  QWidget* widget = KeyTarget(window);
+  if (!widget) return;
+  QInputMethodEvent event;
+  event.setCommitString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  QCoreApplication::sendEvent(widget, &event);
 }
 
 }  // namespace testsupport

@@ -33,5 +33,9 @@ void InjectKeyUp(int virtual_key, unsigned modifiers = 0, platform::Window* wind
 // Key down (typing the character for letters, digits, space, Enter, Tab, Esc and Backspace
 // without Ctrl or Alt) and key up.
 void InjectKeyPress(int virtual_key, unsigned modifiers = 0, platform::Window* window = nullptr);
+// Each character of `text` typed as a key of its own (a keyboard layout of any script).
+void InjectText(const std::u16string& text, platform::Window* window = nullptr);
+// The text committed by an input method (composed characters, CJK).
+void InjectInputMethodCommit(const std::u16string& text, platform::Window* window = nullptr);
 
 }  // namespace testsupport

@@ -1,0 +1,128 @@
+#include "assessment/ObjQuestion.h"
+
+#include "model/ObjText.h"
+#include "model/TitleData.h"
+#include "platform/win/Clock.h"
+
+namespace {
+
+CBaseObject* Resolve(CTitleData& title, std::int32_t id) {
+  return id == 0 || id == -1 ? nullptr : title.FindObjectById(id);
+}
+
+std::int64_t Now() { return platform::GetClock().WallSeconds(); }
+
+}  // namespace
+
+CObjQuestion::CObjQuestion(CTitleData& title, CBaseObject* parent) : CGroupObject(title, parent, tags::OQST) {}
+
+CQuestionChoice& CObjQuestion::AddChoice() {
+  choices_.push_back(std::make_unique<CQuestionChoice>());
+  return *choices_.back();
+}
+
+ReadCount CObjQuestion::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
+  choices_.clear();
+  accepted_answers.clear();
+  std::int32_t part = 0;
+  ReadStreamInt(stream, part);
+  if (limit <= 4) return 4;
+  // Questions of files before version 8 were not groups.
+  ReadCount count = 4 + (title.GetFileVersion() < 8 ? CBaseObject::Load(title, stream, std::uint32_t(part))
+                                                    : CGroupObject::Load(title, stream, std::uint32_t(part)));
+  const auto more = [&] { return count < limit; };
+  const auto read_int = [&](std::int32_t& field) {
+    if (!more()) return false;
+    count += ReadStreamInt(stream, field);
+    return true;
+  };
+  const auto read_string = [&](std::u16string& field) {
+    if (!more()) return false;
+    count += ReadStreamString(stream, field);
+    return true;
+  };
+  [&] {
+    std::int32_t word = 0;
+    if (!read_int(type) || !read_int(word)) return;
+    flags = std::uint32_t(word);
+    if (!read_int(text_id_) || !read_int(drop_area_id_) || !read_int(stored_word)) return;
+    std::int32_t variable = 0;
+    if (!read_int(variable)) return;
+    answer_variable = CVariableRef::FromStored(title, variable, false);
+    if (!read_string(correct_feedback) || !read_string(incorrect_feedback)) return;
+    std::int32_t choices = 0;
+    if (!read_int(choices)) return;
+    for (std::uint32_t i = 0; i < std::uint32_t(choices); ++i) count += AddChoice().Load(title, stream);
+    if (!more()) return;
+    std::unique_ptr<std::vector<std::u16string>> answers;
+    count += ReadStreamStringList(stream, &answers);
+    if (answers) accepted_answers = std::move(*answers);
+    if (!read_int(entry_id_) || !read_int(weight) || !read_int(correct_page_id_) || !read_int(incorrect_page_id_)) {
+      return;
+    }
+    read_int(list_id_);
+  }();
+  return count;
+}
+
+void CObjQuestion::ResolveObjectIds(CTitleData& title) {
+  CGroupObject::ResolveObjectIds(title);
+  text_object = Resolve(title, text_id_);
+  drop_area_object = Resolve(title, drop_area_id_);
+  answer_entry_object = Resolve(title, entry_id_);
+  if (title.GetFileVersion() < 9 &&
+      (type == kQuestionShortAnswer || type == kQuestionEssay || type == kQuestionFillBlank)) {
+    if (auto* text = dynamic_cast<CObjText*>(text_object)) {
+      text->linked_object = answer_entry_object;
+      text->linked_object_id = answer_entry_object ? answer_entry_object->GetId() : 0;
+    }
+  }
+  correct_feedback_page = Resolve(title, correct_page_id_);
+  incorrect_feedback_page = Resolve(title, incorrect_page_id_);
+  list_object = Resolve(title, list_id_);
+  unscored_choices = 0;
+  for (const auto& choice : choices_) {
+    choice->ResolveObjectIds(title, type);
+    if (choice->pairing_role == 2 || choice->pairing_role == 3) ++unscored_choices;
+  }
+  ResetInteraction();
+}
+
+std::u16string CObjQuestion::GetAnswer() const {
+  const CVariable* variable = answer_variable.Get();
+  return variable ? variable->GetValue() : std::u16string();
+}
+
+void CObjQuestion::SetAnswer(std::u16string answer) {
+  if (CVariable* variable = answer_variable.Get()) variable->SetValue(std::move(answer));
+}
+
+void CObjQuestion::StartTiming() {
+  start_time = Now();
+  timing = true;
+}
+
+void CObjQuestion::AccumulateTime() {
+  if (!IsGraded() || !timing) return;
+  const std::int64_t now = Now();
+  last_interaction = now;
+  interaction_time += now - start_time;
+  start_time = now;
+}
+
+void CObjQuestion::ResetInteraction() {
+  for (std::size_t i = 0; i < choices_.size(); ++i) {
+    CQuestionChoice& choice = *choices_[i];
+    choice.Reset();
+    if (type == kQuestionHotspot) {
+      std::u16string index;
+      for (char c : std::to_string(i)) index += char16_t(c);
+      choice.value_text = index;
+    }
+  }
+  last_interaction = Now();
+  timing = false;
+  selected_choice = nullptr;
+  selected_side = 0;
+  if (const auto* text = dynamic_cast<const CObjText*>(text_object)) question_text = text->GetPlainText();
+}

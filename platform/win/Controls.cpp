@@ -1,0 +1,492 @@
+#include "platform/win/Controls.h"
+
+#include "platform/win/DeviceContextQt.h"
+#include "platform/win/Dispatcher.h"
+#include "platform/win/Input.h"
+#include "platform/win/KeyMap.h"
+#include "platform/win/PaintBridge.h"
+#include "platform/win/TextDrawing.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QString ToQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string FromQString(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+QColor ToQColor(COLORREF colour) {
+  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+unsigned ModifiersFromQt(Qt::KeyboardModifiers modifiers) {
+  unsigned result = 0;
+  if (modifiers & Qt::AltModifier) result |= MOD_ALT;
+  if (modifiers & Qt::ControlModifier) result |= MOD_CONTROL;
+  if (modifiers & Qt::ShiftModifier) result |= MOD_SHIFT;
+  return result;
+}
+
+// Radio buttons and check boxes of the platform that the parent checks, not a click.
+template <class Base>
+class FixedStateButton : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+}  // namespace
+
+struct Control::Native : public QObject {
+  Native(Control* control, int control_id) : owner(control), id(control_id) {}
+
+  // The kind's widget fills the control's window and takes its focus and input.
+  void Attach(QWidget* native_widget) {
+    widget = native_widget;
+    QWidget* host = detail::WindowAccess::Widget(*owner);
+    widget->setGeometry(0, 0, host->width(), host->height());
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(this);
+    // Clicks land on the widget's parts (a list's viewport).
+    for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(this);
+    host->setFocusProxy(widget);
+    widget->show();
+  }
+
+  void Notify(std::uint32_t code) {
+    if (quiet) return;
+    if (Window* parent = owner->Parent()) {
+      SendMessage(parent, WM_COMMAND, MakeCommandParam(id, code), LPARAM(owner->Handle()));
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!widget || (watched != widget && !widget->isAncestorOf(qobject_cast<QWidget*>(watched)))) return false;
+    if (event->type() == QEvent::FocusIn && watched == widget) {
+      detail::WindowAccess::NativeFocusIn(*owner,
+                                          static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      // A click gives the control the focus, also a click the program sends.
+      if (!owner->HasFocus()) owner->SetFocus();
+    } else if (event->type() == QEvent::KeyPress && watched == widget) {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      unsigned modifiers = ModifiersFromQt(key.modifiers());
+      int virtual_key = VirtualKeyFromQtKey(key.key(), key.modifiers() & Qt::KeypadModifier);
+      if (key.key() == Qt::Key_Backtab) {
+        virtual_key = VK_TAB;
+        modifiers |= MOD_SHIFT;
+      }
+      if (virtual_key && owner->PreTranslateKeyDown(virtual_key, modifiers)) return true;
+    } else if (event->type() == QEvent::ShortcutOverride) {
+      // Tab must come as a key press, never as the widgets' own focus chain.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) event->accept();
+    }
+    return false;
+  }
+
+  Control* owner;
+  int id;
+  QPointer<QWidget> widget;
+  // Set while the program changes the control, which then tells its parent nothing.
+  bool quiet = false;
+  int limit = 30000;
+  // The length of the text the program last set, which the limit does not cut.
+  int longest_set = 0;
+};
+
+namespace {
+
+class QuietScope {
+ public:
+  explicit QuietScope(Control::Native& native) : native_(native), saved_(native.quiet) { native.quiet = true; }
+  ~QuietScope() { native_.quiet = saved_; }
+
+ private:
+  Control::Native& native_;
+  bool saved_;
+};
+
+// Searches as the platform's list controls do: from the item after `start`, round to the top.
+template <class Lookup>
+int FindExact(int count, int start, const std::u16string& text, Lookup item_text) {
+  if (count <= 0) return -1;
+  const QString wanted = ToQString(text);
+  const int first = start < 0 || start >= count ? 0 : start + 1;
+  for (int n = 0; n < count; ++n) {
+    const int index = (first + n) % count;
+    if (item_text(index).compare(wanted, Qt::CaseInsensitive) == 0) return index;
+  }
+  return -1;
+}
+
+}  // namespace
+
+Control::Control() = default;
+
+Control::~Control() { Destroy(); }
+
+bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t /*style*/) {
+  WindowParams params;
+  params.kind = WindowKind::Child;
+  params.parent = &parent;
+  params.rect = rect;
+  params.style = WS_TAKES_FOCUS;
+  params.control_id = id;
+  params.visible = true;
+  if (!Create(params)) return false;
+  native_ = std::make_unique<Native>(this, id);
+  return true;
+}
+
+void Control::OnSize(Size size) {
+  if (native_ && native_->widget) native_->widget->resize(size.cx, size.cy);
+}
+
+void Control::OnDestroy() {
+  if (native_ && native_->widget) native_->widget->removeEventFilter(native_.get());
+  native_.reset();
+}
+
+void Control::SetFont(const LogFont& font) {
+  if (!native_ || !native_->widget) return;
+  QFont qfont;
+  text::MakeFont(font, qfont);
+  native_->widget->setFont(qfont);
+}
+
+void Control::SetColors(COLORREF text, COLORREF back) {
+  if (!native_ || !native_->widget) return;
+  QPalette palette = native_->widget->palette();
+  if (text != COLORREF(-1)) {
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+      palette.setColor(role, ToQColor(text));
+    }
+  }
+  if (back != COLORREF(-1)) palette.setColor(QPalette::Base, ToQColor(back));
+  native_->widget->setPalette(palette);
+}
+
+void Control::Print(DeviceContext& dc, int x, int y) {
+  if (!native_ || !native_->widget) return;
+  QWidget* widget = native_->widget;
+  QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  // Buttons draw on whatever lies behind them; the other controls fill their background.
+  const QWidget::RenderFlags flags = qobject_cast<QAbstractButton*>(widget)
+                                         ? QWidget::RenderFlags(QWidget::DrawChildren)
+                                         : QWidget::DrawWindowBackground | QWidget::DrawChildren;
+  widget->render(&image, QPoint(), QRegion(), flags);
+  if (QPainter* painter = PainterOf(dc)) painter->drawImage(QPoint(x, y), image);
+}
+
+// Edit fields.
+
+bool EditControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t style) {
+  if (!CreateNative(parent, rect, id, style)) return false;
+  Native& n = *native();
+  QWidget* host = detail::WindowAccess::Widget(*this);
+  if (style & ES_MULTILINE) {
+    auto* edit = new QPlainTextEdit(host);
+    edit->setReadOnly(style & ES_READONLY);
+    edit->setTabChangesFocus(false);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, &n, [&n, edit] {
+      const int allowed = std::max(n.limit, n.longest_set);
+      if (!n.quiet && edit->toPlainText().size() > allowed) {
+        QuietScope quiet(n);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(allowed);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+      }
+      n.Notify(EN_CHANGE);
+    });
+    n.Attach(edit);
+  } else {
+    auto* edit = new QLineEdit(host);
+    edit->setReadOnly(style & ES_READONLY);
+    edit->setMaxLength(n.limit);
+    if (style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+    QObject::connect(edit, &QLineEdit::textChanged, &n, [&n, edit](const QString& text) {
+      // A longer text the program set is kept; once it is shorter the limit holds again.
+      if (edit->maxLength() > n.limit && text.size() <= n.limit) edit->setMaxLength(n.limit);
+      n.Notify(EN_CHANGE);
+    });
+    n.Attach(edit);
+  }
+  return true;
+}
+
+std::u16string EditControl::GetText() const {
+  if (!native() || !native()->widget) return {};
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) return FromQString(line->text());
+  QString text = static_cast<QPlainTextEdit*>(native()->widget.data())->toPlainText();
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return FromQString(text);
+}
+
+void EditControl::SetText(const std::u16string& text) {
+  if (!native() || !native()->widget) return;
+  // The limit holds for typing, not for the text the program sets.
+  native()->longest_set = static_cast<int>(text.size());
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    line->setMaxLength(std::max(native()->limit, static_cast<int>(text.size())));
+    line->setText(ToQString(text));
+    return;
+  }
+  QString plain = ToQString(text);
+  plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QuietScope quiet(*native());
+  static_cast<QPlainTextEdit*>(native()->widget.data())->setPlainText(plain);
+}
+
+void EditControl::SetLimitText(int limit) {
+  if (!native() || !native()->widget) return;
+  native()->limit = limit > 0 ? limit : 0x7FFFFFFE;
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    line->setMaxLength(std::max(native()->limit, static_cast<int>(line->text().size())));
+  }
+}
+
+// List boxes.
+
+namespace {
+
+QListWidget* ListOf(const Control::Native* native) {
+  return native ? qobject_cast<QListWidget*>(native->widget) : nullptr;
+}
+
+QComboBox* ComboOf(const Control::Native* native) {
+  return native ? qobject_cast<QComboBox*>(native->widget) : nullptr;
+}
+
+}  // namespace
+
+bool ListBoxControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t style) {
+  if (!CreateNative(parent, rect, id, style)) return false;
+  Native& n = *native();
+  auto* list = new QListWidget(detail::WindowAccess::Widget(*this));
+  if (style & LBS_EXTENDEDSEL) {
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  } else if (style & LBS_MULTIPLESEL) {
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+  } else {
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, &n, [&n] { n.Notify(LBN_SELCHANGE); });
+  n.Attach(list);
+  return true;
+}
+
+void ListBoxControl::ResetContent() {
+  if (QListWidget* list = ListOf(native())) {
+    QuietScope quiet(*native());
+    list->clear();
+  }
+}
+
+int ListBoxControl::AddString(const std::u16string& text) {
+  QListWidget* list = ListOf(native());
+  if (!list) return -1;
+  QuietScope quiet(*native());
+  list->addItem(ToQString(text));
+  return list->count() - 1;
+}
+
+int ListBoxControl::GetCount() const {
+  QListWidget* list = ListOf(native());
+  return list ? list->count() : 0;
+}
+
+std::u16string ListBoxControl::GetText(int index) const {
+  QListWidget* list = ListOf(native());
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  return item ? FromQString(item->text()) : std::u16string();
+}
+
+int ListBoxControl::FindStringExact(int start, const std::u16string& text) const {
+  QListWidget* list = ListOf(native());
+  if (!list) return -1;
+  return FindExact(list->count(), start, text, [list](int i) { return list->item(i)->text(); });
+}
+
+void ListBoxControl::SetSel(int index, bool selected) {
+  QListWidget* list = ListOf(native());
+  if (!list) return;
+  QuietScope quiet(*native());
+  for (int i = 0; i < list->count(); ++i) {
+    if (index == -1 || index == i) list->item(i)->setSelected(selected);
+  }
+}
+
+bool ListBoxControl::GetSel(int index) const {
+  QListWidget* list = ListOf(native());
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  return item && item->isSelected();
+}
+
+void ListBoxControl::SetCurSel(int index) {
+  QListWidget* list = ListOf(native());
+  if (!list) return;
+  QuietScope quiet(*native());
+  list->clearSelection();
+  if (index >= 0 && index < list->count()) {
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  } else {
+    list->setCurrentIndex(QModelIndex());
+  }
+}
+
+int ListBoxControl::GetCurSel() const {
+  QListWidget* list = ListOf(native());
+  if (!list) return -1;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->isSelected()) return i;
+  }
+  return -1;
+}
+
+// Drop-down lists.
+
+bool ComboBoxControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t style) {
+  if (!CreateNative(parent, rect, id, style)) return false;
+  Native& n = *native();
+  auto* combo = new QComboBox(detail::WindowAccess::Widget(*this));
+  combo->setEditable(false);
+  QObject::connect(combo, &QComboBox::activated, &n, [&n] { n.Notify(CBN_SELENDOK); });
+  n.Attach(combo);
+  return true;
+}
+
+void ComboBoxControl::ResetContent() {
+  if (QComboBox* combo = ComboOf(native())) combo->clear();
+}
+
+int ComboBoxControl::AddString(const std::u16string& text) {
+  QComboBox* combo = ComboOf(native());
+  if (!combo) return -1;
+  combo->addItem(ToQString(text));
+  // Unlike Qt's, the platform's drop-down list selects nothing until told to.
+  if (combo->count() == 1) combo->setCurrentIndex(-1);
+  return combo->count() - 1;
+}
+
+int ComboBoxControl::GetCount() const {
+  QComboBox* combo = ComboOf(native());
+  return combo ? combo->count() : 0;
+}
+
+std::u16string ComboBoxControl::GetText(int index) const {
+  QComboBox* combo = ComboOf(native());
+  return combo && index >= 0 && index < combo->count() ? FromQString(combo->itemText(index)) : std::u16string();
+}
+
+int ComboBoxControl::FindStringExact(int start, const std::u16string& text) const {
+  QComboBox* combo = ComboOf(native());
+  if (!combo) return -1;
+  return FindExact(combo->count(), start, text, [combo](int i) { return combo->itemText(i); });
+}
+
+void ComboBoxControl::SetCurSel(int index) {
+  QComboBox* combo = ComboOf(native());
+  if (combo) combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+int ComboBoxControl::GetCurSel() const {
+  QComboBox* combo = ComboOf(native());
+  return combo ? combo->currentIndex() : -1;
+}
+
+// Radio buttons and check boxes.
+
+namespace {
+
+// A button drawn by its parent (WM_DRAWITEM).
+class OwnerDrawnButton : public QAbstractButton {
+ public:
+  OwnerDrawnButton(Control* owner, int id, QWidget* parent) : QAbstractButton(parent), owner_(owner), id_(id) {}
+
+ protected:
+  void nextCheckState() override {}
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    detail::PaintWithDeviceContext(&painter, width(), height(), [this](DeviceContext& dc) {
+      DrawItemInfo info{&dc, Rect{0, 0, width(), height()}, isChecked(), id_};
+      SendMessage(owner_->Parent(), WM_DRAWITEM, WPARAM(id_), LPARAM(&info));
+    });
+  }
+
+ private:
+  Control* owner_;
+  int id_;
+};
+
+QAbstractButton* ButtonOf(const Control::Native* native) {
+  return native ? qobject_cast<QAbstractButton*>(native->widget) : nullptr;
+}
+
+}  // namespace
+
+bool ButtonControl::Create(Window& parent, const Rect& rect, int id, std::uint32_t style,
+                           const std::u16string& caption) {
+  if (!CreateNative(parent, rect, id, style)) return false;
+  Native& n = *native();
+  QWidget* host = detail::WindowAccess::Widget(*this);
+  QAbstractButton* button = nullptr;
+  switch (style & BS_TYPEMASK) {
+    case BS_OWNERDRAW: button = new OwnerDrawnButton(this, id, host); break;
+    case BS_RADIOBUTTON: {
+      auto* radio = new FixedStateButton<QRadioButton>(host);
+      radio->setAutoExclusive(false);
+      button = radio;
+      break;
+    }
+    default: button = new FixedStateButton<QCheckBox>(host); break;
+  }
+  button->setCheckable(true);
+  button->setText(ToQString(caption));
+  if (style & BS_LEFTTEXT) button->setLayoutDirection(Qt::RightToLeft);
+  QObject::connect(button, &QAbstractButton::clicked, &n, [&n] { n.Notify(BN_CLICKED); });
+  n.Attach(button);
+  return true;
+}
+
+void ButtonControl::SetCheck(bool checked) {
+  if (QAbstractButton* button = ButtonOf(native())) {
+    button->setChecked(checked);
+    button->update();
+  }
+}
+
+bool ButtonControl::GetCheck() const {
+  QAbstractButton* button = ButtonOf(native());
+  return button && button->isChecked();
+}
+
+}  // namespace platform

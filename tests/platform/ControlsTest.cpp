@@ -1,0 +1,251 @@
+// The native controls: what they tell their parent, what they hold, and the keys they let a
+// subclass take first.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QWidget>
+
+#include "platform/win/Bitmap.h"
+#include "platform/win/Controls.h"
+#include "platform/win/DeviceContext.h"
+#include "platform/win/Dispatcher.h"
+#include "platform/win/Input.h"
+#include "tests/platform/RecordingWindow.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/InputInjector.h"
+
+namespace {
+
+using platform::Rect;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// An edit that keeps Tab for itself, as the form controls do.
+class TabTakingEdit : public platform::EditControl {
+ public:
+  std::vector<std::string> keys;
+
+ protected:
+  bool PreTranslateKeyDown(int key, unsigned modifiers) override {
+    if (key != platform::VK_TAB) return false;
+    keys.push_back((modifiers & platform::MOD_SHIFT) ? "shift+tab" : "tab");
+    return true;
+  }
+};
+
+class ControlsTest : public testsupport::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ASSERT_TRUE(frame_.CreateChild(nullptr, Rect::FromSize(100, 50, 400, 300)));
+    Pump();
+    log_.clear();
+  }
+
+  // The notifications the frame got, as "id:code".
+  std::vector<std::string> Commands() {
+    std::vector<std::string> commands;
+    for (const std::string& entry : log_) {
+      const std::string prefix = "frame:msg " + std::to_string(platform::WM_COMMAND) + " ";
+      if (entry.rfind(prefix, 0) != 0) continue;
+      const auto wparam = std::stoull(entry.substr(prefix.size()));
+      commands.push_back(std::to_string(platform::CommandId(wparam)) + ":" +
+                         std::to_string(platform::CommandCode(wparam)));
+    }
+    log_.clear();
+    return commands;
+  }
+
+  std::vector<std::string> log_;
+  testsupport::RecordingWindow frame_{&log_, "frame"};
+};
+
+constexpr const char* kEditChange = "7:768";
+
+TEST_F(ControlsTest, EditTellsEveryChangeOfItsTextAndTakesTypedTextOfAnyScript) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 24), 7, platform::ES_AUTOHSCROLL));
+  edit.SetText(u"start");
+  EXPECT_THAT(Commands(), ElementsAre(kEditChange));
+  edit.SetFocus();
+  testsupport::InjectKeyPress(platform::VK_END);
+  testsupport::InjectText(u" ßé Ωμ 東");
+  testsupport::InjectInputMethodCommit(u"京");
+  Pump();
+  EXPECT_EQ(edit.GetText(), u"start ßé Ωμ 東京");
+  EXPECT_EQ(Commands().size(), 9u);  // one per character, one for the committed text
+}
+
+TEST_F(ControlsTest, MultiLineEditReadsLineBreaksAsCrLfAndKeepsItsLimit) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 80), 7, platform::ES_MULTILINE));
+  // The platform's multi-line edits tell nothing of a change the program makes.
+  edit.SetText(u"one\r\ntwo\nthree\rfour");
+  EXPECT_THAT(Commands(), IsEmpty());
+  EXPECT_EQ(edit.GetText(), u"one\r\ntwo\r\nthree\r\nfour");
+}
+
+TEST_F(ControlsTest, TheLimitHoldsForTypingNotForTheTextTheProgramSets) {
+  for (std::uint32_t style : {std::uint32_t(platform::ES_AUTOHSCROLL), std::uint32_t(platform::ES_MULTILINE)}) {
+    SCOPED_TRACE(style);
+    platform::EditControl edit;
+    ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 60), 7, style));
+    edit.SetLimitText(5);
+    edit.SetText(u"longer than five");
+    EXPECT_EQ(edit.GetText(), u"longer than five");
+    edit.SetText(u"");
+    edit.SetFocus();
+    testsupport::InjectText(u"abcdefg");
+    Pump();
+    EXPECT_EQ(edit.GetText(), u"abcde");
+  }
+}
+
+TEST_F(ControlsTest, PasswordAndReadOnlyEdits) {
+  platform::EditControl password, read_only;
+  ASSERT_TRUE(password.Create(frame_, Rect::FromSize(10, 10, 200, 24), 7, platform::ES_PASSWORD));
+  ASSERT_TRUE(read_only.Create(frame_, Rect::FromSize(10, 40, 200, 24), 8, platform::ES_READONLY));
+  password.SetFocus();
+  testsupport::InjectText(u"secret");
+  read_only.SetText(u"fixed");
+  read_only.SetFocus();
+  testsupport::InjectText(u"typed");
+  Pump();
+  EXPECT_EQ(password.GetText(), u"secret");
+  EXPECT_EQ(read_only.GetText(), u"fixed");
+}
+
+TEST_F(ControlsTest, TabGoesToTheSubclassAndNeverIntoTheText) {
+  for (std::uint32_t style : {std::uint32_t(platform::ES_AUTOHSCROLL), std::uint32_t(platform::ES_MULTILINE)}) {
+    SCOPED_TRACE(style);
+    TabTakingEdit edit;
+    ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 60), 7, style));
+    edit.SetFocus();
+    testsupport::InjectKeyPress(platform::VK_TAB);
+    testsupport::InjectKeyPress(platform::VK_TAB, platform::MOD_SHIFT);
+    testsupport::InjectText(u"x");
+    Pump();
+    EXPECT_THAT(edit.keys, ElementsAre("tab", "shift+tab"));
+    EXPECT_EQ(edit.GetText(), u"x");
+    EXPECT_TRUE(edit.HasFocus());
+  }
+}
+
+TEST_F(ControlsTest, ListFindsItemsIgnoringCaseFromAfterTheStart) {
+  platform::ListBoxControl list;
+  ASSERT_TRUE(list.Create(frame_, Rect::FromSize(10, 10, 100, 100), 9, 0));
+  for (const char16_t* item : {u"Red", u"Green", u"red", u"Blue"}) list.AddString(item);
+  EXPECT_EQ(list.FindStringExact(-1, u"RED"), 0);
+  EXPECT_EQ(list.FindStringExact(0, u"red"), 2);  // the search starts after the item named
+  EXPECT_EQ(list.FindStringExact(2, u"red"), 0);  // and goes round
+  EXPECT_EQ(list.FindStringExact(0, u"Gree"), -1);
+  EXPECT_EQ(list.GetText(3), u"Blue");
+  EXPECT_EQ(list.GetText(9), u"");
+}
+
+TEST_F(ControlsTest, ListSelectionsByTheProgramAreSilentThoseByTheLearnerAreTold) {
+  platform::ListBoxControl single, multiple;
+  ASSERT_TRUE(single.Create(frame_, Rect::FromSize(10, 10, 100, 100), 9, 0));
+  ASSERT_TRUE(multiple.Create(frame_, Rect::FromSize(150, 10, 100, 100), 10,
+                              platform::LBS_MULTIPLESEL | platform::LBS_EXTENDEDSEL));
+  for (platform::ListBoxControl* list : {&single, &multiple}) {
+    for (const char16_t* item : {u"Red", u"Green", u"Blue"}) list->AddString(item);
+  }
+  single.SetCurSel(1);
+  multiple.SetSel(0, true);
+  multiple.SetSel(2, true);
+  EXPECT_THAT(Commands(), IsEmpty());
+  EXPECT_EQ(single.GetCurSel(), 1);
+  EXPECT_TRUE(multiple.GetSel(0) && !multiple.GetSel(1) && multiple.GetSel(2));
+  multiple.SetSel(-1, false);
+  EXPECT_FALSE(multiple.GetSel(0) || multiple.GetSel(2));
+  single.SetCurSel(-1);
+  EXPECT_EQ(single.GetCurSel(), -1);
+
+  single.SetFocus();
+  testsupport::InjectKeyPress(platform::VK_DOWN);
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("9:1"));
+  EXPECT_EQ(single.GetCurSel(), 0);
+}
+
+TEST_F(ControlsTest, DropDownListStartsEmptyAndTellsTheLearnersChoice) {
+  platform::ComboBoxControl combo;
+  ASSERT_TRUE(combo.Create(frame_, Rect::FromSize(10, 10, 120, 24), 100, platform::CBS_DROPDOWNLIST));
+  for (const char16_t* item : {u"One", u"Two", u"Three"}) combo.AddString(item);
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  combo.SetCurSel(1);
+  EXPECT_THAT(Commands(), IsEmpty());
+  combo.SetFocus();
+  testsupport::InjectKeyPress(platform::VK_DOWN);
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("100:9"));
+  EXPECT_EQ(combo.GetCurSel(), 2);
+  EXPECT_EQ(combo.FindStringExact(0, u"one"), 0);
+}
+
+TEST_F(ControlsTest, ButtonsTellClicksAndNeverChangeTheirState) {
+  for (std::uint32_t style : {std::uint32_t(platform::BS_CHECKBOX), std::uint32_t(platform::BS_RADIOBUTTON),
+                              std::uint32_t(platform::BS_OWNERDRAW)}) {
+    SCOPED_TRACE(style);
+    platform::ButtonControl button;
+    ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 120, 24), 99, style, u"Q&&A"));
+    testsupport::InjectClick(button, {8, 12});
+    Pump();
+    EXPECT_THAT(Commands(), ElementsAre("99:0"));
+    EXPECT_FALSE(button.GetCheck());
+    button.SetCheck(true);
+    testsupport::InjectClick(button, {8, 12});
+    Pump();
+    EXPECT_TRUE(button.GetCheck());
+    EXPECT_THAT(Commands(), ElementsAre("99:0"));
+  }
+}
+
+TEST_F(ControlsTest, TheFocusFollowsAClickIntoTheControl) {
+  platform::EditControl first, second;
+  ASSERT_TRUE(first.Create(frame_, Rect::FromSize(10, 10, 100, 24), 1, 0));
+  ASSERT_TRUE(second.Create(frame_, Rect::FromSize(10, 50, 100, 24), 2, 0));
+  first.SetFocus();
+  testsupport::InjectClick(second, {5, 5});
+  Pump();
+  EXPECT_TRUE(second.HasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), platform::detail::WindowAccess::Widget(second)->focusProxy());
+}
+
+TEST_F(ControlsTest, AFocusInOfAWindowActivationLeavesTheFocusWhereTheProgramPutIt) {
+  struct Case {
+    Qt::FocusReason reason;
+    bool second_takes_it;
+  };
+  for (const Case& c :
+       {Case{Qt::ActiveWindowFocusReason, false}, Case{Qt::MouseFocusReason, true}, Case{Qt::OtherFocusReason, true}}) {
+    SCOPED_TRACE(c.reason);
+    platform::EditControl first, second;
+    ASSERT_TRUE(first.Create(frame_, Rect::FromSize(10, 10, 100, 24), 1, 0));
+    ASSERT_TRUE(second.Create(frame_, Rect::FromSize(10, 50, 100, 24), 2, 0));
+    first.SetFocus();
+    QFocusEvent late(QEvent::FocusIn, c.reason);
+    QCoreApplication::sendEvent(platform::detail::WindowAccess::Widget(second)->focusProxy(), &late);
+    EXPECT_EQ(second.HasFocus(), c.second_takes_it);
+    EXPECT_EQ(first.HasFocus(), !c.second_takes_it);
+  }
+}
+
+TEST_F(ControlsTest, PrintDrawsTheControlAsItLooks) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 100, 30), 1, platform::ES_MULTILINE));
+  edit.SetColors(0x000000, platform::RGB(0, 0, 255));
+  platform::Bitmap bitmap(120, 50);
+  platform::DeviceContext dc(bitmap);
+  dc.FillRect(Rect{0, 0, 120, 50}, platform::RGB(0, 255, 0));
+  edit.Print(dc, 10, 10);
+  // Inside the frame the edit's blue back colour; outside the page's green.
+  EXPECT_EQ(bitmap.PixelColor(40, 25), platform::RGB(0, 0, 255));
+  EXPECT_EQ(bitmap.PixelColor(5, 5), platform::RGB(0, 255, 0));
+}
+
+}  // namespace
