@@ -263,9 +263,9 @@ class QuestionRecorder : public IPageQuestions {
  public:
   explicit QuestionRecorder(const CBaseObject* choice) : choice_(choice) {}
   bool IsQuestionChoiceObject(const CBaseObject& object) override { return &object == choice_; }
-  void OnQuestionObjectClick(CWndPage&, CWndObject&, platform::Point p) override { calls.push_back({'c', p}); }
-  void DragQuestionObject(CWndPage&, CWndObject&, platform::Point p) override { calls.push_back({'d', p}); }
-  void DropQuestionObject(CWndPage&, CWndObject&, platform::Point p) override { calls.push_back({'u', p}); }
+  bool OnQuestionObjectClick(CWndPage&, CWndObject& window, int x, int y) override { return Record(window, 'c', x, y); }
+  bool DragQuestionObject(CWndPage&, CWndObject& window, int x, int y) override { return Record(window, 'd', x, y); }
+  bool DropQuestionObject(CWndPage&, CWndObject& window, int x, int y) override { return Record(window, 'u', x, y); }
   struct Call {
     char what;
     platform::Point point;
@@ -274,6 +274,13 @@ class QuestionRecorder : public IPageQuestions {
   std::vector<Call> calls;
 
  private:
+  // Only the choice's window shows a question item; every other window keeps its own handling.
+  bool Record(CWndObject& window, char what, int x, int y) {
+    if (window.GetModelObject() != choice_) return false;
+    calls.push_back({what, {x, y}});
+    return true;
+  }
+
   const CBaseObject* choice_;
 };
 
