@@ -162,6 +162,8 @@ TEST_F(FormWindowsTest, ControlsStartFromTheirVariablesNormalised) {
   EXPECT_FALSE(Window<CWndFormRadio>(kRed).IsChecked());
   EXPECT_TRUE(Window<CWndFormRadio>(kGreen).IsChecked());
   EXPECT_EQ(Window<CWndFormEntry>(kNotes).Control().GetText(), u"first\r\nsecond");
+  // The page's Arial is drawn in its metric-compatible substitute.
+  EXPECT_EQ(Window<CWndFormEntry>(kName).Control().FontFamily(), u"Liberation Sans");
   // Building the page is no change by the learner.
   EXPECT_THAT(Messages(), IsEmpty());
 }
