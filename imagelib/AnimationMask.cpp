@@ -70,12 +70,12 @@ struct MaskWork {
   HGLOBAL dib = nullptr;
   HGLOBAL palette = nullptr;
   HBITMAP mask = nullptr;
-  uint8_t* maskBits = nullptr;
+  uint8_t* mask_bits = nullptr;
 
   explicit MaskWork(const ImageBitmapCallbacks& c) : callbacks(c) {}
   ~MaskWork() {
     if (mask) callbacks.DeleteBitmap(mask);
-    ImageFree(maskBits);
+    ImageFree(mask_bits);
     // Also drops the lock on the result.
     if (dib || palette) SerialImageCleanup(&dib, &palette);
   }
@@ -89,7 +89,7 @@ struct MaskWork {
 
 using namespace imagelib;
 
-extern "C" int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32_t transparentIndex, HDC dc,
+extern "C" int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32_t transparent_index, HDC dc,
                                             const BITMAPINFO* info, const void* bits, uint32_t* options) {
   if (image) *image = nullptr;
   if (mask) *mask = nullptr;
@@ -110,43 +110,43 @@ extern "C" int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32
 
   work.mask = callbacks->CreateBitmap(width, height, 1);
   if (!work.mask) return 0;
-  int32_t maskWidth = 0, maskHeight = 0, maskDepth = 0, maskRowBytes = 0;
-  if (!callbacks->QueryBitmapSize(work.mask, &maskWidth, &maskHeight, &maskDepth, &maskRowBytes) ||
-      maskRowBytes < (width + 7) / 8)
+  int32_t mask_width = 0, mask_height = 0, mask_depth = 0, mask_row_bytes = 0;
+  if (!callbacks->QueryBitmapSize(work.mask, &mask_width, &mask_height, &mask_depth, &mask_row_bytes) ||
+      mask_row_bytes < (width + 7) / 8)
     return 0;
-  const uint64_t rowBytes = static_cast<uint64_t>(maskRowBytes);
-  const uint64_t maskSize = rowBytes * static_cast<uint64_t>(height);
-  work.maskBits = static_cast<uint8_t*>(ImageAlloc(maskSize));
-  if (!work.maskBits) return 0;
+  const uint64_t row_bytes = static_cast<uint64_t>(mask_row_bytes);
+  const uint64_t mask_size = row_bytes * static_cast<uint64_t>(height);
+  work.mask_bits = static_cast<uint8_t*>(ImageAlloc(mask_size));
+  if (!work.mask_bits) return 0;
 
   // An index names the transparent colour of a palette image; without one (or for a true-colour
   // image) the bottom-left pixel's colour is transparent.
   uint8_t transparent[4] = {};
-  bool anyTransparent = true;
+  bool any_transparent = true;
   uint8_t* pixels = packed + IMAGELIB_DIB_BITS_OFFSET;
-  if (transparentIndex != -1 && depth <= 8) {
-    anyTransparent = transparentIndex >= 0 && transparentIndex < (1 << depth);
-    transparent[0] = static_cast<uint8_t>(transparentIndex);
+  if (transparent_index != -1 && depth <= 8) {
+    any_transparent = transparent_index >= 0 && transparent_index < (1 << depth);
+    transparent[0] = static_cast<uint8_t>(transparent_index);
   } else {
     PixelRow(pixels, depth).Read(0, transparent);
   }
   const uint8_t black = BlackIndex(result, depth);
 
   const uint64_t stride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(depth));
-  for (int32_t y = 0; y < height && anyTransparent; ++y) {
+  for (int32_t y = 0; y < height && any_transparent; ++y) {
     PixelRow row(pixels + stride * static_cast<uint64_t>(y), depth);
     // DIB rows run bottom-up, the mask's top-down.
-    uint8_t* maskRow = work.maskBits + rowBytes * static_cast<uint64_t>(height - 1 - y);
+    uint8_t* mask_row = work.mask_bits + row_bytes * static_cast<uint64_t>(height - 1 - y);
     for (int32_t x = 0; x < width; ++x) {
       if (!row.Equals(x, transparent)) continue;
-      maskRow[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      mask_row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
       row.Fill(x, black);
     }
   }
 
   HBITMAP made = callbacks->CreateBitmapFromDib(dc, &result, pixels);
   if (!made) return 0;
-  callbacks->SetBitmapBits(work.mask, static_cast<size_t>(maskSize), work.maskBits);
+  callbacks->SetBitmapBits(work.mask, static_cast<size_t>(mask_size), work.mask_bits);
   *image = made;
   *mask = work.mask;
   work.mask = nullptr;

@@ -21,8 +21,8 @@ void PutU32(uint8_t* at, uint32_t value) {
 // The bytes of the caller's bits to wrap; false when they cannot be known or are too many.
 bool BitsSize(const BITMAPINFOHEADER& header, uint64_t& size) {
   const uint64_t width = header.biWidth > 0 ? static_cast<uint64_t>(header.biWidth) : 0;
-  const int64_t signedHeight = header.biHeight;
-  const uint64_t height = static_cast<uint64_t>(signedHeight < 0 ? -signedHeight : signedHeight);
+  const int64_t signed_height = header.biHeight;
+  const uint64_t height = static_cast<uint64_t>(signed_height < 0 ? -signed_height : signed_height);
   const uint64_t stride = DibStride(width, header.biBitCount);
   if (MaxImageBytes() < kBitsOffset) return false;
   const uint64_t limit = MaxImageBytes() - kBitsOffset;
@@ -98,10 +98,10 @@ int32_t ConvertBitmapBits(void*, const BITMAPINFO* info, const void* bits, uint3
   if (!dib || !palette) return 0;
   *dib = *palette = nullptr;
   int32_t answer = 0;
-  HGLOBAL resultDib = nullptr, resultPalette = nullptr;
-  if (!RunBitmapThroughPipeline(info, bits, options, resultDib, resultPalette, answer)) return 0;
-  *dib = resultDib;
-  *palette = resultPalette;
+  HGLOBAL result_dib = nullptr, result_palette = nullptr;
+  if (!RunBitmapThroughPipeline(info, bits, options, result_dib, result_palette, answer)) return 0;
+  *dib = result_dib;
+  *palette = result_palette;
   return 1;
 }
 

@@ -19,15 +19,15 @@ enum : int32_t {
 enum : uint32_t { kUncompressed = 0, kRle8 = 1, kRle4 = 2 };
 
 struct BmpState final : ImageReaderState {
-  int64_t fileHeaderPosition = 0;
-  bool infoHeader = false;
-  uint32_t headerSize = 0;
+  int64_t file_header_position = 0;
+  bool info_header = false;
+  uint32_t header_size = 0;
   uint32_t compression = kUncompressed;
-  uint32_t colourCount = 0;
-  uint32_t bitsOffset = 0;
-  bool firstCall = false;
-  bool topDown = false;
-  uint64_t rowStride = 0;
+  uint32_t colour_count = 0;
+  uint32_t bits_offset = 0;
+  bool first_call = false;
+  bool top_down = false;
+  uint64_t row_stride = 0;
   ImageByteReader* reader = nullptr;
   int64_t x = 0;
   int64_t y = 0;
@@ -51,11 +51,11 @@ int32_t ReadBmpHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
     word = StreamReadU16(stream);
   }
   if (word != 0x4D42) return IMAGE_BAD_SIGNATURE;
-  state->fileHeaderPosition = StreamTell(stream) - 2;
+  state->file_header_position = StreamTell(stream) - 2;
   StreamSeek(stream, 8, 1);
-  state->bitsOffset = StreamReadU32(stream);
-  state->headerSize = StreamReadU32(stream);
-  const uint32_t size = state->headerSize;
+  state->bits_offset = StreamReadU32(stream);
+  state->header_size = StreamReadU32(stream);
+  const uint32_t size = state->header_size;
 
   int64_t width = 0, height = 0;
   uint32_t planes = 0, bits = 0;
@@ -70,42 +70,42 @@ int32_t ReadBmpHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
     height = static_cast<int32_t>(StreamReadU32(stream));
     planes = StreamReadU16(stream);
     bits = StreamReadU16(stream);
-    uint32_t coloursUsed = 0;
+    uint32_t colours_used = 0;
     if (size > 16) state->compression = StreamReadU32(stream);
     if (size > 32) {
       StreamSeek(stream, 12, 1);  // image size, horizontal and vertical resolution
-      coloursUsed = StreamReadU32(stream);
+      colours_used = StreamReadU32(stream);
     }
-    state->colourCount = coloursUsed ? coloursUsed : (bits <= 8 ? 1u << bits : 0);
-    state->infoHeader = true;
+    state->colour_count = colours_used ? colours_used : (bits <= 8 ? 1u << bits : 0);
+    state->info_header = true;
   }
   // Rows stored top-down have a negative height; they are turned over after reading.
   if (height < 0) {
-    state->topDown = true;
+    state->top_down = true;
     height = -height;
   }
   if (width <= 0 || height <= 0 || height > INT_MAX) return IMAGE_BMP_ZERO_SIZE;
   if (planes != 1) return kBadPlanes;
   if (!GoodBitCount(bits)) return kBadBitCount;
-  if (!state->infoHeader) state->colourCount = bits <= 8 ? 1u << bits : 0;
+  if (!state->info_header) state->colour_count = bits <= 8 ? 1u << bits : 0;
   info.width = static_cast<int32_t>(width);
   info.height = static_cast<int32_t>(height);
-  info.bitsPerPixel = static_cast<int32_t>(bits);
+  info.bits_per_pixel = static_cast<int32_t>(bits);
   info.reader = std::move(state);
   return 0;
 }
 
 int32_t ReadBmpPalette(ImageMemStream* stream, ImageInfo& info, Rgb palette[256]) {
   BmpState& state = StateOf(info);
-  state.firstCall = true;
-  if (info.bitsPerPixel > 8) return 0;
-  const uint32_t entrySize = state.infoHeader ? 4 : 3;
-  const uint32_t count = std::min<uint32_t>(state.colourCount, 256);
-  StreamSeek(stream, state.fileHeaderPosition + 14 + (state.infoHeader ? state.headerSize : 12), 0);
+  state.first_call = true;
+  if (info.bits_per_pixel > 8) return 0;
+  const uint32_t entry_size = state.info_header ? 4 : 3;
+  const uint32_t count = std::min<uint32_t>(state.colour_count, 256);
+  StreamSeek(stream, state.file_header_position + 14 + (state.info_header ? state.header_size : 12), 0);
   uint8_t entries[256 * 4] = {};
-  StreamRead(entries, entrySize, count, stream);
+  StreamRead(entries, entry_size, count, stream);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = entries + i * entrySize;
+    const uint8_t* e = entries + i * entry_size;
     palette[i] = Rgb{e[2], e[1], e[0]};
   }
   return 0;
@@ -117,26 +117,26 @@ void TurnOver(SerialImageContext& load, uint64_t stride) {
     std::swap_ranges(load.pixels + top * stride, load.pixels + (top + 1) * stride, load.pixels + bottom * stride);
 }
 
-int32_t Percent(const SerialImageContext& load, int64_t rowsDone) {
-  int32_t percent = static_cast<int32_t>(std::min<int64_t>(rowsDone, load.info.height) * 100 / load.info.height);
-  if ((load.options & IMAGE_OPT_REDUCE) && load.info.bitsPerPixel != 4) percent /= 2;
+int32_t Percent(const SerialImageContext& load, int64_t rows_done) {
+  int32_t percent = static_cast<int32_t>(std::min<int64_t>(rows_done, load.info.height) * 100 / load.info.height);
+  if ((load.options & IMAGE_OPT_REDUCE) && load.info.bits_per_pixel != 4) percent /= 2;
   return percent;
 }
 
 int32_t ReadWhole(SerialImageContext& load, BmpState& state) {
-  StreamSeek(load.stream, state.bitsOffset, 0);
-  const uint64_t bytes = std::min(state.rowStride * static_cast<uint64_t>(load.info.height), load.pixelBytes);
+  StreamSeek(load.stream, state.bits_offset, 0);
+  const uint64_t bytes = std::min(state.row_stride * static_cast<uint64_t>(load.info.height), load.pixel_bytes);
   // A file that ends early leaves the rest of the image 0.
   StreamRead(load.pixels, 1, static_cast<size_t>(bytes), load.stream);
-  if (state.topDown) TurnOver(load, state.rowStride);
+  if (state.top_down) TurnOver(load, state.row_stride);
   load.info.percent = Percent(load, load.info.height);
   return IMAGE_FINISHED;
 }
 
 void PutPixel(SerialImageContext& load, BmpState& state, int value) {
   if (state.x < load.info.width && state.y < load.info.height) {
-    uint8_t* row = load.pixels + state.rowStride * static_cast<uint64_t>(state.y);
-    if (load.info.bitsPerPixel == 8) {
+    uint8_t* row = load.pixels + state.row_stride * static_cast<uint64_t>(state.y);
+    if (load.info.bits_per_pixel == 8) {
       row[state.x] = static_cast<uint8_t>(value);
     } else {
       uint8_t& byte = row[state.x / 2];
@@ -151,8 +151,8 @@ void PutPixel(SerialImageContext& load, BmpState& state, int value) {
 // the data run out or every row is written.
 int32_t DecodeRuns(SerialImageContext& load, BmpState& state) {
   const bool rle4 = state.compression == kRle4;
-  const int64_t stopRow = state.y + load.linesPerStep;
-  while (!state.end && state.y < load.info.height && state.y < stopRow) {
+  const int64_t stop_row = state.y + load.lines_per_step;
+  while (!state.end && state.y < load.info.height && state.y < stop_row) {
     const int first = NextByte(state.reader);
     const int second = NextByte(state.reader);
     if (first < 0 || second < 0) {
@@ -195,7 +195,7 @@ int32_t DecodeRuns(SerialImageContext& load, BmpState& state) {
   if (!state.end) return IMAGE_STEP_DONE;
   FreeByteReader(state.reader);
   state.reader = nullptr;
-  if (state.topDown) TurnOver(load, state.rowStride);
+  if (state.top_down) TurnOver(load, state.row_stride);
   return IMAGE_FINISHED;
 }
 
@@ -207,19 +207,20 @@ int32_t ReadBmpData(SerialImageContext& load, bool final) {
     state.reader = nullptr;
     return IMAGE_FINISHED;
   }
-  if (state.firstCall) {
-    state.firstCall = false;
-    state.rowStride = DibStride(static_cast<uint64_t>(load.info.width), static_cast<uint64_t>(load.info.bitsPerPixel));
+  if (state.first_call) {
+    state.first_call = false;
+    state.row_stride =
+        DibStride(static_cast<uint64_t>(load.info.width), static_cast<uint64_t>(load.info.bits_per_pixel));
     state.x = state.y = 0;
     state.end = false;
-    if (!state.infoHeader) return ReadWhole(load, state);
-    const int32_t bits = load.info.bitsPerPixel;
+    if (!state.info_header) return ReadWhole(load, state);
+    const int32_t bits = load.info.bits_per_pixel;
     // Each run-length scheme is defined for one depth only.
     if (state.compression > kRle4 || (state.compression == kRle8 && bits != 8) ||
         (state.compression == kRle4 && bits != 4))
       return kBadCompression;
     if (state.compression == kUncompressed) return ReadWhole(load, state);
-    StreamSeek(load.stream, state.bitsOffset, 0);
+    StreamSeek(load.stream, state.bits_offset, 0);
     state.reader = CreateByteReader(load.stream);
     if (!state.reader) return IMAGE_NO_MEMORY;
   }

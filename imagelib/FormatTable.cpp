@@ -47,17 +47,17 @@ const ImageFormatHandler* ReplaceFormatHandler(int32_t index, const ImageFormatH
   return previous;
 }
 
-std::u16string GetFileExtension(const char16_t* fileName) {
-  if (!fileName) return {};
-  const std::u16string name = fileName;
+std::u16string GetFileExtension(const char16_t* file_name) {
+  if (!file_name) return {};
+  const std::u16string name = file_name;
   const size_t dot = name.rfind(u'.');
   if (dot == std::u16string::npos) return {};
   if (name.find_first_of(u"/\\", dot) != std::u16string::npos) return {};
   return name.substr(dot + 1);
 }
 
-int32_t IdentifyImageFormat(const char16_t* fileName, int32_t& index, ImageMemStream* stream) {
-  const std::u16string extension = GetFileExtension(fileName);
+int32_t IdentifyImageFormat(const char16_t* file_name, int32_t& index, ImageMemStream* stream) {
+  const std::u16string extension = GetFileExtension(file_name);
   uint8_t head[8] = {};
   if (stream) {
     const int64_t saved = StreamTell(stream);
@@ -73,7 +73,7 @@ int32_t IdentifyImageFormat(const char16_t* fileName, int32_t& index, ImageMemSt
     if (stream) {
       match = word(0) == info.signature[0] || word(0) == info.signature[1];
       if (match && i == FormatPng) match = word(1) == 0x474E && word(2) == 0x0A0D && word(3) == 0x0A1A;
-    } else if (fileName) {
+    } else if (file_name) {
       match = !extension.empty() && ExtensionListHas(info.extensions, extension);
     }
     if (match) {
@@ -86,7 +86,7 @@ int32_t IdentifyImageFormat(const char16_t* fileName, int32_t& index, ImageMemSt
 
 }  // namespace imagelib
 
-extern "C" int32_t ValidImageFile(const char16_t* fileName) {
+extern "C" int32_t ValidImageFile(const char16_t* file_name) {
   int32_t index = 0;
-  return imagelib::IdentifyImageFormat(fileName, index, nullptr) == 0 ? 1 : 0;
+  return imagelib::IdentifyImageFormat(file_name, index, nullptr) == 0 ? 1 : 0;
 }

@@ -6,8 +6,8 @@
 namespace imagelib {
 
 struct ImageFormatInfo {
-  const char16_t* shortName;
-  const char16_t* longName;
+  const char16_t* short_name;
+  const char16_t* long_name;
   const char16_t* extensions;  // separated by spaces, tabs or commas
   uint16_t signature[2];
   uint32_t flags;
@@ -17,7 +17,7 @@ struct ImageFormatInfo {
 // error), and with `final` set releases the reader's buffers and answers 69.
 struct ImageFormatHandler {
   void (*GetInfo)(ImageFormatInfo& info);
-  int32_t (*ReadHeader)(const char16_t* fileName, ImageMemStream* stream, ImageInfo& info, uint32_t options);
+  int32_t (*ReadHeader)(const char16_t* file_name, ImageMemStream* stream, ImageInfo& info, uint32_t options);
   int32_t (*ReadPalette)(ImageMemStream* stream, ImageInfo& info, Rgb palette[256]);
   int32_t (*ReadData)(SerialImageContext& load, bool final);
   const char16_t* (*GetErrorText)(int32_t code);
@@ -40,10 +40,10 @@ extern const ImageFormatHandler kPngHandler;
 
 // 0 with the format index, or 3 when nothing matches: by the first bytes of the stream when
 // one is given, else by the name's extension.
-IMAGELIB_INTERNAL int32_t IdentifyImageFormat(const char16_t* fileName, int32_t& index, ImageMemStream* stream);
+IMAGELIB_INTERNAL int32_t IdentifyImageFormat(const char16_t* file_name, int32_t& index, ImageMemStream* stream);
 // The text after the last dot of the name; empty when there is no dot, or when a slash or
 // backslash follows the last dot.
-IMAGELIB_INTERNAL std::u16string GetFileExtension(const char16_t* fileName);
+IMAGELIB_INTERNAL std::u16string GetFileExtension(const char16_t* file_name);
 
 }  // namespace imagelib
 

@@ -42,20 +42,21 @@ std::vector<uint8_t> FrameBlocks(const GifBlockRecord& frame) {
   return block;
 }
 
-int32_t WriteAnimatedGif(const char16_t* fileName, int32_t frameCount, int32_t loopCount, const GifBlockRecord* frames,
-                         const std::vector<std::vector<uint8_t>>& bits, const RGBQUAD* colours) {
+int32_t WriteAnimatedGif(const char16_t* file_name, int32_t frame_count, int32_t loop_count,
+                         const GifBlockRecord* frames, const std::vector<std::vector<uint8_t>>& bits,
+                         const RGBQUAD* colours) {
   std::unique_ptr<GifLzwEncoder> encoder(new (std::nothrow) GifLzwEncoder);
   if (!encoder) return IMAGE_NO_MEMORY;
-  GifFile file(Utf16ToUtf8(fileName));
+  GifFile file(Utf16ToUtf8(file_name));
   if (!file.Create()) return IMAGE_CANNOT_OPEN;
   std::vector<uint8_t> head = GifFileHeader(frames[0].width, frames[0].height, kFrameBits, colours);
-  if (loopCount >= 0) {
+  if (loop_count >= 0) {
     head.insert(head.end(), {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01});
-    PutGif16(head, static_cast<uint32_t>(loopCount));
+    PutGif16(head, static_cast<uint32_t>(loop_count));
     head.push_back(0x00);
   }
   if (!file.Write(head)) return IMAGE_WRITE_ERROR;
-  for (int32_t i = 0; i < frameCount; ++i) {
+  for (int32_t i = 0; i < frame_count; ++i) {
     const GifBlockRecord& frame = frames[i];
     if (!file.Write(FrameBlocks(frame)) ||
         !WriteGifImageData(file, *encoder, bits[static_cast<size_t>(i)].data(), frame.width, frame.height, kFrameBits))
@@ -66,12 +67,12 @@ int32_t WriteAnimatedGif(const char16_t* fileName, int32_t frameCount, int32_t l
   return file.Close() ? IMAGE_OK : IMAGE_WRITE_ERROR;
 }
 
-int32_t WriteAnimGifFile(const char16_t* fileName, int32_t frameCount, int32_t loopCount, const GifBlockRecord* frames,
-                         const RGBQUAD* callerColours) {
+int32_t WriteAnimGifFile(const char16_t* file_name, int32_t frame_count, int32_t loop_count,
+                         const GifBlockRecord* frames, const RGBQUAD* caller_colours) {
   // Without a frame there is nothing to write, and saying otherwise would report a file that
   // does not exist.
-  if (!fileName || !frames || frameCount <= 0 || loopCount > kGifMaxSide) return IMAGE_UNSUPPORTED;
-  for (int32_t i = 0; i < frameCount; ++i)
+  if (!file_name || !frames || frame_count <= 0 || loop_count > kGifMaxSide) return IMAGE_UNSUPPORTED;
+  for (int32_t i = 0; i < frame_count; ++i)
     if (!FrameFits(frames[i])) return IMAGE_UNSUPPORTED;
   const ImageBitmapCallbacks* callbacks = BitmapCallbacks();
   if (!callbacks) return IMAGE_NO_MEMORY;
@@ -79,29 +80,29 @@ int32_t WriteAnimGifFile(const char16_t* fileName, int32_t frameCount, int32_t l
   // The reduced frames are all held until the file is written: together they are held to the
   // limit of one image.
   uint64_t total = 0;
-  for (int32_t i = 0; i < frameCount; ++i)
+  for (int32_t i = 0; i < frame_count; ++i)
     total += DibStride(static_cast<uint64_t>(frames[i].width), kFrameBits) * static_cast<uint64_t>(frames[i].height);
   if (total > MaxImageBytes()) return IMAGE_NO_MEMORY;
 
-  const GifPalette palette = ChooseGifPalette(callerColours);
+  const GifPalette palette = ChooseGifPalette(caller_colours);
   std::vector<uint8_t> work;
-  std::vector<std::vector<uint8_t>> bits(static_cast<size_t>(frameCount));
-  for (int32_t i = 0; i < frameCount; ++i) {
+  std::vector<std::vector<uint8_t>> bits(static_cast<size_t>(frame_count));
+  for (int32_t i = 0; i < frame_count; ++i) {
     const GifBlockRecord& frame = frames[i];
     const int32_t answer = ReduceBitmapTo8Bits(*callbacks, frame.bitmap, nullptr, frame.width, frame.height, palette,
                                                work, bits[static_cast<size_t>(i)]);
     if (answer != IMAGE_OK) return answer;
   }
-  return WriteAnimatedGif(fileName, frameCount, loopCount, frames, bits, palette.colours);
+  return WriteAnimatedGif(file_name, frame_count, loop_count, frames, bits, palette.colours);
 }
 
 }  // namespace
 }  // namespace imagelib
 
-extern "C" int32_t ImageWriteAnimGifFile(const char16_t* fileName, int32_t frameCount, int32_t loopCount,
+extern "C" int32_t ImageWriteAnimGifFile(const char16_t* file_name, int32_t frame_count, int32_t loop_count,
                                          const GifBlockRecord* frames, const RGBQUAD* palette) {
   try {
-    return imagelib::WriteAnimGifFile(fileName, frameCount, loopCount, frames, palette);
+    return imagelib::WriteAnimGifFile(file_name, frame_count, loop_count, frames, palette);
   } catch (const std::bad_alloc&) {
     return IMAGE_NO_MEMORY;
   }

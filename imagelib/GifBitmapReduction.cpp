@@ -4,12 +4,12 @@
 
 namespace imagelib {
 
-GifPalette ChooseGifPalette(const RGBQUAD* callerColours) {
+GifPalette ChooseGifPalette(const RGBQUAD* caller_colours) {
   GifPalette out{};
   Rgb rgb[256];
-  if (callerColours) {
+  if (caller_colours) {
     for (int i = 0; i < 256; ++i) {
-      const RGBQUAD& c = callerColours[i];
+      const RGBQUAD& c = caller_colours[i];
       rgb[i] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
     }
     SetCallerPalette(rgb, true);
@@ -24,30 +24,30 @@ GifPalette ChooseGifPalette(const RGBQUAD* callerColours) {
 }
 
 int32_t ReduceBitmapTo8Bits(const ImageBitmapCallbacks& callbacks, HBITMAP bitmap, HPALETTE palette, int32_t width,
-                            int32_t height, const GifPalette& gifPalette, std::vector<uint8_t>& work,
+                            int32_t height, const GifPalette& gif_palette, std::vector<uint8_t>& work,
                             std::vector<uint8_t>& reduced) {
   if (!bitmap || width <= 0 || height <= 0) return IMAGE_NO_MEMORY;
-  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(width), 24);
-  const uint64_t targetStride = DibStride(static_cast<uint64_t>(width), 8);
-  const uint64_t sourceBytes = sourceStride * static_cast<uint64_t>(height);
-  const uint64_t targetBytes = targetStride * static_cast<uint64_t>(height);
-  if (sourceBytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
-  work.resize(sourceBytes);
-  reduced.assign(targetBytes, 0);
+  const uint64_t source_stride = DibStride(static_cast<uint64_t>(width), 24);
+  const uint64_t target_stride = DibStride(static_cast<uint64_t>(width), 8);
+  const uint64_t source_bytes = source_stride * static_cast<uint64_t>(height);
+  const uint64_t target_bytes = target_stride * static_cast<uint64_t>(height);
+  if (source_bytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
+  work.resize(source_bytes);
+  reduced.assign(target_bytes, 0);
 
   BITMAPINFO info = Dib24Info(width, height);
   BITMAPINFOHEADER& header = info.bmiHeader;
-  header.biSizeImage = static_cast<uint32_t>(sourceBytes);
+  header.biSizeImage = static_cast<uint32_t>(source_bytes);
   const int32_t lines =
       callbacks.ReadBitmapBits(nullptr, bitmap, palette, 0, static_cast<uint32_t>(height), work.data(), &info);
   if (lines != height) return IMAGE_NO_MEMORY;
 
   // Nearest colour only, so the error row is never written; the reducers still take one.
-  std::vector<int16_t> errorRow((static_cast<size_t>(width) + 1) * 3, 0);
+  std::vector<int16_t> error_row((static_cast<size_t>(width) + 1) * 3, 0);
   for (int32_t y = 0; y < height; ++y)
-    gifPalette.reducer(work.data() + sourceStride * static_cast<uint64_t>(y),
-                       reduced.data() + targetStride * static_cast<uint64_t>(y), errorRow.data(), width,
-                       IMAGE_OPT_NEAREST_ONLY);
+    gif_palette.reducer(work.data() + source_stride * static_cast<uint64_t>(y),
+                        reduced.data() + target_stride * static_cast<uint64_t>(y), error_row.data(), width,
+                        IMAGE_OPT_NEAREST_ONLY);
   return IMAGE_OK;
 }
 

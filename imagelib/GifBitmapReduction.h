@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ColorReduction.h"
+#include "ColourReduction.h"
 #include "imagelib.h"
 
 namespace imagelib {
@@ -17,13 +17,13 @@ struct GifPalette {
 
 // With the caller's 256 colours they become the caller palette the rows are reduced to; without,
 // the fixed 256-colour palette.
-GifPalette ChooseGifPalette(const RGBQUAD* callerColours);
+GifPalette ChooseGifPalette(const RGBQUAD* caller_colours);
 
 // Reads width x height of `bitmap` (the rows the host gives for that size) and reduces them into
 // `reduced` as bottom-up 8-bit DIB rows. `work` is reused between calls. Answers 0, or 1 when the
 // bitmap cannot be read or the memory is not there.
 int32_t ReduceBitmapTo8Bits(const ImageBitmapCallbacks& callbacks, HBITMAP bitmap, HPALETTE palette, int32_t width,
-                            int32_t height, const GifPalette& gifPalette, std::vector<uint8_t>& work,
+                            int32_t height, const GifPalette& gif_palette, std::vector<uint8_t>& work,
                             std::vector<uint8_t>& reduced);
 
 }  // namespace imagelib

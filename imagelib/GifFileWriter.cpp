@@ -33,28 +33,29 @@ void GifFile::Discard() {
   if (regular_) std::remove(path_.c_str());
 }
 
-std::vector<uint8_t> GifFileHeader(int32_t width, int32_t height, int bitsPerPixel, const RGBQUAD* colours) {
+std::vector<uint8_t> GifFileHeader(int32_t width, int32_t height, int bits_per_pixel, const RGBQUAD* colours) {
   std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
   PutGif16(head, static_cast<uint32_t>(width));
   PutGif16(head, static_cast<uint32_t>(height));
-  head.push_back(static_cast<uint8_t>(0x80 | (bitsPerPixel - 1) << 4 | (bitsPerPixel - 1)));
+  head.push_back(static_cast<uint8_t>(0x80 | (bits_per_pixel - 1) << 4 | (bits_per_pixel - 1)));
   head.push_back(0);  // background
   head.push_back(0);  // aspect
-  for (int i = 0; i < (1 << bitsPerPixel); ++i)
+  for (int i = 0; i < (1 << bits_per_pixel); ++i)
     head.insert(head.end(), {colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue});
   return head;
 }
 
 bool WriteGifImageData(GifFile& file, GifLzwEncoder& encoder, const uint8_t* bits, int32_t width, int32_t height,
-                       int bitsPerPixel) {
-  const int minCodeSize = bitsPerPixel == 1 ? 2 : bitsPerPixel;
-  const auto codeSize = static_cast<uint8_t>(minCodeSize);
-  if (!file.Write(&codeSize, 1)) return false;
-  encoder.Start(minCodeSize, [&file](const uint8_t* data, size_t size) { return file.Write(data, size); });
-  const auto stride = static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel)));
+                       int bits_per_pixel) {
+  const int min_code_size = bits_per_pixel == 1 ? 2 : bits_per_pixel;
+  const auto code_size = static_cast<uint8_t>(min_code_size);
+  if (!file.Write(&code_size, 1)) return false;
+  encoder.Start(min_code_size, [&file](const uint8_t* data, size_t size) { return file.Write(data, size); });
+  const auto stride =
+      static_cast<size_t>(DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bits_per_pixel)));
   for (int32_t y = height - 1; y >= 0; --y) {
     const uint8_t* row = bits + stride * static_cast<size_t>(y);
-    switch (bitsPerPixel) {
+    switch (bits_per_pixel) {
       case 8:
         for (int32_t x = 0; x < width; ++x) encoder.Put(row[x]);
         break;

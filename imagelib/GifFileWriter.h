@@ -43,10 +43,10 @@ inline void PutGif16(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 // "GIF89a", the logical screen descriptor and a global colour table of 2^bits entries.
-std::vector<uint8_t> GifFileHeader(int32_t width, int32_t height, int bitsPerPixel, const RGBQUAD* colours);
+std::vector<uint8_t> GifFileHeader(int32_t width, int32_t height, int bits_per_pixel, const RGBQUAD* colours);
 
 // The code size byte and the encoded data of bottom-up DIB rows at 1, 4 or 8 bits, top row first.
 bool WriteGifImageData(GifFile& file, GifLzwEncoder& encoder, const uint8_t* bits, int32_t width, int32_t height,
-                       int bitsPerPixel);
+                       int bits_per_pixel);
 
 }  // namespace imagelib

@@ -15,24 +15,24 @@ constexpr uint8_t kExtension = 0x21, kImage = 0x2C, kScreen = 0xFF;
 constexpr uint8_t kGraphicControl = 0xF9, kApplication = 0xFF;
 
 bool IsGraphicControl(const GifBlock& block) {
-  return block.kind == kExtension && block.label == kGraphicControl && !block.subBlocks.empty() &&
-         block.subBlocks[0].size() >= 4;
+  return block.kind == kExtension && block.label == kGraphicControl && !block.sub_blocks.empty() &&
+         block.sub_blocks[0].size() >= 4;
 }
 
 // A loop count lives in the second sub-block of an application extension: 1, then 16 bits.
 bool IsLoop(const GifBlock& block) {
-  return block.kind == kExtension && block.label == kApplication && block.subBlocks.size() >= 2 &&
-         block.subBlocks[1].size() >= 3 && block.subBlocks[1][0] == 1;
+  return block.kind == kExtension && block.label == kApplication && block.sub_blocks.size() >= 2 &&
+         block.sub_blocks[1].size() >= 3 && block.sub_blocks[1][0] == 1;
 }
 
-void WriteFrameHeader(uint8_t* dib, int32_t width, int32_t height, uint16_t bits, uint64_t sizeImage) {
+void WriteFrameHeader(uint8_t* dib, int32_t width, int32_t height, uint16_t bits, uint64_t size_image) {
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
   header.biWidth = width;
   header.biHeight = height;
   header.biPlanes = 1;
   header.biBitCount = bits;
-  header.biSizeImage = static_cast<uint32_t>(sizeImage);
+  header.biSizeImage = static_cast<uint32_t>(size_image);
   std::memcpy(dib, &header, sizeof header);
 }
 
@@ -48,7 +48,7 @@ void WriteFrameColours(uint8_t* dib, LOGPALETTE* palette, const Rgb colours[256]
 
 // A masked frame whose table could not give a pure white: like the still picture, it becomes
 // 24 bits, and every mask pixel that is not pure black or white turns white.
-int32_t CleanFrameMaskTo24Bits(GifBlock& block, const Rgb colours[256], int32_t imageWidth, uint64_t& total) {
+int32_t CleanFrameMaskTo24Bits(GifBlock& block, const Rgb colours[256], int32_t image_width, uint64_t& total) {
   const int32_t width = block.width, height = block.height;
   const uint64_t stride8 = DibStride(static_cast<uint64_t>(width), 8);
   const uint64_t stride24 = DibStride(static_cast<uint64_t>(width), 24);
@@ -67,7 +67,7 @@ int32_t CleanFrameMaskTo24Bits(GifBlock& block, const Rgb colours[256], int32_t 
     for (int32_t x = 0; x < width; ++x) {
       Rgb c = colours[from[x]];
       const bool clean = (c.red == 0 || c.red == 255) && c.green == c.red && c.blue == c.red;
-      if (x >= imageWidth && !clean) c = Rgb{255, 255, 255};
+      if (x >= image_width && !clean) c = Rgb{255, 255, 255};
       to[x * 3] = c.blue;
       to[x * 3 + 1] = c.green;
       to[x * 3 + 2] = c.red;
@@ -77,56 +77,56 @@ int32_t CleanFrameMaskTo24Bits(GifBlock& block, const Rgb colours[256], int32_t 
   ImageGlobalUnlock(block.dib);
   ImageGlobalFree(block.dib);
   block.dib = dib24;
-  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.logPalette));
+  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.log_palette));
   *palette = LOGPALETTE{};
   palette->palVersion = 0x300;
-  ImageGlobalUnlock(block.logPalette);
+  ImageGlobalUnlock(block.log_palette);
   return 0;
 }
 
 int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, bool transparent,
-                    uint8_t transparentIndex, uint64_t& total) {
-  StreamSeek(load.stream, static_cast<int64_t>(block.dataPosition), 0);
-  uint8_t codeSize;
-  if (StreamRead(&codeSize, 1, 1, load.stream) != 1) return IMAGE_READ_ERROR;
-  if (codeSize < GifLzwDecoder::kMinCodeSizeLow || codeSize > GifLzwDecoder::kMinCodeSizeHigh) return kGifBadCodeSize;
+                    uint8_t transparent_index, uint64_t& total) {
+  StreamSeek(load.stream, static_cast<int64_t>(block.data_position), 0);
+  uint8_t code_size;
+  if (StreamRead(&code_size, 1, 1, load.stream) != 1) return IMAGE_READ_ERROR;
+  if (code_size < GifLzwDecoder::kMinCodeSizeLow || code_size > GifLzwDecoder::kMinCodeSizeHigh) return kGifBadCodeSize;
 
   const bool masked = transparent && (load.options & IMAGE_OPT_TRANSPARENCY_MASK);
-  const int32_t imageWidth = block.width;
-  const int32_t dibWidth = masked ? imageWidth * 2 : imageWidth;
-  const uint64_t stride = DibStride(static_cast<uint64_t>(dibWidth), 8);
+  const int32_t image_width = block.width;
+  const int32_t dib_width = masked ? image_width * 2 : image_width;
+  const uint64_t stride = DibStride(static_cast<uint64_t>(dib_width), 8);
   const uint64_t bytes = IMAGELIB_DIB_BITS_OFFSET + stride * static_cast<uint64_t>(block.height);
   // All frames together are held to the limit of one image, so that many small descriptors
   // cannot add up to more memory than one large picture may take.
   total += bytes + IMAGELIB_PALETTE_BLOCK_SIZE;
   if (total > MaxImageBytes()) return IMAGE_NO_MEMORY;
   block.dib = GlobalAllocZeroed(bytes);
-  block.logPalette = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
-  if (!block.dib || !block.logPalette) return IMAGE_NO_MEMORY;
-  if (masked) block.width = dibWidth;
+  block.log_palette = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
+  if (!block.dib || !block.log_palette) return IMAGE_NO_MEMORY;
+  if (masked) block.width = dib_width;
 
   Rgb colours[256];
-  std::copy(block.localTable ? block.colours : state.colours, (block.localTable ? block.colours : state.colours) + 256,
-            colours);
-  const int32_t bits = block.colourBits;
+  std::copy(block.local_table ? block.colours : state.colours,
+            (block.local_table ? block.colours : state.colours) + 256, colours);
+  const int32_t bits = block.colour_bits;
   int count = 1 << bits;
   GifPixelTarget target;
-  bool cleanIn24Bits = false;
+  bool clean_in24_bits = false;
   if (masked) {
-    const GifMaskEntries entries = PrepareMaskColours(colours, bits, transparentIndex);
-    cleanIn24Bits = entries.needs24Bits;
-    if (entries.used > count || cleanIn24Bits) load.options |= IMAGE_OPT_CLEAN_MASK_24;
+    const GifMaskEntries entries = PrepareMaskColours(colours, bits, transparent_index);
+    clean_in24_bits = entries.needs24_bits;
+    if (entries.used > count || clean_in24_bits) load.options |= IMAGE_OPT_CLEAN_MASK_24;
     count = entries.used;
     target.masked = true;
-    target.transparent = transparentIndex;
+    target.transparent = transparent_index;
     target.black = entries.black;
     target.white = entries.white;
-    target.maskOffset = imageWidth;
+    target.mask_offset = image_width;
   }
   // The colours are written after the mask's changes, so the frame shows the entries it uses.
   auto* dib = static_cast<uint8_t*>(ImageGlobalLock(block.dib));
-  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.logPalette));
-  WriteFrameHeader(dib, dibWidth, block.height, 8, stride * static_cast<uint64_t>(block.height));
+  auto* palette = static_cast<LOGPALETTE*>(ImageGlobalLock(block.log_palette));
+  WriteFrameHeader(dib, dib_width, block.height, 8, stride * static_cast<uint64_t>(block.height));
   WriteFrameColours(dib, palette, colours, count);
 
   GatherGifData(load.stream, state.data);
@@ -135,20 +135,20 @@ int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, 
   if (!state.decoder) {
     answer = IMAGE_NO_MEMORY;
   } else {
-    state.decoder->Start(codeSize, state.data.data(), state.data.size());
+    state.decoder->Start(code_size, state.data.data(), state.data.size());
     target.pixels = dib + IMAGELIB_DIB_BITS_OFFSET;
     target.stride = stride;
-    target.width = imageWidth;
+    target.width = image_width;
     target.height = block.height;
-    target.interlaced = block.backgroundOrInterlace != 0;
-    target.pixelMask = static_cast<uint8_t>((1u << bits) - 1);
-    state.row.resize(static_cast<size_t>(imageWidth));
-    int32_t rowsDone = 0, pass = 0, currentRow = 0;
-    DecodeGifRows(*state.decoder, target, state.row, rowsDone, pass, currentRow, block.height);
+    target.interlaced = block.background_or_interlace != 0;
+    target.pixel_mask = static_cast<uint8_t>((1u << bits) - 1);
+    state.row.resize(static_cast<size_t>(image_width));
+    int32_t rows_done = 0, pass = 0, current_row = 0;
+    DecodeGifRows(*state.decoder, target, state.row, rows_done, pass, current_row, block.height);
   }
   ImageGlobalUnlock(block.dib);
-  ImageGlobalUnlock(block.logPalette);
-  if (answer == 0 && cleanIn24Bits) answer = CleanFrameMaskTo24Bits(block, colours, imageWidth, total);
+  ImageGlobalUnlock(block.log_palette);
+  if (answer == 0 && clean_in24_bits) answer = CleanFrameMaskTo24Bits(block, colours, image_width, total);
   return answer;
 }
 
@@ -156,21 +156,21 @@ int32_t DecodeFrame(SerialImageContext& load, GifState& state, GifBlock& block, 
 
 GifBlock::~GifBlock() {
   ImageGlobalFree(dib);
-  ImageGlobalFree(logPalette);
+  ImageGlobalFree(log_palette);
 }
 
 int32_t DecodeGifFrames(SerialImageContext& load, GifState& state) {
   bool transparent = false;
-  uint8_t transparentIndex = 0;
+  uint8_t transparent_index = 0;
   uint64_t total = 0;
   for (const auto& owned : state.blocks) {
     GifBlock& block = *owned;
     if (IsGraphicControl(block)) {
-      transparent = (block.subBlocks[0][0] & 1) != 0;
-      transparentIndex = block.subBlocks[0][3];
+      transparent = (block.sub_blocks[0][0] & 1) != 0;
+      transparent_index = block.sub_blocks[0][3];
     }
     if (block.kind != kImage) continue;
-    if (int32_t answer = DecodeFrame(load, state, block, transparent, transparentIndex, total); answer != 0)
+    if (int32_t answer = DecodeFrame(load, state, block, transparent, transparent_index, total); answer != 0)
       return answer;
     // A graphic control extension governs the one image that follows it.
     transparent = false;
@@ -181,9 +181,9 @@ int32_t DecodeGifFrames(SerialImageContext& load, GifState& state) {
   return IMAGE_FINISHED;
 }
 
-int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
-  if (!blockList) return 0;
-  *blockList = nullptr;
+int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* block_list) {
+  if (!block_list) return 0;
+  *block_list = nullptr;
   auto* state = dynamic_cast<GifState*>(load.info.reader.get());
   if (!state) return 0;
   uint64_t count = 0;
@@ -196,7 +196,7 @@ int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
   for (const auto& owned : state->blocks) {
     GifBlock& block = *owned;
     if (block.kind == kScreen) {
-      const Rgb& c = load.palette[block.backgroundOrInterlace];
+      const Rgb& c = load.palette[block.background_or_interlace];
       *record = GifBlockRecord{};
       record->kind = 105;
       record->width = block.width;
@@ -204,7 +204,7 @@ int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
       record->background = uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16;
       ++record;
     } else if (IsGraphicControl(block)) {
-      const std::vector<uint8_t>& d = block.subBlocks[0];
+      const std::vector<uint8_t>& d = block.sub_blocks[0];
       *record = GifBlockRecord{};
       record->kind = 249;
       record->delay = d[1] | d[2] << 8;
@@ -215,7 +215,7 @@ int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
       record->leaveInPlace = (d[0] >> 2) & 1;
       ++record;
     } else if (IsLoop(block)) {
-      const std::vector<uint8_t>& d = block.subBlocks[1];
+      const std::vector<uint8_t>& d = block.sub_blocks[1];
       *record = GifBlockRecord{};
       record->kind = 255;
       record->loopCount = d[1] | d[2] << 8;
@@ -229,14 +229,14 @@ int32_t BuildGifBlockRecords(SerialImageContext& load, HGLOBAL* blockList) {
       record->top = block.top;
       // The handles pass to the records; the caller frees them.
       record->dib = block.dib;
-      record->logPalette = block.logPalette;
-      block.dib = block.logPalette = nullptr;
+      record->logPalette = block.log_palette;
+      block.dib = block.log_palette = nullptr;
       ++record;
     }
   }
   ImageGlobalUnlock(array);
   state->blocks.clear();
-  *blockList = array;
+  *block_list = array;
   return 0;
 }
 

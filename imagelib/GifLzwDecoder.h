@@ -21,7 +21,7 @@ class GifLzwDecoder {
 
   // Starts on `data` (not copied; it must outlive the decoding). False for a minimum code size
   // outside 2 to 9.
-  bool Start(int minCodeSize, const uint8_t* data, size_t size);
+  bool Start(int min_code_size, const uint8_t* data, size_t size);
 
   // Writes up to `capacity` pixels (the low byte of each root code) and answers how many.
   // Fewer than asked means the data have stopped; Stopped() says why.
@@ -42,10 +42,10 @@ class GifLzwDecoder {
   size_t size_ = 0;
   size_t position_ = 0;
   uint64_t bits_ = 0;
-  int bitCount_ = 0;
+  int bit_count_ = 0;
 
-  int minCodeSize_ = 0;
-  int codeSize_ = 0;
+  int min_code_size_ = 0;
+  int code_size_ = 0;
   uint16_t clear_ = 0;
   uint16_t end_ = 0;
   uint16_t next_ = 0;
@@ -55,8 +55,8 @@ class GifLzwDecoder {
 
   // A string that did not fit into the caller's buffer waits here.
   uint8_t pending_[kMaxCodes] = {};
-  uint16_t pendingStart_ = 0;
-  uint16_t pendingEnd_ = 0;
+  uint16_t pending_start_ = 0;
+  uint16_t pending_end_ = 0;
 
   uint16_t prefix_[kMaxCodes] = {};
   uint8_t suffix_[kMaxCodes] = {};

@@ -22,7 +22,7 @@ class GifLzwEncoder {
   static constexpr size_t kStringBudget = 64000;
 
   // Starts an image and writes the clear code. False for a minimum code size outside 2 to 8.
-  bool Start(int minCodeSize, Sink sink);
+  bool Start(int min_code_size, Sink sink);
 
   // Bits above the minimum code size are dropped.
   void Put(uint8_t pixel);
@@ -45,24 +45,24 @@ class GifLzwEncoder {
   bool failed_ = false;
   bool started_ = false;
 
-  int minCodeSize_ = 0;
+  int min_code_size_ = 0;
   int width_ = 0;
   int clear_ = 0;
   int count_ = 0;
-  size_t budgetUsed_ = 0;
+  size_t budget_used_ = 0;
 
-  bool haveString_ = false;
-  int stringCode_ = 0;
-  int stringLength_ = 0;
+  bool have_string_ = false;
+  int string_code_ = 0;
+  int string_length_ = 0;
 
   // (prefix code << 8 | pixel) + 1 per slot, 0 when empty; the code of each key.
   uint32_t keys_[kSlots] = {};
   uint16_t codes_[kSlots] = {};
 
   uint32_t bits_ = 0;
-  int bitCount_ = 0;
+  int bit_count_ = 0;
   uint8_t block_[256] = {};
-  size_t blockSize_ = 0;
+  size_t block_size_ = 0;
 };
 
 }  // namespace imagelib

@@ -21,28 +21,28 @@ bool InUse(const Rgb colours[256], int used, const Rgb& colour) {
 
 }  // namespace
 
-GifMaskEntries PrepareMaskColours(Rgb colours[256], int colourBits, uint8_t transparent) {
-  const int count = 1 << colourBits;
+GifMaskEntries PrepareMaskColours(Rgb colours[256], int colour_bits, uint8_t transparent) {
+  const int count = 1 << colour_bits;
   GifMaskEntries result;
-  int black = 0, white = -1, freeSlot = -1;
+  int black = 0, white = -1, free_slot = -1;
   for (int i = 1; i < count; ++i)
     if (Sum(colours[i]) < Sum(colours[black])) black = i;
   for (int i = black + 1; i < count && IsBlack(colours[black]); ++i)
     if (IsBlack(colours[i])) {
-      freeSlot = i;
+      free_slot = i;
       break;
     }
   for (int i = 0; i < count; ++i)
     if (i != transparent && (white < 0 || Sum(colours[i]) > Sum(colours[white]))) white = i;
   int used = count;
-  if (freeSlot < 0 && count < 256) {
+  if (free_slot < 0 && count < 256) {
     if (!IsBlack(colours[black])) {
       colours[count] = Rgb{0, 0, 0};
       black = count;
       used = count + 1;
-      freeSlot = count + 1;
+      free_slot = count + 1;
     } else {
-      freeSlot = count;
+      free_slot = count;
     }
   }
   if (!IsBlack(colours[black])) {
@@ -50,13 +50,13 @@ GifMaskEntries PrepareMaskColours(Rgb colours[256], int colourBits, uint8_t tran
     black = transparent;
   }
   if (white < 0 || !IsWhite(colours[white])) {
-    if (freeSlot >= 0) {
-      colours[freeSlot] = Rgb{255, 255, 255};
-      white = freeSlot;
-      used = std::max(used, freeSlot + 1);
+    if (free_slot >= 0) {
+      colours[free_slot] = Rgb{255, 255, 255};
+      white = free_slot;
+      used = std::max(used, free_slot + 1);
     } else {
       white = black == 0 ? 1 : 0;
-      result.needs24Bits = true;
+      result.needs24_bits = true;
     }
   }
   // When the transparent entry is itself the black one, its colour is what transparent pixels

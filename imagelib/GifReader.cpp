@@ -49,7 +49,7 @@ int32_t ReadExtension(ImageMemStream* stream, GifState& state, GifBlock* block, 
   const int label = ReadByte(stream);
   if (label < 0) return IMAGE_READ_ERROR;
   if (block) block->label = static_cast<uint8_t>(label);
-  const bool lookForTransparency = (options & (IMAGE_OPT_TRANSPARENCY_MASK | IMAGE_OPT_REPORT_TRANSPARENT)) != 0;
+  const bool look_for_transparency = (options & (IMAGE_OPT_TRANSPARENCY_MASK | IMAGE_OPT_REPORT_TRANSPARENT)) != 0;
   for (bool first = true;; first = false) {
     const int length = ReadByte(stream);
     if (length < 0) return IMAGE_READ_ERROR;
@@ -59,11 +59,11 @@ int32_t ReadExtension(ImageMemStream* stream, GifState& state, GifBlock* block, 
     // The graphic control's data are its first sub-block, four bytes long.
     const bool control = first && label == kGraphicControl && length >= 4;
     if (block) {
-      block->subBlocks.emplace_back(bytes, bytes + length);
+      block->sub_blocks.emplace_back(bytes, bytes + length);
       if (control && (bytes[0] & 1)) state.transparent = true;
-    } else if (control && lookForTransparency && (bytes[0] & 1)) {
+    } else if (control && look_for_transparency && (bytes[0] & 1)) {
       state.transparent = true;
-      state.transparentIndex = bytes[3];
+      state.transparent_index = bytes[3];
     }
   }
 }
@@ -75,36 +75,36 @@ int32_t ReadImageDescriptor(ImageMemStream* stream, GifState& state, GifBlock* b
   const int32_t width = d[4] | d[5] << 8, height = d[6] | d[7] << 8;
   const uint8_t packed = d[8];
   state.interlace = (packed & 0x40) != 0;
-  const int32_t localBits = (packed & 7) + 1;
+  const int32_t local_bits = (packed & 7) + 1;
   if (block) {
     block->left = left;
     block->top = top;
     block->width = width;
     block->height = height;
-    block->backgroundOrInterlace = state.interlace ? 1 : 0;
-    block->colourBits = state.globalBits;
+    block->background_or_interlace = state.interlace ? 1 : 0;
+    block->colour_bits = state.global_bits;
     info.width = std::max(info.width, width);
     info.height = std::max(info.height, height);
     if (packed & 0x80) {
-      block->localTable = true;
-      block->colourBits = localBits;
-      return ReadColours(stream, block->colours, localBits);
+      block->local_table = true;
+      block->colour_bits = local_bits;
+      return ReadColours(stream, block->colours, local_bits);
     }
     return 0;
   }
   ScreenPlacement& screen = info.screen;
-  screen.screenWidth = info.width;
-  screen.screenHeight = info.height;
+  screen.screen_width = info.width;
+  screen.screen_height = info.height;
   screen.left = left;
   screen.top = top;
   info.width = width;
   info.height = height;
-  const bool covers = left == 0 && top == 0 && width >= screen.screenWidth && height >= screen.screenHeight;
-  const bool fits = left + width <= screen.screenWidth && top + height <= screen.screenHeight;
+  const bool covers = left == 0 && top == 0 && width >= screen.screen_width && height >= screen.screen_height;
+  const bool fits = left + width <= screen.screen_width && top + height <= screen.screen_height;
   screen.on = !covers && fits;
   if (packed & 0x80) {
-    state.colourBits = localBits;
-    return ReadColours(stream, state.colours, localBits);
+    state.colour_bits = local_bits;
+    return ReadColours(stream, state.colours, local_bits);
   }
   return 0;
 }
@@ -118,26 +118,26 @@ int32_t ReadGifHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
   if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) return IMAGE_BAD_SIGNATURE;
   uint8_t s[7];
   if (StreamRead(s, 1, 7, stream) != 7) return IMAGE_READ_ERROR;
-  const int32_t screenWidth = s[0] | s[1] << 8, screenHeight = s[2] | s[3] << 8;
-  state.colourBits = (s[4] & 7) + 1;
+  const int32_t screen_width = s[0] | s[1] << 8, screen_height = s[2] | s[3] << 8;
+  state.colour_bits = (s[4] & 7) + 1;
   if (s[4] & 0x80) {
-    if (int32_t answer = ReadColours(stream, state.colours, state.colourBits); answer != 0) return answer;
+    if (int32_t answer = ReadColours(stream, state.colours, state.colour_bits); answer != 0) return answer;
   } else {
     state.colours[1] = Rgb{255, 255, 255};
   }
-  info.width = screenWidth;
-  info.height = screenHeight;
+  info.width = screen_width;
+  info.height = screen_height;
   info.screen.background = s[5];
-  state.globalBits = RoundedBits(state.colourBits);
+  state.global_bits = RoundedBits(state.colour_bits);
 
   const bool animation = (options & IMAGE_OPT_GIF_ANIMATION) != 0;
   if (animation) {
     auto screen = std::make_unique<GifBlock>();
     screen->kind = kScreen;
-    screen->width = screenWidth;
-    screen->height = screenHeight;
-    screen->backgroundOrInterlace = s[5];
-    screen->colourBits = state.globalBits;
+    screen->width = screen_width;
+    screen->height = screen_height;
+    screen->background_or_interlace = s[5];
+    screen->colour_bits = state.global_bits;
     state.blocks.push_back(std::move(screen));
   }
   for (bool done = false; !done;) {
@@ -154,7 +154,7 @@ int32_t ReadGifHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
     } else if (introducer == kImage) {
       if (int32_t answer = ReadImageDescriptor(stream, state, block, info); answer != 0) return answer;
       if (!animation) break;  // the stream stands at the image's code-size byte
-      block->dataPosition = stream->position;
+      block->data_position = stream->position;
       if (ReadByte(stream) < 0 || !SkipSubBlocks(stream)) return IMAGE_READ_ERROR;
       done = (options & IMAGE_OPT_GIF_FIRST_IMAGE_ONLY) != 0;
     } else if (introducer == kTrailer) {
@@ -162,12 +162,12 @@ int32_t ReadGifHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
       done = true;
     }
   }
-  if (state.colourBits < 1 || state.colourBits > 8) return kGifBadBitsPerPixel;
-  info.bitsPerPixel = 8;
+  if (state.colour_bits < 1 || state.colour_bits > 8) return kGifBadBitsPerPixel;
+  info.bits_per_pixel = 8;
   if (state.transparent && (options & IMAGE_OPT_TRANSPARENCY_MASK)) {
     // Room for the mask half.
     info.width *= 2;
-    info.screen.screenWidth *= 2;
+    info.screen.screen_width *= 2;
   }
   info.reader = std::move(owned);
   return 0;
@@ -176,8 +176,8 @@ int32_t ReadGifHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
 int32_t ReadGifPalette(ImageMemStream*, ImageInfo& info, Rgb palette[256]) {
   GifState& state = StateOf(info);
   std::fill(palette, palette + 256, Rgb{128, 128, 128});
-  std::copy(state.colours, state.colours + (1 << state.colourBits), palette);
-  state.firstCall = true;
+  std::copy(state.colours, state.colours + (1 << state.colour_bits), palette);
+  state.first_call = true;
   return 0;
 }
 
@@ -190,27 +190,27 @@ void Release(GifState& state) {
 int32_t StartFirstImage(SerialImageContext& load, GifState& state) {
   state.decoder.reset(new (std::nothrow) GifLzwDecoder);
   if (!state.decoder) return IMAGE_NO_MEMORY;
-  const int codeSize = [&] {
+  const int code_size = [&] {
     uint8_t byte;
     return StreamRead(&byte, 1, 1, load.stream) == 1 ? int{byte} : -1;
   }();
-  if (codeSize < 0) return IMAGE_READ_ERROR;
-  if (codeSize < GifLzwDecoder::kMinCodeSizeLow || codeSize > GifLzwDecoder::kMinCodeSizeHigh) return kGifBadCodeSize;
+  if (code_size < 0) return IMAGE_READ_ERROR;
+  if (code_size < GifLzwDecoder::kMinCodeSizeLow || code_size > GifLzwDecoder::kMinCodeSizeHigh) return kGifBadCodeSize;
   GatherGifData(load.stream, state.data);
-  state.decoder->Start(codeSize, state.data.data(), state.data.size());
+  state.decoder->Start(code_size, state.data.data(), state.data.size());
 
   GifPixelTarget& target = state.target;
   target = GifPixelTarget{};
   target.width = load.info.width;
   if (state.transparent && (load.options & IMAGE_OPT_TRANSPARENCY_MASK)) {
-    load.transparentIndex = state.transparentIndex;
-    const GifMaskEntries entries = PrepareMaskColours(load.palette, state.colourBits, state.transparentIndex);
-    if (entries.needs24Bits) load.options |= IMAGE_OPT_CLEAN_MASK_24;
+    load.transparent_index = state.transparent_index;
+    const GifMaskEntries entries = PrepareMaskColours(load.palette, state.colour_bits, state.transparent_index);
+    if (entries.needs24_bits) load.options |= IMAGE_OPT_CLEAN_MASK_24;
     target.masked = true;
-    target.transparent = state.transparentIndex;
+    target.transparent = state.transparent_index;
     target.black = entries.black;
     target.white = entries.white;
-    target.maskOffset = load.info.width / 2;
+    target.mask_offset = load.info.width / 2;
     target.width = load.info.width / 2;
     state.row.resize(static_cast<size_t>(target.width));
   } else {
@@ -218,14 +218,14 @@ int32_t StartFirstImage(SerialImageContext& load, GifState& state) {
     if (!state.transparent)
       load.options &= ~uint32_t{IMAGE_OPT_REPORT_TRANSPARENT};
     else if (load.options & IMAGE_OPT_REPORT_TRANSPARENT)
-      load.transparentIndex = state.transparentIndex;
+      load.transparent_index = state.transparent_index;
   }
   target.pixels = load.pixels;
-  target.stride = load.rowStride;
+  target.stride = load.row_stride;
   target.height = load.info.height;
   target.interlaced = state.interlace;
-  target.pixelMask = static_cast<uint8_t>((1u << state.colourBits) - 1);
-  state.rowsDone = state.pass = state.currentRow = 0;
+  target.pixel_mask = static_cast<uint8_t>((1u << state.colour_bits) - 1);
+  state.rows_done = state.pass = state.current_row = 0;
   return 0;
 }
 
@@ -236,21 +236,21 @@ int32_t ReadGifData(SerialImageContext& load, bool final) {
     return IMAGE_FINISHED;
   }
   if (load.options & IMAGE_OPT_GIF_ANIMATION) {
-    if (!state.firstCall) return IMAGE_FINISHED;
-    state.firstCall = false;
+    if (!state.first_call) return IMAGE_FINISHED;
+    state.first_call = false;
     return DecodeGifFrames(load, state);
   }
-  if (state.firstCall) {
-    state.firstCall = false;
+  if (state.first_call) {
+    state.first_call = false;
     if (int32_t answer = StartFirstImage(load, state); answer != 0) return answer;
   }
   if (!state.decoder) return IMAGE_FINISHED;
-  DecodeGifRows(*state.decoder, state.target, state.row, state.rowsDone, state.pass, state.currentRow,
-                load.linesPerStep);
-  int32_t percent = static_cast<int32_t>(int64_t{state.rowsDone} * 100 / std::max(load.info.height, 1));
+  DecodeGifRows(*state.decoder, state.target, state.row, state.rows_done, state.pass, state.current_row,
+                load.lines_per_step);
+  int32_t percent = static_cast<int32_t>(int64_t{state.rows_done} * 100 / std::max(load.info.height, 1));
   if (load.options & IMAGE_OPT_REDUCE) percent /= 2;
   load.info.percent = percent;
-  const bool done = state.rowsDone >= load.info.height || state.decoder->Stopped() != GifLzwDecoder::Stop::None;
+  const bool done = state.rows_done >= load.info.height || state.decoder->Stopped() != GifLzwDecoder::Stop::None;
   return done ? IMAGE_FINISHED : IMAGE_STEP_DONE;
 }
 
@@ -281,35 +281,35 @@ void GatherGifData(ImageMemStream* stream, std::vector<uint8_t>& data) {
   }
 }
 
-int32_t DecodeGifRows(GifLzwDecoder& decoder, GifPixelTarget& t, std::vector<uint8_t>& rowBuffer, int32_t& rowsDone,
-                      int32_t& pass, int32_t& currentRow, int32_t rows) {
+int32_t DecodeGifRows(GifLzwDecoder& decoder, GifPixelTarget& t, std::vector<uint8_t>& row_buffer, int32_t& rows_done,
+                      int32_t& pass, int32_t& current_row, int32_t rows) {
   static constexpr int32_t kPassStart[4] = {0, 4, 2, 1};
   static constexpr int32_t kPassStep[4] = {8, 8, 4, 2};
   const size_t width = static_cast<size_t>(t.width);
   int32_t written = 0;
-  while (written < rows && rowsDone < t.height) {
-    uint8_t* destination = t.pixels + static_cast<uint64_t>(t.height - currentRow - 1) * t.stride;
-    uint8_t* decoded = t.masked ? rowBuffer.data() : destination;
+  while (written < rows && rows_done < t.height) {
+    uint8_t* destination = t.pixels + static_cast<uint64_t>(t.height - current_row - 1) * t.stride;
+    uint8_t* decoded = t.masked ? row_buffer.data() : destination;
     const size_t n = decoder.Decode(decoded, width);
     if (t.masked) {
-      uint8_t* maskHalf = destination + t.maskOffset;
+      uint8_t* mask_half = destination + t.mask_offset;
       for (size_t x = 0; x < n; ++x) {
-        const uint8_t value = decoded[x] & t.pixelMask;
+        const uint8_t value = decoded[x] & t.pixel_mask;
         const bool clear = value == t.transparent;
         destination[x] = clear ? t.black : value;
-        maskHalf[x] = clear ? t.white : t.black;
+        mask_half[x] = clear ? t.white : t.black;
       }
-    } else if (t.pixelMask != 0xFF) {
-      for (size_t x = 0; x < n; ++x) destination[x] &= t.pixelMask;
+    } else if (t.pixel_mask != 0xFF) {
+      for (size_t x = 0; x < n; ++x) destination[x] &= t.pixel_mask;
     }
     if (n < width) break;  // the data have ended; the rest stays index 0
-    ++rowsDone;
+    ++rows_done;
     ++written;
     if (!t.interlaced) {
-      ++currentRow;
+      ++current_row;
     } else {
-      currentRow += kPassStep[pass];
-      while (currentRow >= t.height && pass < 3) currentRow = kPassStart[++pass];
+      current_row += kPassStep[pass];
+      while (current_row >= t.height && pass < 3) current_row = kPassStart[++pass];
     }
   }
   return written;
@@ -324,13 +324,13 @@ int32_t CountGifFrames(ImageMemStream* stream, int32_t& count) {
   if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) return IMAGE_BAD_SIGNATURE;
   uint8_t s[7];
   if (StreamRead(s, 1, 7, stream) != 7) return IMAGE_READ_ERROR;
-  const auto skipTable = [stream](uint8_t packed) {
+  const auto skip_table = [stream](uint8_t packed) {
     const size_t bytes = (packed & 0x80) ? size_t{3} << ((packed & 7) + 1) : 0;
     if (stream->size - stream->position < bytes) return false;
     StreamSeek(stream, static_cast<int64_t>(bytes), 1);
     return true;
   };
-  if (!skipTable(s[4])) return IMAGE_READ_ERROR;
+  if (!skip_table(s[4])) return IMAGE_READ_ERROR;
   int32_t frames = 0;
   for (;;) {
     const int introducer = ReadByte(stream);
@@ -339,7 +339,7 @@ int32_t CountGifFrames(ImageMemStream* stream, int32_t& count) {
       if (ReadByte(stream) < 0 || !SkipSubBlocks(stream)) return IMAGE_READ_ERROR;
     } else if (introducer == kImage) {
       uint8_t d[9];
-      if (StreamRead(d, 1, 9, stream) != 9 || !skipTable(d[8]) || ReadByte(stream) < 0 || !SkipSubBlocks(stream))
+      if (StreamRead(d, 1, 9, stream) != 9 || !skip_table(d[8]) || ReadByte(stream) < 0 || !SkipSubBlocks(stream))
         return IMAGE_READ_ERROR;
       ++frames;
     } else if (introducer == kTrailer) {
@@ -351,10 +351,10 @@ int32_t CountGifFrames(ImageMemStream* stream, int32_t& count) {
 
 }  // namespace imagelib
 
-extern "C" int32_t ImageCountGIFFrames(const char16_t* fileName, int32_t* count) {
+extern "C" int32_t ImageCountGIFFrames(const char16_t* file_name, int32_t* count) {
   int32_t frames = 0;
   if (count) *count = 0;
-  imagelib::ImageMemStream* stream = imagelib::OpenImageStream(fileName, nullptr, 0);
+  imagelib::ImageMemStream* stream = imagelib::OpenImageStream(file_name, nullptr, 0);
   if (!stream) return IMAGE_CANNOT_OPEN;
   const int32_t answer = imagelib::CountGifFrames(stream, frames);
   imagelib::CloseImageStream(stream);

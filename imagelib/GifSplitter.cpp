@@ -46,8 +46,8 @@ std::u16string PartName(const std::u16string& base, int32_t part, int32_t wanted
 
 class Splitter {
  public:
-  Splitter(std::string inputPath, std::u16string base, int32_t wanted)
-      : inputPath_(std::move(inputPath)), base_(std::move(base)), wanted_(wanted) {}
+  Splitter(std::string input_path, std::u16string base, int32_t wanted)
+      : input_path_(std::move(input_path)), base_(std::move(base)), wanted_(wanted) {}
 
   int32_t Run(int32_t& parts);
 
@@ -57,7 +57,7 @@ class Splitter {
   bool CopySubBlocks(Input& in);
   bool Copy(Input& in, size_t size);
 
-  std::string inputPath_;
+  std::string input_path_;
   std::u16string base_;
   int32_t wanted_;
   std::vector<uint8_t> header_;   // signature, screen descriptor, global colour table
@@ -69,7 +69,7 @@ int32_t Splitter::BeginPart(int32_t part) {
   const std::string path = Utf16ToUtf8(PartName(base_, part, wanted_).c_str());
   // A part named like the input would destroy it while it is read.
   std::error_code error;
-  if (std::filesystem::exists(path, error) && std::filesystem::equivalent(path, inputPath_, error))
+  if (std::filesystem::exists(path, error) && std::filesystem::equivalent(path, input_path_, error))
     return IMAGE_CANNOT_OPEN;
   part_ = std::make_unique<GifFile>(path);
   if (!part_->Create()) {
@@ -101,7 +101,7 @@ bool Splitter::CopySubBlocks(Input& in) {
 }
 
 int32_t Splitter::Run(int32_t& parts) {
-  std::FILE* file = std::fopen(inputPath_.c_str(), "rb");
+  std::FILE* file = std::fopen(input_path_.c_str(), "rb");
   if (!file) return IMAGE_CANNOT_OPEN;
   Input in(file);
   header_.resize(13);
@@ -110,9 +110,9 @@ int32_t Splitter::Run(int32_t& parts) {
     return IMAGE_BAD_SIGNATURE;
   if (!in.Read(header_.data() + 6, 7)) return IMAGE_READ_ERROR;
   if (header_[10] & 0x80) {
-    const size_t tableBytes = size_t{3} << ((header_[10] & 7) + 1);
-    header_.resize(13 + tableBytes);
-    if (!in.Read(header_.data() + 13, tableBytes)) return IMAGE_READ_ERROR;
+    const size_t table_bytes = size_t{3} << ((header_[10] & 7) + 1);
+    header_.resize(13 + table_bytes);
+    if (!in.Read(header_.data() + 13, table_bytes)) return IMAGE_READ_ERROR;
   }
 
   for (;;) {
@@ -143,8 +143,8 @@ int32_t Splitter::Run(int32_t& parts) {
     uint8_t descriptor[9];
     if (!in.Read(descriptor, sizeof descriptor) || !part_->Write(descriptor, sizeof descriptor))
       return IMAGE_WRITE_ERROR;
-    const size_t localTable = (descriptor[8] & 0x80) ? size_t{3} << ((descriptor[8] & 7) + 1) : 0;
-    if (!Copy(in, localTable + 1) || !CopySubBlocks(in)) return IMAGE_WRITE_ERROR;
+    const size_t local_table = (descriptor[8] & 0x80) ? size_t{3} << ((descriptor[8] & 7) + 1) : 0;
+    if (!Copy(in, local_table + 1) || !CopySubBlocks(in)) return IMAGE_WRITE_ERROR;
     if (!part_->Write(&kTrailer, 1) || !part_->Close()) return IMAGE_WRITE_ERROR;
     part_.reset();
     ++parts;
@@ -155,14 +155,14 @@ int32_t Splitter::Run(int32_t& parts) {
 }  // namespace
 }  // namespace imagelib
 
-extern "C" int32_t ImageSplitWebImage(const char16_t* gifFileName, const char16_t* baseName, int32_t* count,
-                                      int32_t imagesWanted) {
+extern "C" int32_t ImageSplitWebImage(const char16_t* gif_file_name, const char16_t* base_name, int32_t* count,
+                                      int32_t images_wanted) {
   if (count) *count = 0;
-  if (!gifFileName || !baseName) return 0;
+  if (!gif_file_name || !base_name) return 0;
   int32_t parts = 0;
   int32_t answer = IMAGE_NO_MEMORY;
   try {
-    imagelib::Splitter splitter(imagelib::Utf16ToUtf8(gifFileName), baseName, imagesWanted);
+    imagelib::Splitter splitter(imagelib::Utf16ToUtf8(gif_file_name), base_name, images_wanted);
     answer = splitter.Run(parts);
   } catch (const std::bad_alloc&) {
   }

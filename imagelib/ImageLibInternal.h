@@ -19,7 +19,7 @@ IMAGELIB_INTERNAL uint64_t MaxImageBytes();
 IMAGELIB_INTERNAL void SetMaxImageBytes(uint64_t bytes);
 
 // ((width x bits + 31) / 32) x 4 in 64 bits.
-inline uint64_t DibStride(uint64_t width, uint64_t bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+inline uint64_t DibStride(uint64_t width, uint64_t bits_per_pixel) { return ((width * bits_per_pixel + 31) / 32) * 4; }
 
 // The header of an uncompressed 24-bit DIB (bottom-up; a negative height is top-down).
 inline BITMAPINFO Dib24Info(int32_t width, int32_t height) {

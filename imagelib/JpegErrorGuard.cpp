@@ -8,7 +8,7 @@
 namespace imagelib {
 namespace {
 
-ImageMessageCallback gMessageCallback = nullptr;
+ImageMessageCallback g_message_callback = nullptr;
 
 void OutputJpegMessage(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX] = {};
@@ -18,7 +18,7 @@ void OutputJpegMessage(j_common_ptr cinfo) {
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  errors->lastErrorCode = cinfo->err->msg_code;
+  errors->last_error_code = cinfo->err->msg_code;
   (*cinfo->err->output_message)(cinfo);
   // Every libjpeg call runs under RunJpegGuarded; a call outside it is a bug in this library.
   if (!errors->recovery) std::abort();
@@ -31,7 +31,7 @@ jpeg_error_mgr* InstallJpegErrors(JpegErrorManager& errors) {
   jpeg_std_error(&errors.pub);
   errors.pub.error_exit = JpegErrorExit;
   errors.pub.output_message = OutputJpegMessage;
-  errors.lastErrorCode = 0;
+  errors.last_error_code = 0;
   return &errors.pub;
 }
 
@@ -50,12 +50,12 @@ bool RunJpegGuarded(JpegErrorManager& errors, void (*step)(void* context), void*
 }
 
 void ShowJpegMessage(const char* text) {
-  if (!gMessageCallback) return;
+  if (!g_message_callback) return;
   std::u16string wide;
   for (const char* p = text; *p; ++p) wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  gMessageCallback(u"JPEG Library Error", wide.c_str());
+  g_message_callback(u"JPEG Library Error", wide.c_str());
 }
 
 }  // namespace imagelib
 
-extern "C" void ImageSetMessageCallback(ImageMessageCallback callback) { imagelib::gMessageCallback = callback; }
+extern "C" void ImageSetMessageCallback(ImageMessageCallback callback) { imagelib::g_message_callback = callback; }

@@ -16,7 +16,7 @@ namespace imagelib {
 struct JpegErrorManager {
   jpeg_error_mgr pub;                // first, so that libjpeg's error pointer is also ours
   std::jmp_buf* recovery = nullptr;  // set only while a guarded step runs
-  int lastErrorCode = 0;             // libjpeg's message code of the fatal error, 0 when none occurred
+  int last_error_code = 0;           // libjpeg's message code of the fatal error, 0 when none occurred
 };
 
 // Sets up libjpeg's standard error manager with our exit and output routines and answers the

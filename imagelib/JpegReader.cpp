@@ -82,13 +82,13 @@ struct JpegState final : ImageReaderState {
   JpegMemorySource source{};
   JpegProgressMonitor progress{};
   bool created = false;
-  bool firstStep = true;
-  int32_t outputRow = 0;
-  int32_t handedRow = 0;  // the lowest DIB row handed to libjpeg
+  bool first_step = true;
+  int32_t output_row = 0;
+  int32_t handed_row = 0;  // the lowest DIB row handed to libjpeg
   uint64_t stride = 0;
-  JDIMENSION rowsPerRead = 1;
+  JDIMENSION rows_per_read = 1;
   JSAMPARRAY rows = nullptr;  // row addresses into the DIB, from libjpeg's image pool
-  bool paletteBuilt = false;
+  bool palette_built = false;
 
   ~JpegState() override { Destroy(); }
   void Destroy() {
@@ -174,7 +174,7 @@ void ReadHeaderStep(void* context) {
   jpeg_read_header(cinfo, TRUE);
 
   const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
-  const int32_t depth = step.info->displayDepth;
+  const int32_t depth = step.info->display_depth;
   if (grey) {
     cinfo->out_color_space = JCS_GRAYSCALE;
     cinfo->quantize_colors = TRUE;
@@ -199,29 +199,29 @@ void ReadHeaderStep(void* context) {
   if (grey && cinfo->desired_number_of_colors == 256) cinfo->quantize_colors = FALSE;
   cinfo->scale_num = 1;
   cinfo->scale_denom = static_cast<unsigned>(ScaleDenominator(step.options, cinfo->image_width, cinfo->image_height));
-  const CallerJpegPalette& callerPalette = JpegCallerPalette();
-  if ((step.options & IMAGE_OPT_JPEG_CALLER_PALETTE) && !cinfo->colormap && callerPalette.count > 0)
-    MakeCallerColourMap(cinfo, callerPalette);
+  const CallerJpegPalette& caller_palette = JpegCallerPalette();
+  if ((step.options & IMAGE_OPT_JPEG_CALLER_PALETTE) && !cinfo->colormap && caller_palette.count > 0)
+    MakeCallerColourMap(cinfo, caller_palette);
 
   // Decoded rows go straight into the DIB: blue, green, red for 24 bits, as the DIB keeps them.
-  const bool onePerPixel = grey || cinfo->quantize_colors;
-  if (!onePerPixel) cinfo->out_color_space = JCS_EXT_BGR;
+  const bool one_per_pixel = grey || cinfo->quantize_colors;
+  if (!one_per_pixel) cinfo->out_color_space = JCS_EXT_BGR;
   jpeg_calc_output_dimensions(cinfo);
-  const uint64_t stride = DibStride(cinfo->output_width, onePerPixel ? 8 : 24);
+  const uint64_t stride = DibStride(cinfo->output_width, one_per_pixel ? 8 : 24);
   if (stride * cinfo->output_height > MaxImageBytes() ||
       (jpeg_has_multiple_scans(cinfo) && CoefficientBytes(*cinfo) > MaxImageBytes())) {
     step.answer = IMAGE_NO_MEMORY;
     return;
   }
   state.stride = stride;
-  state.rowsPerRead = (cinfo->output_height + 99) / 100;
+  state.rows_per_read = (cinfo->output_height + 99) / 100;
   state.rows = static_cast<JSAMPARRAY>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                                  state.rowsPerRead * sizeof(JSAMPROW)));
+                                                                  state.rows_per_read * sizeof(JSAMPROW)));
   jpeg_start_decompress(cinfo);
   step.info->width = static_cast<int32_t>(cinfo->output_width);
   step.info->height = static_cast<int32_t>(cinfo->output_height);
-  step.info->bitsPerPixel = onePerPixel ? 8 : 24;
-  step.info->writesEveryRow = true;
+  step.info->bits_per_pixel = one_per_pixel ? 8 : 24;
+  step.info->writes_every_row = true;
   step.answer = 0;
 }
 
@@ -249,7 +249,7 @@ int32_t ReadJpegHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   StreamSeek(stream, 0, 0);
   state->cinfo.err = InstallJpegErrors(state->errors);
   HeaderStep step{state, stream, &info, options, IMAGE_READ_ERROR};
-  if (!RunJpegGuarded(state->errors, ReadHeaderStep, &step)) step.answer = HeaderFailure(state->errors.lastErrorCode);
+  if (!RunJpegGuarded(state->errors, ReadHeaderStep, &step)) step.answer = HeaderFailure(state->errors.last_error_code);
   if (step.answer != 0) state->Destroy();
   return step.answer;
 }
@@ -276,7 +276,7 @@ void BuildJpegPalette(const jpeg_decompress_struct& cinfo, Rgb palette[256]) {
 
 // The rows below those handed to libjpeg (the DIB is bottom-up) are zeroed when the load ends.
 void ZeroRowsNotHanded(const JpegState& state, SerialImageContext& load) {
-  std::memset(load.pixels, 0, static_cast<size_t>(static_cast<uint64_t>(std::max(state.handedRow, 0)) * state.stride));
+  std::memset(load.pixels, 0, static_cast<size_t>(static_cast<uint64_t>(std::max(state.handed_row, 0)) * state.stride));
 }
 
 struct DataStep {
@@ -291,17 +291,17 @@ void ReadDataStep(void* context) {
   SerialImageContext& load = *step.load;
   j_decompress_ptr cinfo = &state.cinfo;
   bool stalled = false;
-  for (int32_t read = 0; read < load.linesPerStep && cinfo->output_scanline < cinfo->output_height && !stalled;
+  for (int32_t read = 0; read < load.lines_per_step && cinfo->output_scanline < cinfo->output_height && !stalled;
        ++read) {
-    const JDIMENSION wanted = std::min(state.rowsPerRead, cinfo->output_height - cinfo->output_scanline);
+    const JDIMENSION wanted = std::min(state.rows_per_read, cinfo->output_height - cinfo->output_scanline);
     for (JDIMENSION i = 0; i < wanted; ++i)
-      state.rows[i] = load.pixels + static_cast<uint64_t>(state.outputRow - static_cast<int32_t>(i)) * state.stride;
+      state.rows[i] = load.pixels + static_cast<uint64_t>(state.output_row - static_cast<int32_t>(i)) * state.stride;
     // Zeroed as they are handed over (while they are in the cache) for the padding, and for
     // rows that libjpeg leaves unfinished when it fails.
-    state.handedRow = state.outputRow + 1 - static_cast<int32_t>(wanted);
+    state.handed_row = state.output_row + 1 - static_cast<int32_t>(wanted);
     std::memset(state.rows[wanted - 1], 0, static_cast<size_t>(wanted * state.stride));
     const JDIMENSION got = jpeg_read_scanlines(cinfo, state.rows, wanted);
-    state.outputRow -= static_cast<int32_t>(got);
+    state.output_row -= static_cast<int32_t>(got);
     stalled = got == 0;
   }
   if (cinfo->output_scanline < cinfo->output_height && !stalled) {
@@ -310,7 +310,7 @@ void ReadDataStep(void* context) {
   }
   ZeroRowsNotHanded(state, load);
   if (cinfo->quantize_colors || cinfo->out_color_space == JCS_GRAYSCALE) BuildJpegPalette(*cinfo, load.palette);
-  state.paletteBuilt = true;
+  state.palette_built = true;
   if (!stalled) jpeg_finish_decompress(cinfo);
   step.answer = IMAGE_FINISHED;
 }
@@ -321,16 +321,16 @@ int32_t ReadJpegData(SerialImageContext& load, bool final) {
     state.Destroy();
     return IMAGE_FINISHED;
   }
-  if (state.firstStep) {
-    state.firstStep = false;
-    state.outputRow = load.info.height - 1;
-    state.handedRow = load.info.height;
+  if (state.first_step) {
+    state.first_step = false;
+    state.output_row = load.info.height - 1;
+    state.handed_row = load.info.height;
   }
   DataStep step{&state, &load, IMAGE_FINISHED};
   if (!RunJpegGuarded(state.errors, ReadDataStep, &step)) {
     // The load keeps the rows decoded so far, with the colours they were decoded to.
     ZeroRowsNotHanded(state, load);
-    if (!state.paletteBuilt && (state.cinfo.quantize_colors || state.cinfo.out_color_space == JCS_GRAYSCALE))
+    if (!state.palette_built && (state.cinfo.quantize_colors || state.cinfo.out_color_space == JCS_GRAYSCALE))
       BuildJpegPalette(state.cinfo, load.palette);
     state.Destroy();
     return IMAGE_FINISHED;

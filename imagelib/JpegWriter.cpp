@@ -57,12 +57,12 @@ void WriteStepBody(void* context) {
   jpeg_finish_compress(cinfo);
 }
 
-int32_t WriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits, const BITMAPINFOHEADER* header) {
+int32_t WriteJpegFile(const char16_t* file_name, int32_t quality, const void* bits, const BITMAPINFOHEADER* header) {
   if (!header || !bits || header->biBitCount != 24) return IMAGE_UNSUPPORTED;
   if (header->biWidth <= 0 || header->biHeight <= 0 || header->biWidth > JPEG_MAX_DIMENSION ||
       header->biHeight > JPEG_MAX_DIMENSION)
     return IMAGE_UNSUPPORTED;
-  if (!fileName) return IMAGE_CANNOT_OPEN;
+  if (!file_name) return IMAGE_CANNOT_OPEN;
   const auto width = static_cast<JDIMENSION>(header->biWidth);
   const auto height = static_cast<JDIMENSION>(header->biHeight);
   std::vector<JSAMPLE> row(size_t{width} * 3);
@@ -73,7 +73,7 @@ int32_t WriteJpegFile(const char16_t* fileName, int32_t quality, const void* bit
     if (compressor.created) jpeg_destroy_compress(&compressor.cinfo);
     return IMAGE_NO_MEMORY;
   }
-  std::FILE* file = std::fopen(Utf16ToUtf8(fileName).c_str(), "wb");
+  std::FILE* file = std::fopen(Utf16ToUtf8(file_name).c_str(), "wb");
   if (!file) {
     jpeg_destroy_compress(&compressor.cinfo);
     return IMAGE_CANNOT_OPEN;
@@ -100,16 +100,16 @@ using namespace imagelib;
 extern "C" {
 
 // Both row layouts are padded to four bytes, so the packed-rows flag changes nothing.
-int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits, const BITMAPINFOHEADER* header,
+int32_t ImageWriteJpegFile(const char16_t* file_name, int32_t quality, const void* bits, const BITMAPINFOHEADER* header,
                            int32_t) {
-  return WriteJpegFile(fileName, quality, bits, header);
+  return WriteJpegFile(file_name, quality, bits, header);
 }
 
-int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName, int32_t quality) {
+int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* file_name, int32_t quality) {
   const ImageBitmapCallbacks* callbacks = BitmapCallbacks();
   if (!bitmap || !callbacks) return IMAGE_NO_MEMORY;
-  int32_t width = 0, height = 0, bitsPerPixel = 0, rowBytes = 0;
-  if (!callbacks->QueryBitmapSize(bitmap, &width, &height, &bitsPerPixel, &rowBytes) || width <= 0 || height <= 0)
+  int32_t width = 0, height = 0, bits_per_pixel = 0, row_bytes = 0;
+  if (!callbacks->QueryBitmapSize(bitmap, &width, &height, &bits_per_pixel, &row_bytes) || width <= 0 || height <= 0)
     return IMAGE_NO_MEMORY;
   BITMAPINFO info = Dib24Info(width, height);
   BITMAPINFOHEADER& header = info.bmiHeader;
@@ -120,7 +120,7 @@ int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* f
   if (!bits) return IMAGE_NO_MEMORY;
   const int32_t lines =
       callbacks->ReadBitmapBits(nullptr, bitmap, palette, 0, static_cast<uint32_t>(height), bits, &info);
-  const int32_t answer = lines == height ? WriteJpegFile(fileName, quality, bits, &header) : IMAGE_NO_MEMORY;
+  const int32_t answer = lines == height ? WriteJpegFile(file_name, quality, bits, &header) : IMAGE_NO_MEMORY;
   ImageFree(bits);
   return answer;
 }

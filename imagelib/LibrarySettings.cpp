@@ -6,11 +6,11 @@
 namespace imagelib {
 namespace {
 
-int32_t gDisplayDepth = 16;
-uint32_t gRandomState = 1;
-bool gHaveCallbacks = false;
-ImageBitmapCallbacks gCallbacks{};
-CallerJpegPalette gJpegPalette;
+int32_t g_display_depth = 16;
+uint32_t g_random_state = 1;
+bool g_have_callbacks = false;
+ImageBitmapCallbacks g_callbacks{};
+CallerJpegPalette g_jpeg_palette;
 
 // A resource name or type: a text compared without ASCII case, or an integer identifier.
 std::u16string ResourceKey(const char16_t* name) {
@@ -34,16 +34,16 @@ std::map<std::pair<std::u16string, std::u16string>, ResourceData>& Resources() {
 
 }  // namespace
 
-int32_t DisplayDepth() { return gDisplayDepth; }
+int32_t DisplayDepth() { return g_display_depth; }
 
 int32_t NextRandom() {
-  gRandomState = gRandomState * 214013u + 2531011u;
-  return static_cast<int32_t>((gRandomState >> 16) & 0x7FFF);
+  g_random_state = g_random_state * 214013u + 2531011u;
+  return static_cast<int32_t>((g_random_state >> 16) & 0x7FFF);
 }
 
-const ImageBitmapCallbacks* BitmapCallbacks() { return gHaveCallbacks ? &gCallbacks : nullptr; }
+const ImageBitmapCallbacks* BitmapCallbacks() { return g_have_callbacks ? &g_callbacks : nullptr; }
 
-const CallerJpegPalette& JpegCallerPalette() { return gJpegPalette; }
+const CallerJpegPalette& JpegCallerPalette() { return g_jpeg_palette; }
 
 ResourceData FindImageResource(const char16_t* name, const char16_t* type) {
   if (!name || !type) return {};
@@ -56,22 +56,22 @@ ResourceData FindImageResource(const char16_t* name, const char16_t* type) {
 extern "C" {
 
 void ImageSetBitmapCallbacks(const ImageBitmapCallbacks* callbacks) {
-  using imagelib::gCallbacks;
-  imagelib::gHaveCallbacks = false;
+  using imagelib::g_callbacks;
+  imagelib::g_have_callbacks = false;
   if (!callbacks || callbacks->size != sizeof(ImageBitmapCallbacks)) return;
   if (!callbacks->QueryBitmapSize || !callbacks->ReadBitmapBits || !callbacks->CreateBitmapFromDib ||
       !callbacks->CreateBitmap || !callbacks->SetBitmapBits || !callbacks->DeleteBitmap)
     return;
-  gCallbacks = *callbacks;
-  imagelib::gHaveCallbacks = true;
+  g_callbacks = *callbacks;
+  imagelib::g_have_callbacks = true;
 }
 
-void ImageSetDisplayDepth(int32_t depth) { imagelib::gDisplayDepth = depth <= 4 ? 4 : depth <= 8 ? 8 : 16; }
+void ImageSetDisplayDepth(int32_t depth) { imagelib::g_display_depth = depth <= 4 ? 4 : depth <= 8 ? 8 : 16; }
 
-int32_t ImageGetDisplayDepth(void) { return imagelib::gDisplayDepth; }
+int32_t ImageGetDisplayDepth(void) { return imagelib::g_display_depth; }
 
 void ImageSeedRandom(uint32_t seed) {
-  imagelib::gRandomState = seed;
+  imagelib::g_random_state = seed;
   imagelib::ResetNoiseTable();
 }
 
@@ -85,13 +85,13 @@ void ImageRegisterResource(const char16_t* name, const char16_t* type, const voi
   imagelib::Resources()[key] = imagelib::ResourceData{data, size};
 }
 
-void SetImagePalette(int32_t count, const int32_t* rgbTriples) {
-  auto& palette = imagelib::gJpegPalette;
-  if (count < 0 || !rgbTriples) count = 0;
+void SetImagePalette(int32_t count, const int32_t* rgb_triples) {
+  auto& palette = imagelib::g_jpeg_palette;
+  if (count < 0 || !rgb_triples) count = 0;
   if (count > 256) count = 256;
   palette.count = count;
   for (int32_t i = 0; i < count; ++i)
-    for (int c = 0; c < 3; ++c) palette.rgb[i][c] = static_cast<uint8_t>(rgbTriples[i * 3 + c]);
+    for (int c = 0; c < 3; ++c) palette.rgb[i][c] = static_cast<uint8_t>(rgb_triples[i * 3 + c]);
 }
 
 }  // extern "C"

@@ -17,8 +17,8 @@ static_assert(sizeof(void*) != 8 || sizeof(GifBlockRecord) == 88);
 
 namespace {
 
-int32_t RunToEnd(int32_t answer, HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex) {
-  while (answer == IMAGE_STEP_DONE) answer = SerialImageNext(dib, palette, options, transparentIndex);
+int32_t RunToEnd(int32_t answer, HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparent_index) {
+  while (answer == IMAGE_STEP_DONE) answer = SerialImageNext(dib, palette, options, transparent_index);
   return answer;
 }
 
@@ -28,29 +28,29 @@ uint32_t SynchronousOptions(const uint32_t* options, uint32_t extra) { return (o
 
 extern "C" {
 
-int32_t ImageLoadFileTransIndex(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
-                                HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex) {
+int32_t ImageLoadFileTransIndex(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
+                                HGLOBAL* palette, uint32_t* options, int32_t* transparent_index) {
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS);
   // The caller's data outlive this call, so the load reads them where they are.
   const bool given = data && size;
   int32_t answer =
-      OpenLoad(fileName, given ? data : nullptr, given ? size : 0, false, dib, palette, &local, false, true);
-  answer = RunToEnd(answer, dib, palette, options, transparentIndex);
+      OpenLoad(file_name, given ? data : nullptr, given ? size : 0, false, dib, palette, &local, false, true);
+  answer = RunToEnd(answer, dib, palette, options, transparent_index);
   // A load left running (a failed reduction) must not keep a view of data it does not own.
   if (SerialImageContext* load = LiveLoad(dib, palette)) DropLoadStream(*load);
   return answer;
 }
 
-int32_t ImageLoadFile(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
+int32_t ImageLoadFile(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
                       uint32_t* options) {
-  return ImageLoadFileTransIndex(fileName, data, size, dib, palette, options, nullptr);
+  return ImageLoadFileTransIndex(file_name, data, size, dib, palette, options, nullptr);
 }
 
 int32_t ImageLoadResourceTransIndex(HMODULE module, const char16_t* name, const char16_t* type, HGLOBAL* dib,
-                                    HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex) {
+                                    HGLOBAL* palette, uint32_t* options, int32_t* transparent_index) {
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS);
   const int32_t answer = SerialImageResourceFirst(module, name, type, dib, palette, &local);
-  return RunToEnd(answer, dib, palette, options, transparentIndex);
+  return RunToEnd(answer, dib, palette, options, transparent_index);
 }
 
 int32_t ImageLoadResource(HMODULE module, const char16_t* name, const char16_t* type, HGLOBAL* dib, HGLOBAL* palette,
@@ -58,12 +58,12 @@ int32_t ImageLoadResource(HMODULE module, const char16_t* name, const char16_t* 
   return ImageLoadResourceTransIndex(module, name, type, dib, palette, options, nullptr);
 }
 
-int32_t ImageLoadGIFAnimation(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
-                              HGLOBAL* blockList, uint32_t* options) {
-  if (blockList) *blockList = nullptr;
+int32_t ImageLoadGIFAnimation(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
+                              HGLOBAL* palette, HGLOBAL* block_list, uint32_t* options) {
+  if (block_list) *block_list = nullptr;
   uint32_t local = SynchronousOptions(options, IMAGE_OPT_SYNCHRONOUS | IMAGE_OPT_GIF_ANIMATION);
-  int32_t answer =
-      OpenLoad(fileName, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette, &local, true);
+  int32_t answer = OpenLoad(file_name, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette,
+                            &local, true);
   // The load outlives its result; keep hold of it to free it afterwards.
   SerialImageContext* load = LiveLoad(dib, palette);
   answer = RunToEnd(answer, dib, palette, options, nullptr);
@@ -71,8 +71,8 @@ int32_t ImageLoadGIFAnimation(const char16_t* fileName, const void* data, uint32
     // Still registered only when the load finished; a failed load was freed on the way.
     HGLOBAL probe[2] = {reinterpret_cast<HGLOBAL>(load), reinterpret_cast<HGLOBAL>(load)};
     if (LiveLoad(&probe[0], &probe[1])) {
-      if (answer == IMAGE_FINISHED && load->format == FormatGif && blockList &&
-          BuildGifBlockRecords(*load, blockList) != 0)
+      if (answer == IMAGE_FINISHED && load->format == FormatGif && block_list &&
+          BuildGifBlockRecords(*load, block_list) != 0)
         answer = IMAGE_NO_MEMORY;
       FreeLoad(load);
     }

@@ -1,7 +1,7 @@
 // The fixed palettes and nearest-colour searches.
 #include <array>
 
-#include "ColorReduction.h"
+#include "ColourReduction.h"
 
 namespace imagelib {
 namespace {
@@ -22,8 +22,8 @@ std::array<uint8_t, 256> NearestLevelTable(const uint8_t (&levels)[N]) {
     int best = 0;
     for (size_t i = 1; i < N; ++i) {
       const int d = v > levels[i] ? v - levels[i] : levels[i] - v;
-      const int bestD = v > levels[best] ? v - levels[best] : levels[best] - v;
-      if (d < bestD) best = static_cast<int>(i);
+      const int best_d = v > levels[best] ? v - levels[best] : levels[best] - v;
+      if (d < best_d) best = static_cast<int>(i);
     }
     table[v] = static_cast<uint8_t>(best);
   }
@@ -67,16 +67,16 @@ Tables& T() {
   return tables;
 }
 
-int NearestIn(const Rgb* palette, int first, int last, int red, int green, int blue, bool weightGreys) {
+int NearestIn(const Rgb* palette, int first, int last, int red, int green, int blue, bool weight_greys) {
   int best = 0;
-  int bestDistance = 0x30000;
+  int best_distance = 0x30000;
   for (int i = first; i <= last; ++i) {
     const int dr = red - palette[i].red, dg = green - palette[i].green, db = blue - palette[i].blue;
     int distance = dr * dr + dg * dg + db * db;
-    if (weightGreys && (i == 7 || i == 8)) distance *= 8;
+    if (weight_greys && (i == 7 || i == 8)) distance *= 8;
     if (distance == 0) return i;
-    if (distance < bestDistance) {
-      bestDistance = distance;
+    if (distance < best_distance) {
+      best_distance = distance;
       best = i;
     }
   }

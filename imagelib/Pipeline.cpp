@@ -8,7 +8,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "ColorReduction.h"
+#include "ColourReduction.h"
 #include "FormatTable.h"
 #include "GlobalMemory.h"
 #include "LibrarySettings.h"
@@ -41,16 +41,16 @@ SerialImageContext* NewLoad() {
 
 // Steps 3 to 11 of the opening, after the stream is made.
 int32_t PrepareLoad(SerialImageContext& load) {
-  load.linesPerStep = (load.options & IMAGE_OPT_SYNCHRONOUS) ? 8192 : 10;
-  load.info.displayDepth = DisplayDepth();
-  load.transparentIndex = -1;
+  load.lines_per_step = (load.options & IMAGE_OPT_SYNCHRONOUS) ? 8192 : 10;
+  load.info.display_depth = DisplayDepth();
+  load.transparent_index = -1;
   if (int32_t answer =
-          IdentifyImageFormat(load.sourceName.empty() ? nullptr : load.sourceName.c_str(), load.format, load.stream);
+          IdentifyImageFormat(load.source_name.empty() ? nullptr : load.source_name.c_str(), load.format, load.stream);
       answer != 0)
     return answer;
   const ImageFormatHandler& handler = FormatHandler(load.format);
   load.info.screen.on = false;
-  const char16_t* name = load.sourceName.empty() ? nullptr : load.sourceName.c_str();
+  const char16_t* name = load.source_name.empty() ? nullptr : load.source_name.c_str();
   if (int32_t answer = handler.ReadHeader(name, load.stream, load.info, load.options); answer != 0) return answer;
   if (int32_t answer = handler.ReadPalette(load.stream, load.info, load.palette); answer != 0) return answer;
 
@@ -59,39 +59,39 @@ int32_t PrepareLoad(SerialImageContext& load) {
   if (load.format != FormatPng) load.options &= ~uint32_t{IMAGE_OPT_PNG_ALPHA};
   if (load.options & IMAGE_OPT_FORCE_8_BITS) {
     load.options |= IMAGE_OPT_REDUCE;
-    load.info.displayDepth = 8;
-  } else if (load.info.bitsPerPixel > 8 && (load.callerOptions & IMAGE_OPT_REDUCE)) {
+    load.info.display_depth = 8;
+  } else if (load.info.bits_per_pixel > 8 && (load.caller_options & IMAGE_OPT_REDUCE)) {
     load.options |= IMAGE_OPT_REDUCE;
-    if (load.info.displayDepth > 8) load.info.displayDepth = 8;
+    if (load.info.display_depth > 8) load.info.display_depth = 8;
   }
 
   // Every reader refuses empty images with its own code; this guards the sizes below.
-  const int32_t bits = load.info.bitsPerPixel;
+  const int32_t bits = load.info.bits_per_pixel;
   if (load.info.width <= 0 || load.info.height <= 0) return IMAGE_UNSUPPORTED;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return IMAGE_UNSUPPORTED;
   const uint64_t width = static_cast<uint64_t>(load.info.width), height = static_cast<uint64_t>(load.info.height);
-  load.rowStride = DibStride(width, static_cast<uint64_t>(bits));
-  load.imageSize = load.rowStride * height;
-  load.workSize = bits == 32 ? width * height * 4 : ((width * 3 + 3) & ~uint64_t{3}) * height;
-  if (load.workSize > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
+  load.row_stride = DibStride(width, static_cast<uint64_t>(bits));
+  load.image_size = load.row_stride * height;
+  load.work_size = bits == 32 ? width * height * 4 : ((width * 3 + 3) & ~uint64_t{3}) * height;
+  if (load.work_size > MaxImageBytes() - IMAGELIB_DIB_BITS_OFFSET) return IMAGE_NO_MEMORY;
 
-  if (load.info.writesEveryRow && !(load.options & IMAGE_OPT_REDUCE)) {
+  if (load.info.writes_every_row && !(load.options & IMAGE_OPT_REDUCE)) {
     // The reader fills the rows; only the header and colours start zero. Its result keeps its
     // depth (only a mask's clean-up widens one to 24 bits in place), so the block is its size.
     // Colour reduction works on 24-bit rows, so a reduced load keeps the wider block.
-    load.workSize = load.imageSize;
-    load.dibBlock = GlobalAllocPartlyZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET, IMAGELIB_DIB_BITS_OFFSET);
+    load.work_size = load.image_size;
+    load.dib_block = GlobalAllocPartlyZeroed(load.work_size + IMAGELIB_DIB_BITS_OFFSET, IMAGELIB_DIB_BITS_OFFSET);
   } else {
-    load.dibBlock = GlobalAllocZeroed(load.workSize + IMAGELIB_DIB_BITS_OFFSET);
+    load.dib_block = GlobalAllocZeroed(load.work_size + IMAGELIB_DIB_BITS_OFFSET);
   }
-  load.paletteBlock = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
-  if (!load.dibBlock || !load.paletteBlock) return IMAGE_NO_MEMORY;
-  load.lockedDib = static_cast<uint8_t*>(ImageGlobalLock(load.dibBlock));
-  load.lockedPalette = static_cast<uint8_t*>(ImageGlobalLock(load.paletteBlock));
-  load.pixels = load.lockedDib + IMAGELIB_DIB_BITS_OFFSET;
-  load.pixelBytes = load.workSize;
+  load.palette_block = GlobalAllocZeroed(IMAGELIB_PALETTE_BLOCK_SIZE);
+  if (!load.dib_block || !load.palette_block) return IMAGE_NO_MEMORY;
+  load.locked_dib = static_cast<uint8_t*>(ImageGlobalLock(load.dib_block));
+  load.locked_palette = static_cast<uint8_t*>(ImageGlobalLock(load.palette_block));
+  load.pixels = load.locked_dib + IMAGELIB_DIB_BITS_OFFSET;
+  load.pixel_bytes = load.work_size;
   load.work = load.pixels;
-  load.stepCounter = 0;
+  load.step_counter = 0;
   load.state = LoadReading;
   return IMAGE_STEP_DONE;
 }
@@ -125,8 +125,8 @@ void FreeLoad(SerialImageContext* load) {
   load->stream = nullptr;
   FreeWorkBuffer(*load);
   if (!(load->state & LoadDone)) {
-    ImageGlobalFree(load->dibBlock);
-    ImageGlobalFree(load->paletteBlock);
+    ImageGlobalFree(load->dib_block);
+    ImageGlobalFree(load->palette_block);
   }
   LiveLoads().erase(load);
   load->~SerialImageContext();
@@ -138,8 +138,8 @@ void DropLoadStream(SerialImageContext& load) {
   load.stream = nullptr;
 }
 
-int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool fromResource, HGLOBAL* dib,
-                 HGLOBAL* palette, uint32_t* options, bool animation, bool borrowData) {
+int32_t OpenLoad(const char16_t* file_name, const void* data, size_t size, bool from_resource, HGLOBAL* dib,
+                 HGLOBAL* palette, uint32_t* options, bool animation, bool borrow_data) {
   if (!dib || !palette) return IMAGE_NO_MEMORY;
   *dib = *palette = nullptr;
   SerialImageContext* load = NewLoad();
@@ -148,12 +148,12 @@ int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool f
   if (options) load->options = *options;
   // Only the animation loader may keep its load alive past the result; anyone else would leak it.
   if (!animation) load->options &= ~uint32_t{IMAGE_OPT_GIF_ANIMATION};
-  load->callerOptions = load->options;
-  if (fileName && !fromResource) load->sourceName = fileName;
+  load->caller_options = load->options;
+  if (file_name && !from_resource) load->source_name = file_name;
   load->state = LoadOpening;
 
   int32_t answer = IMAGE_STEP_DONE;
-  if (fromResource) {
+  if (from_resource) {
     auto* copy = static_cast<uint8_t*>(ImageAlloc(size));
     if (!copy) {
       answer = IMAGE_NO_MEMORY;
@@ -163,7 +163,7 @@ int32_t OpenLoad(const char16_t* fileName, const void* data, size_t size, bool f
       if (!load->stream) answer = IMAGE_NO_MEMORY;
     }
   } else {
-    load->stream = OpenImageStream(fileName, data, size, borrowData);
+    load->stream = OpenImageStream(file_name, data, size, borrow_data);
     if (!load->stream) answer = IMAGE_CANNOT_OPEN;
   }
   if (answer == IMAGE_STEP_DONE) answer = PrepareLoad(*load);
@@ -178,9 +178,9 @@ using namespace imagelib;
 
 extern "C" {
 
-int32_t SerialImageFileFirst(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
+int32_t SerialImageFileFirst(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib, HGLOBAL* palette,
                              uint32_t* options) {
-  return OpenLoad(fileName, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette, options,
+  return OpenLoad(file_name, (data && size) ? data : nullptr, (data && size) ? size : 0, false, dib, palette, options,
                   false);
 }
 
@@ -195,13 +195,13 @@ int32_t SerialImageResourceFirst(HMODULE, const char16_t* name, const char16_t* 
   return OpenLoad(nullptr, resource.data, resource.size, true, dib, palette, options, false);
 }
 
-int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex) {
+int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparent_index) {
   SerialImageContext* load = LiveLoad(dib, palette);
   if (!load) return IMAGE_FINISHED;
   switch (load->state) {
     case LoadReading: {
       const int32_t answer = FormatHandler(load->format).ReadData(*load, false);
-      ++load->stepCounter;
+      ++load->step_counter;
       if (answer == IMAGE_STEP_DONE) return answer;
       if (answer != IMAGE_FINISHED) return FailLoad(load, dib, palette, answer);
       FormatHandler(load->format).ReadData(*load, true);
@@ -214,20 +214,20 @@ int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32
       else
         load->state = LoadBuilding;
       CopyOptions(*load, options);
-      if (transparentIndex && (load->options & IMAGE_OPT_REPORT_TRANSPARENT))
-        *transparentIndex = load->transparentIndex;
-      load->stepCounter = 0;
+      if (transparent_index && (load->options & IMAGE_OPT_REPORT_TRANSPARENT))
+        *transparent_index = load->transparent_index;
+      load->step_counter = 0;
       return IMAGE_STEP_DONE;
     }
     case LoadReducing: {
       const int32_t answer = ReduceColoursStep(*load, false);
-      ++load->stepCounter;
+      ++load->step_counter;
       // A failure here leaves the load for the caller to free.
       if (answer != IMAGE_FINISHED) return answer;
       ReduceColoursStep(*load, true);
       CopyOptions(*load, options);
       load->state = LoadPalette;
-      load->stepCounter = 0;
+      load->step_counter = 0;
       return IMAGE_STEP_DONE;
     }
     case LoadPalette:
@@ -239,8 +239,8 @@ int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32
       if (BuildResult(*load) != 0) return FailLoad(load, dib, palette, IMAGE_NO_MEMORY);
       load->state = LoadDone;
       load->info.percent = 100;
-      *dib = load->dibBlock;
-      *palette = load->paletteBlock;
+      *dib = load->dib_block;
+      *palette = load->palette_block;
       if (!(load->options & IMAGE_OPT_GIF_ANIMATION)) FreeLoad(load);
       return IMAGE_FINISHED;
     }

@@ -12,11 +12,11 @@ namespace {
 // The Paeth predictor without data-dependent branches. With lo and hi the smaller and larger
 // of left and up, the predictor's three distances order the same way as these two tests
 // against 3 x upper-left - left - up.
-inline int PaethPredict(int left, int up, int upperLeft) {
-  const int threshold = upperLeft * 3 - (left + up);
+inline int PaethPredict(int left, int up, int upper_left) {
+  const int threshold = upper_left * 3 - (left + up);
   const int lo = left < up ? left : up;
   const int hi = left < up ? up : left;
-  const int t0 = hi <= threshold ? lo : upperLeft;
+  const int t0 = hi <= threshold ? lo : upper_left;
   return threshold <= lo ? hi : t0;
 }
 
@@ -115,26 +115,26 @@ void AverageSse2(const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t by
   }
 }
 
-inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
-  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+inline __m128i Select(__m128i mask, __m128i if_set, __m128i if_clear) {
+  return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
 }
 
 // PaethPredict on 16-bit lanes.
 template <uint32_t Unit>
 void PaethSse2(const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t bytes) {
   const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
-  __m128i left = zero, upperLeft = zero;
+  __m128i left = zero, upper_left = zero;
   for (uint32_t i = 0; i < bytes; i += Unit) {
     const __m128i above = _mm_unpacklo_epi8(LoadPixel<Unit>(up + i), zero);
     const __m128i filtered = _mm_unpacklo_epi8(LoadPixel<Unit>(in + i), zero);
     const __m128i threshold =
-        _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(upperLeft, _mm_add_epi16(upperLeft, upperLeft)), above), left);
+        _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(upper_left, _mm_add_epi16(upper_left, upper_left)), above), left);
     const __m128i lo = _mm_min_epi16(left, above), hi = _mm_max_epi16(left, above);
-    const __m128i t0 = Select(_mm_cmpgt_epi16(hi, threshold), upperLeft, lo);
+    const __m128i t0 = Select(_mm_cmpgt_epi16(hi, threshold), upper_left, lo);
     const __m128i predicted = Select(_mm_cmpgt_epi16(threshold, lo), t0, hi);
     left = _mm_and_si128(_mm_add_epi16(filtered, predicted), low);
     StorePixel(out + i, _mm_packus_epi16(left, left));
-    upperLeft = above;
+    upper_left = above;
   }
 }
 

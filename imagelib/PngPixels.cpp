@@ -38,16 +38,16 @@ void PngPixelWriter::Row(const uint8_t* raw, uint32_t pixels, const PngPass& pas
   uint8_t* row = l.pixels + l.stride * (l.height - 1 - y);
   const uint32_t x0 = pass.x0, dx = pass.dx, spp = l.samples;
   // A plain row whose samples already have the output's layout is copied as it is.
-  if (l.output == PngOutput::Index && dx == 1 && spp == 1 && l.depth == l.outputBits) {
+  if (l.output == PngOutput::Index && dx == 1 && spp == 1 && l.depth == l.output_bits) {
     std::memcpy(row, raw, (static_cast<size_t>(pixels) * l.depth + 7) / 8);
     return;
   }
   const uint8_t* s = Samples(raw, pixels);
   switch (l.output) {
     case PngOutput::Index:
-      if (l.outputBits == 8) {
+      if (l.output_bits == 8) {
         for (uint32_t i = 0, x = x0; i < pixels; ++i, x += dx) row[x] = s[i * spp];
-      } else if (l.outputBits == 4) {
+      } else if (l.output_bits == 4) {
         for (uint32_t i = 0, x = x0; i < pixels; ++i, x += dx)
           row[x / 2] |= static_cast<uint8_t>((x % 2) ? s[i * spp] : s[i * spp] << 4);
       } else {
@@ -99,7 +99,7 @@ void PngPixelWriter::Row(const uint8_t* raw, uint32_t pixels, const PngPass& pas
       for (uint32_t i = 0, x = x0; i < pixels; ++i, x += dx) {
         const uint8_t* p = s + i * spp;
         uint8_t* o = row + 4 * x;
-        if (l.greyColour) {
+        if (l.grey_colour) {
           const uint32_t a = p[1];
           o[0] = o[1] = o[2] = Premultiply(p[0], a);
           o[3] = static_cast<uint8_t>(a);

@@ -22,11 +22,11 @@ enum class PngOutput : uint8_t {
 struct PngPixelLayout {
   uint32_t width = 0;  // of the image, not doubled
   uint32_t height = 0;
-  uint32_t depth = 8;       // bits per sample
-  uint32_t samples = 1;     // per pixel
-  bool greyColour = false;  // colour from a grey sample (grey with alpha in 32 bits)
+  uint32_t depth = 8;        // bits per sample
+  uint32_t samples = 1;      // per pixel
+  bool grey_colour = false;  // colour from a grey sample (grey with alpha in 32 bits)
   PngOutput output = PngOutput::Index;
-  uint32_t outputBits = 8;
+  uint32_t output_bits = 8;
   uint64_t stride = 0;  // of a DIB row
   uint8_t* pixels = nullptr;
   // Mask mode.

@@ -31,29 +31,29 @@ enum : uint8_t { kGrey = 0, kColour = 2, kPalette = 3, kGreyAlpha = 4, kColourAl
 
 struct PngState final : ImageReaderState {
   uint32_t width = 0, height = 0;
-  uint8_t depth = 0, colourType = 0;
+  uint8_t depth = 0, colour_type = 0;
   bool interlaced = false;
   uint32_t samples = 1;
-  uint32_t outputBits = 8;
-  uint32_t tableSize = 0;  // palette or grey entries a pixel can name (2^depth, at most 256)
-  bool alphaChannel = false;
+  uint32_t output_bits = 8;
+  uint32_t table_size = 0;  // palette or grey entries a pixel can name (2^depth, at most 256)
+  bool alpha_channel = false;
 
   Rgb palette[256] = {};
   uint8_t alpha[256];
-  uint32_t plteCount = 0;
+  uint32_t plte_count = 0;
   bool plte = false;
-  uint32_t trnsCount = 0;
-  int32_t lastTransparent = -1;
-  uint8_t trnsGrey = 0;
-  uint8_t trnsColour[3] = {};
+  uint32_t trns_count = 0;
+  int32_t last_transparent = -1;
+  uint8_t trns_grey = 0;
+  uint8_t trns_colour[3] = {};
   bool transparency = false;
 
-  bool maskMode = false;
+  bool mask_mode = false;
   bool mode32 = false;
-  bool cleanMask24 = false;
-  int32_t transparentIndex = -1;
+  bool clean_mask24 = false;
+  int32_t transparent_index = -1;
   uint8_t black = 0, white = 0;
-  uint32_t paletteCount = 0;
+  uint32_t palette_count = 0;
 
   std::vector<uint8_t> idat;
 
@@ -93,8 +93,8 @@ constexpr uint32_t Tag(const char (&name)[5]) {
          uint32_t(uint8_t(name[3]));
 }
 
-bool GoodDepth(uint8_t colourType, uint8_t depth) {
-  switch (colourType) {
+bool GoodDepth(uint8_t colour_type, uint8_t depth) {
+  switch (colour_type) {
     case kGrey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
     case kPalette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case kColour:
@@ -113,32 +113,32 @@ bool ReadIhdr(ImageMemStream* stream, PngState& s) {
   s.width = BigEndian32(d);
   s.height = BigEndian32(d + 4);
   s.depth = d[8];
-  s.colourType = d[9];
+  s.colour_type = d[9];
   // Sizes above 2^31 - 1, unknown methods and pairs of depth and colour type that PNG does not
   // define cannot be decoded.
   if (s.width == 0 || s.height == 0 || s.width > 0x7FFFFFFFu || s.height > 0x7FFFFFFFu) return false;
-  if (!GoodDepth(s.colourType, s.depth) || d[10] != 0 || d[11] != 0 || d[12] > 1) return false;
+  if (!GoodDepth(s.colour_type, s.depth) || d[10] != 0 || d[11] != 0 || d[12] > 1) return false;
   s.interlaced = d[12] == 1;
   StreamSeek(stream, 4, 1);  // CRC
-  switch (s.colourType) {
+  switch (s.colour_type) {
     case kGrey:
     case kGreyAlpha:
     case kPalette:
-      s.outputBits = s.depth == 2 ? 4 : s.depth > 8 ? 8 : s.depth;
-      s.samples = s.colourType == kGreyAlpha ? 2 : 1;
-      s.alphaChannel = s.colourType == kGreyAlpha;
+      s.output_bits = s.depth == 2 ? 4 : s.depth > 8 ? 8 : s.depth;
+      s.samples = s.colour_type == kGreyAlpha ? 2 : 1;
+      s.alpha_channel = s.colour_type == kGreyAlpha;
       break;
     default:
-      s.outputBits = 24;
-      s.samples = s.colourType == kColourAlpha ? 4 : 3;
-      s.alphaChannel = s.colourType == kColourAlpha;
+      s.output_bits = 24;
+      s.samples = s.colour_type == kColourAlpha ? 4 : 3;
+      s.alpha_channel = s.colour_type == kColourAlpha;
       break;
   }
-  s.tableSize = s.depth >= 8 ? 256 : 1u << s.depth;
-  if (s.colourType == kGrey || s.colourType == kGreyAlpha) {
+  s.table_size = s.depth >= 8 ? 256 : 1u << s.depth;
+  if (s.colour_type == kGrey || s.colour_type == kGreyAlpha) {
     // The grey ramp over the whole palette; the ramp's step follows the depth.
-    const uint32_t paletteSize = 1u << s.outputBits;
-    const uint32_t step = s.depth == 2 ? 85 : 256 / (paletteSize - 1);
+    const uint32_t palette_size = 1u << s.output_bits;
+    const uint32_t step = s.depth == 2 ? 85 : 256 / (palette_size - 1);
     for (uint32_t i = 0; i < 256; ++i) {
       const auto grey = static_cast<uint8_t>(std::min<uint32_t>(i * step, 255));
       s.palette[i] = Rgb{grey, grey, grey};
@@ -148,42 +148,42 @@ bool ReadIhdr(ImageMemStream* stream, PngState& s) {
 }
 
 int32_t ReadPlte(ImageMemStream* stream, PngState& s, uint32_t length) {
-  const uint32_t room = s.outputBits >= 8 ? 256 : 1u << s.outputBits;
+  const uint32_t room = s.output_bits >= 8 ? 256 : 1u << s.output_bits;
   const uint32_t count = std::min(length / 3, room);
   uint8_t bytes[256 * 3];
   if (!ReadBytes(stream, bytes, count * 3)) return kBadPalette;
   for (uint32_t i = 0; i < 256; ++i)
     s.palette[i] = i < count ? Rgb{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]} : Rgb{0, 0, 0};
-  s.plteCount = count;
+  s.plte_count = count;
   s.plte = true;
   return 0;
 }
 
 int32_t ReadTrns(ImageMemStream* stream, PngState& s, uint32_t length) {
   uint8_t bytes[256];
-  switch (s.colourType) {
+  switch (s.colour_type) {
     case kPalette: {
       // Alphas beyond the palette name no colour; they are dropped.
-      const uint32_t count = std::min(length, s.plte ? s.plteCount : s.tableSize);
+      const uint32_t count = std::min(length, s.plte ? s.plte_count : s.table_size);
       if (!ReadBytes(stream, bytes, count)) return kBadTransparency;
       for (uint32_t i = 0; i < count; ++i) {
         s.alpha[i] = bytes[i];
-        if (bytes[i] != 255) s.lastTransparent = static_cast<int32_t>(i);
+        if (bytes[i] != 255) s.last_transparent = static_cast<int32_t>(i);
       }
-      s.trnsCount = count;
+      s.trns_count = count;
       s.transparency = true;
       break;
     }
     case kGrey:
       if (length < 2 || !ReadBytes(stream, bytes, 2)) return kBadTransparency;
-      s.trnsGrey = s.depth == 16 ? bytes[0] : bytes[1];
-      s.alpha[s.trnsGrey] = 0;
-      s.palette[s.trnsGrey] = Rgb{0, 0, 0};
+      s.trns_grey = s.depth == 16 ? bytes[0] : bytes[1];
+      s.alpha[s.trns_grey] = 0;
+      s.palette[s.trns_grey] = Rgb{0, 0, 0};
       s.transparency = true;
       break;
     case kColour:
       if (length < 6 || !ReadBytes(stream, bytes, 6)) return kBadTransparency;
-      for (int c = 0; c < 3; ++c) s.trnsColour[c] = s.depth == 16 ? bytes[2 * c] : bytes[2 * c + 1];
+      for (int c = 0; c < 3; ++c) s.trns_colour[c] = s.depth == 16 ? bytes[2 * c] : bytes[2 * c + 1];
       s.transparency = true;
       break;
     default: break;
@@ -199,9 +199,9 @@ bool IsWhite(const Rgb& c) { return Sum(c) == 765; }
 // can name, or the transparent entry, which the image half never shows) is taken for black or
 // white where the palette has none.
 void ChooseMaskEntries(PngState& s) {
-  const int32_t table = static_cast<int32_t>(s.tableSize);
-  const int32_t t = s.transparentIndex;
-  const int32_t used = s.colourType == kPalette && s.plte ? static_cast<int32_t>(s.plteCount) : table;
+  const int32_t table = static_cast<int32_t>(s.table_size);
+  const int32_t t = s.transparent_index;
+  const int32_t used = s.colour_type == kPalette && s.plte ? static_cast<int32_t>(s.plte_count) : table;
   int32_t black = 0, white = -1;
   for (int32_t i = 0; i < table; ++i) {
     if (Sum(s.palette[i]) < Sum(s.palette[black])) black = i;
@@ -230,7 +230,7 @@ void ChooseMaskEntries(PngState& s) {
       white = spare;
     } else {
       white = black == 0 ? 1 : 0;
-      s.cleanMask24 = true;
+      s.clean_mask24 = true;
     }
   }
   s.black = static_cast<uint8_t>(black);
@@ -255,9 +255,9 @@ int32_t ReadChunks(ImageMemStream* stream, PngState& s) {
       if (s.idat.empty()) s.idat.reserve(static_cast<size_t>(std::min<uint64_t>(remaining, MaxImageBytes())));
       s.idat.insert(s.idat.end(), stream->base + start, stream->base + start + length);
     } else if (tag == Tag("plte")) {
-      if (s.colourType == kPalette) answer = ReadPlte(stream, s, length);
+      if (s.colour_type == kPalette) answer = ReadPlte(stream, s, length);
     } else if (tag == Tag("bkgd")) {
-      const uint32_t size = s.colourType == kPalette ? 1 : (s.colourType & 2) ? 6 : 2;
+      const uint32_t size = s.colour_type == kPalette ? 1 : (s.colour_type & 2) ? 6 : 2;
       if (remaining < size) answer = kBadBackground;
     } else if (tag == Tag("trns")) {
       answer = ReadTrns(stream, s, length);
@@ -276,43 +276,43 @@ int32_t ReadPngHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
     Diagnostic("PNG ERROR: Problems reading PNG header info.\n");
     return kBadHeader;
   }
-  const uint64_t rowBytes = (uint64_t{s.width} * s.depth * s.samples + 7) / 8;
-  if (2 * rowBytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
+  const uint64_t row_bytes = (uint64_t{s.width} * s.depth * s.samples + 7) / 8;
+  if (2 * row_bytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
   if (int32_t answer = ReadChunks(stream, s); answer != 0) return answer;
 
-  uint32_t paletteSize = s.outputBits >= 8 ? 256 : 1u << s.outputBits;
-  if (s.alphaChannel && (options & IMAGE_OPT_PNG_ALPHA)) s.mode32 = true;
+  uint32_t palette_size = s.output_bits >= 8 ? 256 : 1u << s.output_bits;
+  if (s.alpha_channel && (options & IMAGE_OPT_PNG_ALPHA)) s.mode32 = true;
   if (s.transparency && (options & IMAGE_OPT_TRANSPARENCY_MASK)) {
     if (options & IMAGE_OPT_PNG_ALPHA) {
       s.mode32 = true;
-    } else if (s.colourType == kPalette && s.lastTransparent < 0) {
+    } else if (s.colour_type == kPalette && s.last_transparent < 0) {
       // Every alpha is 255: nothing is transparent, so no mask is made.
     } else {
-      s.maskMode = true;
-      if (s.colourType != kColour) {
+      s.mask_mode = true;
+      if (s.colour_type != kColour) {
         // Indices of 1, 2 and 4 bits are widened to bytes so that the mask half fits beside them.
-        s.outputBits = 8;
-        paletteSize = 256;
-        s.transparentIndex = s.colourType == kGrey ? s.trnsGrey : s.lastTransparent;
+        s.output_bits = 8;
+        palette_size = 256;
+        s.transparent_index = s.colour_type == kGrey ? s.trns_grey : s.last_transparent;
         ChooseMaskEntries(s);
       }
     }
   }
-  if (s.mode32) s.outputBits = 32;
-  s.paletteCount = s.mode32 ? 0 : paletteSize;
+  if (s.mode32) s.output_bits = 32;
+  s.palette_count = s.mode32 ? 0 : palette_size;
 
-  const uint64_t width = s.maskMode ? uint64_t{s.width} * 2 : s.width;
+  const uint64_t width = s.mask_mode ? uint64_t{s.width} * 2 : s.width;
   if (width > 0x7FFFFFFFu) return IMAGE_NO_MEMORY;
   info.width = static_cast<int32_t>(width);
   info.height = static_cast<int32_t>(s.height);
-  info.bitsPerPixel = static_cast<int32_t>(s.outputBits);
+  info.bits_per_pixel = static_cast<int32_t>(s.output_bits);
   info.reader = std::move(state);
   return 0;
 }
 
 int32_t ReadPngPalette(ImageMemStream*, ImageInfo& info, Rgb palette[256]) {
   const PngState& s = StateOf(info);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i < s.paletteCount ? s.palette[i] : Rgb{128, 128, 128};
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = i < s.palette_count ? s.palette[i] : Rgb{128, 128, 128};
   return 0;
 }
 
@@ -322,18 +322,18 @@ PngPixelLayout LayoutFor(const SerialImageContext& load, const PngState& s) {
   l.height = s.height;
   l.depth = s.depth;
   l.samples = s.samples;
-  l.outputBits = s.outputBits;
-  l.stride = DibStride(static_cast<uint64_t>(load.info.width), s.outputBits);
+  l.output_bits = s.output_bits;
+  l.stride = DibStride(static_cast<uint64_t>(load.info.width), s.output_bits);
   l.pixels = load.pixels;
-  l.transparent = s.transparentIndex;
+  l.transparent = s.transparent_index;
   l.black = s.black;
   l.white = s.white;
-  std::memcpy(l.key, s.trnsColour, 3);
-  const bool colour = s.colourType == kColour || s.colourType == kColourAlpha;
+  std::memcpy(l.key, s.trns_colour, 3);
+  const bool colour = s.colour_type == kColour || s.colour_type == kColourAlpha;
   if (s.mode32) {
-    if (s.alphaChannel) {
+    if (s.alpha_channel) {
       l.output = PngOutput::Premultiplied;
-      l.greyColour = !colour;
+      l.grey_colour = !colour;
     } else if (colour) {
       l.output = PngOutput::KeyedBgra;
     } else {
@@ -348,9 +348,9 @@ PngPixelLayout LayoutFor(const SerialImageContext& load, const PngState& s) {
       }
     }
   } else if (colour) {
-    l.output = s.maskMode ? PngOutput::BgrMask : PngOutput::Bgr;
+    l.output = s.mask_mode ? PngOutput::BgrMask : PngOutput::Bgr;
   } else {
-    l.output = s.maskMode ? PngOutput::IndexMask : PngOutput::Index;
+    l.output = s.mask_mode ? PngOutput::IndexMask : PngOutput::Index;
   }
   return l;
 }
@@ -385,18 +385,18 @@ int32_t ReadPngData(SerialImageContext& load, bool final) {
   if (final) {
     std::vector<uint8_t>().swap(s.idat);
     // The result keeps the number of its colours in the header.
-    if (load.lockedDib) {
+    if (load.locked_dib) {
       BITMAPINFOHEADER header;
-      std::memcpy(&header, load.lockedDib, sizeof header);
-      header.biClrUsed = s.paletteCount;
-      std::memcpy(load.lockedDib, &header, sizeof header);
+      std::memcpy(&header, load.locked_dib, sizeof header);
+      header.biClrUsed = s.palette_count;
+      std::memcpy(load.locked_dib, &header, sizeof header);
     }
     return IMAGE_FINISHED;
   }
   if (!s.mode32) load.options &= ~uint32_t{IMAGE_OPT_PNG_ALPHA};
-  if (!s.maskMode) load.options &= ~uint32_t{IMAGE_OPT_TRANSPARENCY_MASK};
-  if (s.maskMode) load.transparentIndex = s.transparentIndex;
-  if (s.cleanMask24) load.options |= IMAGE_OPT_CLEAN_MASK_24;
+  if (!s.mask_mode) load.options &= ~uint32_t{IMAGE_OPT_TRANSPARENCY_MASK};
+  if (s.mask_mode) load.transparent_index = s.transparent_index;
+  if (s.clean_mask24) load.options |= IMAGE_OPT_CLEAN_MASK_24;
   if (s.idat.empty()) return kNoImageData;
   return Decode(load, s);
 }

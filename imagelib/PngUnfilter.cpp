@@ -14,65 +14,65 @@ uint64_t PassExtent(uint64_t size, uint32_t start, uint32_t step) {
   return size > start ? (size - start + step - 1) / step : 0;
 }
 
-uint64_t RowBytes(uint64_t pixels, uint64_t bitsPerPixel) { return (pixels * bitsPerPixel + 7) / 8; }
+uint64_t RowBytes(uint64_t pixels, uint64_t bits_per_pixel) { return (pixels * bits_per_pixel + 7) / 8; }
 
 }  // namespace
 
-PngUnfilter::PngUnfilter(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced, PngRowSink& sink,
+PngUnfilter::PngUnfilter(uint32_t width, uint32_t height, uint32_t bits_per_pixel, bool interlaced, PngRowSink& sink,
                          PngFilterPath path)
     : width_(width),
       height_(height),
-      bitsPerPixel_(bitsPerPixel),
-      filterUnit_(std::max<uint32_t>(1, bitsPerPixel / 8)),
+      bits_per_pixel_(bits_per_pixel),
+      filter_unit_(std::max<uint32_t>(1, bits_per_pixel / 8)),
       passes_(interlaced ? kAdam7 : kPlain),
-      passCount_(interlaced ? 7 : 1),
+      pass_count_(interlaced ? 7 : 1),
       sink_(sink),
       path_(path) {
-  const auto full = static_cast<size_t>(RowBytes(width, bitsPerPixel));
+  const auto full = static_cast<size_t>(RowBytes(width, bits_per_pixel));
   pending_.assign(full, 0);
   current_.assign(full + kPngFilterSlack, 0);
   previous_.assign(full + kPngFilterSlack, 0);
   StartPass();
 }
 
-uint64_t PngUnfilter::FilteredSize(uint64_t width, uint64_t height, uint64_t bitsPerPixel, bool interlaced) {
+uint64_t PngUnfilter::FilteredSize(uint64_t width, uint64_t height, uint64_t bits_per_pixel, bool interlaced) {
   uint64_t total = 0;
   for (const PngPass& p : interlaced ? std::span<const PngPass>(kAdam7) : std::span<const PngPass>(kPlain)) {
     const uint64_t pixels = PassExtent(width, p.x0, p.dx), rows = PassExtent(height, p.y0, p.dy);
-    if (pixels && rows) total += rows * (1 + RowBytes(pixels, bitsPerPixel));
+    if (pixels && rows) total += rows * (1 + RowBytes(pixels, bits_per_pixel));
   }
   return total;
 }
 
 // Moves to the next pass that has pixels (from the current one), with cleared row buffers.
 void PngUnfilter::StartPass() {
-  for (; pass_ < passCount_; ++pass_) {
+  for (; pass_ < pass_count_; ++pass_) {
     const PngPass& p = passes_[pass_];
-    passPixels_ = static_cast<uint32_t>(PassExtent(width_, p.x0, p.dx));
-    passRows_ = static_cast<uint32_t>(PassExtent(height_, p.y0, p.dy));
-    if (passPixels_ && passRows_) break;
+    pass_pixels_ = static_cast<uint32_t>(PassExtent(width_, p.x0, p.dx));
+    pass_rows_ = static_cast<uint32_t>(PassExtent(height_, p.y0, p.dy));
+    if (pass_pixels_ && pass_rows_) break;
   }
-  if (pass_ >= passCount_) return;
-  rowBytes_ = static_cast<uint32_t>(RowBytes(passPixels_, bitsPerPixel_));
+  if (pass_ >= pass_count_) return;
+  row_bytes_ = static_cast<uint32_t>(RowBytes(pass_pixels_, bits_per_pixel_));
   row_ = 0;
   filled_ = 0;
-  haveFilter_ = false;
+  have_filter_ = false;
   std::fill(previous_.begin(), previous_.end(), 0);
 }
 
 void PngUnfilter::FinishRow(const uint8_t* filtered) {
   if (filter_ > 4) {
-    badFilter_ = true;
-    pass_ = passCount_;
+    bad_filter_ = true;
+    pass_ = pass_count_;
     return;
   }
-  UnfilterPngRow(path_, filter_, filtered, current_.data(), previous_.data(), rowBytes_, filterUnit_);
+  UnfilterPngRow(path_, filter_, filtered, current_.data(), previous_.data(), row_bytes_, filter_unit_);
   const PngPass& p = passes_[pass_];
-  sink_.Row(current_.data(), passPixels_, p, p.y0 + row_ * p.dy);
+  sink_.Row(current_.data(), pass_pixels_, p, p.y0 + row_ * p.dy);
   current_.swap(previous_);
   filled_ = 0;
-  haveFilter_ = false;
-  if (++row_ == passRows_) {
+  have_filter_ = false;
+  if (++row_ == pass_rows_) {
     ++pass_;
     StartPass();
   }
@@ -82,28 +82,28 @@ void PngUnfilter::Write(std::span<const uint8_t> bytes) {
   const uint8_t* data = bytes.data();
   size_t left = bytes.size();
   // Bytes after the last row are ignored.
-  while (left && pass_ < passCount_) {
-    if (!haveFilter_) {
+  while (left && pass_ < pass_count_) {
+    if (!have_filter_) {
       filter_ = *data++;
       --left;
-      haveFilter_ = true;
+      have_filter_ = true;
       continue;
     }
     // A row that the piece holds whole is unfiltered straight from it; one split between
     // pieces is gathered first.
-    if (filled_ == 0 && left >= rowBytes_) {
-      const uint32_t size = rowBytes_;  // the next pass may have other rows
+    if (filled_ == 0 && left >= row_bytes_) {
+      const uint32_t size = row_bytes_;  // the next pass may have other rows
       FinishRow(data);
       data += size;
       left -= size;
       continue;
     }
-    const size_t take = std::min<size_t>(left, rowBytes_ - filled_);
+    const size_t take = std::min<size_t>(left, row_bytes_ - filled_);
     std::memcpy(pending_.data() + filled_, data, take);
     filled_ += static_cast<uint32_t>(take);
     data += take;
     left -= take;
-    if (filled_ == rowBytes_) FinishRow(pending_.data());
+    if (filled_ == row_bytes_) FinishRow(pending_.data());
   }
 }
 

@@ -49,56 +49,56 @@ using namespace imagelib;
 extern "C" HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, int32_t grow) {
   const ImageBitmapCallbacks* callbacks = BitmapCallbacks();
   if (!callbacks || !bitmap) return nullptr;
-  int32_t w = 0, h = 0, depth = 0, rowBytes = 0;
-  if (!callbacks->QueryBitmapSize(bitmap, &w, &h, &depth, &rowBytes) || w <= 0 || h <= 0) return nullptr;
+  int32_t w = 0, h = 0, depth = 0, row_bytes = 0;
+  if (!callbacks->QueryBitmapSize(bitmap, &w, &h, &depth, &row_bytes) || w <= 0 || h <= 0) return nullptr;
 
   // The source at 24 bits, rows bottom-up.
-  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(w), 24);
-  if (sourceStride > MaxImageBytes() / static_cast<uint64_t>(h)) return nullptr;
+  const uint64_t source_stride = DibStride(static_cast<uint64_t>(w), 24);
+  if (source_stride > MaxImageBytes() / static_cast<uint64_t>(h)) return nullptr;
   Buffers buffers;
-  buffers.source = static_cast<uint8_t*>(ImageAlloc(sourceStride * static_cast<uint64_t>(h)));
+  buffers.source = static_cast<uint8_t*>(ImageAlloc(source_stride * static_cast<uint64_t>(h)));
   if (!buffers.source) return nullptr;
-  const BITMAPINFO sourceInfo = Dib24Info(w, h);
-  if (callbacks->ReadBitmapBits(dc, bitmap, nullptr, 0, static_cast<uint32_t>(h), buffers.source, &sourceInfo) != h)
+  const BITMAPINFO source_info = Dib24Info(w, h);
+  if (callbacks->ReadBitmapBits(dc, bitmap, nullptr, 0, static_cast<uint32_t>(h), buffers.source, &source_info) != h)
     return nullptr;
 
   const Turn turn = TurnOf(degrees);
   const double s = turn.sine, c = turn.cosine;
-  uint64_t newWidth = static_cast<uint64_t>(w), newHeight = static_cast<uint64_t>(h);
+  uint64_t new_width = static_cast<uint64_t>(w), new_height = static_cast<uint64_t>(h);
   if (grow) {
-    newWidth = static_cast<uint64_t>(std::fabs(h * s) + std::fabs(w * c) + 0.5);
-    newHeight = static_cast<uint64_t>(std::fabs(h * c) + std::fabs(w * s) + 0.5);
+    new_width = static_cast<uint64_t>(std::fabs(h * s) + std::fabs(w * c) + 0.5);
+    new_height = static_cast<uint64_t>(std::fabs(h * c) + std::fabs(w * s) + 0.5);
   }
   // Widths of a multiple of 4 make 24-bit rows that need no padding.
-  newWidth = RoundUpTo4(newWidth);
-  newHeight = RoundUpTo4(newHeight);
-  const uint64_t stride = newWidth * 3;
-  if (newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX || newHeight > INT32_MAX ||
-      stride > MaxImageBytes() / newHeight)
+  new_width = RoundUpTo4(new_width);
+  new_height = RoundUpTo4(new_height);
+  const uint64_t stride = new_width * 3;
+  if (new_width == 0 || new_height == 0 || new_width > INT32_MAX || new_height > INT32_MAX ||
+      stride > MaxImageBytes() / new_height)
     return nullptr;
-  buffers.destination = static_cast<uint8_t*>(ImageAlloc(stride * newHeight));
+  buffers.destination = static_cast<uint8_t*>(ImageAlloc(stride * new_height));
   if (!buffers.destination) return nullptr;
 
   // Each destination pixel takes the source pixel under its centre, turned back about the middle
   // of both pictures (rows counted upwards, as in the bottom-up rows). What falls outside the
   // source takes its first pixel, the bottom-left corner.
   const uint8_t* corner = buffers.source;
-  const double halfW = static_cast<double>(newWidth) / 2, halfH = static_cast<double>(newHeight) / 2;
-  for (uint64_t row = 0; row < newHeight; ++row) {
-    const double y = static_cast<double>(row) + 0.5 - halfH;
+  const double half_w = static_cast<double>(new_width) / 2, half_h = static_cast<double>(new_height) / 2;
+  for (uint64_t row = 0; row < new_height; ++row) {
+    const double y = static_cast<double>(row) + 0.5 - half_h;
     uint8_t* out = buffers.destination + stride * row;
-    for (uint64_t column = 0; column < newWidth; ++column, out += 3) {
-      const double x = static_cast<double>(column) + 0.5 - halfW;
-      const double sourceRow = std::floor(c * y + s * x + h / 2.0);
-      const double sourceColumn = std::floor(c * x - s * y + w / 2.0);
+    for (uint64_t column = 0; column < new_width; ++column, out += 3) {
+      const double x = static_cast<double>(column) + 0.5 - half_w;
+      const double source_row = std::floor(c * y + s * x + h / 2.0);
+      const double source_column = std::floor(c * x - s * y + w / 2.0);
       const uint8_t* from = corner;
-      if (sourceRow >= 0 && sourceRow < h && sourceColumn >= 0 && sourceColumn < w)
-        from =
-            buffers.source + sourceStride * static_cast<uint64_t>(sourceRow) + 3 * static_cast<uint64_t>(sourceColumn);
+      if (source_row >= 0 && source_row < h && source_column >= 0 && source_column < w)
+        from = buffers.source + source_stride * static_cast<uint64_t>(source_row) +
+               3 * static_cast<uint64_t>(source_column);
       std::memcpy(out, from, 3);
     }
   }
 
-  const BITMAPINFO info = Dib24Info(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight));
+  const BITMAPINFO info = Dib24Info(static_cast<int32_t>(new_width), static_cast<int32_t>(new_height));
   return callbacks->CreateBitmapFromDib(dc, &info, buffers.destination);
 }

@@ -46,21 +46,21 @@ std::string Utf16ToUtf8(const char16_t* text) {
   return out;
 }
 
-ImageMemStream* OpenImageStreamOver(uint8_t* trackedData, size_t size) {
+ImageMemStream* OpenImageStreamOver(uint8_t* tracked_data, size_t size) {
   auto* stream = new (std::nothrow) ImageMemStream;
   if (!stream) {
-    ImageFree(trackedData);
+    ImageFree(tracked_data);
     return nullptr;
   }
-  stream->base = trackedData;
+  stream->base = tracked_data;
   stream->size = size;
   return stream;
 }
 
 namespace {
 
-uint8_t* ReadWholeFile(const char16_t* fileName, size_t& size) {
-  const std::string path = Utf16ToUtf8(fileName);
+uint8_t* ReadWholeFile(const char16_t* file_name, size_t& size) {
+  const std::string path = Utf16ToUtf8(file_name);
   if (path.empty()) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
@@ -81,7 +81,7 @@ uint8_t* ReadWholeFile(const char16_t* fileName, size_t& size) {
 
 }  // namespace
 
-ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size_t size, bool borrow) {
+ImageMemStream* OpenImageStream(const char16_t* file_name, const void* data, size_t size, bool borrow) {
   uint8_t* copy = nullptr;
   if (data && size && borrow) {
     // The same limit as for a copy.
@@ -98,7 +98,7 @@ ImageMemStream* OpenImageStream(const char16_t* fileName, const void* data, size
     if (!copy) return nullptr;
     std::memcpy(copy, data, size);
   } else {
-    copy = ReadWholeFile(fileName, size);
+    copy = ReadWholeFile(file_name, size);
     if (!copy) return nullptr;
   }
   return OpenImageStreamOver(copy, size);
@@ -129,15 +129,15 @@ int StreamSeek(ImageMemStream* stream, int64_t offset, int origin) {
 
 int64_t StreamTell(const ImageMemStream* stream) { return stream ? static_cast<int64_t>(stream->position) : -1; }
 
-int64_t StreamRead(void* buffer, size_t itemSize, size_t count, ImageMemStream* stream) {
+int64_t StreamRead(void* buffer, size_t item_size, size_t count, ImageMemStream* stream) {
   if (!stream) return -1;
-  if (itemSize == 0 || count == 0 || !buffer) return 0;
+  if (item_size == 0 || count == 0 || !buffer) return 0;
   const size_t left = stream->size - stream->position;
   size_t bytes = left;
-  if (count <= left / itemSize) bytes = itemSize * count;
+  if (count <= left / item_size) bytes = item_size * count;
   std::memcpy(buffer, stream->base + stream->position, bytes);
   stream->position += bytes;
-  return static_cast<int64_t>(bytes / itemSize);
+  return static_cast<int64_t>(bytes / item_size);
 }
 
 uint16_t StreamReadU16(ImageMemStream* stream) {

@@ -11,11 +11,11 @@ namespace {
 constexpr uint16_t kColorMapTag = 320;
 constexpr uint16_t kFirstPrivateTag = 32768;
 
-uint32_t Read(ImageMemStream* stream, bool bigEndian, int bytes) {
+uint32_t Read(ImageMemStream* stream, bool big_endian, int bytes) {
   uint8_t b[4] = {};
   StreamRead(b, 1, static_cast<size_t>(bytes), stream);
   uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= uint32_t{b[bigEndian ? i : bytes - 1 - i]} << (8 * (bytes - 1 - i));
+  for (int i = 0; i < bytes; ++i) value |= uint32_t{b[big_endian ? i : bytes - 1 - i]} << (8 * (bytes - 1 - i));
   return value;
 }
 
@@ -39,20 +39,20 @@ uint32_t TiffTypeSize(uint16_t type) {
   }
 }
 
-uint16_t ReadTiffShort(ImageMemStream* stream, bool bigEndian) {
-  return static_cast<uint16_t>(Read(stream, bigEndian, 2));
+uint16_t ReadTiffShort(ImageMemStream* stream, bool big_endian) {
+  return static_cast<uint16_t>(Read(stream, big_endian, 2));
 }
 
-uint32_t ReadTiffLong(ImageMemStream* stream, bool bigEndian) { return Read(stream, bigEndian, 4); }
+uint32_t ReadTiffLong(ImageMemStream* stream, bool big_endian) { return Read(stream, big_endian, 4); }
 
-int32_t ReadTiffEntry(ImageMemStream* stream, bool bigEndian, TiffEntry& entry, bool& kept) {
+int32_t ReadTiffEntry(ImageMemStream* stream, bool big_endian, TiffEntry& entry, bool& kept) {
   entry = TiffEntry{};
   kept = false;
   const int64_t start = StreamTell(stream);
   const int64_t end = start + 12;
-  entry.tag = ReadTiffShort(stream, bigEndian);
-  entry.type = ReadTiffShort(stream, bigEndian);
-  entry.count = ReadTiffLong(stream, bigEndian);
+  entry.tag = ReadTiffShort(stream, big_endian);
+  entry.type = ReadTiffShort(stream, big_endian);
+  entry.count = ReadTiffLong(stream, big_endian);
   if (entry.tag >= kFirstPrivateTag) {
     StreamSeek(stream, end, 0);
     return TiffDirectoryOk;
@@ -62,7 +62,7 @@ int32_t ReadTiffEntry(ImageMemStream* stream, bool bigEndian, TiffEntry& entry, 
   if (entry.tag == kColorMapTag && count % 3 != 0) count *= 3;
   const uint64_t size = count * TiffTypeSize(entry.type);
   if (size > 4) {
-    const uint32_t offset = ReadTiffLong(stream, bigEndian);
+    const uint32_t offset = ReadTiffLong(stream, big_endian);
     if (!Fits(stream, offset, size)) return TiffDirectoryOutsideFile;
     StreamSeek(stream, offset, 0);
   } else if (!Fits(stream, static_cast<uint64_t>(start) + 8, 4)) {
@@ -74,14 +74,14 @@ int32_t ReadTiffEntry(ImageMemStream* stream, bool bigEndian, TiffEntry& entry, 
       case TiffShort:
       case TiffSShort:
         entry.shorts.resize(count);
-        for (uint16_t& v : entry.shorts) v = ReadTiffShort(stream, bigEndian);
+        for (uint16_t& v : entry.shorts) v = ReadTiffShort(stream, big_endian);
         break;
       case TiffLong:
       case TiffSLong:
       case TiffRational:
       case TiffSRational:
         entry.longs.resize(size / 4);
-        for (uint32_t& v : entry.longs) v = ReadTiffLong(stream, bigEndian);
+        for (uint32_t& v : entry.longs) v = ReadTiffLong(stream, big_endian);
         break;
       case TiffFloat:
       case TiffDouble: break;
@@ -99,14 +99,14 @@ int32_t ReadTiffEntry(ImageMemStream* stream, bool bigEndian, TiffEntry& entry, 
 }
 
 int32_t ReadTiffEntries(ImageMemStream* stream, TiffDirectory& directory) {
-  const uint16_t count = ReadTiffShort(stream, directory.bigEndian);
+  const uint16_t count = ReadTiffShort(stream, directory.big_endian);
   if (count > kTiffMaxEntries) return TiffDirectoryTooManyEntries;
   if (!Fits(stream, static_cast<uint64_t>(StreamTell(stream)), uint64_t{count} * 12)) return TiffDirectoryOutsideFile;
   directory.entries.reserve(count);
   for (uint16_t i = 0; i < count; ++i) {
     TiffEntry entry;
     bool kept = false;
-    if (int32_t answer = ReadTiffEntry(stream, directory.bigEndian, entry, kept); answer != TiffDirectoryOk) {
+    if (int32_t answer = ReadTiffEntry(stream, directory.big_endian, entry, kept); answer != TiffDirectoryOk) {
       FreeTiffDirectory(directory);
       return answer;
     }
@@ -115,10 +115,10 @@ int32_t ReadTiffEntries(ImageMemStream* stream, TiffDirectory& directory) {
   return TiffDirectoryOk;
 }
 
-int32_t SkipTiffDirectory(ImageMemStream* stream, bool bigEndian) {
-  const uint16_t count = ReadTiffShort(stream, bigEndian);
+int32_t SkipTiffDirectory(ImageMemStream* stream, bool big_endian) {
+  const uint16_t count = ReadTiffShort(stream, big_endian);
   StreamSeek(stream, int64_t{count} * 12, 1);
-  const uint32_t next = ReadTiffLong(stream, bigEndian);
+  const uint32_t next = ReadTiffLong(stream, big_endian);
   if (next == 0) return TiffDirectoryMissing;
   if (!Fits(stream, next, 2)) return TiffDirectoryOutsideFile;
   StreamSeek(stream, next, 0);
@@ -130,14 +130,14 @@ int32_t ReadTiffDirectory(ImageMemStream* stream, uint32_t number, TiffDirectory
   StreamSeek(stream, 0, 0);
   uint8_t order[2] = {};
   StreamRead(order, 1, 2, stream);
-  directory.bigEndian = order[0] == 'M' && order[1] == 'M';
-  directory.version = ReadTiffShort(stream, directory.bigEndian);
+  directory.big_endian = order[0] == 'M' && order[1] == 'M';
+  directory.version = ReadTiffShort(stream, directory.big_endian);
   if (directory.version != 42) return TiffDirectoryBadVersion;
-  const uint32_t first = ReadTiffLong(stream, directory.bigEndian);
+  const uint32_t first = ReadTiffLong(stream, directory.big_endian);
   if (!Fits(stream, first, 2)) return TiffDirectoryOutsideFile;
   StreamSeek(stream, first, 0);
   for (uint32_t i = 0; i < number; ++i)
-    if (int32_t answer = SkipTiffDirectory(stream, directory.bigEndian); answer != TiffDirectoryOk) return answer;
+    if (int32_t answer = SkipTiffDirectory(stream, directory.big_endian); answer != TiffDirectoryOk) return answer;
   return ReadTiffEntries(stream, directory);
 }
 

@@ -36,7 +36,7 @@ struct TiffEntry {
 };
 
 struct TiffDirectory {
-  bool bigEndian = false;
+  bool big_endian = false;
   uint16_t version = 0;
   std::vector<TiffEntry> entries;
 };
@@ -57,16 +57,16 @@ inline constexpr uint32_t kTiffMaxEntries = 200;
 IMAGELIB_INTERNAL uint32_t TiffTypeSize(uint16_t type);
 
 // Values in the file's byte order; missing bytes read as 0.
-IMAGELIB_INTERNAL uint16_t ReadTiffShort(ImageMemStream* stream, bool bigEndian);
-IMAGELIB_INTERNAL uint32_t ReadTiffLong(ImageMemStream* stream, bool bigEndian);
+IMAGELIB_INTERNAL uint16_t ReadTiffShort(ImageMemStream* stream, bool big_endian);
+IMAGELIB_INTERNAL uint32_t ReadTiffLong(ImageMemStream* stream, bool big_endian);
 
 // Reads directory `number` (0 for the first image) of the stream into `directory`.
 IMAGELIB_INTERNAL int32_t ReadTiffDirectory(ImageMemStream* stream, uint32_t number, TiffDirectory& directory);
 // Reads the entry at the stream's position and leaves the stream at the next entry.
-IMAGELIB_INTERNAL int32_t ReadTiffEntry(ImageMemStream* stream, bool bigEndian, TiffEntry& entry, bool& kept);
+IMAGELIB_INTERNAL int32_t ReadTiffEntry(ImageMemStream* stream, bool big_endian, TiffEntry& entry, bool& kept);
 IMAGELIB_INTERNAL int32_t ReadTiffEntries(ImageMemStream* stream, TiffDirectory& directory);
 // Passes the directory at the stream's position and seeks to the next one; 5 when there is none.
-IMAGELIB_INTERNAL int32_t SkipTiffDirectory(ImageMemStream* stream, bool bigEndian);
+IMAGELIB_INTERNAL int32_t SkipTiffDirectory(ImageMemStream* stream, bool big_endian);
 IMAGELIB_INTERNAL void FreeTiffDirectory(TiffDirectory& directory);
 
 IMAGELIB_INTERNAL const TiffEntry* FindTiffTag(const TiffDirectory& directory, uint16_t tag);

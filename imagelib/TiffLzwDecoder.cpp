@@ -25,19 +25,19 @@ class CodeReader {
     if (end_ - data_ >= 8) {
       // The bits past the whole bytes taken are the same bits the next load brings, so OR-ing
       // them in early does no harm.
-      window_ |= LoadBigEndian(data_) >> bitCount_;
-      data_ += (63 - bitCount_) >> 3;
-      bitCount_ |= 56;
+      window_ |= LoadBigEndian(data_) >> bit_count_;
+      data_ += (63 - bit_count_) >> 3;
+      bit_count_ |= 56;
     } else {
-      while (bitCount_ <= 56 && data_ < end_) {
-        window_ |= uint64_t{*data_++} << (56 - bitCount_);
-        bitCount_ += 8;
+      while (bit_count_ <= 56 && data_ < end_) {
+        window_ |= uint64_t{*data_++} << (56 - bit_count_);
+        bit_count_ += 8;
       }
-      if (bitCount_ < width) return kNoCode;
+      if (bit_count_ < width) return kNoCode;
     }
     const auto code = static_cast<uint32_t>(window_ >> (64 - width));
     window_ <<= width;
-    bitCount_ -= width;
+    bit_count_ -= width;
     return code;
   }
 
@@ -57,7 +57,7 @@ class CodeReader {
   const uint8_t* data_;
   const uint8_t* end_;
   uint64_t window_ = 0;
-  int bitCount_ = 0;
+  int bit_count_ = 0;
 };
 
 // Every string in the table was written to the output once, and each new entry is the
@@ -96,45 +96,45 @@ inline void CopyString(uint8_t* out, const uint8_t* from, size_t count, size_t r
 
 }  // namespace
 
-int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
+int32_t DecodeTiffLzw(const uint8_t* input, size_t input_size, uint8_t* output, size_t output_size) {
   Entry table[kTableSize];
   for (uint32_t i = 0; i < 256; ++i) table[i] = Entry{&kByteValues.bytes[i], 1};
   table[kClearCode] = table[kEndCode] = Entry{nullptr, 0};
-  CodeReader reader(input, inputSize);
+  CodeReader reader(input, input_size);
   uint8_t* out = output;
-  uint8_t* const end = output + outputSize;
-  bool afterClear = false;
+  uint8_t* const end = output + output_size;
+  bool after_clear = false;
 
   while (out < end) {
     // The first code of the data or after a clear code: there is no previous string yet.
     int width = 9;
-    uint32_t nextFree = kFirstFree;
+    uint32_t next_free = kFirstFree;
     uint32_t code;
     do code = reader.Next(width);
-    while (afterClear && code == kClearCode);
+    while (after_clear && code == kClearCode);
     if (code == kNoCode) return IMAGE_READ_ERROR;
     if (code == kEndCode) break;
     if (code == kClearCode) {
-      afterClear = true;
+      after_clear = true;
       continue;
     }
     // After a clear code any code starts the output as a byte; at the very start only a
     // literal can.
-    if (!afterClear && code >= 256) return kTiffLzwCorrupt;
+    if (!after_clear && code >= 256) return kTiffLzwCorrupt;
     *out = static_cast<uint8_t>(code);
     Entry previous{out, 1};
     ++out;
 
-    afterClear = false;
+    after_clear = false;
     while (out < end) {
       code = reader.Next(width);
       const size_t room = static_cast<size_t>(end - out);
       Entry string;
-      if (code < nextFree) {
+      if (code < next_free) {
         string = table[code];
         if (string.length == 0) {
           if (code == kEndCode) goto finished;
-          afterClear = true;
+          after_clear = true;
           break;
         }
         CopyString(out, string.string, string.length, room);
@@ -146,11 +146,11 @@ int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, s
         std::memcpy(out, previous.string, std::min(previous.length, room));
         if (room > previous.length) out[previous.length] = previous.string[0];
       }
-      if (nextFree < kFullTable) {
+      if (next_free < kFullTable) {
         if (previous.length >= kTableSize) return kTiffLzwCorrupt;
-        table[nextFree++] = Entry{previous.string, previous.length + 1};
+        table[next_free++] = Entry{previous.string, previous.length + 1};
         // The width grows one code early, and stays 12 once the table is full.
-        if (nextFree == (1u << width) - 1 && width < 12) ++width;
+        if (next_free == (1u << width) - 1 && width < 12) ++width;
       }
       previous = Entry{out, string.length};
       out += std::min(string.length, room);

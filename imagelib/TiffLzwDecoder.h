@@ -11,9 +11,9 @@ namespace imagelib {
 
 enum : int32_t { kTiffLzwCorrupt = 818 };
 
-// Decodes `input` into at most `outputSize` bytes and stops when they are produced. Answers 0
+// Decodes `input` into at most `output_size` bytes and stops when they are produced. Answers 0
 // when the output is full or an end code is met (the rest of the output is then zero), 7 when the data end first (what
 // was decoded stays written) and 818 for a code the table cannot hold.
-IMAGELIB_INTERNAL int32_t DecodeTiffLzw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);
+IMAGELIB_INTERNAL int32_t DecodeTiffLzw(const uint8_t* input, size_t input_size, uint8_t* output, size_t output_size);
 
 }  // namespace imagelib

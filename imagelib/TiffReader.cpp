@@ -70,15 +70,15 @@ enum : int64_t { kWhiteIsZero = 0, kBlackIsZero = 1, kRgb = 2, kPalette = 3, kMa
 
 struct TiffState final : ImageReaderState {
   int64_t photometric = kBlackIsZero;
-  uint64_t rowsPerStrip = 0;
-  uint32_t samplesPerPixel = 1;
-  uint32_t bitsPerSample = 1;
+  uint64_t rows_per_strip = 0;
+  uint32_t samples_per_pixel = 1;
+  uint32_t bits_per_sample = 1;
   int64_t compression = kNoCompression;
   int64_t orientation = 1;
   int64_t planar = 1;
   int64_t predictor = 1;
   Rgb colours[256] = {};
-  std::vector<uint32_t> stripOffsets;
+  std::vector<uint32_t> strip_offsets;
   int phase = 0;
   int divisor = 1;
 };
@@ -100,8 +100,8 @@ class Scratch {
 
 void GetTiffInfo(ImageFormatInfo& info) { GetFormatInfo(FormatTiff, info); }
 
-int32_t HeaderCode(int32_t directoryAnswer) {
-  switch (directoryAnswer) {
+int32_t HeaderCode(int32_t directory_answer) {
+  switch (directory_answer) {
     case TiffDirectoryOk: return 0;
     case TiffDirectoryNoMemory: return IMAGE_NO_MEMORY;
     case TiffDirectoryBadVersion: return kBadVersion;
@@ -114,11 +114,11 @@ int32_t HeaderCode(int32_t directoryAnswer) {
 bool OneFourOrEight(uint32_t bits) { return bits == 1 || bits == 4 || bits == 8; }
 
 int32_t CheckPhotometric(const TiffDirectory& directory, TiffState& state, ImageInfo& info) {
-  const uint32_t bits = state.bitsPerSample;
+  const uint32_t bits = state.bits_per_sample;
   switch (state.photometric) {
     case kWhiteIsZero:
     case kBlackIsZero: {
-      if (state.samplesPerPixel != 1) return kGreySamples;
+      if (state.samples_per_pixel != 1) return kGreySamples;
       if (!OneFourOrEight(bits)) return kGreyBits;
       const uint32_t top = (1u << bits) - 1;
       for (uint32_t i = 0; i <= top; ++i) {
@@ -126,38 +126,38 @@ int32_t CheckPhotometric(const TiffDirectory& directory, TiffState& state, Image
         if (state.photometric == kWhiteIsZero) grey = static_cast<uint8_t>(255 - grey);
         state.colours[i] = Rgb{grey, grey, grey};
       }
-      info.bitsPerPixel = static_cast<int32_t>(bits);
+      info.bits_per_pixel = static_cast<int32_t>(bits);
       return 0;
     }
     case kRgb:
-      if (state.samplesPerPixel < 3) return kRgbSamples;
+      if (state.samples_per_pixel < 3) return kRgbSamples;
       if (bits != 8) return kRgbBits;
-      info.bitsPerPixel = 24;
+      info.bits_per_pixel = 24;
       return 0;
     case kPalette: {
-      if (state.samplesPerPixel != 1) return kPaletteSamples;
+      if (state.samples_per_pixel != 1) return kPaletteSamples;
       if (!OneFourOrEight(bits)) return kPaletteBits;
       const TiffEntry* map = FindTiffTag(directory, kColorMap);
       const uint32_t n = 1u << bits;
       // A map shorter than three runs of 2^bits values cannot give every colour.
       if (!map || map->count < 3 * n) return kColorMapMissing;
-      bool highBytes = false;
-      for (uint32_t i = 0; i < 3 * n; ++i) highBytes |= (GetTiffValue(*map, i) >> 8) != 0;
-      const int shift = highBytes ? 8 : 0;
+      bool high_bytes = false;
+      for (uint32_t i = 0; i < 3 * n; ++i) high_bytes |= (GetTiffValue(*map, i) >> 8) != 0;
+      const int shift = high_bytes ? 8 : 0;
       for (uint32_t i = 0; i < n; ++i)
         state.colours[i] = Rgb{static_cast<uint8_t>(GetTiffValue(*map, i) >> shift),
                                static_cast<uint8_t>(GetTiffValue(*map, n + i) >> shift),
                                static_cast<uint8_t>(GetTiffValue(*map, 2 * n + i) >> shift)};
-      info.bitsPerPixel = static_cast<int32_t>(bits);
+      info.bits_per_pixel = static_cast<int32_t>(bits);
       return 0;
     }
     case kMask: return kTransparencyMask;
     case kYcc: return kYCbCr;
     case kSeparated:
-      if (state.samplesPerPixel != 4) return kCmykSamples;
+      if (state.samples_per_pixel != 4) return kCmykSamples;
       if (bits != 8) return kCmykBits;
       if (GetTiffTagValue(directory, kInkSet, 1) != 1) return kBadInkSet;
-      info.bitsPerPixel = 24;
+      info.bits_per_pixel = 24;
       return 0;
     default: return kBadPhotometric;
   }
@@ -166,7 +166,7 @@ int32_t CheckPhotometric(const TiffDirectory& directory, TiffState& state, Image
 bool PlanarRgb(const TiffState& state) { return state.photometric == kRgb && state.planar == 2; }
 
 uint64_t StripCount(const ImageInfo& info, const TiffState& state) {
-  return (static_cast<uint64_t>(info.height) + state.rowsPerStrip - 1) / state.rowsPerStrip;
+  return (static_cast<uint64_t>(info.height) + state.rows_per_strip - 1) / state.rows_per_strip;
 }
 
 int32_t CheckCodings(const TiffDirectory& directory, TiffState& state) {
@@ -188,8 +188,8 @@ int32_t CheckCodings(const TiffDirectory& directory, TiffState& state) {
   }
   if (state.predictor != 1) {
     // Only the horizontal predictor exists for 8-bit samples, and only LZW data use it here.
-    const bool samplesFit = state.samplesPerPixel == 1 || state.samplesPerPixel >= 3;
-    if (state.predictor != 2 || state.compression != kLzw || state.bitsPerSample != 8 || !samplesFit)
+    const bool samples_fit = state.samples_per_pixel == 1 || state.samples_per_pixel >= 3;
+    if (state.predictor != 2 || state.compression != kLzw || state.bits_per_sample != 8 || !samples_fit)
       return kBadPredictor;
   }
   return 0;
@@ -208,12 +208,12 @@ int32_t ReadTiffHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
 
   auto state = std::make_unique<TiffState>();
   state->photometric = GetTiffTagValue(directory, kPhotometric, kBlackIsZero);
-  const int64_t rowsPerStrip = GetTiffTagValue(directory, kRowsPerStrip, height);
-  if (rowsPerStrip <= 0) return kCorruptHeader;
-  state->rowsPerStrip = static_cast<uint64_t>(std::min(rowsPerStrip, height));
-  state->samplesPerPixel =
+  const int64_t rows_per_strip = GetTiffTagValue(directory, kRowsPerStrip, height);
+  if (rows_per_strip <= 0) return kCorruptHeader;
+  state->rows_per_strip = static_cast<uint64_t>(std::min(rows_per_strip, height));
+  state->samples_per_pixel =
       static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kSamplesPerPixel, 1), 0, 0xFFFF));
-  state->bitsPerSample =
+  state->bits_per_sample =
       static_cast<uint32_t>(std::clamp<int64_t>(GetTiffTagValue(directory, kBitsPerSample, 1), 0, 0xFFFF));
   state->compression = GetTiffTagValue(directory, kCompression, kNoCompression);
   state->orientation = GetTiffTagValue(directory, kOrientation, 1);
@@ -225,38 +225,38 @@ int32_t ReadTiffHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   const uint64_t strips = StripCount(info, *state) * (PlanarRgb(*state) ? 3 : 1);
   if (offsets->count < strips) return kTagMissing;
   try {
-    state->stripOffsets.resize(strips);
+    state->strip_offsets.resize(strips);
   } catch (const std::bad_alloc&) {
     return IMAGE_NO_MEMORY;
   }
   for (uint64_t i = 0; i < strips; ++i)
-    state->stripOffsets[i] = static_cast<uint32_t>(GetTiffValue(*offsets, static_cast<uint32_t>(i)));
+    state->strip_offsets[i] = static_cast<uint32_t>(GetTiffValue(*offsets, static_cast<uint32_t>(i)));
 
   if (int32_t answer = CheckCodings(directory, *state); answer != 0) return answer;
   state->phase = 0;
   state->divisor = (options & (IMAGE_OPT_REDUCE | IMAGE_OPT_FORCE_8_BITS)) ? 2 : 1;
   info.reader = std::move(state);
-  info.writesEveryRow = true;
+  info.writes_every_row = true;
   return 0;
 }
 
 int32_t ReadTiffPalette(ImageMemStream*, ImageInfo& info, Rgb palette[256]) {
   const TiffState& state = StateOf(info);
-  if (info.bitsPerPixel != 24) std::copy_n(state.colours, 1u << info.bitsPerPixel, palette);
+  if (info.bits_per_pixel != 24) std::copy_n(state.colours, 1u << info.bits_per_pixel, palette);
   return 0;
 }
 
 // Short data leave the rest of the strip zero, as an untouched strip would be.
 int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, size_t size) {
-  uint8_t* const outEnd = out + size;
-  while (out < outEnd && in < end) {
+  uint8_t* const out_end = out + size;
+  while (out < out_end && in < end) {
     const uint8_t n = *in++;
     // With room for the longest run on both sides, a fixed-size move does any run: the
     // bytes past it are overwritten by what follows (or cleared at the end).
-    const bool room = end - in >= 128 && outEnd - out >= 128;
+    const bool room = end - in >= 128 && out_end - out >= 128;
     if (n < 128) {
       const size_t literal = std::min<size_t>(size_t{n} + 1, static_cast<size_t>(end - in));
-      const size_t count = std::min<size_t>(literal, static_cast<size_t>(outEnd - out));
+      const size_t count = std::min<size_t>(literal, static_cast<size_t>(out_end - out));
       if (room)
         std::memcpy(out, in, 128);
       else
@@ -265,7 +265,7 @@ int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, 
       in += literal;
     } else if (n > 128) {
       if (in == end) break;
-      const size_t count = std::min<size_t>(257u - n, static_cast<size_t>(outEnd - out));
+      const size_t count = std::min<size_t>(257u - n, static_cast<size_t>(out_end - out));
       if (room)
         std::memset(out, *in, 128);
       else
@@ -274,17 +274,17 @@ int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, 
       out += count;
     }
   }
-  std::memset(out, 0, static_cast<size_t>(outEnd - out));
+  std::memset(out, 0, static_cast<size_t>(out_end - out));
   return 0;
 }
 
-// One strip of `rows` rows of `rowBytes` bytes each. Uncompressed strips are read where they
+// One strip of `rows` rows of `row_bytes` bytes each. Uncompressed strips are read where they
 // lie in the stream (`*decoded` points there); the others are decoded into `out`.
 int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, uint64_t strip, uint64_t rows,
-                        uint64_t rowBytes, uint32_t samples, uint8_t* out, const uint8_t** decoded) {
+                        uint64_t row_bytes, uint32_t samples, uint8_t* out, const uint8_t** decoded) {
   const ImageMemStream& stream = *load.stream;
-  const uint64_t offset = state.stripOffsets[strip];
-  const size_t bytes = static_cast<size_t>(rows * rowBytes);
+  const uint64_t offset = state.strip_offsets[strip];
+  const size_t bytes = static_cast<size_t>(rows * row_bytes);
   *decoded = out;
   if (offset > stream.size) return IMAGE_READ_ERROR;
   const uint8_t* in = stream.base + offset;
@@ -300,11 +300,11 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
       if (answer != 0) return answer;
       if (state.predictor == 2) {
         for (uint64_t row = 0; row < rows; ++row) {
-          uint8_t* p = out + row * rowBytes;
+          uint8_t* p = out + row * row_bytes;
           if (samples == 3) {
-            for (uint64_t i = 3; i < rowBytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - 3]);
+            for (uint64_t i = 3; i < row_bytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - 3]);
           } else {
-            for (uint64_t i = samples; i < rowBytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - samples]);
+            for (uint64_t i = samples; i < row_bytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - samples]);
           }
         }
       }
@@ -314,9 +314,9 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
   }
 }
 
-void UpdatePercent(SerialImageContext& load, const TiffState& state, uint64_t rowsDone) {
+void UpdatePercent(SerialImageContext& load, const TiffState& state, uint64_t rows_done) {
   load.info.percent =
-      static_cast<int32_t>(std::min<uint64_t>(rowsDone, static_cast<uint64_t>(load.info.height)) * 100 /
+      static_cast<int32_t>(std::min<uint64_t>(rows_done, static_cast<uint64_t>(load.info.height)) * 100 /
                            (static_cast<uint64_t>(load.info.height) * static_cast<uint64_t>(state.divisor)));
 }
 
@@ -326,19 +326,19 @@ struct DibRows {
   uint8_t* pixels;
   uint64_t stride;
   uint64_t height;
-  uint64_t rowBytes;  // the packed bytes of a row, without padding
-  bool turnOver;
+  uint64_t row_bytes;  // the packed bytes of a row, without padding
+  bool turn_over;
 
-  uint8_t* Row(uint64_t row) const { return pixels + (turnOver ? height - 1 - row : row) * stride; }
-  void Pad(uint8_t* row) const { std::memset(row + rowBytes, 0, static_cast<size_t>(stride - rowBytes)); }
+  uint8_t* Row(uint64_t row) const { return pixels + (turn_over ? height - 1 - row : row) * stride; }
+  void Pad(uint8_t* row) const { std::memset(row + row_bytes, 0, static_cast<size_t>(stride - row_bytes)); }
 };
 
 // How the stored samples of one row become the DIB's bytes.
 enum class RowKind { Copy, Rgb3, RgbExtra, Cmyk };
 
-void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, uint32_t samples, uint64_t rowBytes) {
+void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, uint32_t samples, uint64_t row_bytes) {
   switch (kind) {
-    case RowKind::Copy: std::memcpy(to, in, static_cast<size_t>(rowBytes)); break;
+    case RowKind::Copy: std::memcpy(to, in, static_cast<size_t>(row_bytes)); break;
     case RowKind::Rgb3: RgbToBgr(in, to, width); break;
     case RowKind::RgbExtra:
       for (uint64_t x = 0; x < width; ++x, in += samples, to += 3) {
@@ -362,41 +362,41 @@ void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, ui
 // lies) into `out`, at the strip's first row or, with `reuse`, at its start, and then handed to
 // `emit` as (decoded bytes, first row, rows).
 template <typename Emit>
-int32_t DecodeTiffStrips(SerialImageContext& load, const TiffState& state, uint64_t firstStrip, uint64_t rowBytes,
+int32_t DecodeTiffStrips(SerialImageContext& load, const TiffState& state, uint64_t first_strip, uint64_t row_bytes,
                          uint32_t samples, uint8_t* out, bool reuse, Emit emit) {
   const uint64_t height = static_cast<uint64_t>(load.info.height);
-  const uint64_t strips = (height + state.rowsPerStrip - 1) / state.rowsPerStrip;
+  const uint64_t strips = (height + state.rows_per_strip - 1) / state.rows_per_strip;
   for (uint64_t strip = 0; strip < strips; ++strip) {
-    const uint64_t firstRow = strip * state.rowsPerStrip;
-    const uint64_t rows = std::min(state.rowsPerStrip, height - firstRow);
+    const uint64_t first_row = strip * state.rows_per_strip;
+    const uint64_t rows = std::min(state.rows_per_strip, height - first_row);
     const uint8_t* decoded = nullptr;
-    if (int32_t answer = DecodeTiffStrip(load, state, firstStrip + strip, rows, rowBytes, samples,
-                                         reuse ? out : out + firstRow * rowBytes, &decoded);
+    if (int32_t answer = DecodeTiffStrip(load, state, first_strip + strip, rows, row_bytes, samples,
+                                         reuse ? out : out + first_row * row_bytes, &decoded);
         answer != 0)
       return answer;
-    emit(decoded, firstRow, rows);
-    UpdatePercent(load, state, firstRow + rows);
+    emit(decoded, first_row, rows);
+    UpdatePercent(load, state, first_row + rows);
   }
   return 0;
 }
 
 int32_t DecodeTiffStripPixels(SerialImageContext& load, const TiffState& state, const DibRows& dib) {
   const uint64_t width = static_cast<uint64_t>(load.info.width);
-  const uint32_t samples = state.samplesPerPixel;
+  const uint32_t samples = state.samples_per_pixel;
   RowKind kind = RowKind::Copy;
   if (state.photometric == kSeparated)
     kind = RowKind::Cmyk;
   else if (state.photometric == kRgb)
     kind = samples == 3 ? RowKind::Rgb3 : RowKind::RgbExtra;
-  const uint64_t rowBytes = kind == RowKind::Copy ? dib.rowBytes : width * samples;
+  const uint64_t row_bytes = kind == RowKind::Copy ? dib.row_bytes : width * samples;
   // Uncompressed strips need no room of their own.
-  Scratch scratch(state.compression == kNoCompression ? 0 : state.rowsPerStrip * rowBytes);
+  Scratch scratch(state.compression == kNoCompression ? 0 : state.rows_per_strip * row_bytes);
   if (state.compression != kNoCompression && !scratch.get()) return IMAGE_NO_MEMORY;
-  return DecodeTiffStrips(load, state, 0, rowBytes, samples, scratch.get(), true,
-                          [&](const uint8_t* in, uint64_t firstRow, uint64_t rows) {
-                            for (uint64_t r = 0; r < rows; ++r, in += rowBytes) {
-                              uint8_t* to = dib.Row(firstRow + r);
-                              ConvertRow(kind, in, to, width, samples, dib.rowBytes);
+  return DecodeTiffStrips(load, state, 0, row_bytes, samples, scratch.get(), true,
+                          [&](const uint8_t* in, uint64_t first_row, uint64_t rows) {
+                            for (uint64_t r = 0; r < rows; ++r, in += row_bytes) {
+                              uint8_t* to = dib.Row(first_row + r);
+                              ConvertRow(kind, in, to, width, samples, dib.row_bytes);
                               dib.Pad(to);
                             }
                           });
@@ -408,12 +408,12 @@ int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, const
   const uint64_t plane = width * static_cast<uint64_t>(load.info.height);
   Scratch planes(plane * 3);
   if (!planes.get()) return IMAGE_NO_MEMORY;
-  const uint64_t stripsPerPlane = state.stripOffsets.size() / 3;
+  const uint64_t strips_per_plane = state.strip_offsets.size() / 3;
   for (uint64_t p = 0; p < 3; ++p) {
-    uint8_t* planeStart = planes.get() + p * plane;
-    if (int32_t answer = DecodeTiffStrips(load, state, p * stripsPerPlane, width, 1, planeStart, false,
-                                          [&](const uint8_t* in, uint64_t firstRow, uint64_t rows) {
-                                            uint8_t* to = planeStart + firstRow * width;
+    uint8_t* plane_start = planes.get() + p * plane;
+    if (int32_t answer = DecodeTiffStrips(load, state, p * strips_per_plane, width, 1, plane_start, false,
+                                          [&](const uint8_t* in, uint64_t first_row, uint64_t rows) {
+                                            uint8_t* to = plane_start + first_row * width;
                                             if (in != to) std::memcpy(to, in, static_cast<size_t>(rows * width));
                                           });
         answer != 0)
@@ -435,7 +435,7 @@ int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, const
 }
 
 uint64_t PackedRowBytes(const SerialImageContext& load) {
-  return (static_cast<uint64_t>(load.info.bitsPerPixel) * static_cast<uint64_t>(load.info.width) + 7) / 8;
+  return (static_cast<uint64_t>(load.info.bits_per_pixel) * static_cast<uint64_t>(load.info.width) + 7) / 8;
 }
 
 // The whole image goes to its final rows in the first step: decoded, turned over when its
@@ -444,8 +444,8 @@ uint64_t PackedRowBytes(const SerialImageContext& load) {
 int32_t DecodeTiffImage(SerialImageContext& load, const TiffState& state) {
   if (state.orientation != 1 && state.orientation != 4) return IMAGE_UNSUPPORTED;
   const uint64_t height = static_cast<uint64_t>(load.info.height);
-  const DibRows dib{load.pixels, load.rowStride, height, PackedRowBytes(load), state.orientation == 1};
-  if (dib.rowBytes > dib.stride || dib.stride * height > load.pixelBytes) return IMAGE_NO_MEMORY;
+  const DibRows dib{load.pixels, load.row_stride, height, PackedRowBytes(load), state.orientation == 1};
+  if (dib.row_bytes > dib.stride || dib.stride * height > load.pixel_bytes) return IMAGE_NO_MEMORY;
   return DecodeTiffPlanes(load, state, dib);
 }
 

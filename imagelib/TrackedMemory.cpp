@@ -11,7 +11,7 @@
 namespace imagelib {
 namespace {
 
-uint64_t gMaxImageBytes = uint64_t{256} << 20;
+uint64_t g_max_image_bytes = uint64_t{256} << 20;
 
 std::unordered_map<const void*, size_t>& LiveBlocks() {
   // Never destroyed, so that images freed by other objects at exit still find it.
@@ -21,8 +21,8 @@ std::unordered_map<const void*, size_t>& LiveBlocks() {
 
 }  // namespace
 
-uint64_t MaxImageBytes() { return gMaxImageBytes; }
-void SetMaxImageBytes(uint64_t bytes) { gMaxImageBytes = bytes < (uint64_t{1} << 16) ? uint64_t{1} << 16 : bytes; }
+uint64_t MaxImageBytes() { return g_max_image_bytes; }
+void SetMaxImageBytes(uint64_t bytes) { g_max_image_bytes = bytes < (uint64_t{1} << 16) ? uint64_t{1} << 16 : bytes; }
 
 namespace {
 
@@ -67,9 +67,9 @@ void ImageFill(void* destination, uint8_t value, size_t count) {
   if (destination && count) std::memset(destination, value, count);
 }
 
-size_t ImageCopy(void* destination, size_t destinationSize, const void* source, size_t sourceSize, size_t count) {
+size_t ImageCopy(void* destination, size_t destination_size, const void* source, size_t source_size, size_t count) {
   if (!destination || !source) return 0;
-  count = std::min({count, destinationSize, sourceSize});
+  count = std::min({count, destination_size, source_size});
   if (count) std::memmove(destination, source, count);
   return count;
 }

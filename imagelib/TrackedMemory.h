@@ -20,7 +20,7 @@ IMAGELIB_INTERNAL size_t ImageBlockSize(const void* block);
 void ImageFill(void* destination, uint8_t value, size_t count);
 // Copies count bytes, shortened so that neither the source range nor the destination
 // range passes its given size; answers the bytes copied.
-IMAGELIB_INTERNAL size_t ImageCopy(void* destination, size_t destinationSize, const void* source, size_t sourceSize,
+IMAGELIB_INTERNAL size_t ImageCopy(void* destination, size_t destination_size, const void* source, size_t source_size,
                                    size_t count);
 
 }  // namespace imagelib

@@ -1,5 +1,7 @@
 #include "model/AssessmentQueries.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
 
 class StandInQueries : public IAssessmentQueries {
@@ -9,14 +11,10 @@ class StandInQueries : public IAssessmentQueries {
 };
 
 StandInQueries g_stand_in;
-IAssessmentQueries* g_queries = &g_stand_in;
+platform::ServiceSlot<IAssessmentQueries> g_queries{g_stand_in};
 
 }  // namespace
 
-IAssessmentQueries& AssessmentQueries() { return *g_queries; }
+IAssessmentQueries& AssessmentQueries() { return *g_queries.Get(); }
 
-IAssessmentQueries* SetAssessmentQueries(IAssessmentQueries* queries) {
-  IAssessmentQueries* previous = g_queries == &g_stand_in ? nullptr : g_queries;
-  g_queries = queries ? queries : &g_stand_in;
-  return previous;
-}
+IAssessmentQueries* SetAssessmentQueries(IAssessmentQueries* queries) { return g_queries.Install(queries); }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -44,7 +44,6 @@ std::uint64_t EmbeddedPackageOffset() {
 std::optional<std::uint64_t> ReadEmbeddedMarker(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   // The wide text is made here from the array rather than written out, so that it occurs
   // only once in our own file.
   std::vector<char> needle;
@@ -52,15 +51,31 @@ std::optional<std::uint64_t> ReadEmbeddedMarker(const std::string& file) {
     needle.push_back(char(kEmbeddedMarker[i]));
     needle.push_back(0);
   }
-  for (auto at = bytes.begin();; ++at) {
-    at = std::search(at, bytes.end(), needle.begin(), needle.end());
-    if (at == bytes.end() || bytes.end() - at < 28) return std::nullopt;
-    const std::size_t digits = std::size_t(at - bytes.begin()) + 12;
-    std::uint64_t offset = 0;
-    auto digit_at = [&](int i) {
-      const std::size_t p = digits + std::size_t(i) * 2;
-      return char16_t(std::uint8_t(bytes[p]) | std::uint8_t(bytes[p + 1]) << 8);
-    };
-    if (ParseDigits(digit_at, offset)) return offset;
+  const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+  // The file is read a chunk at a time (an appended package may be large); each chunk keeps
+  // the last bytes of the one before, so a marker across the seam is still whole.
+  constexpr std::size_t kChunk = 1 << 20, kMarkerBytes = 28;
+  std::vector<char> bytes;
+  while (in) {
+    const std::size_t kept = bytes.size();
+    bytes.resize(kept + kChunk);
+    in.read(bytes.data() + kept, std::streamsize(kChunk));
+    bytes.resize(kept + std::size_t(in.gcount()));
+    auto at = bytes.begin();
+    for (;; ++at) {
+      at = std::search(at, bytes.end(), searcher);
+      if (at == bytes.end() || std::size_t(bytes.end() - at) < kMarkerBytes) break;
+      const std::size_t digits = std::size_t(at - bytes.begin()) + 12;
+      std::uint64_t offset = 0;
+      auto digit_at = [&](int i) {
+        const std::size_t p = digits + std::size_t(i) * 2;
+        return char16_t(std::uint8_t(bytes[p]) | std::uint8_t(bytes[p + 1]) << 8);
+      };
+      if (ParseDigits(digit_at, offset)) return offset;
+    }
+    // A marker cut by the end of this chunk starts within its last bytes; keep those.
+    const std::size_t keep = std::min(bytes.size(), kMarkerBytes - 1);
+    bytes.erase(bytes.begin(), bytes.end() - std::ptrdiff_t(keep));
   }
+  return std::nullopt;
 }

@@ -1,12 +1,17 @@
 #include "model/FormGlyphs.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <algorithm>
 
 namespace {
 
-const FormGlyphSource* g_source = nullptr;
+platform::ServiceSlot<const FormGlyphSource> g_source;
 
-GlyphSize SizeOf(FormGlyph glyph) { return g_source ? g_source->Size(glyph) : GlyphSize{}; }
+GlyphSize SizeOf(FormGlyph glyph) {
+  const FormGlyphSource* source = g_source.Get();
+  return source ? source->Size(glyph) : GlyphSize{};
+}
 
 std::int32_t Indicator(FormGlyph on, FormGlyph off, std::int32_t GlyphSize::*measure) {
   const std::int32_t larger = std::max(SizeOf(on).*measure, SizeOf(off).*measure);
@@ -15,11 +20,7 @@ std::int32_t Indicator(FormGlyph on, FormGlyph off, std::int32_t GlyphSize::*mea
 
 }  // namespace
 
-const FormGlyphSource* SetFormGlyphSource(const FormGlyphSource* source) {
-  const FormGlyphSource* previous = g_source;
-  g_source = source;
-  return previous;
-}
+const FormGlyphSource* SetFormGlyphSource(const FormGlyphSource* source) { return g_source.Install(source); }
 
 std::int32_t GetRadioIndicatorWidth() { return Indicator(FormGlyph::RadioOn, FormGlyph::RadioOff, &GlyphSize::width); }
 std::int32_t GetRadioIndicatorHeight() {

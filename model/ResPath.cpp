@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "model/Res.h"
 #include "platform/system/Utf.h"
 
 namespace {
@@ -51,4 +52,9 @@ std::string LocalResourcePath(std::u16string_view path) {
     result = part == ".." ? result / part : MatchEntry(result, part);
   }
   return result.string();
+}
+
+std::string ResourceFilePath(const CRes& resource) {
+  std::string local = LocalResourcePath(resource.GetFullPath());
+  return local.empty() ? platform::WideToUtf8(resource.GetFullPath()) : local;
 }

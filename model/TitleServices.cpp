@@ -10,6 +10,7 @@
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
 #include "model/Utilities.h"
+#include "platform/ServiceSlot.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/win/Clock.h"
 
@@ -34,7 +35,7 @@ class StandInRuntimeHooks : public ITitleRuntimeHooks {
 };
 
 StandInRuntimeHooks stand_in_hooks;
-ITitleRuntimeHooks* runtime_hooks = &stand_in_hooks;
+platform::ServiceSlot<ITitleRuntimeHooks> runtime_hooks{stand_in_hooks};
 
 const BuiltinVariableRow& BuiltinRow(std::int32_t id) {
   for (const BuiltinVariableRow& row : BuiltinVariableRows()) {
@@ -52,13 +53,9 @@ bool IsPrintableLatin1(char32_t code) { return (code >= 0x20 && code <= 0x7E) ||
 
 }  // namespace
 
-ITitleRuntimeHooks& TitleRuntimeHooks() { return *runtime_hooks; }
+ITitleRuntimeHooks& TitleRuntimeHooks() { return *runtime_hooks.Get(); }
 
-ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks) {
-  ITitleRuntimeHooks* previous = runtime_hooks == &stand_in_hooks ? nullptr : runtime_hooks;
-  runtime_hooks = hooks ? hooks : &stand_in_hooks;
-  return previous;
-}
+ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks) { return runtime_hooks.Install(hooks); }
 
 std::shared_ptr<CVariable> CTitleData::FindVariableByName(std::u16string_view text, const CBaseObject* object,
                                                           std::u16string_view suffix) const {

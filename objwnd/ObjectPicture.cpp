@@ -13,11 +13,6 @@ namespace {
 bool KeepsOwnSize(const CBmp& picture) { return picture.HasAlpha() || picture.IsMetafile(); }
 }  // namespace
 
-std::string ResourceFilePath(const CRes& resource) {
-  std::string local = LocalResourcePath(resource.GetFullPath());
-  return local.empty() ? platform::WideToUtf8(resource.GetFullPath()) : local;
-}
-
 int PageZoom(const CWndObject& window) {
   auto* page = window.GetPage() ? dynamic_cast<CWndPage*>(&window.GetPage()->PageWindow()) : nullptr;
   return page ? page->GetZoom() : 100;

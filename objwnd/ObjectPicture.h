@@ -8,9 +8,6 @@ class CBmp;
 class CRes;
 class CWndObject;
 
-// The local file of a resource (UTF-8): a stored Windows path made a path of this system.
-std::string ResourceFilePath(const CRes& resource);
-
 // The zoom of the page the window lies on, in percent (100 without a page).
 int PageZoom(const CWndObject& window);
 

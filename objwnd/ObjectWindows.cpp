@@ -5,4 +5,6 @@ void RegisterObjectWindows() {
   RegisterImageWindow();
   RegisterButtonWindow();
   RegisterFormWindows();
+  RegisterMenuWindow();
+  RegisterTocWindow();
 }

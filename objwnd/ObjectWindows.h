@@ -9,3 +9,5 @@ void RegisterTextWindow();
 void RegisterImageWindow();
 void RegisterButtonWindow();
 void RegisterFormWindows();
+void RegisterMenuWindow();
+void RegisterTocWindow();

@@ -6,6 +6,7 @@
 #include "model/ObjButton.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "model/ResPath.h"
 #include "objwnd/ObjectPicture.h"
 #include "platform/win/Messages.h"
 #include "player/ActionRecord.h"

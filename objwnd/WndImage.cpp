@@ -4,6 +4,7 @@
 #include "model/CodePage.h"
 #include "model/Plate.h"
 #include "model/Res.h"
+#include "model/ResPath.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"

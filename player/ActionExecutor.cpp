@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/TitleData.h"
+#include "platform/ServiceSlot.h"
 #include "platform/win/Window.h"
 #include "player/ActionExecutorSteps.h"
 #include "player/ActionExecutorView.h"
@@ -104,7 +105,7 @@ class StandInFlows : public IActionFlows {
 };
 
 StandInFlows stand_in_flows;
-IActionFlows* installed_flows = &stand_in_flows;
+platform::ServiceSlot<IActionFlows> installed_flows{stand_in_flows};
 
 }  // namespace
 
@@ -130,10 +131,6 @@ void OnActionRequestMessage(IActionView& view, platform::WPARAM ticket) {
   ExecutorQueue::Shared().Run(view.ViewWindow(), std::move(*record), RunRequest);
 }
 
-IActionFlows& ActionFlows() { return *installed_flows; }
+IActionFlows& ActionFlows() { return *installed_flows.Get(); }
 
-IActionFlows* SetActionFlows(IActionFlows* flows) {
-  IActionFlows* previous = installed_flows;
-  installed_flows = flows ? flows : &stand_in_flows;
-  return previous;
-}
+IActionFlows* SetActionFlows(IActionFlows* flows) { return installed_flows.Install(flows); }

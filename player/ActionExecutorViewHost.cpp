@@ -6,6 +6,7 @@
 #include "player/App.h"
 #include "player/ExecutorQueue.h"
 #include "player/MainFrame.h"
+#include "player/NewWndFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/VeltryDoc.h"
 #include "player/VeltryView.h"
@@ -38,8 +39,9 @@ CWndObject* CViewActionHost::FindObjectWindow(const CBaseObject* object, CWndPag
   return view_.FindObjectWindow(const_cast<CBaseObject*>(object), page_window);
 }
 
-// New-window frames are not built yet: the page opens nowhere.
-bool CViewActionHost::ShowInNewWindow(const NewWindowRequest&, CPlate*, CBaseObject*) { return false; }
+bool CViewActionHost::ShowInNewWindow(const NewWindowRequest& request, CPlate* page, CBaseObject* object) {
+  return page && ShowPageInNewWindow(request, *page, object);
+}
 
 std::u16string CViewActionHost::FilesFolder() {
   std::u16string folder = Title().GetTitleFolder();

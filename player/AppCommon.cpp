@@ -15,6 +15,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
+#include "player/MainFrame.h"
 #include "player/OnlineCheck.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryView.h"
@@ -94,6 +95,8 @@ const platform::Cursor& CAppCommon::GetAppCursor(AppCursor which) const {
 }
 
 void CAppCommon::CloseTitle() {
+  // Pages in windows of their own point into the title too.
+  if (CMainFrame* frame = MainFrame()) frame->CloseNewWindows();
   if (main_view_ && main_view_->IsCreated()) main_view_->GoToPage(nullptr, false, false, false);
   title_.Clear();
 }

@@ -14,6 +14,7 @@
 #include "platform/win/Clock.h"
 #include "player/App.h"
 #include "player/FrameFit.h"
+#include "player/NewWndFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/PreviewWnd.h"
 #include "player/SplashDlg.h"
@@ -53,6 +54,7 @@ int CreateExclusive(const std::string& path) {
 CMainFrame::CMainFrame(CApp& app) : app_(app) {}
 
 CMainFrame::~CMainFrame() {
+  new_windows_.clear();
   splash_.reset();
   Destroy();
   preview_.reset();
@@ -95,6 +97,23 @@ platform::Rect CMainFrame::ViewRect() const {
 }
 
 void CMainFrame::SetPreviewWnd(std::unique_ptr<CPreviewWnd> preview) { preview_ = std::move(preview); }
+
+CNewWndFrame& CMainFrame::AdoptNewWindow(std::unique_ptr<CNewWndFrame> frame) {
+  std::erase_if(new_windows_, [](const auto& kept) { return !kept->IsCreated() && !kept->IsInModalLoop(); });
+  new_windows_.push_back(std::move(frame));
+  return *new_windows_.back();
+}
+
+CNewWndFrame* CMainFrame::FindNewWindow(const std::u16string& name) const {
+  for (const auto& frame : new_windows_) {
+    if (frame->IsCreated() && !frame->IsClosed() && frame->Caption() == name) return frame.get();
+  }
+  return nullptr;
+}
+
+void CMainFrame::CloseNewWindows() {
+  for (const auto& frame : new_windows_) frame->Destroy();
+}
 
 void CMainFrame::OnUpdateFrameTitle() {
   const CPlate* root = app_.TitleData().GetRoot();

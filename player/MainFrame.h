@@ -12,6 +12,7 @@
 #include "platform/win/Window.h"
 
 class CApp;
+class CNewWndFrame;
 class CRes;
 class CSplashDlg;
 class CPreviewWnd;
@@ -32,6 +33,15 @@ class CMainFrame : public platform::Window {
   // The caption: the title's name, or the application title without a title.
   void OnUpdateFrameTitle();
   bool IsClosing() const { return closing_; }
+
+  // New-window frames are kept here while open, and never longer than the main frame; closed
+  // ones go when the next one comes (unless a modal loop still runs in one).
+  CNewWndFrame& AdoptNewWindow(std::unique_ptr<CNewWndFrame> frame);
+  // The open new-window frame whose caption is the name, or null.
+  CNewWndFrame* FindNewWindow(const std::u16string& name) const;
+  // Closes every new-window frame (their windows go now, the objects with the next frame or
+  // the main frame, as a request may still run in one of their views).
+  void CloseNewWindows();
   CSplashDlg* GetSplash() const { return splash_.get(); }
 
   // 9813: writes the packaged resource's bytes to a new temporary file; true on success.
@@ -61,6 +71,7 @@ class CMainFrame : public platform::Window {
   std::unique_ptr<CVeltryView> view_;
   std::unique_ptr<CSplashDlg> splash_;
   std::unique_ptr<CPreviewWnd> preview_;
+  std::vector<std::unique_ptr<CNewWndFrame>> new_windows_;
   BookmarkHooks bookmarks_;
   bool closing_ = false;
   bool fitting_ = false;

@@ -4,6 +4,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <utility>
+
 namespace {
 
 OnlineCheckFn g_check;
@@ -26,8 +28,4 @@ bool HasNetworkInterfaceUp() {
 
 bool IsMachineOnline() { return g_check ? g_check() : HasNetworkInterfaceUp(); }
 
-OnlineCheckFn SetOnlineCheck(OnlineCheckFn check) {
-  OnlineCheckFn previous = std::move(g_check);
-  g_check = std::move(check);
-  return previous;
-}
+OnlineCheckFn SetOnlineCheck(OnlineCheckFn check) { return std::exchange(g_check, std::move(check)); }

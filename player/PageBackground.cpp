@@ -1,6 +1,7 @@
 #include "player/PageBackground.h"
 
 #include "model/Res.h"
+#include "model/ResPath.h"
 #include "platform/system/Utf.h"
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
@@ -19,12 +20,12 @@ void PaintPageBackground(platform::DeviceContext& dc, const platform::Rect& area
 }
 
 bool LoadBackgroundPicture(CRes& resource, CBmp& picture, bool show_errors) {
-  const std::string name = platform::WideToUtf8(resource.GetFullPath());
   if (resource.GetOffset() != 0) {
     const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
-    return picture.LoadImage(name, bytes.data(), bytes.size(), show_errors);
+    return picture.LoadImage(platform::WideToUtf8(resource.GetFullPath()), bytes.data(), bytes.size(), show_errors);
   }
-  return picture.LoadImage(name, nullptr, 0, show_errors);
+  // Stored paths are the authoring machine's: backslashes, letter case of another file system.
+  return picture.LoadImage(ResourceFilePath(resource), nullptr, 0, show_errors);
 }
 
 void ZoomPicture(CBmp& picture, int zoom) {

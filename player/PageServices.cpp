@@ -1,13 +1,13 @@
 #include "player/PageServices.h"
 
+#include <utility>
+
+#include "platform/ServiceSlot.h"
+
 namespace {
 
-IPageQuestions& StandInQuestions() {
-  static IPageQuestions stand_in;
-  return stand_in;
-}
-
-IPageQuestions* g_questions = nullptr;
+IPageQuestions stand_in_questions;
+platform::ServiceSlot<IPageQuestions> g_questions{stand_in_questions};
 BackgroundSoundFactory g_sound_factory = nullptr;
 
 // Plays nothing: no media back-end is built yet.
@@ -19,13 +19,9 @@ class SilentSound : public IBackgroundSound {
 
 }  // namespace
 
-IPageQuestions& PageQuestions() { return g_questions ? *g_questions : StandInQuestions(); }
+IPageQuestions& PageQuestions() { return *g_questions.Get(); }
 
-IPageQuestions* SetPageQuestions(IPageQuestions* questions) {
-  IPageQuestions* previous = g_questions;
-  g_questions = questions;
-  return previous;
-}
+IPageQuestions* SetPageQuestions(IPageQuestions* questions) { return g_questions.Install(questions); }
 
 std::unique_ptr<IBackgroundSound> MakeBackgroundSound(platform::Window& parent) {
   if (g_sound_factory) return g_sound_factory(parent);
@@ -33,7 +29,5 @@ std::unique_ptr<IBackgroundSound> MakeBackgroundSound(platform::Window& parent) 
 }
 
 BackgroundSoundFactory SetBackgroundSoundFactory(BackgroundSoundFactory factory) {
-  BackgroundSoundFactory previous = g_sound_factory;
-  g_sound_factory = factory;
-  return previous;
+  return std::exchange(g_sound_factory, factory);
 }

@@ -5,6 +5,7 @@
 #include "platform/win/UiServices.h"
 #include "player/App.h"
 #include "player/MainFrame.h"
+#include "player/PlayerMessages.h"
 #include "player/VeltryView.h"
 
 namespace {
@@ -52,4 +53,17 @@ void CPreviewWnd::OnClose() {
 void CPreviewWnd::OnPaint(platform::DeviceContext& dc) {
   const CVeltryView* view = AppCommon().MainView();
   dc.FillRect(ClientRect(), view ? view->SurroundColor() : 0);
+}
+
+platform::LRESULT CPreviewWnd::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  // Close from the system menu closes the program through the main frame.
+  if (message == platform::WM_SYSCOMMAND && wparam == kCmdSysClose && AppCommon().IsFullScreen()) {
+    if (CMainFrame* frame = AppCommon().MainFrame()) frame->Post(platform::WM_CLOSE);
+    return 0;
+  }
+  if (message == platform::WM_SYSCOMMAND && wparam == kCmdSysClose) {
+    Post(platform::WM_CLOSE);
+    return 0;
+  }
+  return platform::Window::OnMessage(message, wparam, lparam);
 }

@@ -18,4 +18,5 @@ class CPreviewWnd : public platform::Window {
   void OnMouseWheel(const platform::MouseEvent& event) override;
   void OnClose() override;
   void OnPaint(platform::DeviceContext& dc) override;
+  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 };

@@ -1,5 +1,7 @@
 #include "player/TitleStateHooks.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
 
 class StandInHooks : public ITitleStateHooks {
@@ -10,14 +12,10 @@ class StandInHooks : public ITitleStateHooks {
 };
 
 StandInHooks stand_in;
-ITitleStateHooks* installed = &stand_in;
+platform::ServiceSlot<ITitleStateHooks> installed{stand_in};
 
 }  // namespace
 
-ITitleStateHooks& TitleStateHooks() { return *installed; }
+ITitleStateHooks& TitleStateHooks() { return *installed.Get(); }
 
-ITitleStateHooks* SetTitleStateHooks(ITitleStateHooks* hooks) {
-  ITitleStateHooks* previous = installed == &stand_in ? nullptr : installed;
-  installed = hooks ? hooks : &stand_in;
-  return previous;
-}
+ITitleStateHooks* SetTitleStateHooks(ITitleStateHooks* hooks) { return installed.Install(hooks); }

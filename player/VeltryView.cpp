@@ -119,7 +119,7 @@ CWndPage* CVeltryView::GoToPage(CPlate* page, bool force, bool skip_leave_checks
     CWndPage* page_wnd = frames_->PanePage(pane);
     if (!page_wnd) return nullptr;
     page_wnd->SetPage(page, force, skip_leave_checks);
-    frames_->SetActivePane(pane);
+    frames_->SetActivePaneIndex(pane);
     return page_wnd;
   }
   return nullptr;
@@ -147,7 +147,7 @@ CWndPage* CVeltryView::GoToPageObject(CPlate* page, bool force, CBaseObject* obj
     CWndPage* page_wnd = frames_->PanePage(pane);
     if (!page_wnd) return nullptr;
     page_wnd->GoToObject(page, force, object, false);
-    frames_->SetActivePane(pane);
+    frames_->SetActivePaneIndex(pane);
     return page_wnd;
   }
   return nullptr;
@@ -244,11 +244,11 @@ void CVeltryView::OnPaint(platform::DeviceContext& dc) {
   dc.FillRect({page.right, page.top, client.right, page.bottom}, colour);
 }
 
-void CVeltryView::OnSize(platform::Size size) {
+void CVeltryView::OnSize(platform::Size) {
   if (page_wnd_) {
     page_wnd_->OnViewSized();
   } else if (frames_) {
-    frames_->Move(platform::Rect::FromSize(0, 0, size.cx, size.cy));
+    frames_->OnViewSized();
   }
   ScrollToPosition(scroll_position_);
 }

@@ -212,7 +212,10 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
     }
     case kMsgDropFiles: return 1;  // dropped files are ignored
     case kMsgWhatAreYou: return kPageWindowTag;
-    case kMsgPageFocus: return 0;  // frame panes make their page the active pane (framed titles)
+    case kMsgPageFocus:
+      // A frame pane's page becomes the layout's active pane.
+      if (frame_ && Parent()) Parent()->Send(kMsgPageFocus, platform::WPARAM(Handle()), 0);
+      return 0;
     default: return platform::Window::OnMessage(message, wparam, lparam);
   }
 }

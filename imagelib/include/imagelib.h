@@ -182,7 +182,8 @@ IMAGELIB_API size_t ImageGlobalSize(HGLOBAL block);
 typedef struct ImageBitmapCallbacks {
   uint32_t size;
   /* Width, height, bits per pixel and bytes per row of a bitmap; nonzero on success. */
-  int32_t (*QueryBitmapSize)(HBITMAP bitmap, int32_t* width, int32_t* height, int32_t* bitsPerPixel, int32_t* rowBytes);
+  int32_t (*QueryBitmapSize)(HBITMAP bitmap, int32_t* width, int32_t* height, int32_t* bits_per_pixel,
+                             int32_t* row_bytes);
   /* Copies `lines` rows, from row `start` counted from the bottom, into `bits` in the layout that
    * `info` describes (bottom-up, rows padded to 4 bytes), resolving colours through `palette`
    * when one is given; answers the rows copied. */
@@ -191,7 +192,7 @@ typedef struct ImageBitmapCallbacks {
   /* Makes a device bitmap from a packed DIB (header, colours, bottom-up bits). */
   HBITMAP (*CreateBitmapFromDib)(HDC dc, const BITMAPINFO* info, const void* bits);
   /* Makes a bitmap of width x height with the given bits per pixel (1 for masks), zero-filled. */
-  HBITMAP (*CreateBitmap)(int32_t width, int32_t height, int32_t bitsPerPixel);
+  HBITMAP (*CreateBitmap)(int32_t width, int32_t height, int32_t bits_per_pixel);
   /* Sets a bitmap's bits from top-down rows of its own row size; answers the bytes set. */
   int32_t (*SetBitmapBits)(HBITMAP bitmap, size_t bytes, const void* bits);
   void (*DeleteBitmap)(HBITMAP bitmap);
@@ -214,50 +215,50 @@ IMAGELIB_API void ImageRegisterResource(const char16_t* name, const char16_t* ty
 
 /* Loaders. File names are UTF-16. The resource loaders ignore the module handle: they read the
  * registry above and answer 3 for a name it does not hold. */
-IMAGELIB_API int32_t SerialImageFileFirst(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
+IMAGELIB_API int32_t SerialImageFileFirst(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
                                           HGLOBAL* palette, uint32_t* options);
 IMAGELIB_API int32_t SerialImageResourceFirst(HMODULE module, const char16_t* name, const char16_t* type, HGLOBAL* dib,
                                               HGLOBAL* palette, uint32_t* options);
-IMAGELIB_API int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex);
+IMAGELIB_API int32_t SerialImageNext(HGLOBAL* dib, HGLOBAL* palette, uint32_t* options, int32_t* transparent_index);
 IMAGELIB_API int32_t SerialImagePercentComplete(HGLOBAL* dib, HGLOBAL* palette);
 IMAGELIB_API int32_t SerialImageCleanup(HGLOBAL* dib, HGLOBAL* palette);
 IMAGELIB_API int32_t ImageLoadCleanup(HGLOBAL* dib, HGLOBAL* palette);
-IMAGELIB_API int32_t ImageLoadFile(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
+IMAGELIB_API int32_t ImageLoadFile(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
                                    HGLOBAL* palette, uint32_t* options);
-IMAGELIB_API int32_t ImageLoadFileTransIndex(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
-                                             HGLOBAL* palette, uint32_t* options, int32_t* transparentIndex);
+IMAGELIB_API int32_t ImageLoadFileTransIndex(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
+                                             HGLOBAL* palette, uint32_t* options, int32_t* transparent_index);
 IMAGELIB_API int32_t ImageLoadResource(HMODULE module, const char16_t* name, const char16_t* type, HGLOBAL* dib,
                                        HGLOBAL* palette, uint32_t* options);
 IMAGELIB_API int32_t ImageLoadResourceTransIndex(HMODULE module, const char16_t* name, const char16_t* type,
                                                  HGLOBAL* dib, HGLOBAL* palette, uint32_t* options,
-                                                 int32_t* transparentIndex);
-IMAGELIB_API int32_t ImageLoadGIFAnimation(const char16_t* fileName, const void* data, uint32_t size, HGLOBAL* dib,
-                                           HGLOBAL* palette, HGLOBAL* blockList, uint32_t* options);
-IMAGELIB_API int32_t ImageCountGIFFrames(const char16_t* fileName, int32_t* count);
-IMAGELIB_API int32_t ValidImageFile(const char16_t* fileName);
+                                                 int32_t* transparent_index);
+IMAGELIB_API int32_t ImageLoadGIFAnimation(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
+                                           HGLOBAL* palette, HGLOBAL* block_list, uint32_t* options);
+IMAGELIB_API int32_t ImageCountGIFFrames(const char16_t* file_name, int32_t* count);
+IMAGELIB_API int32_t ValidImageFile(const char16_t* file_name);
 
 /* Writers. */
-IMAGELIB_API int32_t ImageWriteGifFile(const char16_t* fileName, int32_t imageCount, const void* const* bits,
-                                       const BITMAPINFO* info, int32_t transparentIndex);
-IMAGELIB_API int32_t ImageWriteAnimGifFile(const char16_t* fileName, int32_t frameCount, int32_t loopCount,
+IMAGELIB_API int32_t ImageWriteGifFile(const char16_t* file_name, int32_t image_count, const void* const* bits,
+                                       const BITMAPINFO* info, int32_t transparent_index);
+IMAGELIB_API int32_t ImageWriteAnimGifFile(const char16_t* file_name, int32_t frame_count, int32_t loop_count,
                                            const GifBlockRecord* frames, const RGBQUAD* palette);
 IMAGELIB_API int32_t CreateGIFButtonFromBitmaps(HBITMAP normal, HBITMAP pressed, HBITMAP rollover, HPALETTE palette,
-                                                const char16_t* fileName, const uint8_t* transparentColour,
+                                                const char16_t* file_name, const uint8_t* transparent_colour,
                                                 const RGBQUAD* colours);
-IMAGELIB_API int32_t CreateGIFFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName,
-                                         const uint8_t* transparentColour, const RGBQUAD* colours);
-IMAGELIB_API int32_t ImageSplitWebImage(const char16_t* gifFileName, const char16_t* baseName, int32_t* count,
-                                        int32_t imagesWanted);
+IMAGELIB_API int32_t CreateGIFFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* file_name,
+                                         const uint8_t* transparent_colour, const RGBQUAD* colours);
+IMAGELIB_API int32_t ImageSplitWebImage(const char16_t* gif_file_name, const char16_t* base_name, int32_t* count,
+                                        int32_t images_wanted);
 /* baseName is a buffer of bufferChars UTF-16 units; the written file's extension is appended in it. */
-IMAGELIB_API int32_t ImageConvertWebImage(const char16_t* imageFileName, char16_t* baseName, size_t bufferChars,
-                                          int32_t write, int32_t jpegQuality);
+IMAGELIB_API int32_t ImageConvertWebImage(const char16_t* image_file_name, char16_t* base_name, size_t buffer_chars,
+                                          int32_t write, int32_t jpeg_quality);
 /* Writes bottom-up 24-bit rows (blue, green, red, each row padded to 4 bytes) as a JPEG file;
  * quality 0 is the JPEG library's default. The bits are left as they are. Answers 0, 2 for
  * another depth or an impossible size, 3 when the file cannot be created, 8 when writing fails. */
-IMAGELIB_API int32_t ImageWriteJpegFile(const char16_t* fileName, int32_t quality, const void* bits,
-                                        const BITMAPINFOHEADER* header, int32_t packedRows);
-IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* fileName, int32_t quality);
-IMAGELIB_API int32_t ImageWritePngFile(const char16_t* fileName, const void* bits, const BITMAPINFO* info,
+IMAGELIB_API int32_t ImageWriteJpegFile(const char16_t* file_name, int32_t quality, const void* bits,
+                                        const BITMAPINFOHEADER* header, int32_t packed_rows);
+IMAGELIB_API int32_t CreateJPEGFromBitmap(HBITMAP bitmap, HPALETTE palette, const char16_t* file_name, int32_t quality);
+IMAGELIB_API int32_t ImageWritePngFile(const char16_t* file_name, const void* bits, const BITMAPINFO* info,
                                        int32_t width, int32_t height);
 
 /* Bitmap functions. The first three load a caller's DIB (a full 1064-byte BITMAPINFO and its
@@ -272,12 +273,12 @@ IMAGELIB_API int32_t ImageWritePngFile(const char16_t* fileName, const void* bit
 IMAGELIB_API HBITMAP ConvertBitmapImage(HDC dc, const BITMAPINFO* info, const void* bits, uint32_t* options);
 IMAGELIB_API int32_t ConvertBitmapBits(void* unused, const BITMAPINFO* info, const void* bits, uint32_t* options,
                                        HGLOBAL* dib, HGLOBAL* palette);
-IMAGELIB_API int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32_t transparentIndex, HDC dc,
+IMAGELIB_API int32_t CreateAnimationMaskImage(HBITMAP* image, HBITMAP* mask, int32_t transparent_index, HDC dc,
                                               const BITMAPINFO* info, const void* bits, uint32_t* options);
 IMAGELIB_API HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees, int32_t grow);
 
 /* The colours JPEG decoding maps to with option 0x1000: count triples of 32-bit red, green, blue. */
-IMAGELIB_API void SetImagePalette(int32_t count, const int32_t* rgbTriples);
+IMAGELIB_API void SetImagePalette(int32_t count, const int32_t* rgb_triples);
 
 /* Where the JPEG library's own messages go (its warnings and fatal errors, with the caption
  * "JPEG Library Error"); the image library itself shows nothing. NULL drops them. */

@@ -1,5 +1,7 @@
 #include "platform/system/Launcher.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,22 +30,14 @@ class ProcessLauncher : public Launcher {
   }
 };
 
-ProcessLauncher& RealLauncher() {
-  static ProcessLauncher launcher;
-  return launcher;
-}
-
-Launcher* installed = nullptr;
+ProcessLauncher real_launcher;
+ServiceSlot<Launcher> installed{real_launcher};
 
 }  // namespace
 
-Launcher& GetLauncher() { return installed ? *installed : RealLauncher(); }
+Launcher& GetLauncher() { return *installed.Get(); }
 
-Launcher* SetLauncher(Launcher* launcher) {
-  Launcher* previous = installed;
-  installed = launcher;
-  return previous;
-}
+Launcher* SetLauncher(Launcher* launcher) { return installed.Install(launcher); }
 
 bool OpenWithDesktop(const std::string& target, std::string& error) {
   return GetLauncher().Start({kDesktopOpener, target}, error);

@@ -1,5 +1,7 @@
 #include "platform/win/Clock.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -39,16 +41,12 @@ class RealClock : public Clock {
 };
 
 RealClock g_real_clock;
-Clock* g_clock = nullptr;
+ServiceSlot<Clock> g_clock{g_real_clock};
 
 }  // namespace
 
-Clock& GetClock() { return g_clock ? *g_clock : g_real_clock; }
+Clock& GetClock() { return *g_clock.Get(); }
 
-Clock* SetClock(Clock* clock) {
-  Clock* previous = g_clock;
-  g_clock = clock;
-  return previous;
-}
+Clock* SetClock(Clock* clock) { return g_clock.Install(clock); }
 
 }  // namespace platform

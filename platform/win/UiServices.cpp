@@ -1,5 +1,7 @@
 #include "platform/win/UiServices.h"
 
+#include "platform/ServiceSlot.h"
+
 #include "platform/system/Utf.h"
 
 #include <cstdio>
@@ -29,17 +31,13 @@ class StandInUi : public UiServices {
 };
 
 StandInUi g_stand_in;
-UiServices* g_ui = nullptr;
+ServiceSlot<UiServices> g_ui{g_stand_in};
 
 }  // namespace
 
-UiServices& Ui() { return g_ui ? *g_ui : g_stand_in; }
+UiServices& Ui() { return *g_ui.Get(); }
 
-UiServices* SetUi(UiServices* services) {
-  UiServices* previous = g_ui;
-  g_ui = services;
-  return previous;
-}
+UiServices* SetUi(UiServices* services) { return g_ui.Install(services); }
 
 int ShowMessage(const std::u16string& text, std::uint32_t flags, std::uint32_t string_id,
                 const std::u16string& caption) {

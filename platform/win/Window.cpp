@@ -666,10 +666,22 @@ void WindowAccess::GeometryChanged(Window& window) {
 
 void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { window.OnTimer(space, id); }
 
+namespace {
+
+// A disabled window takes no input, and neither do the child windows inside it.
+bool TakesInput(const Window& window) {
+  for (const Window* w = &window; w; w = w->Kind() == WindowKind::Child ? w->Parent() : nullptr) {
+    if (!w->IsEnabled()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   Window* target = &window;
   if (item.kind >= InputKind::KeyDown) {
-    if (!target->IsEnabled()) return;
+    if (!TakesInput(*target)) return;
     switch (item.kind) {
       case InputKind::KeyDown: target->OnKeyDown(item.key); break;
       case InputKind::KeyUp: target->OnKeyUp(item.key); break;
@@ -683,7 +695,7 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
     target = capture;
     mouse.pos = target->ScreenToClient(mouse.screen_pos);
   }
-  if (!target->IsEnabled()) return;
+  if (!TakesInput(*target)) return;
   if (!target->OnSetCursor() && !target->IsCreated()) return;
   switch (item.kind) {
     case InputKind::MouseMove: target->OnMouseMove(mouse); break;

@@ -8,7 +8,7 @@
 
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
-#include "imagelib/ColorReduction.h"
+#include "imagelib/ColourReduction.h"
 
 using namespace imagetest;
 

@@ -5,7 +5,7 @@
 
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
-#include "imagelib/ColorReduction.h"
+#include "imagelib/ColourReduction.h"
 #include "imagelib/FormatTable.h"
 
 using namespace imagetest;
@@ -28,7 +28,7 @@ int32_t FakeReadHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info,
   const bool doubled = (gHeader.flags & kMaskHalf) && (options & IMAGE_OPT_TRANSPARENCY_MASK);
   info.width = gHeader.width * (doubled ? 2 : 1);
   info.height = gHeader.height;
-  info.bitsPerPixel = 8;
+  info.bits_per_pixel = 8;
   info.screen = ScreenPlacement{(gHeader.flags & kPlace) != 0,
                                 gHeader.screenWidth * (doubled ? 2 : 1),
                                 gHeader.screenHeight,

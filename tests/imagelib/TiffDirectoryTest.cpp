@@ -28,7 +28,7 @@ TEST_F(TiffDirectoryTest, ValuesOfEveryTypeInBothByteOrders) {
     SCOPED_TRACE(big ? "MM" : "II");
     TiffDirectory d;
     ASSERT_EQ(Read(MakeTiff({.bigEndian = big, .tags = tags, .strips = {}, .stripOffsets = false}), d), 0);
-    EXPECT_EQ(d.bigEndian, big);
+    EXPECT_EQ(d.big_endian, big);
     EXPECT_EQ(d.version, 42);
     EXPECT_EQ(d.entries.size(), tags.size() - 1);  // the private tag is passed over
     EXPECT_EQ(FindTiffTag(d, 0x8000), nullptr);

@@ -87,6 +87,31 @@ TEST(EmbeddedMarker, OnceInTheExecutableAndUnpatched) {
   EXPECT_EQ(titlepackager::CountMarkers(platform::ExecutablePath()), 1u);
 }
 
+// The marker of another executable is found wherever it lies in the file, also across the
+// places where a reader working in pieces would cut it; a marker with bad digits is passed over.
+TEST(EmbeddedMarker, ReadFromAnotherFileAtAnyPlace) {
+  auto wide = [](const std::string& text) {
+    std::string out;
+    for (const char ch : text) out += {ch, '\0'};
+    return out;
+  };
+  const std::string path = std::string(std::getenv("HOME")) + "/marker.bin";
+  for (const std::size_t at : {std::size_t(0), std::size_t(4095), (std::size_t(1) << 20) - 13,
+                               (std::size_t(1) << 20) - 1, std::size_t(3) << 20}) {
+    SCOPED_TRACE(at);
+    std::string bytes(at, 'x');
+    bytes += wide("EMB") + wide("ED=0000zz00");  // bad digits first
+    bytes += wide("EMB") + wide("ED=00A1b2C3") + std::string(100, 'y');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(ReadEmbeddedMarker(path), std::optional<std::uint64_t>(0x00A1B2C3));
+    // Cut short inside the digits: no marker.
+    bytes.resize(bytes.size() - 100 - 4);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(ReadEmbeddedMarker(path), std::nullopt);
+  }
+  EXPECT_EQ(ReadEmbeddedMarker(path + ".missing"), std::nullopt);
+}
+
 TEST_F(Package, TitleGlyphsFilesAndResources) {
   const Bytes sound(3000, 's');
   const Bytes packed_sound = titlepackager::Deflate(sound);

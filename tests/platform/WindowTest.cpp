@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::Point;
@@ -189,6 +191,24 @@ TEST_F(WindowTest, DisabledWindowsGetNoInput) {
   testsupport::InjectClick(a_, {3, 4});
   Pump();
   EXPECT_TRUE(log_.empty());
+
+  // Nor do the windows inside a disabled frame (a modal window has disabled it), though
+  // each is enabled itself.
+  a_.Enable(true);
+  b_.SetFocus();
+  log_.clear();
+  frame_.Enable(false);
+  EXPECT_TRUE(b_.IsEnabled());
+  testsupport::InjectClick(b_, {3, 4});
+  testsupport::InjectKeyPress('A', 0, &b_);
+  Pump();
+  EXPECT_TRUE(std::none_of(log_.begin(), log_.end(), [](const std::string& entry) { return entry.starts_with("b:"); }))
+      << ::testing::PrintToString(log_);
+  frame_.Enable(true);
+  testsupport::InjectClick(b_, {3, 4});
+  Pump();
+  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& entry) { return entry.starts_with("b:"); }))
+      << ::testing::PrintToString(log_);
 }
 
 TEST_F(WindowTest, KeysCarryVirtualKeyCodesAndModifiers) {

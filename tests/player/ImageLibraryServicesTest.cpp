@@ -28,6 +28,11 @@ TEST(ImageLibraryServices, GifsWithSeveralPicturesAreAnimations) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(GetMediaKindFromExtension(Fixture(c.file)), c.kind);
   }
+  // A stored path: backslashes, and a name in another letter case.
+  std::u16string stored = Fixture("ANIM_LOCAL.GIF");
+  for (char16_t& ch : stored)
+    if (ch == u'/') ch = u'\\';
+  EXPECT_EQ(GetMediaKindFromExtension(stored), kMediaAnimation);
   SetGifFrameCounter(nullptr);
   EXPECT_EQ(GetMediaKindFromExtension(Fixture("anim_local.gif")), kMediaImage);
 }

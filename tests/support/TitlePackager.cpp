@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace titlepackager {
@@ -20,9 +21,15 @@ Bytes MarkerNeedle() {
   return needle;
 }
 
+// Executables of test builds are tens of megabytes: read them whole, in one call.
 Bytes ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return {};
+  Bytes bytes(std::size_t(std::max<std::streamoff>(file.tellg(), 0)));
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (std::size_t(file.gcount()) != bytes.size()) return {};
+  return bytes;
 }
 
 void PutInt(Bytes& out, std::uint32_t value) {
@@ -39,8 +46,9 @@ void PutString(Bytes& out, const std::u16string& text) {
 
 std::vector<std::size_t> FindAll(const Bytes& haystack, const Bytes& needle) {
   std::vector<std::size_t> found;
+  const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
   for (auto it = haystack.begin();;) {
-    it = std::search(it, haystack.end(), needle.begin(), needle.end());
+    it = std::search(it, haystack.end(), searcher);
     if (it == haystack.end()) return found;
     found.push_back(std::size_t(it - haystack.begin()));
     ++it;

@@ -1,6 +1,7 @@
 // Draws a page of a title into a PNG file without a display: the title is opened as the player
 // opens it, on the offscreen platform and a virtual clock, page N of the title's page order is
-// shown, the clock moves on, and the page window's picture is written.
+// shown, the clock moves on, and the page window's picture is written. For a title laid out
+// in frames the picture is the whole layout, every pane with its page.
 //
 //   pageshot TITLE OUT.png [--page N] [--after MS]
 //
@@ -11,6 +12,7 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,7 @@
 #include "player/VeltryView.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
+#include "player/WndTitle.h"
 #include "tests/support/UiRecorder.h"
 
 namespace {
@@ -108,6 +111,17 @@ bool Settled(const CWndPage& page) {
   return true;
 }
 
+// The page windows the picture shows: every pane of a frame layout, else the view's page.
+std::vector<CWndPage*> ShownPages(CVeltryView& view) {
+  std::vector<CWndPage*> pages;
+  if (auto* layout = dynamic_cast<CWndTitle*>(view.GetPageHost())) {
+    for (int pane = 0; pane < layout->PaneCount(); ++pane) pages.push_back(layout->PanePage(pane));
+  } else if (CWndPage* page = view.GetActivePageWnd()) {
+    pages.push_back(page);
+  }
+  return pages;
+}
+
 bool WritePng(const platform::RgbaImage& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
   QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4, QImage::Format_RGBA8888);
@@ -148,33 +162,39 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     CApp app;
-    CWndPage* page = nullptr;
+    CVeltryView* view = nullptr;
+    std::vector<CWndPage*> shown;
     if (!app.InitInstance(title_path) || !app.TitleData().GetRoot()) {
       code = 2;
     } else {
       platform::DispatchPending();
-      CVeltryView* view = app.MainView();
+      view = app.MainView();
       const std::vector<CPlate*> pages = PageOrder(app.TitleData());
       if (view && options.page > 1 && std::size_t(options.page) <= pages.size()) {
         view->GoToPage(pages[std::size_t(options.page - 1)], true, false, true);
       }
-      page = view ? view->GetActivePageWnd() : nullptr;
-      if (!page || (options.page > 1 && std::size_t(options.page) > pages.size())) code = 1;
+      if (view) shown = ShownPages(*view);
+      if (shown.empty() || (options.page > 1 && std::size_t(options.page) > pages.size())) code = 1;
     }
     if (code == 0) {
       platform::DispatchPending();
       if (options.after >= 0) {
         clock.Advance(options.after);
       } else {
-        const std::int64_t wait_at_least = LongestShowDelay(*page);
+        std::int64_t wait_at_least = 0;
+        for (const CWndPage* page : shown) wait_at_least = std::max(wait_at_least, LongestShowDelay(*page));
+        const auto settled = [&] {
+          return std::all_of(shown.begin(), shown.end(), [](const CWndPage* page) { return Settled(*page); });
+        };
         std::int64_t waited = 0;
-        while (waited < kSettleLimitMs && (waited < wait_at_least || !Settled(*page))) {
+        while (waited < kSettleLimitMs && (waited < wait_at_least || !settled())) {
           clock.Advance(kStepMs);
           waited += kStepMs;
         }
       }
       platform::DispatchPending();
-      if (!WritePng(platform::GrabWindowPicture(*page), out_path)) code = 1;
+      platform::Window* picture = view->GetPageHost();
+      if (!picture || !WritePng(platform::GrabWindowPicture(*picture), out_path)) code = 1;
     }
     app.ExitInstance();
   }

@@ -1,5 +1,5 @@
 // Colour reduction, one row per step, with randomly weighted error diffusion.
-#include "ColorReduction.h"
+#include "ColourReduction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,24 +36,24 @@ uint8_t ClampByte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 
 int16_t ClampError(int value) { return static_cast<int16_t>(std::clamp(value, -256, 255)); }
 
 template <typename Choose>
-void DiffuseRow(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options,
-                int targetBits, const Rgb* palette, Choose choose) {
+void DiffuseRow(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options,
+                int target_bits, const Rgb* palette, Choose choose) {
   const bool diffuse = !(options & IMAGE_OPT_NEAREST_ONLY);
   Noise* noise = nullptr;
   if (diffuse) {
     noise = &NoiseState();
     for (int32_t i = 0; i < width * 3; ++i) {
-      source[i] = ClampByte(source[i] + errorRow[i]);
-      errorRow[i] = 0;
+      source[i] = ClampByte(source[i] + error_row[i]);
+      error_row[i] = 0;
     }
-    for (int i = width * 3; i < (width + 1) * 3; ++i) errorRow[i] = 0;
+    for (int i = width * 3; i < (width + 1) * 3; ++i) error_row[i] = 0;
     noise->position = static_cast<uint32_t>(NextRandom());
   }
   for (int32_t x = 0; x < width; ++x) {
     uint8_t* pixel = source + x * 3;
     const int blue = pixel[0], green = pixel[1], red = pixel[2];
     const int index = choose(red, green, blue);
-    if (targetBits == 8) {
+    if (target_bits == 8) {
       destination[x] = static_cast<uint8_t>(index);
     } else if (x % 2 == 0) {
       destination[x / 2] = static_cast<uint8_t>(index << 4);
@@ -70,8 +70,8 @@ void DiffuseRow(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_
       const int right = (e * w1) >> 6;
       const int below = (e * w2) >> 6;
       if (x + 1 < width) pixel[3 + c] = ClampByte(pixel[3 + c] + right);
-      errorRow[x * 3 + c] = ClampError(errorRow[x * 3 + c] + below);
-      errorRow[(x + 1) * 3 + c] = ClampError(errorRow[(x + 1) * 3 + c] + e - right - below);
+      error_row[x * 3 + c] = ClampError(error_row[x * 3 + c] + below);
+      error_row[(x + 1) * 3 + c] = ClampError(error_row[(x + 1) * 3 + c] + e - right - below);
     }
   }
 }
@@ -82,23 +82,23 @@ uint64_t WorkStride(int32_t width) { return (static_cast<uint64_t>(width) * 3 + 
 
 void ResetNoiseTable() { NoiseTable().built = false; }
 
-void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options) {
-  DiffuseRow(source, destination, errorRow, width, options, 8, CubePalette(),
+void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options) {
+  DiffuseRow(source, destination, error_row, width, options, 8, CubePalette(),
              [](int r, int g, int b) { return NearestCubeIndex(r, g, b); });
 }
 
-void DiffuseRow16(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options) {
-  DiffuseRow(source, destination, errorRow, width, options, 4, StandardPalette16(),
+void DiffuseRow16(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options) {
+  DiffuseRow(source, destination, error_row, width, options, 4, StandardPalette16(),
              [options](int r, int g, int b) { return Nearest16(r, g, b, options); });
 }
 
-void DiffuseRowFixed256(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options) {
-  DiffuseRow(source, destination, errorRow, width, options, 8, FixedPalette256(),
+void DiffuseRowFixed256(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options) {
+  DiffuseRow(source, destination, error_row, width, options, 8, FixedPalette256(),
              [options](int r, int g, int b) { return Nearest256(r, g, b, options); });
 }
 
-void DiffuseRowCaller256(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options) {
-  DiffuseRow(source, destination, errorRow, width, options, 8, CallerPalette(),
+void DiffuseRowCaller256(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options) {
+  DiffuseRow(source, destination, error_row, width, options, 8, CallerPalette(),
              [](int r, int g, int b) { return NearestCaller(r, g, b); });
 }
 
@@ -108,13 +108,13 @@ void FreeWorkBuffer(SerialImageContext& load) {
 }
 
 bool ExpandTo24Bits(SerialImageContext& load) {
-  const int32_t width = load.info.width, height = load.info.height, bits = load.info.bitsPerPixel;
+  const int32_t width = load.info.width, height = load.info.height, bits = load.info.bits_per_pixel;
   const uint64_t stride = WorkStride(width);
-  const uint64_t sourceStride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bits));
+  const uint64_t source_stride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bits));
   auto* work = static_cast<uint8_t*>(ImageAlloc(stride * static_cast<uint64_t>(height)));
   if (!work) return false;
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* in = load.pixels + sourceStride * static_cast<uint64_t>(y);
+    const uint8_t* in = load.pixels + source_stride * static_cast<uint64_t>(y);
     uint8_t* out = work + stride * static_cast<uint64_t>(y);
     for (int32_t x = 0; x < width; ++x) {
       Rgb colour{};
@@ -133,18 +133,18 @@ bool ExpandTo24Bits(SerialImageContext& load) {
   }
   FreeWorkBuffer(load);
   load.work = work;
-  load.workSize = stride * static_cast<uint64_t>(height);
+  load.work_size = stride * static_cast<uint64_t>(height);
   return true;
 }
 
 bool CleanMaskTo24Bits(SerialImageContext& load) {
   if (!ExpandTo24Bits(load)) return false;
-  load.info.bitsPerPixel = 24;
+  load.info.bits_per_pixel = 24;
   const uint64_t stride = WorkStride(load.info.width);
-  const uint64_t rowBytes = static_cast<uint64_t>(load.info.width) * 3;
+  const uint64_t row_bytes = static_cast<uint64_t>(load.info.width) * 3;
   for (int32_t y = 0; y < load.info.height; ++y) {
     uint8_t* row = load.work + stride * static_cast<uint64_t>(y);
-    for (uint64_t i = (rowBytes / 2) / 3 * 3; i + 2 < rowBytes; i += 3) {
+    for (uint64_t i = (row_bytes / 2) / 3 * 3; i + 2 < row_bytes; i += 3) {
       const auto clean = [](uint8_t v) { return v == 0 || v == 255; };
       if (!clean(row[i]) || !clean(row[i + 1]) || !clean(row[i + 2])) row[i] = row[i + 1] = row[i + 2] = 255;
     }
@@ -152,41 +152,41 @@ bool CleanMaskTo24Bits(SerialImageContext& load) {
   return true;
 }
 
-int32_t ReduceRow(SerialImageContext& load, int targetBits, bool final, RowReducer reducer) {
+int32_t ReduceRow(SerialImageContext& load, int target_bits, bool final, RowReducer reducer) {
   ReductionRowState& state = load.reduction;
   if (final) {
-    ImageFree(state.rowCopy);
-    ImageFree(state.errorRow);
-    state.rowCopy = nullptr;
-    state.errorRow = nullptr;
+    ImageFree(state.row_copy);
+    ImageFree(state.error_row);
+    state.row_copy = nullptr;
+    state.error_row = nullptr;
     return IMAGE_FINISHED;
   }
   const int32_t width = load.info.width, height = load.info.height;
-  if (!state.rowCopy) {
-    state.sourceStride = WorkStride(width);
-    state.destinationStride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(targetBits));
-    state.rowCopy = static_cast<uint8_t*>(ImageAlloc(state.sourceStride));
-    state.errorRow = static_cast<int16_t*>(ImageAlloc((static_cast<uint64_t>(width) + 1) * 3 * sizeof(int16_t)));
-    state.rowsDone = 0;
-    if (!state.rowCopy || !state.errorRow) return IMAGE_NO_MEMORY;
+  if (!state.row_copy) {
+    state.source_stride = WorkStride(width);
+    state.destination_stride = DibStride(static_cast<uint64_t>(width), static_cast<uint64_t>(target_bits));
+    state.row_copy = static_cast<uint8_t*>(ImageAlloc(state.source_stride));
+    state.error_row = static_cast<int16_t*>(ImageAlloc((static_cast<uint64_t>(width) + 1) * 3 * sizeof(int16_t)));
+    state.rows_done = 0;
+    if (!state.row_copy || !state.error_row) return IMAGE_NO_MEMORY;
   }
-  if (state.rowsDone < height) {
-    const uint64_t r = static_cast<uint64_t>(state.rowsDone);
-    std::memcpy(state.rowCopy, load.work + r * state.sourceStride, state.sourceStride);
-    reducer(state.rowCopy, load.pixels + r * state.destinationStride, state.errorRow, width, load.options);
-    ++state.rowsDone;
+  if (state.rows_done < height) {
+    const uint64_t r = static_cast<uint64_t>(state.rows_done);
+    std::memcpy(state.row_copy, load.work + r * state.source_stride, state.source_stride);
+    reducer(state.row_copy, load.pixels + r * state.destination_stride, state.error_row, width, load.options);
+    ++state.rows_done;
   }
-  load.info.percent = height ? 50 + state.rowsDone * 50 / height : 100;
-  return state.rowsDone >= height ? IMAGE_FINISHED : IMAGE_STEP_DONE;
+  load.info.percent = height ? 50 + state.rows_done * 50 / height : 100;
+  return state.rows_done >= height ? IMAGE_FINISHED : IMAGE_STEP_DONE;
 }
 
 int32_t ReduceColoursStep(SerialImageContext& load, bool final) {
-  const int32_t depth = load.info.displayDepth;
-  const int targetBits = depth == 8 ? 8 : 4;
+  const int32_t depth = load.info.display_depth;
+  const int target_bits = depth == 8 ? 8 : 4;
   const RowReducer reducer = depth == 8 ? DiffuseRowCube : DiffuseRow16;
-  if (final) return ReduceRow(load, targetBits, true, reducer);
-  if (load.stepCounter == 0) {
-    if (load.info.bitsPerPixel == 4 && !(load.options & IMAGE_OPT_FORCE_8_BITS)) {
+  if (final) return ReduceRow(load, target_bits, true, reducer);
+  if (load.step_counter == 0) {
+    if (load.info.bits_per_pixel == 4 && !(load.options & IMAGE_OPT_FORCE_8_BITS)) {
       load.options |= IMAGE_OPT_FIT_PALETTE;
       load.info.percent = 100;
       return IMAGE_FINISHED;
@@ -197,10 +197,10 @@ int32_t ReduceColoursStep(SerialImageContext& load, bool final) {
     return IMAGE_STEP_DONE;
   }
   if (depth != 8 && depth != 4) return IMAGE_FINISHED;
-  const int32_t answer = ReduceRow(load, targetBits, false, reducer);
+  const int32_t answer = ReduceRow(load, target_bits, false, reducer);
   if (answer == IMAGE_FINISHED) {
     // The reduced rows are in the pixel area now; the 24-bit copy is no longer the image.
-    load.info.bitsPerPixel = targetBits;
+    load.info.bits_per_pixel = target_bits;
     load.reduction.reduced = true;
     FreeWorkBuffer(load);
   }
@@ -208,9 +208,9 @@ int32_t ReduceColoursStep(SerialImageContext& load, bool final) {
 }
 
 int32_t FitPaletteToDisplay(SerialImageContext& load) {
-  const int32_t depth = load.info.displayDepth;
+  const int32_t depth = load.info.display_depth;
   if (load.reduction.reduced) {
-    if (load.info.bitsPerPixel == 8)
+    if (load.info.bits_per_pixel == 8)
       MakeCubePalette(load.palette);
     else
       Make16Palette(load.palette, false);

@@ -27,14 +27,14 @@ void MakeFixed256Palette(Rgb* palette, bool snap);
 void SetCallerPalette(Rgb* palette, bool store);
 
 // One row reducer: reads blue, green, red pixels of `source` (changed: errors are added to it),
-// writes indices of `targetBits` into `destination`; `errorRow` has (width + 1) x 3 entries.
-using RowReducer = void (*)(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options);
-IMAGELIB_INTERNAL void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width,
+// writes indices of `target_bits` into `destination`; `error_row` has (width + 1) x 3 entries.
+using RowReducer = void (*)(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options);
+IMAGELIB_INTERNAL void DiffuseRowCube(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width,
                                       uint32_t options);
-IMAGELIB_INTERNAL void DiffuseRow16(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width,
+IMAGELIB_INTERNAL void DiffuseRow16(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width,
                                     uint32_t options);
-void DiffuseRowFixed256(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options);
-void DiffuseRowCaller256(uint8_t* source, uint8_t* destination, int16_t* errorRow, int32_t width, uint32_t options);
+void DiffuseRowFixed256(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options);
+void DiffuseRowCaller256(uint8_t* source, uint8_t* destination, int16_t* error_row, int32_t width, uint32_t options);
 
 // The load states LoadReducing and LoadPalette.
 int32_t ReduceColoursStep(SerialImageContext& load, bool final);
@@ -43,7 +43,7 @@ int32_t FitPaletteToDisplay(SerialImageContext& load);
 bool ExpandTo24Bits(SerialImageContext& load);
 // Expands to 24 bits and makes every pixel of the right (mask) half pure black or white.
 bool CleanMaskTo24Bits(SerialImageContext& load);
-int32_t ReduceRow(SerialImageContext& load, int targetBits, bool final, RowReducer reducer);
+int32_t ReduceRow(SerialImageContext& load, int target_bits, bool final, RowReducer reducer);
 // Frees a separate work buffer.
 void FreeWorkBuffer(SerialImageContext& load);
 
