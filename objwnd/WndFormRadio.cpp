@@ -95,7 +95,9 @@ void CWndFormRadio::OnCreate() {
   CObjFormRadio& radio = Radio();
   font_ = FormFont(GetPage() ? GetPage()->GetCurrentPage() : nullptr, PageZoom(*this), text_colour_);
   custom_glyphs_ = TitleHasCustomGlyphs(radio);
-  GrabBackground();
+  // The page picture still shows the page before while the windows are made: the page behind
+  // the button is taken when the new page is composed (Draw).
+  SetBackgroundStale(true);
   if (!button_.Create(*this, ClientRect(), kFormControlId, ButtonStyle(radio, custom_glyphs_),
                       CaptionOf(radio.label))) {
     return;
@@ -136,6 +138,7 @@ void CWndFormRadio::GrabBackground() {
 }
 
 void CWndFormRadio::PaintContent(DeviceContext& dc) {
+  if (IsBackgroundStale()) GrabBackground();
   if (!background_.IsEmpty()) background_.Draw(dc, 0, 0);
 }
 
@@ -250,6 +253,7 @@ void CWndFormRadio::DrawItem(const platform::DrawItemInfo& item) {
 
 void CWndFormRadio::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (!CanDrawInto(force)) return;
+  if (IsBackgroundStale()) GrabBackground();
   button_.Print(dc, x, y);
 }
 

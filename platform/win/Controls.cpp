@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -176,6 +177,11 @@ void Control::SetFont(const LogFont& font) {
   QFont qfont;
   text::MakeFont(font, qfont);
   native_->widget->setFont(qfont);
+}
+
+std::u16string Control::FontFamily() const {
+  if (!native_ || !native_->widget) return {};
+  return FromQString(QFontInfo(native_->widget->font()).family());
 }
 
 void Control::SetColors(COLORREF text, COLORREF back) {

@@ -64,6 +64,8 @@ class Control : public Window {
   ~Control() override;
 
   void SetFont(const LogFont& font);
+  // The family the control's text is drawn in ("Liberation Sans" for "Arial").
+  std::u16string FontFamily() const;
   // Text and back colour of edits and lists, text colour of buttons; -1 for the platform's own.
   void SetColors(COLORREF text, COLORREF back);
   // The control's picture with its top-left corner at (x, y), as the control paints itself.

@@ -162,6 +162,8 @@ TEST_F(FormWindowsTest, ControlsStartFromTheirVariablesNormalised) {
   EXPECT_FALSE(Window<CWndFormRadio>(kRed).IsChecked());
   EXPECT_TRUE(Window<CWndFormRadio>(kGreen).IsChecked());
   EXPECT_EQ(Window<CWndFormEntry>(kNotes).Control().GetText(), u"first\r\nsecond");
+  // The page's Arial is drawn in its metric-compatible substitute.
+  EXPECT_EQ(Window<CWndFormEntry>(kName).Control().FontFamily(), u"Liberation Sans");
   // Building the page is no change by the learner.
   EXPECT_THAT(Messages(), IsEmpty());
 }
@@ -347,6 +349,30 @@ TEST_F(FormWindowsTest, PageRenderingsNeverShowAPassword) {
   };
   EXPECT_EQ(render(kPinVar, u"secret"), render(kPinVar, u"qwerty"));
   EXPECT_NE(render(kNameVar, u"secret"), render(kNameVar, u"qwerty"));
+}
+
+// A check box on a page reached from a red one shows its own green page behind it.
+Bytes TwoPageTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 600});
+  w.Plate("TITL", TitleNode(1, u"Pages"));
+  PlateFields red = Node(11, 1);
+  red.background = 0x0000FF;
+  w.Plate("PAGE", red);
+  PlateFields green = Node(12, 1);
+  green.background = 0x00FF00;
+  w.Plate("PAGE", green);
+  w.FormElement("CHKB", w.FormElementBody(Base(90, 12), {.x = 20, .y = 20, .width = 120, .height = 30}, {},
+                                          w.FormRadioOwn(u"Box")));
+  return w.Build();
+}
+
+TEST_F(FormWindowsTest, AButtonShowsThePageItStandsOn) {
+  ASSERT_TRUE(Start(AddTitle("pages.qzt", TwoPageTitle())));
+  Page().SetPage(dynamic_cast<CPlate*>(app_->TitleData().FindObjectById(12)), true, true);
+  Pump();
+  const platform::RgbaImage picture = testsupport::GrabWindow(Window<CWndFormRadio>(90));
+  EXPECT_EQ(picture.At(115, 15), 0x00FF00FFu);
 }
 
 // Custom glyphs: a title whose images folder holds its own radio-button and check-box pictures.

@@ -79,7 +79,40 @@ TEST_F(ControlsTest, EditTellsEveryChangeOfItsTextAndTakesTypedTextOfAnyScript) 
   EXPECT_EQ(Commands().size(), 9u);  // one per character, one for the committed text
 }
 
-TEST_F(ControlsTest, MultiLineEditReadsLineBreaksAsCrLfAndKeepsItsLimit) {
+TEST_F(ControlsTest, EditsCutCopyAndPasteWithTheKeys) {
+  platform::EditControl from, to;
+  ASSERT_TRUE(from.Create(frame_, Rect::FromSize(10, 10, 200, 24), 1, 0));
+  ASSERT_TRUE(to.Create(frame_, Rect::FromSize(10, 40, 200, 24), 2, 0));
+  from.SetText(u"Grüße");
+  from.SetFocus();
+  testsupport::InjectKeyPress('A', platform::MOD_CONTROL);
+  testsupport::InjectKeyPress('X', platform::MOD_CONTROL);
+  to.SetFocus();
+  testsupport::InjectKeyPress('V', platform::MOD_CONTROL);
+  testsupport::InjectKeyPress('V', platform::MOD_CONTROL);
+  Pump();
+  EXPECT_EQ(from.GetText(), u"");
+  EXPECT_EQ(to.GetText(), u"GrüßeGrüße");
+}
+
+TEST_F(ControlsTest, TitleFontsDrawInTheirMetricCompatibleSubstitutes) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 24), 1, 0));
+  struct Case {
+    const char16_t* face;
+    const char16_t* family;
+  };
+  for (const Case& c : {Case{u"Arial", u"Liberation Sans"}, Case{u"Times New Roman", u"Liberation Serif"},
+                        Case{u"Courier New", u"Liberation Mono"}}) {
+    platform::LogFont font;
+    font.height = -13;
+    font.face_name = c.face;
+    edit.SetFont(font);
+    EXPECT_EQ(edit.FontFamily(), c.family);
+  }
+}
+
+TEST_F(ControlsTest, MultiLineEditReadsLineBreaksAsCrLf) {
   platform::EditControl edit;
   ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 80), 7, platform::ES_MULTILINE));
   // The platform's multi-line edits tell nothing of a change the program makes.
