@@ -13,7 +13,7 @@ namespace imagelib {
 namespace {
 
 constexpr size_t kSlack = 64;             // spare bytes past the usable end of an output buffer
-constexpr size_t kMostPerStep = 2 + 258;  // the most one step of the decoding loop writes
+constexpr size_t kMostPerStep = 6 + 258;  // the most one step of the decoding loop writes
 constexpr size_t kWindow = 32768;         // the farthest a distance reaches (RFC 1951 3.2.5)
 
 // Where the decoder writes: [base, out) is what it may copy from (everything produced, or the
@@ -189,6 +189,32 @@ class Decoder {
     return e;
   }
 
+  // Looks up one code and leaves its bits in the buffer, except the first-level index of a
+  // code with a second-level entry; the bit buffer must hold at least 15 bits.
+  uint32_t Lookup(const uint32_t* table, unsigned primary_bits) {
+    uint32_t e = table[bitbuf_ & ((uint64_t{1} << primary_bits) - 1)];
+    if (e & kEntrySubtable) {
+      bitbuf_ >>= primary_bits;
+      bitcount_ -= primary_bits;
+      e = table[(e >> 16) + (bitbuf_ & ((uint64_t{1} << EntryExtra(e)) - 1))];
+    }
+    return e;
+  }
+
+  void Consume(unsigned n) {
+    bitbuf_ >>= n;
+    bitcount_ -= n;
+  }
+
+  // Writes the one or two literals of a literal entry and takes its bits.
+  void StoreLiterals(uint8_t*& out, uint32_t e) {
+    const uint16_t bytes = static_cast<uint16_t>(e >> 16);
+    out[0] = static_cast<uint8_t>(bytes);
+    out[1] = static_cast<uint8_t>(bytes >> 8);
+    out += EntryExtra(e) ? 2 : 1;
+    Consume(EntryLength(e));
+  }
+
   // True when bits past the end of the input were used.
   bool PastEnd() const { return overrun_ * 8 > bitcount_; }
   InflateStatus Fail(InflateStatus status) const { return PastEnd() ? InflateStatus::Truncated : status; }
@@ -317,24 +343,37 @@ InflateStatus Decoder::Codes(const uint32_t* lit, const uint32_t* dist) {
       o.out = out;
       return InflateStatus::Truncated;
     }
-    uint32_t e = Decode(lit, kLiteralBits);
+    uint32_t e = Lookup(lit, kLiteralBits);
     if (e & kEntryLiteral) {
-      if (!roomy && out == o.limit) {
-        o.out = out;
-        return InflateStatus::OutputLimit;
-      }
-      *out++ = static_cast<uint8_t>(e >> 16);
-      if (!roomy) continue;
-      // A refill leaves room for two codes; take a second literal without one.
-      e = Decode(lit, kLiteralBits);
-      if (e & kEntryLiteral) {
+      if (!roomy) {
+        // Near the limit: one literal at a time, so the output stops exactly there.
+        if (out == o.limit) {
+          o.out = out;
+          return InflateStatus::OutputLimit;
+        }
         *out++ = static_cast<uint8_t>(e >> 16);
+        Consume(EntryExtra(e) ? EntryExtra(e) : EntryLength(e));
         continue;
       }
+      // A refill leaves room for three codes of up to 15 bits; each entry gives one or two
+      // literals, written as two bytes (the slack takes the spare one).
+      StoreLiterals(out, e);
+      e = Lookup(lit, kLiteralBits);
+      if (e & kEntryLiteral) {
+        StoreLiterals(out, e);
+        e = Lookup(lit, kLiteralBits);
+        if (e & kEntryLiteral) {
+          StoreLiterals(out, e);
+          continue;
+        }
+      }
+      Consume(EntryLength(e));
       if (!Refill()) {
         o.out = out;
         return InflateStatus::Truncated;
       }
+    } else {
+      Consume(EntryLength(e));
     }
     if (!(e & kEntryBase)) {
       o.out = out;

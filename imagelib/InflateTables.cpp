@@ -77,7 +77,7 @@ bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* entries,
   // Codes longer than the first-level index share a second-level table per first-level
   // prefix, wide enough for the longest of them.
   uint16_t reversed[288];
-  uint8_t longest[1u << 10] = {};
+  uint8_t longest[1u << kLiteralBits] = {};
   for (unsigned s = 0; s < count; ++s) {
     unsigned len = lengths[s];
     if (len == 0) continue;
@@ -112,6 +112,24 @@ bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* entries,
   return true;
 }
 
+// Joins each first-level literal entry with the literal that follows it where both codes fit
+// the index together: the entry at the index shifted by the first code decides the second,
+// since codes no longer than the remaining bits are repeated for every value of the rest.
+void PairLiterals(uint32_t* table) {
+  constexpr unsigned kPrimary = 1u << kLiteralBits;
+  uint32_t single[kPrimary];
+  std::copy(table, table + kPrimary, single);
+  for (unsigned index = 0; index < kPrimary; ++index) {
+    const uint32_t first = single[index];
+    if ((first & 0xf000) != kEntryLiteral) continue;
+    const unsigned first_length = EntryLength(first);
+    const uint32_t second = single[index >> first_length];
+    if ((second & 0xf000) != kEntryLiteral || first_length + EntryLength(second) > kLiteralBits) continue;
+    table[index] = kEntryLiteral | (first >> 16 << 16) | (second >> 16 << 24) | (first_length << 8) |
+                   (first_length + EntryLength(second));
+  }
+}
+
 FixedTables MakeFixedTables() {
   FixedTables t{};
   uint8_t lengths[288];
@@ -132,7 +150,9 @@ bool BuildCodeLengthTable(const uint8_t* lengths, uint32_t* table) {
 }
 
 bool BuildLiteralTable(const uint8_t* lengths, unsigned count, uint32_t* table) {
-  return BuildTable(lengths, count, kLiteralEntries.data(), kLiteralBits, true, table, kLiteralTableSize);
+  if (!BuildTable(lengths, count, kLiteralEntries.data(), kLiteralBits, true, table, kLiteralTableSize)) return false;
+  PairLiterals(table);
+  return true;
 }
 
 bool BuildDistanceTable(const uint8_t* lengths, unsigned count, uint32_t* table) {

@@ -18,6 +18,9 @@ inline constexpr uint32_t kEntryBase = 0x2000;      // a length or distance base
 inline constexpr uint32_t kEntryEnd = 0x4000;       // end of block
 inline constexpr uint32_t kEntrySubtable = 0x8000;  // go on in the second-level table
 
+// In a first-level literal table an entry may stand for two literals whose codes together fit
+// the index: its value holds both bytes (the first in the low byte), its length both codes,
+// and bits 8-11 the first code's length alone (0 in an entry of one literal).
 inline constexpr unsigned EntryLength(uint32_t e) { return e & 0xff; }
 inline constexpr unsigned EntryExtra(uint32_t e) { return (e >> 8) & 0xf; }
 

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,6 +238,27 @@ TEST(InflateTest, OutputStopsAtTheCallersMaximum) {
 
     EXPECT_EQ(InflateZlib(zstream, out, 0).status, InflateStatus::OutputLimit);
     EXPECT_TRUE(out.empty());
+  }
+}
+
+TEST(InflateTest, LiteralsStopExactlyAtTheMaximumEvenInsideAPairOfShortCodes) {
+  // Few distinct bytes give codes of two to four bits, so most table entries hold two literals.
+  Bytes data(5000);
+  std::mt19937 rng(3);
+  for (uint8_t& b : data) b = static_cast<uint8_t>('a' + std::countr_zero(rng() | 0x80u));
+  const Bytes zstream = Deflate(data, 6, Z_HUFFMAN_ONLY);
+  for (size_t most : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{255}, size_t{256}, size_t{4001}}) {
+    SCOPED_TRACE(most);
+    Bytes out;
+    InflateResult r = InflateZlib(zstream, out, most);
+    EXPECT_EQ(r.status, InflateStatus::OutputLimit);
+    ASSERT_EQ(out.size(), most);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+    CollectingSink sink;
+    r = InflateZlib(zstream, sink, most);
+    EXPECT_EQ(r.status, InflateStatus::OutputLimit);
+    ASSERT_EQ(sink.data.size(), most);
+    EXPECT_TRUE(std::equal(sink.data.begin(), sink.data.end(), data.begin()));
   }
 }
 
