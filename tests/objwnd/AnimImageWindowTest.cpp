@@ -27,9 +27,10 @@ using namespace titlewriter;
 
 constexpr std::int32_t kPage = 11;
 constexpr std::int32_t kLooping = 60, kStill = 61, kMovie = 62, kBroken = 63;
-constexpr std::int32_t kStopper = 64, kPlayer = 65, kPauser = 66, kSwapper = 67;
+constexpr std::int32_t kStopper = 64, kPlayer = 65, kPauser = 66, kSwapper = 67, kClear = 68;
 constexpr std::int32_t kLoopRes = 300, kStillRes = 301, kMovieRes = 302, kBrokenRes = 303, kButtonRes = 304,
-                       kBigRes = 305;
+                       kBigRes = 305, kClearRes = 306;
+constexpr std::uint32_t kPageRgb = 0x336699;
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
 // Each frame shows for 100 ms.
 constexpr int kDelay = 10;
@@ -44,6 +45,22 @@ ActionFields OnClick(std::int32_t id, std::int32_t owner, std::int32_t type, std
   return {.base = Base(id, owner),
           .trigger = kTriggerClick,
           .main = {.type = type, .target = target, .resource = resource}};
+}
+
+// 20 x 10: the left half transparent, the right half red.
+Bytes HalfClearGif() {
+  picturebytes::GifFile gif;
+  gif.width = 20;
+  gif.height = 10;
+  gif.palette = {0x000000, kRed};
+  picturebytes::GifFrame frame;
+  frame.width = 20;
+  frame.height = 10;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) frame.pixels.push_back(x < 10 ? 0 : 1);
+  frame.transparent = 0;
+  gif.frames.push_back(frame);
+  return picturebytes::WriteGif(gif);
 }
 
 // An image at (x, 200) that runs one action on the looping animation when clicked.
@@ -62,8 +79,11 @@ Bytes AnimTitle() {
                {.id = kMovieRes, .kind = 1, .name = u"movie", .path = u"movie.swf"},
                {.id = kBrokenRes, .kind = 1, .name = u"broken", .path = u"broken.gif"},
                {.id = kButtonRes, .kind = 2, .name = u"button", .path = u"button.bmp"},
-               {.id = kBigRes, .kind = 1, .name = u"big", .path = u"big.gif"}});
-  w.Plate("TITL", TitleNode(1, u"Animations"));
+               {.id = kBigRes, .kind = 1, .name = u"big", .path = u"big.gif"},
+               {.id = kClearRes, .kind = 1, .name = u"clear", .path = u"clear.gif"}});
+  PlateFields root = TitleNode(1, u"Animations");
+  root.background = 0x996633;  // COLORREF of kPageRgb
+  w.Plate("TITL", root);
   w.Plate("CHAP", Node(10, 1));
   w.Plate("PAGE", Node(kPage, 10, u"Animation page"));
   w.Content(kObjectAnimImage,
@@ -74,6 +94,12 @@ Bytes AnimTitle() {
             w.ContentBody(Base(kStill, kPage), {.x = 50, .y = 10, .width = 20, .height = 10, .resource = kStillRes},
                           w.AnimImageOwn({.autostart = 0})));
   w.Action(Message(71, kStill, kTriggerDonePlaying, u"done still"));
+  ActionFields delayed = Message(74, kStill, kTriggerClick, u"clicked still");
+  delayed.delay = 300;
+  w.Action(delayed);
+  w.Content(kObjectAnimImage,
+            w.ContentBody(Base(kClear, kPage), {.x = 130, .y = 10, .width = 20, .height = 10, .resource = kClearRes},
+                          w.AnimImageOwn({})));
   w.Content(kObjectAnimImage,
             w.ContentBody(Base(kMovie, kPage), {.x = -1, .y = -1, .resource = kMovieRes}, w.AnimImageOwn({})));
   w.Action(Message(72, kMovie, kTriggerDonePlaying, u"done movie"));
@@ -96,6 +122,7 @@ class AnimImageWindowTest : public ShellTest {
     WriteFile(folder_ + "/loop.gif", objwndtest::SolidFramesGif(20, 10, {kRed, kBlue}, 2, kDelay));
     WriteFile(folder_ + "/still.gif", objwndtest::SolidFramesGif(20, 10, {kGreen, kBlue}, std::nullopt, kDelay));
     WriteFile(folder_ + "/big.gif", objwndtest::SolidFramesGif(30, 16, {kYellow}, std::nullopt, kDelay));
+    WriteFile(folder_ + "/clear.gif", HalfClearGif());
     WriteFile(folder_ + "/broken.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2});
     WriteFile(folder_ + "/movie.swf", Bytes(32, 0));
     WriteFile(folder_ + "/button.bmp", SolidBmp(20, 20, 0x808080));
@@ -192,6 +219,21 @@ TEST_F(AnimImageWindowTest, AnAnimationNotStartedShowsItsFirstFrame) {
   EXPECT_TRUE(Messages(u"done still").empty());
 }
 
+TEST_F(AnimImageWindowTest, ADelayedClickActionIsNotTheEndOfTheAnimation) {
+  Click(kStill);
+  Advance(400);
+  Pump();
+  EXPECT_THAT(Messages(u"still"), ElementsAre(u"clicked still"));
+}
+
+TEST_F(AnimImageWindowTest, ATransparentGifShowsThePageThroughIt) {
+  EXPECT_TRUE(Anim(kClear).IsTransparent());
+  EXPECT_FALSE(Anim(kLooping).IsTransparent());
+  Advance(100);
+  EXPECT_EQ(Shown(kClear, {2, 5}), kPageRgb);
+  EXPECT_EQ(Shown(kClear, {15, 5}), kRed);
+}
+
 TEST_F(AnimImageWindowTest, PageRenderingsDrawTheFirstFrame) {
   // With the page's live windows (the playing one is stopped first) and from the files alone.
   Click(kStopper);
@@ -236,6 +278,7 @@ TEST_F(AnimImageWindowTest, AFlashMovieKeepsItsPlaceAndAnswersCommandsHarmlessly
   EXPECT_TRUE(movie.Play());
   EXPECT_TRUE(movie.Pause());
   EXPECT_FALSE(movie.IsPlaying());
+  EXPECT_EQ(Shown(kMovie, {100, 75}), kPageRgb);  // only the page behind it
   movie.GotoFrame(3);
   movie.Forward();
   EXPECT_TRUE(movie.Stop());
