@@ -150,7 +150,8 @@ void CGifAnim::SetBackground(const CBmp& source, int x, int y) {
   source.DrawRect(*composition_.GetDC(), 0, 0, w, h, x, y);
   if (composition_.Width() > w) source.DrawRect(*composition_.GetDC(), w, 0, w, h, x, y);
   source.DrawRect(*display_.GetDC(), 0, 0, w, h, x, y);
-  drawn_ = true;
+  // Not playing, the display holds no image now: Draw composes the first one over it.
+  drawn_ = playing_;
   if (playing_ && current_ < records_.size()) {
     // Redraw the last image over the new background.
     for (std::size_t i = current_; i-- > 0;) {

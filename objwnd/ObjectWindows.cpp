@@ -8,4 +8,5 @@ void RegisterObjectWindows() {
   RegisterMenuWindow();
   RegisterTocWindow();
   RegisterMediaWindows();
+  RegisterAnimImageWindow();
 }

@@ -14,3 +14,5 @@ void RegisterTocWindow();
 // Audio and video windows, and the page's background sound.
 void RegisterMediaWindows();
 void RegisterBackgroundSound();
+// Animated GIFs and Flash movies.
+void RegisterAnimImageWindow();

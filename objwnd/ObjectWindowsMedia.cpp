@@ -1,5 +1,6 @@
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
+#include "objwnd/WndAnimImage.h"
 #include "objwnd/WndAudio.h"
 #include "objwnd/WndVideo.h"
 #include "player/ObjectFactory.h"
@@ -10,4 +11,9 @@ void RegisterMediaWindows() {
   RegisterObjectWindowMaker(kObjectVideo, 0, &CWndVideo::Make);
   RegisterObjectRenderer(kObjectVideo, &CWndVideo::RenderObject);
   RegisterBackgroundSound();
+}
+
+void RegisterAnimImageWindow() {
+  RegisterObjectWindowMaker(kObjectAnimImage, 0, &CWndAnimImage::Make);
+  RegisterObjectRenderer(kObjectAnimImage, &CWndAnimImage::RenderObject);
 }

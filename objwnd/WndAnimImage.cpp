@@ -1,0 +1,264 @@
+#include "objwnd/WndAnimImage.h"
+
+#include <vector>
+
+#include "model/Action.h"
+#include "model/CWObject.h"
+#include "model/MediaSource.h"
+#include "model/ObjMedia.h"
+#include "model/Plate.h"
+#include "model/Res.h"
+#include "model/ResPath.h"
+#include "model/TitleData.h"
+#include "objwnd/InsideText.h"
+#include "objwnd/ObjectPicture.h"
+#include "player/PageMessages.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+
+namespace {
+
+bool IsFlashResource(const CRes* resource) {
+  return resource && GetAnimationFileKind(resource->GetFullPath()) == kAnimationFlash;
+}
+
+// Loads the resource's GIF at width x height (0 keeps the GIF's own size).
+std::unique_ptr<CGifAnim> LoadAnimation(CRes& resource, int width, int height) {
+  auto gif = std::make_unique<CGifAnim>();
+  const std::string name = ResourceFilePath(resource);
+  bool loaded = false;
+  if (resource.GetOffset() != 0) {
+    const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
+    loaded = !bytes.empty() && gif->Load(name, bytes.data(), bytes.size(), width, height);
+  } else {
+    loaded = gif->Load(name, nullptr, 0, width, height);
+  }
+  if (!loaded) return nullptr;
+  return gif;
+}
+
+}  // namespace
+
+CWndAnimImage::CWndAnimImage() = default;
+
+CWndAnimImage::~CWndAnimImage() {
+  if (gif_) gif_->Stop();
+}
+
+std::unique_ptr<CWndObject> CWndAnimImage::Make(CCWObject& model) {
+  auto* anim = dynamic_cast<CObjAnimImage*>(&model);
+  if (!anim) return nullptr;
+  auto window = std::make_unique<CWndAnimImage>();
+  CRes* resource = anim->GetResource();
+  if (resource && !IsFlashResource(resource)) {
+    window->gif_ = LoadAnimation(*resource, anim->GetWidth() > 0 ? anim->GetWidth() : 0,
+                                 anim->GetHeight() > 0 ? anim->GetHeight() : 0);
+    if (!window->gif_) return nullptr;
+  }
+  return window;
+}
+
+CObjAnimImage& CWndAnimImage::Anim() const { return static_cast<CObjAnimImage&>(*GetModelObject()); }
+
+bool CWndAnimImage::IsFlash() const { return IsFlashResource(Anim().GetResource()); }
+
+void CWndAnimImage::PlaceUnplaced(int width, int height) {
+  CObjAnimImage& anim = Anim();
+  if (anim.GetStoredX() != -1 || width <= 0 || height <= 0) return;
+  const Rect placed = FitRectInPage(width, height);
+  anim.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+  Move(placed);
+}
+
+void CWndAnimImage::OnCreate() {
+  CObjAnimImage& anim = Anim();
+  CRes* resource = anim.GetResource();
+  if (IsFlash()) {
+    // No Flash player here: the window keeps the movie's place and shows the page behind it.
+    PlaceUnplaced(200, 150);
+    anim.GetTitle().AddRequiredPlayers(kPlayerFlash);
+  } else if (gif_) {
+    PlaceUnplaced(gif_->Width(), gif_->Height());
+    GrabBackground();
+  }
+  if (anim.autostart) Play();
+  if (resource) {
+    FileStamp() = 0;
+    HasFileChanged(ResourceFilePath(*resource), &FileStamp());
+  }
+}
+
+void CWndAnimImage::OnDestroy() {
+  if (gif_) gif_->Free();
+  CWndObject::OnDestroy();
+}
+
+bool CWndAnimImage::Play() {
+  if (gif_) gif_->Play(*this);
+  return true;
+}
+
+bool CWndAnimImage::Stop() {
+  if (gif_) {
+    gif_->Stop();
+    Invalidate();
+    Update();
+  }
+  return true;
+}
+
+bool CWndAnimImage::Pause() {
+  if (!gif_) return IsFlash();
+  if (gif_->IsPlaying()) gif_->Pause();
+  return false;
+}
+
+bool CWndAnimImage::IsPlaying() { return gif_ && gif_->IsPlaying() && !gif_->IsPaused(); }
+
+bool CWndAnimImage::IsTransparent() { return gif_ && gif_->HasTransparency(); }
+
+void CWndAnimImage::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!gif_ || !GetPage()) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) {
+    // Inside a text not drawn yet: taken when it has been.
+    if (ContainingText(*this)) SetBackgroundStale(true);
+    return;
+  }
+  gif_->SetBackground(*source, sx, sy);
+}
+
+void CWndAnimImage::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (!gif_ || !CanDrawInto(force)) return;
+  if (!force && !ContainingTextShows(*this)) return;
+  // A playing animation paints its own frames.
+  if (gif_->IsPlaying()) return;
+  if (IsBackgroundStale()) GrabBackground();
+  const int clipped = ClipInsideText(*this, dc, x, y);
+  gif_->Draw(dc, x, y);
+  if (clipped) dc.RestoreDC(clipped);
+}
+
+void CWndAnimImage::PaintContent(DeviceContext& dc) {
+  if (gif_ && gif_->IsPlaying()) {
+    gif_->Draw(dc, 0, 0);
+    return;
+  }
+  if (gif_) {
+    Draw(dc, 0, 0, false);
+    return;
+  }
+  // Nothing of its own to show: the page behind it.
+  auto* page = GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
+  if (!page || page->GetPageBuffer().IsEmpty()) return;
+  const Rect place = page->PageRectOf(*this);
+  page->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
+}
+
+void CWndAnimImage::OnSize(platform::Size size) {
+  CWndObject::OnSize(size);
+  if (gif_ && size.cx > 0 && size.cy > 0 && (size.cx != gif_->Width() || size.cy != gif_->Height())) {
+    gif_->SetSize(size.cx, size.cy);
+    GrabBackground();
+  }
+  Invalidate();
+}
+
+platform::LRESULT CWndAnimImage::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgAnimDone) {
+    if (GetTriggerMask() & (1u << kTriggerDonePlaying)) FireTrigger(kTriggerDonePlaying, 0);
+    return 0;
+  }
+  if (message == kMsgRecheckMedia) return RecheckMedia();
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+void CWndAnimImage::RecomposeAround(const Rect& old_rect) {
+  SetExcluded(true);
+  RecomposeUnder(old_rect.Union(WindowRect()));
+  SetExcluded(false);
+  GrabBackground();
+  Invalidate();
+}
+
+platform::LRESULT CWndAnimImage::RecheckMedia() {
+  CObjAnimImage& anim = Anim();
+  CRes* resource = anim.GetResource();
+  if (!resource || IsFlash() || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  std::unique_ptr<CGifAnim> reloaded = LoadAnimation(*resource, 0, 0);
+  if (!reloaded) return 0;
+  if (reloaded->Width() != anim.GetWidth() || reloaded->Height() != anim.GetHeight()) {
+    ObjectRect r = anim.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+    r.right = r.left + reloaded->Width();
+    r.bottom = r.top + reloaded->Height();
+    anim.SetRect(r);
+    ChangeAnimation(*resource);
+    return 1;
+  }
+  if (gif_) gif_->Stop();
+  gif_ = std::move(reloaded);
+  RecomposeAround(WindowRect());
+  if (anim.autostart) Play();
+  return 1;
+}
+
+void CWndAnimImage::ChangeContents(CRes* resource) {
+  if (resource && resource->GetMediaKind() == kMediaAnimation) ChangeAnimation(*resource);
+}
+
+bool CWndAnimImage::ChangeAnimation(CRes& resource) {
+  CObjAnimImage& anim = Anim();
+  const Rect old_rect = WindowRect();
+  const Rect model_rect = ModelRect();
+  if (gif_) gif_->Stop();
+  gif_.reset();
+  Rect rect = old_rect;
+  if (IsFlashResource(&resource)) {
+    anim.GetTitle().AddRequiredPlayers(kPlayerFlash);
+  } else {
+    gif_ = LoadAnimation(resource, 0, 0);
+    if (!gif_) {
+      Invalidate();
+      return false;
+    }
+    rect = anim.GetStoredX() == -1 ? Rect::FromSize(0, 0, gif_->Width(), gif_->Height())
+                                   : Rect::FromSize(model_rect.left, model_rect.top, gif_->Width(), gif_->Height());
+  }
+  if (rect != old_rect) Move(rect);
+  RecomposeAround(old_rect);
+  if (anim.autostart) Play();
+  return true;
+}
+
+void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
+                                 int y) {
+  const ObjectRect r = model.GetRect(&node);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (page) {
+    if (CWndObject* live = page->FindObjectWnd(&model)) {
+      live->Draw(dc, x + r.left, y + r.top, true);
+      return;
+    }
+  }
+  CRes* resource = model.GetResource();
+  if (!resource) {
+    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    return;
+  }
+  // A Flash movie has no player to draw its first frame here.
+  if (IsFlashResource(resource)) return;
+  CBmp picture;
+  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
+  if (picture.Width() == w && picture.Height() == h) {
+    picture.Draw(dc, x + r.left, y + r.top);
+  } else {
+    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
+  }
+  if (clipped) dc.RestoreDC(clipped);
+}
