@@ -7,5 +7,6 @@ void RegisterObjectWindows() {
   RegisterFormWindows();
   RegisterMenuWindow();
   RegisterTocWindow();
+  RegisterProgressBarWindow();
   RegisterMediaWindows();
 }

@@ -2,6 +2,7 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndButton.h"
 #include "objwnd/WndImage.h"
+#include "objwnd/WndProgressBar.h"
 #include "player/ObjectFactory.h"
 
 void RegisterImageWindow() {
@@ -12,4 +13,9 @@ void RegisterImageWindow() {
 void RegisterButtonWindow() {
   RegisterObjectWindowMaker(kObjectButton, 0, &CWndButton::Make);
   RegisterObjectRenderer(kObjectButton, &CWndButton::RenderObject);
+}
+
+void RegisterProgressBarWindow() {
+  RegisterObjectWindowMaker(kObjectProgressBar, 0, &CWndProgressBar::Make);
+  RegisterObjectRenderer(kObjectProgressBar, &CWndProgressBar::RenderObject);
 }
