@@ -8,5 +8,7 @@ void RegisterObjectWindows() {
   RegisterMenuWindow();
   RegisterTocWindow();
   RegisterProgressBarWindow();
+  RegisterTestTimerWindow();
+  RegisterReferenceListWindow();
   RegisterMediaWindows();
 }

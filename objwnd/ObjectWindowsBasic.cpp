@@ -3,6 +3,8 @@
 #include "objwnd/WndButton.h"
 #include "objwnd/WndImage.h"
 #include "objwnd/WndProgressBar.h"
+#include "objwnd/WndReferenceList.h"
+#include "objwnd/WndTestTimer.h"
 #include "player/ObjectFactory.h"
 
 void RegisterImageWindow() {
@@ -18,4 +20,11 @@ void RegisterButtonWindow() {
 void RegisterProgressBarWindow() {
   RegisterObjectWindowMaker(kObjectProgressBar, 0, &CWndProgressBar::Make);
   RegisterObjectRenderer(kObjectProgressBar, &CWndProgressBar::RenderObject);
+}
+
+void RegisterTestTimerWindow() { RegisterObjectWindowMaker(kObjectTestTimer, 0, &CWndTestTimer::Make); }
+
+void RegisterReferenceListWindow() {
+  RegisterObjectWindowMaker(kObjectReferenceList, 0, &CWndReferenceList::Make);
+  RegisterObjectRenderer(kObjectReferenceList, &CWndReferenceList::RenderObject);
 }
