@@ -36,6 +36,10 @@ class Queries : public IAssessmentQueries {
     if (!test) return std::nullopt;
     return test->ComputeTestScore(nullptr) >= test->passing_grade;
   }
+  std::int32_t* TestSecondsLeft(CBaseObject& object) override {
+    auto* test = dynamic_cast<CTest*>(&object);
+    return test ? &test->seconds_left : nullptr;
+  }
 };
 
 // Answers for tests and questions; everything else goes to the hooks installed before.

@@ -7,6 +7,9 @@ void RegisterObjectWindows() {
   RegisterFormWindows();
   RegisterMenuWindow();
   RegisterTocWindow();
+  RegisterProgressBarWindow();
+  RegisterTestTimerWindow();
+  RegisterReferenceListWindow();
   RegisterMediaWindows();
   RegisterAnimImageWindow();
 }

@@ -11,6 +11,9 @@ void RegisterButtonWindow();
 void RegisterFormWindows();
 void RegisterMenuWindow();
 void RegisterTocWindow();
+void RegisterProgressBarWindow();
+void RegisterTestTimerWindow();
+void RegisterReferenceListWindow();
 // Audio and video windows, and the page's background sound.
 void RegisterMediaWindows();
 void RegisterBackgroundSound();

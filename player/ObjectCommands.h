@@ -21,6 +21,13 @@ class IProgressControl {
   virtual void SetValue(int value) = 0;
 };
 
+// A test timer's window: stops counting when the test's attempt ends.
+class ITestTimerControl {
+ public:
+  virtual ~ITestTimerControl() = default;
+  virtual void StopTimer() = 0;
+};
+
 // A radio button's window; the button stands for its object's name.
 class IRadioControl {
  public:

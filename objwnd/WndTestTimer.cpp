@@ -1,0 +1,100 @@
+#include "objwnd/WndTestTimer.h"
+
+#include <cstdio>
+
+#include "model/ActionItem.h"
+#include "model/AssessmentQueries.h"
+#include "model/ObjTestTimer.h"
+#include "objwnd/InsideText.h"
+#include "objwnd/ObjectFont.h"
+#include "objwnd/ObjectPicture.h"
+#include "player/ActionRecord.h"
+#include "player/WndObjectPage.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+
+CWndTestTimer::~CWndTestTimer() {
+  StopTimer();
+  Destroy();
+}
+
+std::unique_ptr<CWndObject> CWndTestTimer::Make(CCWObject& model) {
+  if (!dynamic_cast<CObjTestTimer*>(&model)) return nullptr;
+  return std::make_unique<CWndTestTimer>();
+}
+
+CObjTestTimer& CWndTestTimer::Timer() const { return static_cast<CObjTestTimer&>(*GetModelObject()); }
+
+std::int32_t* CWndTestTimer::SecondsLeft() const {
+  CBaseObject* test = Timer().GetParent();
+  return test ? AssessmentQueries().TestSecondsLeft(*test) : nullptr;
+}
+
+std::u16string CWndTestTimer::FormatTimeLeft(std::int32_t seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%d:%02d %02d", seconds / 3600, (seconds % 3600) / 60, (seconds % 3600) % 60);
+  return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+void CWndTestTimer::OnCreate() {
+  font_ = ZoomedPlatformFont(Timer().font, PageZoom(*this));
+  SetTimer(platform::TimerSpace::Fixed, kCountTimer, 1000);
+  GrabBackground();
+}
+
+void CWndTestTimer::StopTimer() { KillTimer(platform::TimerSpace::Fixed, kCountTimer); }
+
+void CWndTestTimer::OnTimer(platform::TimerSpace space, int id) {
+  if (space != platform::TimerSpace::Fixed || id != kCountTimer) {
+    CWndObject::OnTimer(space, id);
+    return;
+  }
+  std::int32_t* seconds = SecondsLeft();
+  if (!seconds) return;
+  if (*seconds > 0) --*seconds;
+  if (*seconds <= 0) {
+    *seconds = 0;
+    StopTimer();
+    CActionItem submit;
+    submit.action_type = kActionSubmitTest;
+    if (GetPage()) GetPage()->RequestAction(ActionRecord(submit));
+  }
+  Invalidate();
+}
+
+void CWndTestTimer::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (Timer().background_color != -1 || !GetPage()) return;
+  const Rect client = ClientRect();
+  const int w = client.Width(), h = client.Height();
+  if (w <= 0 || h <= 0) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) return;
+  if (background_.Width() != w || background_.Height() != h) {
+    background_.Reset();
+    if (!background_.Create(w, h)) return;
+  }
+  if (background_.GetDC()) source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+}
+
+void CWndTestTimer::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (!CanDrawInto(force)) return;
+  const CObjTestTimer& timer = Timer();
+  Rect rect = ClientRect().Offset(x, y);
+  if (timer.background_color == -1) {
+    if (IsBackgroundStale()) GrabBackground();
+    if (!background_.IsEmpty()) background_.Draw(dc, x, y);
+  } else {
+    dc.FillRect(rect, platform::COLORREF(timer.background_color));
+  }
+  const std::int32_t* seconds = SecondsLeft();
+  dc.SelectFont(font_);
+  dc.SetTextColor(platform::COLORREF(timer.text_color));
+  dc.SetBkMode(platform::TRANSPARENT);
+  dc.DrawText(FormatTimeLeft(seconds ? *seconds : 0), rect,
+              platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+}
+
+void CWndTestTimer::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }

@@ -1,0 +1,204 @@
+// Progress bars in the headless player: stepped bars driven by the executor, page bars placed
+// among the counted pages, a timer bar advancing on the clock and firing done playing once,
+// tick marks, and page renderings without windows.
+#include <gtest/gtest.h>
+
+#include "model/Action.h"
+#include "model/ActionItem.h"
+#include "model/CWObject.h"
+#include "objwnd/ObjectWindows.h"
+#include "objwnd/WndProgressBar.h"
+#include "player/ActionRecord.h"
+#include "player/Bmp.h"
+#include "player/PageRender.h"
+#include "player/WndPage.h"
+#include "tests/player/ShellTestSupport.h"
+
+namespace shelltest {
+namespace {
+
+using namespace titlewriter;
+
+constexpr std::int32_t kTitle = 1, kChapter = 10, kFirstPage = 11;
+constexpr std::int32_t kStepped = 60, kPages = 61, kPagesReversed = 62, kTimer = 63, kTicks = 64, kDoneStep = 65;
+// COLORREF red, and the same colour as the window picture reads it (RRGGBBAA).
+constexpr std::int32_t kRed = 0x0000FF;
+constexpr std::uint32_t kRedPixel = 0xFF0000FF;
+constexpr std::uint32_t kBlackPixel = 0x000000FF;
+// Each plain bar is 202 x 22: a 200 x 20 inner area inside the frame.
+constexpr int kBarX = 10, kInner = 200;
+constexpr int BarY(int row) { return 10 + 40 * row; }
+
+Bytes ProgressTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 400});
+  w.Plate("TITL", TitleNode(kTitle, u"Progress"));
+  w.Plate("CHAP", Node(kChapter, kTitle, u"Chapter"));
+  for (std::int32_t page = kFirstPage; page < kFirstPage + 4; ++page) w.Plate("PAGE", Node(page, kChapter));
+  const auto bar = [&](std::int32_t id, int row, ProgressBarFields fields, int height = 22) {
+    fields.bar = kRed;
+    w.Content(kObjectProgressBar,
+              w.ContentBody(Base(id, kTitle), {.x = kBarX, .y = BarY(row), .width = 202, .height = height},
+                            w.ProgressBarOwn(fields)));
+  };
+  bar(kStepped, 0, {.style = 0x10});
+  bar(kPages, 1, {.style = 0x4});
+  bar(kPagesReversed, 2, {.style = 0x84});
+  bar(kTimer, 3, {.style = 0x28, .interval = 1000, .duration = 10000});
+  bar(kTicks, 4, {.style = 0x12}, 28);
+  // The timer bar's done playing steps this bar, which counts how often it fired.
+  bar(kDoneStep, 5, {.style = 0x10});
+  w.Action({.base = Base(70, kTimer),
+            .trigger = kTriggerDonePlaying,
+            .main = {.type = kActionStepProgress, .target_kind = 0, .target = kDoneStep}});
+  return w.Build();
+}
+
+// Red pixels along the middle row of the bar's inner area.
+int FilledPixels(const platform::RgbaImage& image, int row, int left = kBarX) {
+  int count = 0;
+  for (int x = left + 1; x <= left + kInner; ++x) count += image.At(x, BarY(row) + 11) == kRedPixel;
+  return count;
+}
+
+int FilledPixels(const CBmp& picture, int row) {
+  int count = 0;
+  for (int x = kBarX + 1; x <= kBarX + kInner; ++x)
+    count += (picture.GetBitmap()->Pixel(x, BarY(row) + 11) & 0xFFFFFF) == 0xFF0000;
+  return count;
+}
+
+class ProgressBarWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+    ASSERT_TRUE(Start(AddTitle("progress.qzt", ProgressTitle())));
+  }
+
+  CWndPage& Page() { return *View().GetActivePageWnd(); }
+  CBaseObject* Object(std::int32_t id) { return app_->TitleData().FindObjectById(id); }
+  CWndProgressBar& Bar(std::int32_t id) {
+    auto* window = dynamic_cast<CWndProgressBar*>(Page().FindObjectWnd(Object(id)));
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  void GoTo(std::int32_t id) {
+    View().GoToPage(dynamic_cast<CPlate*>(Object(id)), false, false, true);
+    Pump();
+  }
+  // Runs a progress action through the view's executor.
+  void Run(std::int32_t type, std::int32_t target, std::int32_t value = 0) {
+    CActionItem item;
+    item.action_type = type;
+    item.target = Object(target);
+    item.x_number = value;
+    ASSERT_TRUE(PostActionRequest(View(), ActionRecord(item), &Page()));
+    Pump();
+  }
+  platform::RgbaImage Picture() { return testsupport::GrabWindow(Page()); }
+};
+
+TEST_F(ProgressBarWindowTest, SetProgressDrawsTheValueCappedAtTheMaximum) {
+  struct Case {
+    std::int32_t value;
+    int filled;
+  };
+  const Case cases[] = {{0, 0}, {3, 60}, {7, 140}, {10, 200}, {25, 200}, {-5, 0}};
+  for (const Case& c : cases) {
+    Run(kActionSetProgress, kStepped, c.value);
+    EXPECT_EQ(Bar(kStepped).Position(), std::min(c.value, 10)) << c.value;
+    EXPECT_EQ(FilledPixels(Picture(), 0), c.filled) << c.value;
+  }
+}
+
+TEST_F(ProgressBarWindowTest, StepProgressAdvancesSteppedBarsOnly) {
+  for (int i = 0; i < 3; ++i) Run(kActionStepProgress, kStepped);
+  EXPECT_EQ(Bar(kStepped).Position(), 3);
+  EXPECT_EQ(FilledPixels(Picture(), 0), 60);
+
+  EXPECT_EQ(Bar(kPages).StepProgress(), -1);
+  EXPECT_EQ(Bar(kTimer).SetProgressValue(5), -1);
+  Run(kActionStepProgress, kPages);
+  EXPECT_EQ(Bar(kPages).Position(), 0);
+  EXPECT_EQ(FilledPixels(Picture(), 1), 50) << "the first of four pages";
+
+  // The position lives in the window: a new visit starts again from nothing.
+  GoTo(kFirstPage + 1);
+  EXPECT_EQ(Bar(kStepped).Position(), 0);
+  EXPECT_EQ(FilledPixels(Picture(), 0), 0);
+}
+
+TEST_F(ProgressBarWindowTest, PageBarsShowThePlaceAmongTheCountedPages) {
+  GoTo(kFirstPage + 1);
+  const platform::RgbaImage second = Picture();
+  EXPECT_EQ(FilledPixels(second, 1), 100);
+  EXPECT_EQ(FilledPixels(second, 2), 150) << "reversed: three quarters";
+  GoTo(kFirstPage + 3);
+  const platform::RgbaImage last = Picture();
+  EXPECT_EQ(FilledPixels(last, 1), 200);
+  EXPECT_EQ(FilledPixels(last, 2), 50);
+}
+
+TEST_F(ProgressBarWindowTest, ATimerBarAdvancesInWholeSecondsAndFiresDoneOnce) {
+  CWndProgressBar& timer = Bar(kTimer);
+  EXPECT_TRUE(timer.IsPlaying()) << "it starts by itself";
+  Advance(2500);
+  Pump();
+  EXPECT_EQ(timer.Position(), 2000);
+  EXPECT_EQ(FilledPixels(Picture(), 3), 40);
+  Advance(7000);
+  Pump();
+  EXPECT_EQ(timer.Position(), 9000);
+  EXPECT_EQ(Bar(kDoneStep).Position(), 0);
+  Advance(1000);
+  Pump();
+  EXPECT_EQ(timer.Position(), 10000);
+  EXPECT_FALSE(timer.IsPlaying());
+  EXPECT_EQ(FilledPixels(Picture(), 3), 200);
+  Advance(5000);
+  Pump();
+  EXPECT_EQ(Bar(kDoneStep).Position(), 1) << "done playing fires once";
+
+  // Played again, it starts from nothing.
+  EXPECT_TRUE(timer.Play());
+  EXPECT_EQ(timer.Position(), 0);
+  Advance(1000);
+  Pump();
+  EXPECT_EQ(timer.Position(), 1000);
+  EXPECT_TRUE(timer.Stop());
+  EXPECT_FALSE(timer.Stop());
+}
+
+TEST_F(ProgressBarWindowTest, TenStepsHaveNineInnerTicksTheFifthLong) {
+  const platform::RgbaImage image = Picture();
+  // The bar is 202 x 28: the frame takes rows 0 to 21, ticks hang from row 23 (short ones
+  // 2 pixels, long ones 5).
+  const auto black_in_row = [&](int row) {
+    int count = 0;
+    for (int x = kBarX; x < kBarX + 202; ++x) count += image.At(x, BarY(4) + row) == kBlackPixel;
+    return count;
+  };
+  EXPECT_EQ(black_in_row(23), 11) << "first, 9 inner and last";
+  EXPECT_EQ(black_in_row(26), 3) << "first, middle and last are long";
+  EXPECT_EQ(image.At(kBarX + 101, BarY(4) + 26), kBlackPixel) << "the middle tick";
+}
+
+TEST_F(ProgressBarWindowTest, PageRenderingsDrawTheBarsWithAndWithoutWindows) {
+  Run(kActionSetProgress, kStepped, 4);
+  CBmp live;
+  ASSERT_TRUE(live.Create(785, 600));
+  RenderPageToBitmap(*live.GetDC(), &Page(), *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  EXPECT_EQ(FilledPixels(live, 0), 80);
+  EXPECT_EQ(FilledPixels(live, 1), 50);
+
+  // Without windows the bars show a preview: two thirds, or the page two thirds along.
+  CBmp preview;
+  ASSERT_TRUE(preview.Create(785, 600));
+  RenderPageToBitmap(*preview.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  EXPECT_EQ(FilledPixels(preview, 0), 120);
+  EXPECT_EQ(FilledPixels(preview, 1), 100);
+}
+
+}  // namespace
+}  // namespace shelltest
