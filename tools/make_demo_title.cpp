@@ -238,10 +238,11 @@ int main(int argc, char** argv) {
                                                       {.x = 60, .y = 170 + 36 * i, .width = 300, .height = 26}, {},
                                                       writer.FormRadioOwn(choices[i])));
   }
-  writer.Content(kButton, writer.ContentBody(
-                              Object(29, kQuizPage, u"Finish button"),
-                              {.x = 640, .y = 540, .width = 120, .height = 36, .resource = kNextStrip},
-                              writer.ButtonOwn({.strip = 1, .click = {.type = kGoTo, .target_kind = kToNextPage}})));
+  writer.Content(kButton,
+                 writer.ContentBody(
+                     Object(29, kQuizPage, u"Finish button"),
+                     {.x = 640, .y = 540, .width = 120, .height = 36, .resource = kNextStrip},
+                     writer.ButtonOwn({.strip = 1, .click = {.type = kGoTo, .target_kind = kToNode, .target = 28}})));
   writer.Plate("TRST", Node(28, 21, u"Results"));
   writer.Content(kText,
                  writer.ContentBody(Object(60, 28, u"Closing words"), {.x = 40, .y = 100, .width = 560, .height = 60},
