@@ -2,6 +2,7 @@
 
 #include "model/ObjForm.h"
 #include "model/Plate.h"
+#include "model/PlatformFont.h"
 #include "player/PageServices.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
@@ -23,18 +24,9 @@ platform::LogFont FormFont(const CPlate* page, int zoom, platform::COLORREF& tex
   std::int32_t colour = 0;
   if (page) page->GetFont(stored, colour);
   text_colour = platform::COLORREF(colour);
-  platform::LogFont font;
-  font.height = stored.height * zoom / 100;
-  font.width = stored.width;
-  font.escapement = stored.escapement;
-  font.orientation = stored.orientation;
-  font.weight = stored.weight;
-  font.italic = stored.italic != 0;
-  font.underline = stored.underline != 0;
-  font.strike_out = stored.strike_out != 0;
-  font.charset = stored.char_set;
-  font.pitch_and_family = stored.pitch_and_family;
-  font.face_name = stored.FaceName();
+  // Only the height follows the zoom: the width stays as stored.
+  platform::LogFont font = ToPlatformFont(stored);
+  font.height = int(std::int64_t(stored.height) * zoom / 100);
   return font;
 }
 

@@ -41,3 +41,22 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
   const int y = work_area.top + (work_area.Height() - height) / 2;
   return platform::Rect::FromSize(x, y, width, height);
 }
+
+bool GrowPageAreaToView(const platform::Rect& view, const platform::Rect& client, bool grow_width, bool grow_height,
+                        int allowance_x, int allowance_y, int& width, int& height) {
+  bool changed = false;
+  if (grow_width && view.Width() > width) {
+    width = view.Width();
+    changed = true;
+  }
+  if (grow_height && view.Height() > height) {
+    height = view.Height();
+    changed = true;
+  }
+  if (height > view.Height() && client.Width() == width + allowance_x) {
+    width += GetFrameMetrics().vscroll_width;
+    height = client.Height() - allowance_y;
+    changed = true;
+  }
+  return changed;
+}

@@ -24,3 +24,9 @@ void SetFrameWorkArea(std::optional<platform::Rect> area);
 // centred in the work area or kept at `current`'s position.
 platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
                                    const platform::Rect& work_area, const platform::Rect& current);
+
+// A frame's page area (width x height) grown to its view where the view is larger, in the
+// dimensions that may grow; a vertical scroll bar that appeared widens it instead. The
+// allowances are what the frame's client area adds around the view. False when nothing changed.
+bool GrowPageAreaToView(const platform::Rect& view, const platform::Rect& client, bool grow_width, bool grow_height,
+                        int allowance_x, int allowance_y, int& width, int& height);

@@ -204,23 +204,8 @@ void CMainFrame::FitToPage(bool size_to_page, bool centre) {
   if (size_to_page) {
     target = ComputeFrameForPage(width, height, framed, centre, work, WindowRect());
   } else {
-    const platform::Rect view = view_->ClientRect();
-    const platform::Rect client = ClientRect();
-    bool changed = false;
-    if (view.Width() > width) {
-      width = view.Width();
-      changed = true;
-    }
-    if (view.Height() > height) {
-      height = view.Height();
-      changed = true;
-    }
-    if (height > view.Height() && client.Width() == width + allowance_x) {
-      width += metrics.vscroll_width;
-      height = client.Height() - allowance_y;
-      changed = true;
-    }
-    if (!changed) return;
+    if (!GrowPageAreaToView(view_->ClientRect(), ClientRect(), true, true, allowance_x, allowance_y, width, height))
+      return;
     const platform::Rect current = WindowRect();
     target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
   }

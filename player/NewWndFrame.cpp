@@ -118,23 +118,9 @@ void CNewWndFrame::FitToPage(bool size_to_page) {
     const bool centre = left_ == -1 || top_ == -1;
     target = ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0));
   } else {
-    const platform::Rect view = view_->ClientRect();
-    const platform::Rect client = ClientRect();
-    bool changed = false;
-    if (width_ == -1 && view.Width() > width) {
-      width = view.Width();
-      changed = true;
-    }
-    if (height_ == -1 && view.Height() > height) {
-      height = view.Height();
-      changed = true;
-    }
-    if (height > view.Height() && client.Width() == width + allowance_x) {
-      width += metrics.vscroll_width;
-      height = client.Height() - allowance_y;
-      changed = true;
-    }
-    if (!changed) return;
+    if (!GrowPageAreaToView(view_->ClientRect(), ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y,
+                            width, height))
+      return;
     const platform::Rect current = WindowRect();
     target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
   }
