@@ -291,7 +291,10 @@ void RtfParser::TextByte(unsigned char byte, bool escaped) {
       return;
     case Dest::FieldInst:
     case Dest::Text: {
-      const int codepage = TextCodePage(s.format.face, s.format.charset, ansi_codepage_);
+      int codepage = TextCodePage(s.format.face, s.format.charset, ansi_codepage_);
+      // A field's instruction is a keyword and its arguments, never symbol glyphs, even where
+      // the text around it (or the default font) is in a symbol font.
+      if (s.dest == Dest::FieldInst && codepage == kSymbolCodePage) codepage = ansi_codepage_;
       if (!bytes_.empty() && codepage != bytes_codepage_) FlushBytes();
       bytes_codepage_ = codepage;
       bytes_ += static_cast<char>(byte);

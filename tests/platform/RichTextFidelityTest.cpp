@@ -207,6 +207,22 @@ TEST(RichTextFidelity, SymbolFontsShowTheirCharacters) {
   EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc);
 }
 
+// A field's instruction is a keyword and an address: a symbol font around it, or a symbol
+// font as the document's default (which \plain returns to), leaves it as written.
+TEST(RichTextFidelity, FieldInstructionsIgnoreSymbolFonts) {
+  for (
+      const char* rtf : {
+          R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}{\f1 Arial;}}\f1 Go {\field{\*\fldinst HYPERLINK "##Action 3"}{\fldrslt\f1 there}}})",
+          R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f1 a{\field{\*\fldinst HYPERLINK "##Action 3"}{\fldrslt\f0 there}}})",
+      }) {
+    SCOPED_TRACE(rtf);
+    const RichDocument doc = ReadRtf(rtf);
+    ASSERT_EQ(doc.fields.size(), 1u);
+    EXPECT_EQ(doc.fields[0].Code(), u"##Action 3");
+    EXPECT_TRUE(ReadRtf(WriteRtf(doc)) == doc) << WriteRtf(doc);
+  }
+}
+
 TEST(RichTextFidelity, ListLabelsAreDrawnBeforeTheirItems) {
   for (const char* file : {"lo_list.rtf", "richedit_list.rtf", "word_list_numbers.rtf"}) {
     SCOPED_TRACE(file);
