@@ -96,7 +96,7 @@ bool RewriteClipboardLinks(std::string& rtf, CObjText& text) {
         else if (item->action_type == kActionMailTo)
           replacement = "MailTo:" + WideToAnsi(item->text);
         else
-          replacement = "\"";
+          replacement.assign(1, '"');  // not = "\"": GCC 12 reads that as an overlapping copy (-Wrestrict)
       }
     } else if (rest.starts_with(kReference)) {
       marked = true;

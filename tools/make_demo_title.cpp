@@ -103,11 +103,12 @@ int main(int argc, char** argv) {
                                      .fill = 0xF0D8B0,
                                      .border_color = 0x804020,
                                      .border_width = 2})));
-  writer.Content(
-      kMenu, writer.ContentBody(
-                 Object(3, 1, u"Lesson menu"), {.x = 20, .y = 54, .width = 745, .height = 24},
-                 writer.MenuOwn({.items = {GoToEntry(u"Welcome", kWelcomePage), GoToEntry(u"Pictures", kPicturesPage),
-                                           GoToEntry(u"Your name", kNamePage), GoToEntry(u"Quiz", kQuizPage)}})));
+  // Built in steps: GCC 12 takes a braced temporary of the menu's fields for uninitialised.
+  titlewriter::MenuFields menu;
+  menu.items = {GoToEntry(u"Welcome", kWelcomePage), GoToEntry(u"Pictures", kPicturesPage),
+                GoToEntry(u"Your name", kNamePage), GoToEntry(u"Quiz", kQuizPage)};
+  writer.Content(kMenu, writer.ContentBody(Object(3, 1, u"Lesson menu"), {.x = 20, .y = 54, .width = 745, .height = 24},
+                                           writer.MenuOwn(menu)));
 
   writer.Plate("CHAP", Node(10, 1, u"Getting started"));
   writer.Plate("PAGE", Node(kWelcomePage, 10, u"Welcome"));
