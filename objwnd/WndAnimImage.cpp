@@ -13,6 +13,7 @@
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/PageMessages.h"
+#include "player/PageRender.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -239,12 +240,7 @@ void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
                                  int y) {
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (page) {
-    if (CWndObject* live = page->FindObjectWnd(&model)) {
-      live->Draw(dc, x + r.left, y + r.top, true);
-      return;
-    }
-  }
+  if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   CRes* resource = model.GetResource();
   if (!resource) {
     dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);

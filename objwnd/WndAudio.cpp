@@ -15,6 +15,7 @@
 #include "platform/system/Utf.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
+#include "player/PageRender.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -364,13 +365,7 @@ void CWndAudio::Draw(DeviceContext& dc, int x, int y, bool force) {
 void CWndAudio::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
 
 void CWndAudio::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
-  if (page) {
-    if (CWndObject* live = page->FindObjectWnd(&model)) {
-      const ObjectRect r = model.GetRect(&node);
-      live->Draw(dc, x + r.left, y + r.top, true);
-      return;
-    }
-  }
+  if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   auto* audio = dynamic_cast<CObjAudio*>(&model);
   if (!audio) return;
   const ObjectRect r = model.GetRect(&node);

@@ -285,14 +285,14 @@ void CWndButton::GrabBackground() {
 CWndButton::Choice CWndButton::ChooseState() const {
   Choice choice;
   const bool strip = Button().strip_flag != 0 && !strip_.IsEmpty();
-  if (press_state_ == kPressedInside) {
-    choice.state = kDownState;
-    if (strip) {
-      choice.frame = frame_count_ >= 2 ? 2 : 1;
-    } else if (down_.animation) {
-      choice.animation = down_.animation.get();
-    } else if (down_.picture.Width() > 0) {
-      choice.picture = &down_.picture;
+  // The down and over states show their own animation or picture, else the normal one.
+  auto own_or_normal = [&](const ButtonState& own, int state) {
+    if (own.animation) {
+      choice.animation = own.animation.get();
+      choice.state = state;
+    } else if (own.picture.Width() > 0) {
+      choice.picture = &own.picture;
+      choice.state = state;
     } else if (normal_.animation) {
       choice.animation = normal_.animation.get();
       choice.state = kNormalState;
@@ -300,6 +300,12 @@ CWndButton::Choice CWndButton::ChooseState() const {
       choice.picture = &normal_.picture;
       choice.state = kNormalState;
     }
+  };
+  if (press_state_ == kPressedInside) {
+    if (strip)
+      choice.frame = frame_count_ >= 2 ? 2 : 1;
+    else
+      own_or_normal(down_, kDownState);
   } else if (!hovering_ || press_state_ == kPressedOutside) {
     choice.state = kNormalState;
     if (strip) {
@@ -312,20 +318,10 @@ CWndButton::Choice CWndButton::ChooseState() const {
       choice.state = 0;
     }
   } else {
-    choice.state = kOverState;
-    if (strip) {
+    if (strip)
       choice.frame = frame_count_ >= 3 ? 3 : 1;
-    } else if (over_.animation) {
-      choice.animation = over_.animation.get();
-    } else if (over_.picture.Width() > 0) {
-      choice.picture = &over_.picture;
-    } else if (normal_.animation) {
-      choice.animation = normal_.animation.get();
-      choice.state = kNormalState;
-    } else {
-      choice.picture = &normal_.picture;
-      choice.state = kNormalState;
-    }
+    else
+      own_or_normal(over_, kOverState);
   }
   if (strip) choice.state = choice.frame;
   return choice;

@@ -10,6 +10,7 @@
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/PageMessages.h"
+#include "player/PageRender.h"
 #include "player/PageServices.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -169,12 +170,7 @@ void CWndImage::ChangeImage(CRes& resource) {
 void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (page) {
-    if (CWndObject* live = page->FindObjectWnd(&model)) {
-      live->Draw(dc, x + r.left, y + r.top, true);
-      return;
-    }
-  }
+  if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   CRes* resource = model.GetResource();
   if (!resource) {
     dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);

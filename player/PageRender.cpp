@@ -69,3 +69,12 @@ void RenderPageToBitmap(platform::DeviceContext& dc, CWndPage* page_window, CPla
   }
   CopyOut(picture, dc, x, y);
 }
+
+bool DrawLiveObjectWindow(CWndPage* page_window, platform::DeviceContext& dc, CCWObject& model, const CPlate& node,
+                          int x, int y) {
+  CWndObject* live = page_window ? page_window->FindObjectWnd(&model) : nullptr;
+  if (!live) return false;
+  const ObjectRect r = model.GetRect(&node);
+  live->Draw(dc, x + r.left, y + r.top, true);
+  return true;
+}
