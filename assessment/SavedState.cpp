@@ -15,6 +15,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/UiServices.h"
 #include "player/App.h"
+#include "player/PlayerMessages.h"
 #include "player/VeltryView.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
@@ -114,9 +115,15 @@ std::u16string SavePages(CTitleData& title, const std::u16string& section, CPlat
   if (title.UsesFrames()) {
     std::vector<CPlate*> pages;
     if (CWndTitle* frames = FrameContainer()) {
+      // The page being gone to stands for the page its frame shows now.
+      const CBaseObject* target_frame = page;
+      while (target_frame && target_frame->GetTag() != tags::FRAM && target_frame->GetTag() != tags::ASSU) {
+        target_frame = target_frame->GetParent();
+      }
       for (int n = 0; n < frames->PaneCount(); ++n) {
         CWndPage* pane = frames->PanePage(n);
         CPlate* shown = pane ? pane->GetCurrentPage() : nullptr;
+        if (target_frame && frames->PaneFrame(n) == target_frame) shown = page;
         WriteNumberEntry(section, FrameEntry(n), shown ? shown->GetId() : -1);
         pages.push_back(shown);
       }
@@ -278,7 +285,14 @@ void RestoreLmsState(CTitleData& title, const std::u16string& section, const std
   SaveRestoreTestState(section, *title.GetRoot(), SavedStateWalk::Restore);
   if (lms.resume_allowed) {
     if (CVeltryView* view = MainView()) {
-      for (CPlate* page : pages) view->GoToPage(page, true, false, false);
+      // Showing a framed title puts every frame on its first page; the saved pages follow.
+      for (CPlate* page : pages) {
+        if (title.UsesFrames()) {
+          view->Post(kMsgGoToPage, reinterpret_cast<platform::WPARAM>(page), 1);
+        } else {
+          view->GoToPage(page, true, false, false);
+        }
+      }
     }
     SetVariable(title, kLessonLocationVariable, JoinIds(pages));
   }

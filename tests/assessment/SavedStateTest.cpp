@@ -18,7 +18,10 @@
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Window.h"
+#include "player/WndPage.h"
+#include "player/WndTitle.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/FramedTitle.h"
 
 namespace shelltest {
 namespace {
@@ -120,7 +123,7 @@ class SavedStateTest : public ShellTest {
     OfflineLms() = {};
     previous_offline_ = SetOfflineLmsData(&launch_);
     // Test programs run several tests over one profile.
-    for (const char16_t* title : {u"Kept", u"Course"}) {
+    for (const char16_t* title : {u"Kept", u"Course", u"Framed"}) {
       platform::DeleteProfileSection(u"SaveState-course.qzt(" + std::u16string(title) + u")");
     }
   }
@@ -350,6 +353,47 @@ TEST_F(SavedStateTest, SubmittedTestWritesItsFlagsAndQuestionTimes) {
   EXPECT_EQ(Entry(u"Var20-Value"), u"34");
   EXPECT_EQ(Entry(u"Quest22-Time"), u"12");
   EXPECT_EQ(Entry(u"Quest22-InteractionTime"), std::u16string(FormatText(u"%ld", {Question().last_interaction})));
+}
+
+TEST_F(SavedStateTest, OfflineFramedTitleShowsEveryFramesPageAgain) {
+  FramedTitleSpec spec = StandardFramedTitle(2);
+  spec.lms_mode = 2;
+  for (FrameSpec& frame : spec.frames) frame.pages = 2;
+  const std::string path = AddTitle("course.qzt", BuildFramedTitle(spec));
+  section_ = u"SaveState-course.qzt(Framed)";
+  const auto shown = [&] {
+    std::vector<std::int32_t> pages;
+    auto* frames = dynamic_cast<CWndTitle*>(View().GetPageHost());
+    for (int n = 0; frames && n < frames->PaneCount(); ++n) {
+      const CPlate* page = frames->PanePage(n)->GetCurrentPage();
+      pages.push_back(page ? page->GetId() : 0);
+    }
+    return pages;
+  };
+  Run(path);
+  ASSERT_EQ(shown(), (std::vector<std::int32_t>{11, 21, 31}));
+  for (std::size_t i = 0; i < 3; ++i) GoTo(FramePageId(i) + 1);
+  EXPECT_EQ(Entry(u"Frame2"), u"32") << "the page being gone to counts for its frame";
+  Close();
+  EXPECT_EQ(Entry(u"Frame0"), u"12");
+  EXPECT_EQ(Entry(u"Frame1"), u"22");
+  EXPECT_EQ(Entry(u"Frame2"), u"32");
+  EXPECT_EQ(Entry(u"Page"), u"");
+
+  ui_.AnswerNextMessageBox(platform::IDYES);
+  Run(path);
+  EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32019});
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{12, 22, 32}));
+  EXPECT_EQ(Var(kLessonLocation).GetValue(), u"12;22;32");
+
+  // A frame page that is gone: nothing is restored, and the entries of four frames go.
+  Close();
+  platform::WriteProfileString(section_, u"Frame1", u"999");
+  platform::WriteProfileString(section_, u"Frame3", u"11");
+  Run(path);
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{11, 21, 31}));
+  EXPECT_EQ(Entry(u"Frame3"), u"");
 }
 
 }  // namespace
