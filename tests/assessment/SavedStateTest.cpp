@@ -14,6 +14,7 @@
 #include "assessment/Test.h"
 #include "model/AssignableUnit.h"
 #include "model/TextFormat.h"
+#include "platform/system/Folders.h"
 #include "platform/system/LocaleFormat.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
@@ -22,6 +23,7 @@
 #include "player/WndTitle.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/FramedTitle.h"
+#include "tests/support/TitlePackager.h"
 
 namespace shelltest {
 namespace {
@@ -124,6 +126,7 @@ class SavedStateTest : public ShellTest {
     previous_offline_ = SetOfflineLmsData(&launch_);
     // Test programs run several tests over one profile.
     for (const char16_t* title : {u"Kept", u"Course", u"Framed"}) {
+      platform::DeleteProfileSection(u"SaveState-packaged.bin(" + std::u16string(title) + u")");
       platform::DeleteProfileSection(u"SaveState-course.qzt(" + std::u16string(title) + u")");
     }
   }
@@ -206,6 +209,26 @@ TEST_F(SavedStateTest, KeptVariablesSurviveClosingAndReopening) {
   EXPECT_TRUE(ui_.message_boxes.empty());
   EXPECT_TRUE(ui_.beeps.empty());
   EXPECT_EQ(launch_.folders.back(), platform::Utf8ToWide(folder_ + "/")) << "the launch file's folder";
+}
+
+TEST_F(SavedStateTest, AppendedTitleKeepsItsStateUnderThePlayersName) {
+  titlepackager::PackageSpec spec;
+  spec.title_name = u"Kept";
+  spec.entries = {{.name = u"title.qzt", .flags = kPackageTitle, .bytes = PlainTitle()}};
+  const std::string player = folder_ + "/packaged.bin";
+  ASSERT_NE(titlepackager::PackageExecutable(platform::ExecutablePath(), player, spec), 0u);
+  SetPackageExecutablePath(player);
+  section_ = u"SaveState-packaged.bin(Kept)";
+  launch_.present = false;
+  Run("");
+  ASSERT_TRUE(app_->IsEmbedded());
+  Var(kColour).SetValue(u"Green");
+  Close();
+  EXPECT_EQ(Entry(u"VarColour-Value"), u"0-Green");
+
+  Run("");
+  EXPECT_EQ(Var(kColour).GetValue(), u"Green");
+  EXPECT_EQ(launch_.folders.back(), platform::Utf8ToWide(folder_ + "/")) << "the player's folder";
 }
 
 TEST_F(SavedStateTest, DamagedOrForeignEntriesLeaveTheVariableAsItWas) {
