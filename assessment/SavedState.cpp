@@ -180,14 +180,9 @@ void SaveVariables(CTitleData& title, const std::u16string& section, CPlate* pag
 
 void SaveLmsState(CTitleData& title, const std::u16string& section, CPlate* page) {
   OfflineLmsState& lms = OfflineLms();
+  // Without a learner-data file the profile is still written, so leaving loses nothing.
   std::unique_ptr<ILearnerDataFile> data;
-  if (lms.offline && !page) {
-    data = OfflineLmsData().CreateLearnerDataFile(title);
-    if (!data) {
-      SetCurrentAssignableUnit(EnclosingUnit(page));
-      return;
-    }
-  }
+  if (lms.offline && !page) data = OfflineLmsData().CreateLearnerDataFile(title);
   if (auto publish = PublishDate(title)) platform::WriteProfileString(section, u"Published", publish->GetValue());
   const std::u16string location = SavePages(title, section, page);
   if (lms.resume_allowed) SetVariable(title, kLessonLocationVariable, location);
@@ -227,6 +222,7 @@ std::optional<std::vector<CPlate*>> SavedPages(CTitleData& title, const std::u16
   } else {
     ids.push_back(std::int32_t(ReadNumberEntry(section, u"Page", -1)));
   }
+  if (ids.empty()) return std::nullopt;
   std::vector<CPlate*> pages;
   resumable = true;
   for (const std::int32_t id : ids) {

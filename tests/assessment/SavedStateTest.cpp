@@ -105,12 +105,14 @@ class OfflineLaunch : public IOfflineLmsData {
     folders.push_back(folder);
   }
   std::unique_ptr<ILearnerDataFile> CreateLearnerDataFile(CTitleData&) override {
+    if (data_file_fails) return nullptr;
     return std::make_unique<DataFile>(*this);
   }
   void SubmitOffline(const std::u16string& path) override { submitted.push_back(path); }
 
   bool present = true;
   bool prompt_restore = true;
+  bool data_file_fails = false;
   std::vector<std::u16string> folders;
   std::vector<std::u16string> log;
   std::vector<std::u16string> submitted;
@@ -285,6 +287,17 @@ TEST_F(SavedStateTest, OfflineResumeAnsweredYesReturnsToTheSavedPage) {
   EXPECT_EQ(Unit(kUnitTwo).elapsed_time, 60);
   EXPECT_EQ(Var(kAiccTime).GetValue(), u"00:01:00");
   EXPECT_EQ(Var(kAiccScore).GetValue(), u"0");
+}
+
+TEST_F(SavedStateTest, LeavingWithoutALearnerDataFileStillSavesTheProfile) {
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  section_ = u"SaveState-course.qzt(Course)";
+  launch_.data_file_fails = true;
+  FirstVisit(path);
+  EXPECT_TRUE(launch_.submitted.empty());
+  EXPECT_TRUE(launch_.log.empty());
+  EXPECT_EQ(Entry(u"AU2-Time"), u"20") << "the time since the last page change is kept";
+  EXPECT_EQ(Entry(u"Page"), u"31");
 }
 
 TEST_F(SavedStateTest, OfflineResumeAnsweredNoStaysOnTheFirstPage) {
