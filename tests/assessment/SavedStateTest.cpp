@@ -13,7 +13,9 @@
 #include "assessment/SavedState.h"
 #include "assessment/Test.h"
 #include "model/AssignableUnit.h"
+#include "model/CWObject.h"
 #include "model/TextFormat.h"
+#include "objwnd/ObjectWindows.h"
 #include "platform/system/Folders.h"
 #include "platform/system/LocaleFormat.h"
 #include "platform/system/Profile.h"
@@ -51,6 +53,11 @@ Bytes PlainTitle() {
   w.Variables(Variables(u"January 5, 2026"));
   w.Plate("TITL", TitleNode(1, u"Kept"));
   w.Plate("PAGE", Node(kFirst, 1, u"First page"));
+  // The kept colour is shown on the first page.
+  w.Content(kObjectText,
+            w.ContentBody(Base(40, kFirst, u"Colour shown"), {.x = 40, .y = 40, .width = 300, .height = 40},
+                          w.TextOwn({.text = "colour", .fill = 0xFFFFFF})));
+  w.Action(ActionFields{.base = Base(41, 40), .trigger = 5, .main = {.type = 8, .target = 40, .variable = kColour}});
   w.Plate("PAGE", Node(kMiddle, 1, u"Second page"));
   return w.Build();
 }
@@ -123,6 +130,7 @@ class SavedStateTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     RegisterAssessment();
+    RegisterObjectWindows();
     platform::SetFormatLocale("en_US");
     OfflineLms() = {};
     previous_offline_ = SetOfflineLmsData(&launch_);
