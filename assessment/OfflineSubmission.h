@@ -1,0 +1,18 @@
+#pragma once
+// Results that could not be sent wait in an enciphered offline results file for the
+// offline-submission helper program, which the player starts, or for which it leaves a
+// desktop shortcut.
+
+#include <string>
+
+// Writes the offline results file `path` (UTF-16 path with '/' separators): the submit
+// address, the submit type and the body, then enciphers it. 1 when the enciphered file is in
+// place; 0 when it could not be written (nothing is left behind then) or could not be
+// enciphered (the plain file is left at `path` so the results are not lost).
+int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
+                        int submit_type);
+
+// Runs the offline-submission helper for the learner-data file `data_path`, waiting for it
+// while the event loop keeps running; when the machine is offline or the helper fails, a
+// desktop shortcut that runs it later is left instead.
+void SubmitOffline(const std::u16string& data_path);
