@@ -179,14 +179,16 @@ void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::u16string text = DecodeLaunchFile(bytes);
+  ApplyDisconnectInfo(title, DecodeLaunchFile(bytes));
+}
 
+void ApplyDisconnectInfo(CTitleData& title, std::u16string_view text) {
   LaunchFileReader reader(title);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of(u"\r\n", start);
-    if (end == std::u16string::npos) end = text.size();
-    if (end > start) reader.Line(std::u16string_view(text).substr(start, end - start));
+    if (end == std::u16string_view::npos) end = text.size();
+    if (end > start) reader.Line(text.substr(start, end - start));
     start = end + 1;
   }
   if (CPlate* root = title.GetRoot()) {

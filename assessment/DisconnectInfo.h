@@ -17,6 +17,10 @@ inline constexpr std::size_t kUnitCallbackText = 0;
 // online and nothing is read.
 void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder);
 
+// The launch file's elements applied to the title (the interactions and resume flags, the
+// AICC variables, the units' submit address), from its decoded text.
+void ApplyDisconnectInfo(CTitleData& title, std::u16string_view text);
+
 // The text between `tag` and the next "</" of `line`; false when either is missing.
 bool ReadXmlValue(std::u16string_view tag, std::u16string_view line, std::u16string& out);
 
