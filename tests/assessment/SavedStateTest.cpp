@@ -16,11 +16,13 @@
 #include "model/CWObject.h"
 #include "model/TextFormat.h"
 #include "objwnd/ObjectWindows.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/Folders.h"
 #include "platform/system/LocaleFormat.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Window.h"
+#include "player/OnlineCheck.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
 #include "tests/player/ShellTestSupport.h"
@@ -143,6 +145,7 @@ class SavedStateTest : public ShellTest {
   void TearDown() override {
     app_.reset();
     SetOfflineLmsData(previous_offline_);
+    SetOnlineCheck({});
     UnregisterAssessment();
     OfflineLms() = {};
     platform::SetFormatLocale("");
@@ -190,6 +193,9 @@ class SavedStateTest : public ShellTest {
     Wait(20);
     Close();
   }
+
+  // The launch file, learner-data file and helper of the player itself.
+  void UseRealOfflineSide() { SetOfflineLmsData(previous_offline_); }
 
   OfflineLaunch launch_;
   std::u16string section_;
@@ -306,6 +312,52 @@ TEST_F(SavedStateTest, LeavingWithoutALearnerDataFileStillSavesTheProfile) {
   EXPECT_TRUE(launch_.log.empty());
   EXPECT_EQ(Entry(u"AU2-Time"), u"20") << "the time since the last page change is kept";
   EXPECT_EQ(Entry(u"Page"), u"31");
+}
+
+// Records the helper program runs instead of starting them.
+class HelperRecorder : public platform::ProcessRunner {
+ public:
+  HelperRecorder() : previous_(platform::SetProcessRunner(this)) {}
+  ~HelperRecorder() override { platform::SetProcessRunner(previous_); }
+  platform::ProcessOutcome RunAndWait(const std::vector<std::string>& argv, const std::string&) override {
+    runs.push_back(argv);
+    return {true, 0, {}};
+  }
+  std::vector<std::vector<std::string>> runs;
+
+ private:
+  platform::ProcessRunner* previous_;
+};
+
+TEST_F(SavedStateTest, RealLaunchFileAsksOnceAndLeavesTheLearnerData) {
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  section_ = u"SaveState-course.qzt(Course)";
+  WriteFile(folder_ + "/ims_disconn.xml", [] {
+    const std::string text =
+        "<disconnectinfo>\r\n<metadata>\r\n<cmi>\r\n<core>\r\n<student_id>S-42</student_id>\r\n"
+        "</core>\r\n<evaluation>\r\n<course_id>C-7</course_id>\r\n<interactions>true</interactions>\r\n"
+        "<prompt_restore>true</prompt_restore>\r\n</evaluation>\r\n</cmi>\r\n</metadata>\r\n"
+        "</disconnectinfo>\r\n";
+    return Bytes(text.begin(), text.end());
+  }());
+  const std::filesystem::path data = std::filesystem::path(platform::DocumentsFolder()) / "Course.qzu";
+  std::filesystem::remove(data);
+  UseRealOfflineSide();
+  SetOnlineCheck([] { return true; });
+  HelperRecorder helper;
+
+  FirstVisit(path);
+  EXPECT_TRUE(std::filesystem::exists(data)) << "the learner data is left for the helper";
+  ASSERT_EQ(helper.runs.size(), 1u);
+  EXPECT_EQ(helper.runs[0].back(), "/Q");
+  EXPECT_EQ(OfflineLms().student_id, u"S-42");
+  EXPECT_EQ(OfflineLms().course_id, u"C-7");
+
+  ui_.AnswerNextMessageBox(platform::IDYES);
+  Run(path);
+  EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32019});
+  EXPECT_EQ(CurrentPage(), kLater);
+  EXPECT_EQ(Unit(kUnitOne).elapsed_time, 70);
 }
 
 TEST_F(SavedStateTest, OfflineResumeAnsweredNoStaysOnTheFirstPage) {
