@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/ServiceSlot.h"
+#include "platform/win/ModalLoop.h"
 
 namespace platform {
 
@@ -52,7 +53,15 @@ bool IsLibraryError(CURLcode code) {
 
 class CurlHttpClient : public HttpClient {
  public:
+  // The transfer runs off the user-interface thread, which keeps painting while it waits.
   HttpResponse Send(const HttpRequest& request) override {
+    HttpResponse response;
+    RunAwayFromUi([&] { response = Perform(request); });
+    return response;
+  }
+
+ private:
+  static HttpResponse Perform(const HttpRequest& request) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

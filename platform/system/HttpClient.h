@@ -1,8 +1,9 @@
 #pragma once
-// HTTP requests for results submission, on libcurl. A request is sent whole and its reply read
-// on the calling thread, bounded by a connect time-out and a total time-out, so nothing hangs
-// when a server does not answer. Redirects to http and https addresses are followed; https
-// peers are verified. Credentials travel only inside the request and are never logged.
+// HTTP requests for results submission, on libcurl. Send returns when the reply is in; the
+// transfer runs on a worker thread meanwhile, so windows keep painting and timers keep running
+// while the learner's input waits (platform::RunAwayFromUi). A connect time-out and a total
+// time-out bound it, so nothing hangs when a server does not answer. Redirects to http and https addresses are
+// followed; https peers are verified. Credentials travel only inside the request and are never logged.
 //
 // The program installs nothing: the real client is the default. Tests may install a fake, but
 // the real client is tested against a server on 127.0.0.1.

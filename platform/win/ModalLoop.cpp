@@ -1,13 +1,19 @@
 #include "platform/win/ModalLoop.h"
 
 #include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/VirtualClock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -72,5 +78,63 @@ ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler) {
 int ModalDepth() { return g_depth; }
 
 void DispatchPending() { detail::Dispatcher::Get().DrainReady(); }
+
+namespace {
+
+// Swallows input and close requests for the whole program while it is installed.
+class InputHold : public QObject {
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::Close: event->ignore(); return true;
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void RunAwayFromUi(const std::function<void()>& work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || GetClock().IsVirtual()) {
+    work();
+    return;
+  }
+  // The loop is reached only on this thread; the worker's note of its end is queued to it and
+  // finds no loop when the wait ended some other way.
+  struct Waiter {
+    ModalLoop* loop = nullptr;
+  };
+  auto waiter = std::make_shared<Waiter>();
+  ModalLoop loop;
+  waiter->loop = &loop;
+  InputHold hold;
+  app->installEventFilter(&hold);
+  WaitCursor wait_cursor;
+  std::thread worker([&work, waiter, app] {
+    work();
+    QMetaObject::invokeMethod(
+        app,
+        [waiter] {
+          if (waiter->loop) waiter->loop->End(0);
+        },
+        Qt::QueuedConnection);
+  });
+  loop.Run();
+  worker.join();
+  waiter->loop = nullptr;
+  app->removeEventFilter(&hold);
+}
 
 }  // namespace platform

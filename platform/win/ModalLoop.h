@@ -43,4 +43,10 @@ void DispatchPending();
 // The number of nested loops running now.
 int ModalDepth();
 
+// Runs `work` on a worker thread and waits for it in a nested loop: paints, timers and posted
+// messages go on, while the learner's input and requests to close windows are held off and the
+// wait cursor shows, as while a blocking call of the program runs. `work` must touch no window.
+// Under a virtual clock, or without an application, `work` runs on this thread.
+void RunAwayFromUi(const std::function<void()>& work);
+
 }  // namespace platform

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <string>
 
+#include "tests/platform/QtApp.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
@@ -136,6 +146,51 @@ TEST_F(HttpClientTest, AddressesOtherThanHttpAreRefusedByTheLibrary) {
     request.url = url;
     EXPECT_EQ(Send(request).outcome, platform::HttpOutcome::LibraryError) << url;
   }
+}
+
+// Records the keys that reach it.
+class KeyCounter : public QWidget {
+ public:
+  int keys = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* /*event*/) override { ++keys; }
+};
+
+void PostKeyTo(QWidget& widget) {
+  QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+}
+
+// While a request waits for its reply, the user-interface thread keeps running (here: a timer
+// that the server waits for) and the learner's keys are held off.
+TEST_F(HttpClientTest, TheWindowsKeepRunningWhileARequestWaitsButTakeNoInput) {
+  platform_test::EnsureQtApplication();
+  KeyCounter widget;
+  widget.show();
+  PostKeyTo(widget);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(widget.keys, 1) << "a posted key reaches the widget outside a request";
+
+  std::atomic<bool> timer_ran{false};
+  std::atomic<bool> reply_waited_for_timer{false};
+  server_.SetHandler([&](const LocalHttpServer::Request&) {
+    for (int i = 0; i < 500 && !timer_ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    reply_waited_for_timer = timer_ran.load();
+    return LocalHttpServer::Reply::With(200, "ok");
+  });
+  QTimer::singleShot(0, [&] {
+    PostKeyTo(widget);
+    timer_ran = true;
+  });
+  platform::HttpRequest request;
+  request.url = server_.Origin() + "/wait";
+  request.max_reply_bytes = 10;
+  const platform::HttpResponse response = Send(request);
+  ASSERT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+  EXPECT_EQ(response.body, "ok");
+  EXPECT_TRUE(reply_waited_for_timer);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget.keys, 1) << "a key pressed during the request was dropped";
 }
 
 }  // namespace
