@@ -187,11 +187,12 @@ void CWndAnimImage::PaintContent(DeviceContext& dc) {
   if (IsFlash()) DrawFlash(dc, 0, 0);
 }
 
+// `rect`: where the window's client area lies in the device context.
 void CWndAnimImage::DrawPageBehind(DeviceContext& dc, const Rect& rect) {
   int sx = 0, sy = 0;
   const CBmp* source = GetPage() ? BackgroundUnder(*this, sx, sy) : nullptr;
   if (!source || source->IsEmpty()) return;
-  source->DrawRect(dc, rect.left, rect.top, rect.Width(), rect.Height(), sx + rect.left, sy + rect.top);
+  source->DrawRect(dc, rect.left, rect.top, rect.Width(), rect.Height(), sx, sy);
 }
 
 void CWndAnimImage::OnSize(platform::Size size) {

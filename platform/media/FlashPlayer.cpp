@@ -279,11 +279,7 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
   }
   std::optional<COLORREF> colour = bg_colour_;
   if (!colour && header_) colour = header_->background;
-  if (colour) {
-    dc.FillRect(rect, *colour);
-  } else if (backdrop_) {
-    backdrop_(dc, rect);
-  }
+  if (colour) dc.FillRect(rect, *colour);
   dc.FillRect(Rect{rect.left, rect.top, rect.right, rect.top + 1}, kFrameColour);
   dc.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, kFrameColour);
   dc.FillRect(Rect{rect.left, rect.top, rect.left + 1, rect.bottom}, kFrameColour);
@@ -291,7 +287,11 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
   if (rect.Width() >= 26 && rect.Height() >= 22) DrawFilmGlyph(dc, rect.left + 4, rect.top + 4);
 }
 
-void FlashPlayer::OnPaint(DeviceContext& dc) { DrawControl(dc, ClientRect()); }
+void FlashPlayer::OnPaint(DeviceContext& dc) {
+  // A movie without a background of its own shows what lies behind the control.
+  if (backdrop_ && !video_) backdrop_(dc, ClientRect());
+  DrawControl(dc, ClientRect());
+}
 
 void FlashPlayer::OnLButtonDown(const MouseEvent& event) {
   if (video_) video_->Click(ClientRect(), event.pos);

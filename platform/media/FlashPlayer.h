@@ -92,11 +92,13 @@ class FlashPlayer : public Window {
   void DisableLocalSecurity() { properties_[u"localsecurity"] = u"off"; }
   void SetAllowFullScreen(const std::u16string& value) { properties_[u"allowfullscreen"] = value; }
 
-  // The control's current picture into a rectangle of a device context.
+  // The control's current picture into a rectangle of a device context; where the movie has
+  // no background, what the device context holds stays.
   void DrawControl(DeviceContext& dc, const Rect& rect);
 
   void SetFlashCallSink(FlashCallSink sink) { flash_call_ = std::move(sink); }
-  // Draws what lies behind the control, for movies without a background colour of their own.
+  // Draws what lies behind the live control (its client rectangle), for movies without a
+  // background colour of their own.
   void SetBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
 
   // What the stand-in knows of its movie.

@@ -163,7 +163,7 @@ TEST_F(FlashPlayerTest, AMovieWithoutCallbacksRefusesCalls) {
                platform::FlashDispatchError);
 }
 
-TEST_F(FlashPlayerTest, DrawsTheBackgroundColourOrWhatLiesBehindWithAFrame) {
+TEST_F(FlashPlayerTest, DrawsTheBackgroundColourOrLeavesWhatLiesBehindWithAFrame) {
   platform::Bitmap picture(60, 40);
   platform::DeviceContext dc(picture);
   dc.FillRect(platform::Rect::FromSize(0, 0, 60, 40), 0x000000);
@@ -175,11 +175,13 @@ TEST_F(FlashPlayerTest, DrawsTheBackgroundColourOrWhatLiesBehindWithAFrame) {
   EXPECT_EQ(picture.Pixel(59, 39) & 0xFFFFFF, 0x808080u);  // ... all round
   EXPECT_EQ(picture.Pixel(4, 4) & 0xFFFFFF, 0x505050u);    // the film glyph
 
+  // Without a background the picture underneath stays.
+  dc.FillRect(platform::Rect::FromSize(0, 0, 60, 40), 0x00FF00);
   platform::FlashPlayer plain;
   plain.SetMovie(Write("plain.swf", swfbytes::WriteSwf({})));
-  plain.SetBackdrop([](platform::DeviceContext& target, const platform::Rect& r) { target.FillRect(r, 0x00FF00); });
   plain.DrawControl(dc, platform::Rect::FromSize(0, 0, 60, 40));
   EXPECT_EQ(picture.Pixel(40, 30) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(picture.Pixel(0, 20) & 0xFFFFFF, 0x808080u);
   plain.SetBGColor(u"#FF0000");
   plain.DrawControl(dc, platform::Rect::FromSize(0, 0, 60, 40));
   EXPECT_EQ(picture.Pixel(40, 30) & 0xFFFFFF, 0xFF0000u);
