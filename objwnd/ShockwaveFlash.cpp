@@ -160,6 +160,10 @@ int CShockwaveFlash::CheckFlashVideoSupport(CTitleData& title, int control_id) {
   return 1;
 }
 
+bool CShockwaveFlash::HasFlashVideoFailed(int control_id) {
+  return (control_id == kVideoControlId ? g_video_probe : g_audio_probe).failed;
+}
+
 void CShockwaveFlash::ResetProbes() {
   g_animation_probe = {};
   g_audio_probe = {};

@@ -76,6 +76,7 @@ class CShockwaveFlash : public platform::FlashPlayer {
   // The audio (control id 99) or video (201) window's probe of Flash video (bit 128), which
   // needs Flash 8 or later; 0 after message 32355.
   static int CheckFlashVideoSupport(CTitleData& title, int control_id);
+  static bool HasFlashVideoFailed(int control_id);
   static void ResetProbes();
   // Set whenever a video player control is made: its version is above Flash 9's first.
   static bool IsFlash9Mode();

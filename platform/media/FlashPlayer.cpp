@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint32_t kMsgFlashCall = WM_USER + 197;
 constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
+constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
 constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kGlyphColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kGlyphHoles = RGB(0xE8, 0xE8, 0xE8);
@@ -300,6 +301,11 @@ void FlashPlayer::OnLButtonDown(const MouseEvent& event) {
 LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (message == kMsgStartVideo) {
     if (video_) video_->Start();
+    Post(kMsgAutostartVideo);
+    return 0;
+  }
+  if (message == kMsgAutostartVideo) {
+    if (video_) video_->Autostart();
     return 0;
   }
   if (message == kMsgFlashCall) {

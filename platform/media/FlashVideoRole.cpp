@@ -60,6 +60,9 @@ void FlashVideoRole::Start() {
     }
   }
   control_.ReportFlashCall(BuildInvokeWithObject(u"playerReady", {{u"id", u"player"}, {u"client", u"FLASH LNX"}}));
+}
+
+void FlashVideoRole::Autostart() {
   if (Flag(u"autostart")) PlayOrToggle(false);
 }
 
@@ -121,11 +124,13 @@ void FlashVideoRole::OnModeChanged() {
         break;
     }
   }
-  SetState(state);
-  if (state == u"COMPLETED") {
-    play_requested_ = false;
-    if (Flag(u"repeat")) PlayOrToggle(false);
+  // A repeating clip plays on from its start without an end to report.
+  if (state == u"COMPLETED" && Flag(u"repeat")) {
+    player_->Play();
+    state = u"PLAYING";
   }
+  SetState(state);
+  if (state == u"COMPLETED") play_requested_ = false;
   control_.Invalidate();
 }
 

@@ -4,9 +4,9 @@
 // platform's media player, and the movie reports as the player movie does: "playerReady" once
 // it has loaded, then the player states IDLE, BUFFERING, PLAYING, PAUSED and COMPLETED to the
 // function its host registered with "addModelListener" for "STATE", and "onDone" at the end
-// when the variables ask for it. Commands arrive as "sendEvent" calls: "PLAY" (which pauses a
-// playing clip), "PLAYPAUSE" and "STOP". Streamed and web addresses are not played here: the
-// player stays IDLE.
+// when the variables ask for it; a repeating clip plays on with no end. Commands arrive as "sendEvent" calls: "PLAY"
+// (which pauses a playing clip), "PLAYPAUSE" and "STOP". Streamed and web addresses are not played here: the player
+// stays IDLE.
 
 #include <map>
 #include <memory>
@@ -28,8 +28,11 @@ class FlashVideoRole {
   ~FlashVideoRole();
 
   void AddVars(const std::map<std::u16string, std::u16string>& vars);
-  // Loads the file and reports "playerReady"; autostart then plays.
+  // Loads the file and reports "playerReady".
   void Start();
+  // Plays when the variables ask for autostart; after the host has heard "playerReady", so it
+  // hears every state.
+  void Autostart();
   // The answer to an ExternalInterface call, or none for a function the movie does not have.
   std::optional<std::u16string> Call(const std::u16string& name, const std::u16string& request);
   void Draw(DeviceContext& dc, const Rect& rect);

@@ -281,9 +281,10 @@ TEST_F(FlashVideoTest, TakesItsVariablesFromLoadPlayerVarsAndStartsByItself) {
   EXPECT_EQ(flash.VideoRole()->State(), u"PLAYING");
   Advance(3100);
   Pump();
-  // Repeat: the end is reported and the clip plays on.
-  EXPECT_THAT(States(), ElementsAre(u"COMPLETED", u"PLAYING"));
+  // Repeat: the clip plays on from its start, with no end to report.
+  EXPECT_TRUE(States().empty());
   EXPECT_EQ(flash.VideoRole()->State(), u"PLAYING");
+  EXPECT_LT(flash.VideoRole()->Player()->PositionMs(), 3000);
 }
 
 TEST_F(FlashVideoTest, UnknownFunctionsAndStreamsAreRefusedQuietly) {
