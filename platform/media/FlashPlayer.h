@@ -88,7 +88,7 @@ class FlashPlayer : public Window {
   void SetSeamlessTabbing(bool on) { properties_[u"seamlesstabbing"] = on ? u"true" : u"false"; }
   // An ExternalInterface request; the answer in the same XML form. Raises FlashDispatchError
   // when the movie has no such function.
-  std::u16string CallFunction(const std::u16string& request);
+  virtual std::u16string CallFunction(const std::u16string& request);
   void DisableLocalSecurity() { properties_[u"localsecurity"] = u"off"; }
   void SetAllowFullScreen(const std::u16string& value) { properties_[u"allowfullscreen"] = value; }
 
