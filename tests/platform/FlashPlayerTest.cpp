@@ -313,6 +313,11 @@ TEST_F(FlashPlayerTest, PlaysARealFlvFileToItsEnd) {
   });
   EXPECT_TRUE(testsupport::RunRealTimeUntil([&] { return completed; }, 20000));
   EXPECT_GT(flash.VideoRole()->Player()->LengthMs(), 500);
+  // Its pictures reached the control: blue, as the file was made.
+  platform::Bitmap picture(200, 150);
+  platform::DeviceContext dc(picture);
+  flash.DrawControl(dc, platform::Rect::FromSize(0, 0, 200, 150));
+  EXPECT_EQ(picture.Pixel(100, 50) & 0xFFFFFF, 0x0000FFu);
 }
 
 }  // namespace
