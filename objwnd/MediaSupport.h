@@ -6,10 +6,11 @@
 
 class CTitleData;
 
-// Movies (bit 2) start the movie support; streaming media (bit 64) probe the video side's
-// control. 0 when the streaming-media probe failed on this call, else 1.
+// Movies (bit 2) start the movie support; streaming media (bit 64) and Flash video (bit 128)
+// probe the video side's controls. 0 when either probe failed, else 1.
 int CheckMediaSupport(CTitleData& title);
-// The audio window's probe of the streaming-media control (bit 64); 0 when it failed.
+// The audio window's probes of the streaming-media control (bit 64) and of Flash video (bit
+// 128); 0 when one failed.
 int CheckMediaPluginSupport(CTitleData& title);
 // Forgets every probe of the run (tests).
 void ResetMediaSupport();

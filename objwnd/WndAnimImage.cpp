@@ -11,7 +11,9 @@
 #include "model/ResPath.h"
 #include "model/TitleData.h"
 #include "objwnd/InsideText.h"
+#include "objwnd/MediaFile.h"
 #include "objwnd/ObjectPicture.h"
+#include "platform/system/Utf.h"
 #include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/WndObjectPage.h"
@@ -47,6 +49,7 @@ CWndAnimImage::CWndAnimImage() = default;
 
 CWndAnimImage::~CWndAnimImage() {
   if (gif_) gif_->Stop();
+  flash_.reset();
 }
 
 std::unique_ptr<CWndObject> CWndAnimImage::Make(CCWObject& model) {
@@ -54,7 +57,8 @@ std::unique_ptr<CWndObject> CWndAnimImage::Make(CCWObject& model) {
   if (!anim) return nullptr;
   auto window = std::make_unique<CWndAnimImage>();
   CRes* resource = anim->GetResource();
-  if (resource && !IsFlashResource(resource)) {
+  window->flash_mode_ = IsFlashResource(resource);
+  if (resource && !window->flash_mode_) {
     window->gif_ = LoadAnimation(*resource, anim->GetWidth() > 0 ? anim->GetWidth() : 0,
                                  anim->GetHeight() > 0 ? anim->GetHeight() : 0);
     if (!window->gif_) return nullptr;
@@ -64,7 +68,7 @@ std::unique_ptr<CWndObject> CWndAnimImage::Make(CCWObject& model) {
 
 CObjAnimImage& CWndAnimImage::Anim() const { return static_cast<CObjAnimImage&>(*GetModelObject()); }
 
-bool CWndAnimImage::IsFlash() const { return IsFlashResource(Anim().GetResource()); }
+bool CWndAnimImage::IsFlash() const { return flash_mode_; }
 
 void CWndAnimImage::PlaceUnplaced(int width, int height) {
   CObjAnimImage& anim = Anim();
@@ -78,9 +82,7 @@ void CWndAnimImage::OnCreate() {
   CObjAnimImage& anim = Anim();
   CRes* resource = anim.GetResource();
   if (IsFlash()) {
-    // No Flash player here: the window keeps the movie's place and shows the page behind it.
-    PlaceUnplaced(200, 150);
-    anim.GetTitle().AddRequiredPlayers(kPlayerFlash);
+    CreateFlashOnCreate();
   } else if (gif_) {
     PlaceUnplaced(gif_->Width(), gif_->Height());
     GrabBackground();
@@ -94,15 +96,24 @@ void CWndAnimImage::OnCreate() {
 
 void CWndAnimImage::OnDestroy() {
   if (gif_) gif_->Free();
+  KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+  flash_.reset();
   CWndObject::OnDestroy();
 }
 
 bool CWndAnimImage::Play() {
+  if (IsFlash()) return PlayFlash();
   if (gif_) gif_->Play(*this);
   return true;
 }
 
 bool CWndAnimImage::Stop() {
+  if (IsFlash()) {
+    KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+    if (flash_) flash_->Stop();
+    DestroyFlashControl();
+    return true;
+  }
   if (gif_) {
     gif_->Stop();
     Invalidate();
@@ -112,12 +123,21 @@ bool CWndAnimImage::Stop() {
 }
 
 bool CWndAnimImage::Pause() {
-  if (!gif_) return IsFlash();
+  if (IsFlash()) {
+    // Not the end of the movie: the poll that would take the stop for one goes with it.
+    KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+    if (EnsureFlashControl()) flash_->StopPlay();
+    return true;
+  }
+  if (!gif_) return false;
   if (gif_->IsPlaying()) gif_->Pause();
   return false;
 }
 
-bool CWndAnimImage::IsPlaying() { return gif_ && gif_->IsPlaying() && !gif_->IsPaused(); }
+bool CWndAnimImage::IsPlaying() {
+  if (IsFlash()) return flash_ && flash_->GetPlaying();
+  return gif_ && gif_->IsPlaying() && !gif_->IsPaused();
+}
 
 bool CWndAnimImage::IsTransparent() { return gif_ && gif_->HasTransparency(); }
 
@@ -135,6 +155,14 @@ void CWndAnimImage::GrabBackground() {
 }
 
 void CWndAnimImage::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (IsFlash()) {
+    if (!Anim().GetResource() || !CanDrawInto(force)) return;
+    if (!force && !ContainingTextShows(*this)) return;
+    const int clipped = ClipInsideText(*this, dc, x, y);
+    DrawFlash(dc, x, y);
+    if (clipped) dc.RestoreDC(clipped);
+    return;
+  }
   if (!gif_ || !CanDrawInto(force)) return;
   if (!force && !ContainingTextShows(*this)) return;
   // A playing animation paints its own frames.
@@ -154,15 +182,22 @@ void CWndAnimImage::PaintContent(DeviceContext& dc) {
     Draw(dc, 0, 0, false);
     return;
   }
-  // Nothing of its own to show: the page behind it.
-  auto* page = GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
-  if (!page || page->GetPageBuffer().IsEmpty()) return;
-  const Rect place = page->PageRectOf(*this);
-  page->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
+  // A movie's placeholder lets the page behind it show where the movie has no background.
+  DrawPageBehind(dc, ClientRect());
+  if (IsFlash()) DrawFlash(dc, 0, 0);
+}
+
+// `rect`: where the window's client area lies in the device context.
+void CWndAnimImage::DrawPageBehind(DeviceContext& dc, const Rect& rect) {
+  int sx = 0, sy = 0;
+  const CBmp* source = GetPage() ? BackgroundUnder(*this, sx, sy) : nullptr;
+  if (!source || source->IsEmpty()) return;
+  source->DrawRect(dc, rect.left, rect.top, rect.Width(), rect.Height(), sx, sy);
 }
 
 void CWndAnimImage::OnSize(platform::Size size) {
   CWndObject::OnSize(size);
+  if (flash_ && size.cx > 0 && size.cy > 0) flash_->SetSize(size);
   if (gif_ && size.cx > 0 && size.cy > 0 && (size.cx != gif_->Width() || size.cy != gif_->Height())) {
     gif_->SetSize(size.cx, size.cy);
     GrabBackground();
@@ -190,7 +225,11 @@ void CWndAnimImage::RecomposeAround(const Rect& old_rect) {
 platform::LRESULT CWndAnimImage::RecheckMedia() {
   CObjAnimImage& anim = Anim();
   CRes* resource = anim.GetResource();
-  if (!resource || IsFlash() || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  if (IsFlash()) {
+    RecheckMovie();
+    return 1;
+  }
   std::unique_ptr<CGifAnim> reloaded = LoadAnimation(*resource, 0, 0);
   if (!reloaded) return 0;
   if (reloaded->Width() != anim.GetWidth() || reloaded->Height() != anim.GetHeight()) {
@@ -218,18 +257,19 @@ bool CWndAnimImage::ChangeAnimation(CRes& resource) {
   const Rect model_rect = ModelRect();
   if (gif_) gif_->Stop();
   gif_.reset();
-  Rect rect = old_rect;
-  if (IsFlashResource(&resource)) {
-    anim.GetTitle().AddRequiredPlayers(kPlayerFlash);
-  } else {
-    gif_ = LoadAnimation(resource, 0, 0);
-    if (!gif_) {
-      Invalidate();
-      return false;
-    }
-    rect = anim.GetStoredX() == -1 ? Rect::FromSize(0, 0, gif_->Width(), gif_->Height())
-                                   : Rect::FromSize(model_rect.left, model_rect.top, gif_->Width(), gif_->Height());
+  KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+  DestroyFlashControl();
+  snapshot_.reset();
+  Rect rect;
+  flash_mode_ = IsFlashResource(&resource);
+  if (flash_mode_) return ChangeMovie(resource, old_rect);
+  gif_ = LoadAnimation(resource, 0, 0);
+  if (!gif_) {
+    Invalidate();
+    return false;
   }
+  rect = anim.GetStoredX() == -1 ? Rect::FromSize(0, 0, gif_->Width(), gif_->Height())
+                                 : Rect::FromSize(model_rect.left, model_rect.top, gif_->Width(), gif_->Height());
   if (rect != old_rect) Move(rect);
   RecomposeAround(old_rect);
   if (anim.autostart) Play();
@@ -246,8 +286,21 @@ void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
     dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
     return;
   }
-  // A Flash movie has no player to draw its first frame here.
-  if (IsFlashResource(resource)) return;
+  if (IsFlashResource(resource)) {
+    // A window-less control draws the movie's first frame over what the page has there.
+    CTitleData& title = model.GetTitle();
+    title.AddRequiredPlayers(kPlayerFlash);
+    if (!CShockwaveFlash::CheckFlashSupport(title)) return;
+    CShockwaveFlash control;
+    CWndAnimImage::ApplyFlashParams(control, static_cast<CObjAnimImage&>(model).flash_params);
+    control.SetMovie(platform::Utf8ToWide(MediaFilePath(*resource)));
+    control.SetPlaying(false);
+    control.GotoFrame(0);
+    const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
+    control.DrawControl(dc, Rect::FromSize(x + r.left, y + r.top, w, h));
+    if (clipped) dc.RestoreDC(clipped);
+    return;
+  }
   CBmp picture;
   if (!LoadObjectPicture(*resource, picture, 100, false)) return;
   const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);

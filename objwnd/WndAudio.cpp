@@ -12,6 +12,7 @@
 #include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
 #include "objwnd/ObjectPicture.h"
+#include "objwnd/ShockwaveFlash.h"
 #include "platform/system/Utf.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
@@ -101,7 +102,7 @@ void CWndAudio::OnCreate() {
 
   if (audio.source_kind == kSourceRealMedia && !audio.address.empty()) {
     if (MakeRealControl()) real_->SetSource(audio.address);
-  } else if (!audio.IsFlashVideoFile()) {
+  } else {
     if (audio.UsesRealPlayer()) MakeRealControl();
     OpenAudio(audio.GetResource());
   }
@@ -115,6 +116,7 @@ void CWndAudio::OnCreate() {
 
 void CWndAudio::OnDestroy() {
   KillTimer(TimerSpace::Fixed, kPollTimer);
+  KillTimer(TimerSpace::Fixed, kFlashRetryTimer);
   RemoveBackEnds();
   CWndObject::OnDestroy();
 }
@@ -122,6 +124,7 @@ void CWndAudio::OnDestroy() {
 void CWndAudio::RemoveBackEnds() {
   mci_.reset();
   real_.reset();
+  flash_.reset();
 }
 
 bool CWndAudio::MakeRealControl() {
@@ -155,11 +158,12 @@ bool CWndAudio::OpenAudio(CRes* resource) {
     return true;
   }
   if (IsFlvFile(wide)) {
-    // The Flash video player is not available here: the sound stays silent.
     RemoveBackEnds();
+    OpenFlashVideo(path);
     return true;
   }
   real_.reset();
+  flash_.reset();
   if (!mci_) mci_ = std::make_unique<CAudioForWindows>();
   mci_->SetParent(this, Audio().controller_type == kAudioControllerPlayBar);
   mci_->Open(path);
@@ -168,6 +172,45 @@ bool CWndAudio::OpenAudio(CRes* resource) {
   SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
   Invalidate();
   return true;
+}
+
+void CWndAudio::OpenFlashVideo(const std::string& path) {
+  CObjAudio& audio = Audio();
+  CTitleData& title = audio.GetTitle();
+  title.AddRequiredPlayers(kPlayerFlashVideo);
+  CheckMediaPluginSupport(title);
+  if (CShockwaveFlash::HasFlashVideoFailed(CShockwaveFlash::kAudioControlId)) return;
+  FlvPlayerParams params;
+  params.file = platform::Utf8ToWide(path);
+  params.rect = Rect::FromSize(0, 0, audio.GetWidth(), kFlashBarHeight);
+  params.autostart = audio.autostart != 0;
+  params.repeat = audio.loop != 0;
+  params.named_events = !audio.media_events.empty();
+  params.report_completion = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
+  params.control_bar = true;
+  flash_ = SetUpFlvPlayer(*this, title, CShockwaveFlash::kAudioControlId,
+                          Rect::FromSize(0, 0, audio.GetWidth(), audio.GetHeight()),
+                          audio.controller_type == kAudioControllerPlayBar, params, audio.skin.Get());
+  if (flash_) flash_->SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
+}
+
+void CWndAudio::OnFlashCall(const std::u16string& request) {
+  if (!flash_) return;
+  CObjAudio& audio = Audio();
+  CShockwaveFlash::PlayerCallHandlers handlers;
+  handlers.has_skin = audio.skin.Get() != nullptr;
+  handlers.wants_done = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
+  handlers.fire_done = [this] { FireTrigger(kTriggerDonePlaying, 0); };
+  handlers.fire_named = [this](const std::u16string& name) {
+    if (events_off_ || !GetPage()) return;
+    CObjAudio& model = Audio();
+    for (auto& event : model.media_events) {
+      if (event->name != name) continue;
+      event->fired = 1;
+      GetPage()->RequestAction(ActionRecord(event->item, &model));
+    }
+  };
+  flash_->HandlePlayerCall(request, handlers);
 }
 
 void CWndAudio::ChangeContents(CRes* resource) {
@@ -186,7 +229,18 @@ bool CWndAudio::Play() {
     SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
     return mci_->Play(false);
   }
+  if (flash_) return PlayFlash();
   return false;
+}
+
+bool CWndAudio::PlayFlash() {
+  if (flash_->PlayerState() == u"PLAYING") return false;
+  if (!CShockwaveFlash::IsFlash9Mode() || flash_->IsPlayerReady()) {
+    flash_->SetPlayerState(u"PLAYING");
+  } else {
+    SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+  }
+  return flash_->SendPlay() != 0;
 }
 
 // An explicit stop or pause is not the end of the sound: the next poll or play-state report
@@ -198,6 +252,7 @@ bool CWndAudio::Stop() {
     return true;
   }
   if (mci_) return mci_->Stop();
+  if (flash_) return flash_->SendStop() != 0;
   return false;
 }
 
@@ -208,18 +263,27 @@ bool CWndAudio::Pause() {
   }
   previous_state_ = 0;
   if (mci_) return mci_->Pause();
+  if (flash_) return flash_->SendPause() != 0;
   return false;
 }
 
 bool CWndAudio::IsPlaying() {
   if (real_) return real_->GetPlayState() == CRealAudio::kStatePlaying;
   if (mci_) return mci_->IsActive();
+  if (flash_) return flash_->PlayerState() == u"PLAYING";
   return false;
 }
 
 void CWndAudio::OnTimer(TimerSpace space, int id) {
   if (space == TimerSpace::Fixed && id == kPollTimer) {
     Poll();
+    return;
+  }
+  if (space == TimerSpace::Fixed && id == kFlashRetryTimer) {
+    if (flash_ && flash_->IsPlayerReady()) {
+      Play();
+      KillTimer(space, id);
+    }
     return;
   }
   CWndObject::OnTimer(space, id);
@@ -303,7 +367,7 @@ void CWndAudio::OnLButtonDown(const platform::MouseEvent& event) {
 }
 
 bool CWndAudio::OnSetCursor() {
-  if (!mci_ && !real_) {
+  if (!mci_ && !real_ && !flash_) {
     SetCursor(platform::CursorShape::Arrow);
     return true;
   }
@@ -339,7 +403,9 @@ void CWndAudio::Draw(DeviceContext& dc, int x, int y, bool force) {
   switch (audio.controller_type) {
     case kAudioControllerIcon: picture_.Draw(dc, x, y); break;
     case kAudioControllerPlayBar:
-      if (mci_ && mci_->ControlsShown()) {
+      if (flash_) {
+        flash_->DrawControl(dc, Rect::FromSize(x, y, w, h));
+      } else if (mci_ && mci_->ControlsShown()) {
         mci_->DrawControls(dc, Rect::FromSize(x, y, w, h));
       } else if (audio.source_kind != kSourceResource || !real_) {
         picture_.Draw(dc, x, y);

@@ -1,9 +1,9 @@
 #pragma once
 // The window of an audio object: its controller picture (a play bar, an icon, a custom image or
-// nothing) and its sound, played by the streaming-media control for RealMedia sources and by
-// the audio back-end for every other file. A poll fires the object's media events as playback
-// passes their times and trigger 6 (done playing) at the natural end; a looping sound plays
-// again instead. An explicit Stop or Pause is not an end.
+// nothing) and its sound, played by the streaming-media control for RealMedia sources, by the
+// Flash video player for ".flv" files and by the audio back-end for every other file. A poll fires the object's media
+// events as playback passes their times and trigger 6 (done playing) at the natural end; a looping sound plays again
+// instead. An explicit Stop or Pause is not an end.
 
 #include <cstdint>
 #include <memory>
@@ -15,11 +15,15 @@ class CAudioForWindows;
 class CObjAudio;
 class CPlate;
 class CRealAudio;
+class CShockwaveFlash;
 class CWndPage;
 
 class CWndAudio : public CWndObject {
  public:
   static constexpr int kPollTimer = 123;
+  static constexpr int kFlashRetryTimer = 105;
+  // The Flash video player's bar when the object names no skin.
+  static constexpr int kFlashBarHeight = 20;
   static constexpr std::uint32_t kPollMs = 500;
   static constexpr std::uint32_t kModeChangePollMs = 200;
   static constexpr int kPlayBarBitmap = 165;
@@ -48,6 +52,7 @@ class CWndAudio : public CWndObject {
 
   CAudioForWindows* Mci() const { return mci_.get(); }
   CRealAudio* Real() const { return real_.get(); }
+  CShockwaveFlash* Flash() const { return flash_.get(); }
   bool MediaEventsOff() const { return events_off_; }
   const CBmp& Picture() const { return picture_; }
 
@@ -63,6 +68,9 @@ class CWndAudio : public CWndObject {
  private:
   CObjAudio& Audio() const;
   bool MakeRealControl();
+  void OpenFlashVideo(const std::string& path);
+  void OnFlashCall(const std::u16string& request);
+  bool PlayFlash();
   void RemoveBackEnds();
   void Poll();
   void FireDueEvents(std::int64_t position);
@@ -73,6 +81,7 @@ class CWndAudio : public CWndObject {
 
   std::unique_ptr<CAudioForWindows> mci_;
   std::unique_ptr<CRealAudio> real_;
+  std::unique_ptr<CShockwaveFlash> flash_;
   std::int32_t previous_state_ = 0;
   CBmp picture_;
   // Left half: where a frame is composed; right half: the page under the window.

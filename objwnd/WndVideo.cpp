@@ -6,13 +6,16 @@
 #include "model/Plate.h"
 #include "model/Res.h"
 #include "model/ResPath.h"
+#include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "objwnd/MediaFile.h"
 #include "objwnd/MediaQuickTime.h"
 #include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
 #include "objwnd/MediaVideoForWindows.h"
+#include "objwnd/ShockwaveFlash.h"
 #include "platform/system/Utf.h"
+#include "platform/win/UiServices.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
 #include "player/PageRender.h"
@@ -60,7 +63,9 @@ void CWndVideo::OnCreate() {
   }
   if (video.source_kind == kSourceRealMedia && !video.address.empty()) {
     OpenRealMedia(video.address, false);
-  } else if (!video.IsYouTubeSource() && !video.IsWebVideoSource()) {
+  } else if (video.IsYouTubeSource() || video.IsWebVideoSource()) {
+    OpenVideo(nullptr, video.controller_shown != 0, video.GetWidth(), video.GetHeight());
+  } else {
     CRes* resource = video.GetResource();
     const bool flv = resource && IsFlvFile(resource->GetFullPath());
     const bool natural = size_unset_ && !flv;
@@ -77,6 +82,7 @@ void CWndVideo::OnCreate() {
 void CWndVideo::OnDestroy() {
   KillTimer(TimerSpace::Fixed, kQuickTimePollTimer);
   KillTimer(TimerSpace::Fixed, kMciPollTimer);
+  KillTimer(TimerSpace::Fixed, kFlashRetryTimer);
   RemoveBackEnds();
   CWndObject::OnDestroy();
 }
@@ -86,6 +92,7 @@ void CWndVideo::RemoveBackEnds() {
   quick_time_.reset();
   mci_.reset();
   real_.reset();
+  flash_.reset();
   player_kind_ = kVideoPlayerNone;
 }
 
@@ -98,6 +105,8 @@ void CWndVideo::OnSized(platform::Size size) {
 bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int height) {
   if (!resource) {
     RemoveBackEnds();
+    const CObjVideo& video = Video();
+    if (video.IsYouTubeSource() || video.IsWebVideoSource()) SetUpFlash({}, controller_shown);
     return true;
   }
   const std::string path = MediaFilePath(*resource);
@@ -106,6 +115,7 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
   CTitleData& title = Video().GetTitle();
   if (IsRealMediaFile(wide)) {
     mci_.reset();
+    flash_.reset();
     if (quick_time_) quick_time_->DetachWindow();
     quick_time_.reset();
     return OpenRealMedia(wide, true);
@@ -113,6 +123,7 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
   if (player_kind_ == kVideoPlayerQuickTime) {
     mci_.reset();
     real_.reset();
+    flash_.reset();
     title.AddRequiredPlayers(kPlayerQuickTime);
     CheckMediaSupport(title);
     if (CQuickTime::HasFailed() || !CQuickTime::IsStarted()) return true;
@@ -125,13 +136,16 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
     return true;
   }
   if (IsFlvFile(wide)) {
-    // The Flash video player is not available here: the window stays without a clip.
-    RemoveBackEnds();
+    mci_.reset();
+    if (quick_time_) quick_time_->DetachWindow();
+    quick_time_.reset();
+    SetUpFlash(path, controller_shown);
     return true;
   }
   if (quick_time_) quick_time_->DetachWindow();
   quick_time_.reset();
   real_.reset();
+  flash_.reset();
   title.AddRequiredPlayers(kPlayerMci);
   CheckMediaSupport(title);
   if (!mci_) {
@@ -143,6 +157,99 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
   previous_state_ = 0;
   Invalidate();
   return true;
+}
+
+bool CWndVideo::SetUpFlash(const std::string& path, bool controller_shown) {
+  CObjVideo& video = Video();
+  CTitleData& title = video.GetTitle();
+  flash_.reset();
+  flash_path_ = path;
+  title.AddRequiredPlayers(kPlayerFlashVideo);
+  CheckMediaSupport(title);
+  if (CShockwaveFlash::HasFlashVideoFailed(CShockwaveFlash::kVideoControlId)) return true;
+  int width = video.GetWidth(), height = video.GetHeight();
+  if (video.sized && video.runtime_size.x > 0 && video.runtime_size.y > 0) {
+    width = video.runtime_size.x;
+    height = video.runtime_size.y;
+    SetSize({width, height});
+    video.sized = false;
+  }
+  const bool youtube = video.IsYouTubeSource();
+  FlvPlayerParams params;
+  params.file = path.empty() ? video.address : platform::Utf8ToWide(path);
+  params.rect = Rect::FromSize(0, 0, width, height);
+  params.autostart = AutostartsFlash();
+  params.repeat = video.loop != 0;
+  params.report_completion = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
+  params.named_events = !video.media_events.empty();
+  params.control_bar = controller_shown;
+  params.youtube = youtube;
+  params.display_height = height;
+  params.full_screen = platform::FlashControlVersion() > CShockwaveFlash::kFlash9Above;
+  flash_ = SetUpFlvPlayer(*this, title, CShockwaveFlash::kVideoControlId, params.rect, true, params, video.skin.Get());
+  if (!flash_) return true;
+  flash_->SetAllowScriptAccess(u"always");
+  if (flash_->GetFlashVersion() > CShockwaveFlash::kFullScreenAbove) flash_->SetAllowFullScreen(u"true");
+  if (youtube && !CShockwaveFlash::IsFlash9Mode()) {
+    flash_.reset();
+    platform::ShowMessage(LoadStringResource(CShockwaveFlash::kFlash9RequiredMessage), platform::MB_OK,
+                          CShockwaveFlash::kFlash9RequiredMessage);
+    return false;
+  }
+  flash_->SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
+  return true;
+}
+
+// Autostart: the object's flag, or a show action of the initially visible object that plays it
+// at once.
+bool CWndVideo::AutostartsFlash() const {
+  const CObjVideo& video = Video();
+  if (video.autostart) return true;
+  if (!video.IsInitiallyVisible()) return false;
+  for (const auto& child : video.Children()) {
+    const auto* action = dynamic_cast<const CAction*>(child.get());
+    if (action && action->trigger == kTriggerShow && action->main_item.action_type == kActionPlay &&
+        action->main_item.target == &video && action->delay == 0)
+      return true;
+  }
+  return false;
+}
+
+void CWndVideo::OnFlashCall(const std::u16string& request) {
+  if (!flash_) return;
+  CShockwaveFlash::PlayerCallHandlers handlers;
+  handlers.has_skin = Video().skin.Get() != nullptr;
+  handlers.wants_done = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
+  handlers.fire_done = [this] { FireTrigger(kTriggerDonePlaying, 0); };
+  handlers.fire_named = [this](const std::u16string& name) {
+    if (!GetPage()) return;
+    CObjVideo& video = Video();
+    for (auto& event : video.media_events) {
+      if (event->name != name) continue;
+      event->fired = 1;
+      GetPage()->RequestAction(ActionRecord(event->item, &video));
+    }
+  };
+  flash_->HandlePlayerCall(request, handlers);
+}
+
+bool CWndVideo::PlayFlash() {
+  if (flash_->PlayerState() == u"PLAYING") return false;
+  flash_->Show(true);
+  if (CShockwaveFlash::IsFlash9Mode()) {
+    if (!flash_->IsPlayerReady()) {
+      SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+      return false;
+    }
+    flash_->SetPlayerState(u"PLAYING");
+    return flash_->SendPlay() != 0;
+  }
+  if (flash_->SendPlay()) {
+    flash_->SetPlayerState(u"PLAYING");
+    return true;
+  }
+  SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+  return false;
 }
 
 bool CWndVideo::OpenRealMedia(const std::u16string& source, bool autostart) {
@@ -208,13 +315,15 @@ void CWndVideo::ChangeContents(CRes* resource) {
   if (!OpenVideo(resource, video.controller_shown != 0, natural ? -1 : video.GetWidth(),
                  natural ? -1 : video.GetHeight()))
     return;
-  ShowControls(video.controller_shown != 0);
+  // The Flash player was just set up with the object's flag.
+  if (!flash_) ShowControls(video.controller_shown != 0);
 }
 
 void CWndVideo::ShowControls(bool shown) {
   if (real_) real_->SetControls(shown ? u"ImageWindow,ControlPanel" : u"ImageWindow");
   if (mci_) mci_->ShowControls(shown);
   if (quick_time_) quick_time_->ShowController(shown);
+  if (flash_) SetUpFlash(flash_path_, shown);
 }
 
 void CWndVideo::AdjustToSize() {
@@ -225,6 +334,7 @@ void CWndVideo::AdjustToSize() {
     real_->Show(false);
     SetTimer(TimerSpace::Fixed, kRealReshowTimer, 50);
   }
+  if (flash_) SetUpFlash(flash_path_, video.controller_shown != 0);
   if (mci_) {
     const bool runtime = video.sized && video.runtime_size.x > 0;
     mci_->Resize(runtime ? video.runtime_size.x : video.GetWidth(), runtime ? video.runtime_size.y : video.GetHeight());
@@ -248,6 +358,7 @@ bool CWndVideo::Play() {
     SetTimer(TimerSpace::Fixed, kMciPollTimer, kPollMs);
     return mci_->Play();
   }
+  if (flash_) return PlayFlash();
   return false;
 }
 
@@ -263,6 +374,7 @@ bool CWndVideo::Stop() {
   }
   if (quick_time_) return quick_time_->Stop() != 0;
   if (mci_) return mci_->Stop();
+  if (flash_) return flash_->SendStop() != 0;
   return false;
 }
 
@@ -276,6 +388,7 @@ bool CWndVideo::Pause() {
   }
   if (quick_time_) return quick_time_->Pause() != 0;
   if (mci_) return mci_->Pause();
+  if (flash_) return flash_->SendPause() != 0;
   return false;
 }
 
@@ -283,6 +396,7 @@ bool CWndVideo::IsPlaying() {
   if (real_) return real_->GetPlayState() == CRealAudio::kStatePlaying;
   if (quick_time_) return quick_time_->IsPlaying() != 0;
   if (mci_) return mci_->IsPlaying();
+  if (flash_) return flash_->PlayerState() == u"PLAYING";
   return false;
 }
 
@@ -308,6 +422,12 @@ void CWndVideo::OnTimer(TimerSpace space, int id) {
     case kRealReshowTimer:
       KillTimer(space, id);
       if (real_) real_->Show(true);
+      return;
+    case kFlashRetryTimer:
+      if (flash_ && (flash_->IsPlayerReady() || flash_->PlayerState() != u"PLAYING")) {
+        Play();
+        KillTimer(space, id);
+      }
       return;
     default: CWndObject::OnTimer(space, id);
   }
@@ -404,7 +524,7 @@ void CWndVideo::OnLButtonDown(const platform::MouseEvent& event) {
     Invalidate();
     return;
   }
-  if (ControllerHidden()) {
+  if (ControllerHidden() && !flash_) {
     if (IsPlaying()) {
       Stop();
       SetPlayCursor(false);
@@ -428,6 +548,11 @@ void CWndVideo::Draw(DeviceContext& dc, int x, int y, bool force) {
     return;
   }
   if (real_) return;
+  if (flash_) {
+    const Rect client = ClientRect();
+    flash_->DrawControl(dc, Rect::FromSize(x, y, client.Width(), client.Height()));
+    return;
+  }
   if (video.GetResource() || !video.address.empty()) {
     const Rect client = ClientRect();
     dc.FillRect(Rect::FromSize(x, y, client.Width(), client.Height()), 0x000000);

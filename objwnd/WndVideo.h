@@ -1,8 +1,10 @@
 #pragma once
-// The window of a video object. One window serves three back-ends, chosen by the source: the
-// streaming-media control for RealMedia, the movie back-end for ".mov" and ".mp4" files, and
-// the video back-end for every other file. Polls fire the object's media events (video files)
-// and trigger 6 (done playing) at the natural end; an explicit Stop or Pause is not an end.
+// The window of a video object. One window serves four back-ends, chosen by the source: the
+// streaming-media control for RealMedia, the movie back-end for ".mov" and ".mp4" files, the
+// Flash video player for ".flv" files and YouTube and web addresses, and the video back-end for
+// every other file. Polls fire the object's media events (video files) and trigger 6 (done
+// playing) at the natural end, the Flash video player's reports do the same by name and state;
+// an explicit Stop or Pause is not an end.
 // Without a controller a click plays or stops the clip. The module also holds the once-per-
 // run media check (MediaSupport.h) that the window runs when it first needs a player.
 
@@ -15,6 +17,7 @@ class CObjVideo;
 class CPlate;
 class CQuickTime;
 class CRealAudio;
+class CShockwaveFlash;
 class CVideoForWindows;
 class CWndPage;
 
@@ -24,6 +27,7 @@ class CWndVideo : public CWndObject {
   static constexpr int kMciPollTimer = 102;
   static constexpr int kRealSubclassTimer = 103;
   static constexpr int kRealReshowTimer = 104;
+  static constexpr int kFlashRetryTimer = 105;
   static constexpr std::uint32_t kPollMs = 500;
   static constexpr std::uint32_t kModeChangePollMs = 200;
   static constexpr int kDefaultWidth = 320;
@@ -55,6 +59,7 @@ class CWndVideo : public CWndObject {
   CVideoForWindows* Mci() const { return mci_.get(); }
   CQuickTime* QuickTime() const { return quick_time_.get(); }
   CRealAudio* Real() const { return real_.get(); }
+  CShockwaveFlash* Flash() const { return flash_.get(); }
   std::int32_t PlayerKind() const { return player_kind_; }
 
  protected:
@@ -72,6 +77,12 @@ class CWndVideo : public CWndObject {
   bool HasBackEnd() const;
   void RemoveBackEnds();
   bool OpenRealMedia(const std::u16string& source, bool autostart);
+  // The Flash video player for a file (UTF-8) or, when empty, the object's address; false when
+  // it must not be made (a YouTube source below Flash 9).
+  bool SetUpFlash(const std::string& path, bool controller_shown);
+  bool AutostartsFlash() const;
+  void OnFlashCall(const std::u16string& request);
+  bool PlayFlash();
   void OnRealEvent(std::int32_t event, std::int32_t value);
   void ResizeToClip(bool controls);
   void OnSized(platform::Size size);
@@ -83,6 +94,8 @@ class CWndVideo : public CWndObject {
   std::unique_ptr<CRealAudio> real_;
   std::unique_ptr<CQuickTime> quick_time_;
   std::unique_ptr<CVideoForWindows> mci_;
+  std::unique_ptr<CShockwaveFlash> flash_;
+  std::string flash_path_;  // the file the Flash player plays, empty for an address
   std::int32_t previous_state_ = 0;
   std::int32_t player_kind_ = 0;
   bool pending_resize_ = false;

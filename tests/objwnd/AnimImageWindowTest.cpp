@@ -1,6 +1,6 @@
 // Animation objects in the headless player on the virtual clock: loop passes and trigger 6,
 // Stop, Pause and Play from the executor, page renderings, Change Contents, GIFs that do not
-// load, and Flash movies, which have no player here.
+// load, and a Flash movie beside them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
+#include "tests/support/SwfBytes.h"
 
 namespace shelltest {
 namespace {
@@ -101,7 +102,8 @@ Bytes AnimTitle() {
             w.ContentBody(Base(kClear, kPage), {.x = 130, .y = 10, .width = 20, .height = 10, .resource = kClearRes},
                           w.AnimImageOwn({})));
   w.Content(kObjectAnimImage,
-            w.ContentBody(Base(kMovie, kPage), {.x = -1, .y = -1, .resource = kMovieRes}, w.AnimImageOwn({})));
+            w.ContentBody(Base(kMovie, kPage), {.x = 300, .y = 60, .width = 200, .height = 150, .resource = kMovieRes},
+                          w.AnimImageOwn({})));
   w.Action(Message(72, kMovie, kTriggerDonePlaying, u"done movie"));
   w.Content(kObjectAnimImage,
             w.ContentBody(Base(kBroken, kPage), {.x = 90, .y = 10, .width = 20, .height = 10, .resource = kBrokenRes},
@@ -124,7 +126,7 @@ class AnimImageWindowTest : public ShellTest {
     WriteFile(folder_ + "/big.gif", objwndtest::SolidFramesGif(30, 16, {kYellow}, std::nullopt, kDelay));
     WriteFile(folder_ + "/clear.gif", HalfClearGif());
     WriteFile(folder_ + "/broken.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2});
-    WriteFile(folder_ + "/movie.swf", Bytes(32, 0));
+    WriteFile(folder_ + "/movie.swf", swfbytes::WriteSwf({.x_max = 4000, .y_max = 3000}));
     WriteFile(folder_ + "/button.bmp", SolidBmp(20, 20, 0x808080));
     ASSERT_TRUE(Start(AddTitle("anim.qzt", AnimTitle())));
   }
@@ -268,23 +270,18 @@ TEST_F(AnimImageWindowTest, AGifThatDoesNotLoadLeavesThePageWithoutItsWindow) {
   EXPECT_NE(Window(kLooping), nullptr);
 }
 
-TEST_F(AnimImageWindowTest, AFlashMovieKeepsItsPlaceAndAnswersCommandsHarmlessly) {
+TEST_F(AnimImageWindowTest, AFlashMovieLoopsBesideTheGifs) {
   CWndAnimImage& movie = Anim(kMovie);
   EXPECT_TRUE(movie.IsFlash());
   EXPECT_EQ(movie.Animation(), nullptr);
-  EXPECT_EQ(movie.WindowRect().Width(), 200);
-  EXPECT_EQ(movie.WindowRect().Height(), 150);
-  EXPECT_NE(app_->TitleData().GetRequiredPlayers() & kPlayerFlash, 0u);
-  EXPECT_TRUE(movie.Play());
-  EXPECT_TRUE(movie.Pause());
-  EXPECT_FALSE(movie.IsPlaying());
-  EXPECT_EQ(Shown(kMovie, {100, 75}), kPageRgb);  // only the page behind it
-  movie.GotoFrame(3);
-  movie.Forward();
-  EXPECT_TRUE(movie.Stop());
+  EXPECT_TRUE(movie.IsPlaying());
+  Advance(100);
+  EXPECT_EQ(Shown(kMovie, {100, 75}), kPageRgb);  // the page behind its placeholder
   Advance(3000);
   Pump();
-  EXPECT_TRUE(Messages(u"done movie").empty());
+  EXPECT_TRUE(Messages(u"done movie").empty());  // a looping movie has no end
+  EXPECT_TRUE(movie.Stop());
+  EXPECT_FALSE(movie.IsPlaying());
 }
 
 }  // namespace

@@ -93,6 +93,10 @@ std::string MakeMediaFile(MediaFileKind kind, const std::string& path, int secon
       needed = {"x264enc", "qtmux"};
       video({"videoconvert", "!", "x264enc", "!", "qtmux"});
       break;
+    case MediaFileKind::Flv:
+      needed = {"x264enc", "flvmux"};
+      video({"videoconvert", "!", "x264enc", "!", "flvmux"});
+      break;
     case MediaFileKind::Mid: break;
   }
   for (const std::string& element : needed)

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 // MIDI is written directly (one note for a second); playing it needs the fluidsynth element.
-enum class MediaFileKind { Wav, Mp3, Avi, Mp4, Mov, Mid };
+enum class MediaFileKind { Wav, Mp3, Avi, Mp4, Mov, Mid, Flv };
 
 // Writes `path`; empty on success, else why it could not (missing tool or encoder).
 std::string MakeMediaFile(MediaFileKind kind, const std::string& path, int seconds = 1);

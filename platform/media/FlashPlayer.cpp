@@ -1,0 +1,322 @@
+#include "platform/media/FlashPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/media/FlashInvoke.h"
+#include "platform/media/FlashVideoRole.h"
+#include "platform/system/Utf.h"
+#include "platform/win/Clock.h"
+#include "platform/win/DeviceContext.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kMsgFlashCall = WM_USER + 197;
+constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
+constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
+constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kGlyphColour = RGB(0x50, 0x50, 0x50);
+constexpr COLORREF kGlyphHoles = RGB(0xE8, 0xE8, 0xE8);
+
+std::int32_t g_version = FlashPlayer::kStandInVersion;
+
+bool IsPlayerMovie(const std::u16string& path) {
+  const auto slash = path.find_last_of(u"/\\");
+  std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  for (char16_t& c : name)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  return name == u"player.swf";
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Names the movie's variables may have: letters, digits, '_', '$', and the path marks '.', '/'
+// and ':'.
+bool IsVariableName(const std::u16string& name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' ||
+           c == u'.' || c == u'/' || c == u':';
+  });
+}
+
+// A small strip of film: a dark band with light sprocket holes along both edges.
+void DrawFilmGlyph(DeviceContext& dc, int x, int y) {
+  constexpr int kWidth = 18, kHeight = 14;
+  dc.FillRect(Rect::FromSize(x, y, kWidth, kHeight), kGlyphColour);
+  for (int hole = 0; hole < 4; ++hole) {
+    dc.FillRect(Rect::FromSize(x + 2 + hole * 4, y + 1, 2, 2), kGlyphHoles);
+    dc.FillRect(Rect::FromSize(x + 2 + hole * 4, y + kHeight - 3, 2, 2), kGlyphHoles);
+  }
+  dc.FillRect(Rect::FromSize(x + 4, y + 4, kWidth - 8, kHeight - 8), RGB(0x90, 0x90, 0x90));
+}
+
+}  // namespace
+
+std::int32_t SetFlashControlVersion(std::int32_t version) { return std::exchange(g_version, version); }
+std::int32_t FlashControlVersion() { return g_version; }
+
+std::map<std::u16string, std::u16string> ParseFlashVars(const std::u16string& vars) {
+  auto decode = [](std::u16string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'+') {
+        bytes += ' ';
+      } else if (text[i] == u'%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        bytes += char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        i += 2;
+      } else {
+        bytes += WideToUtf8(text.substr(i, 1));
+      }
+    }
+    return Utf8ToWide(bytes);
+  };
+  std::map<std::u16string, std::u16string> pairs;
+  std::size_t start = 0;
+  while (start <= vars.size()) {
+    std::size_t end = vars.find(u'&', start);
+    if (end == std::u16string::npos) end = vars.size();
+    const std::u16string_view pair = std::u16string_view(vars).substr(start, end - start);
+    if (!pair.empty()) {
+      const auto eq = pair.find(u'=');
+      if (eq == std::u16string_view::npos) {
+        pairs[decode(pair)] = u"";
+      } else if (eq > 0) {
+        pairs[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
+      }
+    }
+    start = end + 1;
+  }
+  return pairs;
+}
+
+FlashPlayer::FlashPlayer() = default;
+
+FlashPlayer::~FlashPlayer() {
+  video_.reset();
+  Destroy();
+}
+
+bool FlashPlayer::CreateControl(Window& parent, int id, const Rect& rect, bool visible) {
+  if (g_version == 0) return false;
+  WindowParams params;
+  params.kind = WindowKind::Child;
+  params.parent = &parent;
+  params.class_name = u"ShockwaveFlash";
+  params.rect = rect;
+  params.control_id = id;
+  params.visible = visible;
+  return Create(params);
+}
+
+std::int32_t FlashPlayer::GetFlashVersion() const { return g_version; }
+
+void FlashPlayer::SetMovie(const std::u16string& path) {
+  movie_ = path;
+  const SwfHeaderResult read = ReadSwfHeaderFile(WideToUtf8(path));
+  header_ = read.header;
+  frame_ = 0;
+  // The desktop control starts a movie as soon as it has loaded it.
+  playing_ = header_.has_value();
+  start_frame_ = 0;
+  start_ms_ = GetClock().NowMs();
+  video_.reset();
+  if (IsPlayerMovie(path)) {
+    video_ = std::make_unique<FlashVideoRole>(*this);
+    video_->AddVars(variables_);
+    if (IsCreated()) Post(kMsgStartVideo);
+  }
+  Invalidate();
+}
+
+double FlashPlayer::FrameRate() const {
+  return header_ && header_->frame_rate > 0 ? header_->frame_rate : kDefaultFrameRate;
+}
+
+std::int32_t FlashPlayer::FrameCount() const { return header_ ? std::max<std::int32_t>(header_->frame_count, 1) : 1; }
+
+void FlashPlayer::Settle() {
+  if (!playing_) return;
+  const std::int64_t elapsed_ms = GetClock().NowMs() - start_ms_;
+  const std::int64_t advanced = std::int64_t(std::floor(double(elapsed_ms) * FrameRate() / 1000.0));
+  const std::int64_t frame = start_frame_ + advanced;
+  const std::int32_t count = FrameCount();
+  if (loop_) {
+    frame_ = std::int32_t(frame % count);
+  } else if (frame >= count) {
+    frame_ = count - 1;
+    playing_ = false;
+  } else {
+    frame_ = std::int32_t(frame);
+  }
+}
+
+void FlashPlayer::Play() {
+  Settle();
+  if (!header_ || playing_) return;
+  // A movie that ran to its end starts again from its first frame.
+  if (!loop_ && frame_ >= FrameCount() - 1) frame_ = 0;
+  playing_ = true;
+  start_frame_ = frame_;
+  start_ms_ = GetClock().NowMs();
+}
+
+void FlashPlayer::Stop() {
+  Settle();
+  playing_ = false;
+}
+
+void FlashPlayer::Back() {
+  Stop();
+  frame_ = std::max(0, frame_ - 1);
+}
+
+void FlashPlayer::Forward() {
+  Stop();
+  frame_ = std::min(FrameCount() - 1, frame_ + 1);
+}
+
+void FlashPlayer::Rewind() {
+  Stop();
+  frame_ = 0;
+}
+
+bool FlashPlayer::GetPlaying() {
+  Settle();
+  return playing_;
+}
+
+void FlashPlayer::SetPlaying(bool playing) {
+  if (playing) {
+    Play();
+  } else {
+    Stop();
+  }
+}
+
+void FlashPlayer::GotoFrame(std::int32_t frame) {
+  Settle();
+  frame_ = std::clamp(frame, 0, FrameCount() - 1);
+  start_frame_ = frame_;
+  start_ms_ = GetClock().NowMs();
+}
+
+std::int32_t FlashPlayer::CurrentFrame() {
+  Settle();
+  return frame_;
+}
+
+void FlashPlayer::SetBGColor(const std::u16string& value) {
+  properties_[u"bgcolor"] = value;
+  std::u16string_view digits = value;
+  if (digits.starts_with(u"#")) digits.remove_prefix(1);
+  if (digits.size() != 6) return;
+  std::uint32_t rgb = 0;
+  for (char16_t c : digits) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return;
+    rgb = rgb << 4 | std::uint32_t(digit);
+  }
+  bg_colour_ = RGB(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+  Invalidate();
+}
+
+void FlashPlayer::TGotoLabel(const std::u16string& /*target*/, const std::u16string& /*label*/) {
+  // Frame labels live in the movie's tags, which the stand-in does not read: no frame is
+  // known by a label, and the desktop control ignores unknown labels.
+}
+
+void FlashPlayer::SetVariable(const std::u16string& name, const std::u16string& value) {
+  if (!name.empty()) variables_[name] = value;
+}
+
+std::u16string FlashPlayer::GetVariable(const std::u16string& name) {
+  if (!IsVariableName(name)) throw FlashDispatchError(u"");
+  if (name == u"$version") {
+    const int major = g_version >> 16;
+    return u"LNX " + Utf8ToWide(std::to_string(major)) + u",0,0,0";
+  }
+  const auto it = variables_.find(name);
+  return it == variables_.end() ? std::u16string() : it->second;
+}
+
+void FlashPlayer::SetFlashVars(const std::u16string& vars) {
+  properties_[u"flashvars"] = vars;
+  const auto pairs = ParseFlashVars(vars);
+  for (const auto& [name, value] : pairs) variables_[name] = value;
+  if (video_) video_->AddVars(pairs);
+}
+
+std::u16string FlashPlayer::CallFunction(const std::u16string& request) {
+  if (video_) {
+    if (std::optional<std::u16string> answer = video_->Call(InvokeName(request), request)) return *answer;
+  }
+  throw FlashDispatchError(u"");
+}
+
+std::u16string FlashPlayer::Property(const std::u16string& name) const {
+  const auto it = properties_.find(name);
+  return it == properties_.end() ? std::u16string() : it->second;
+}
+
+void FlashPlayer::ReportFlashCall(const std::u16string& request) {
+  if (!IsCreated()) return;
+  pending_calls_.push_back(request);
+  Post(kMsgFlashCall);
+}
+
+void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
+  if (rect.IsEmpty()) return;
+  if (video_) {
+    video_->Draw(dc, rect);
+    return;
+  }
+  std::optional<COLORREF> colour = bg_colour_;
+  if (!colour && header_) colour = header_->background;
+  if (colour) dc.FillRect(rect, *colour);
+  dc.FillRect(Rect{rect.left, rect.top, rect.right, rect.top + 1}, kFrameColour);
+  dc.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, kFrameColour);
+  dc.FillRect(Rect{rect.left, rect.top, rect.left + 1, rect.bottom}, kFrameColour);
+  dc.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, kFrameColour);
+  if (rect.Width() >= 26 && rect.Height() >= 22) DrawFilmGlyph(dc, rect.left + 4, rect.top + 4);
+}
+
+void FlashPlayer::OnPaint(DeviceContext& dc) {
+  // A movie without a background of its own shows what lies behind the control.
+  if (backdrop_ && !video_) backdrop_(dc, ClientRect());
+  DrawControl(dc, ClientRect());
+}
+
+void FlashPlayer::OnLButtonDown(const MouseEvent& event) {
+  if (video_) video_->Click(ClientRect(), event.pos);
+}
+
+LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+  if (message == kMsgStartVideo) {
+    if (video_) video_->Start();
+    Post(kMsgAutostartVideo);
+    return 0;
+  }
+  if (message == kMsgAutostartVideo) {
+    if (video_) video_->Autostart();
+    return 0;
+  }
+  if (message == kMsgFlashCall) {
+    if (pending_calls_.empty()) return 0;
+    const std::u16string request = std::move(pending_calls_.front());
+    pending_calls_.erase(pending_calls_.begin());
+    // The host may destroy this control while it handles the report: nothing follows it.
+    if (FlashCallSink sink = flash_call_) sink(request);
+    return 0;
+  }
+  return Window::OnMessage(message, wparam, lparam);
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#pragma once
+// The Flash control as this platform offers it. No Flash runtime exists here, so the control
+// is a stand-in that keeps the control's surface: it reads the movie's header (frame size,
+// frame rate, frame count, background), runs the timeline on the platform clock (a movie that
+// does not loop stops on its last frame after frame count / frame rate seconds; Loop is on
+// until a host turns it off, as with the desktop control), keeps the movie's variables (from
+// FlashVars and SetVariable) and draws a placeholder: the movie's background colour, or what
+// the host draws behind it, with a thin frame and a small film glyph.
+//
+// A movie named "player.swf" is the video player movie: the stand-in plays the file named in
+// its variables through the platform's media player and talks the player movie's
+// ExternalInterface protocol (FlashVideoRole.h). Every other movie answers CallFunction with a
+// dispatch error, as a movie that registered no callbacks does.
+//
+// Reports of the movie (the FlashCall event) reach the host after the call that caused them
+// returns. The control can draw and answer calls without a native window (probes, renderings).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/media/SwfHeader.h"
+#include "platform/win/GdiTypes.h"
+#include "platform/win/Window.h"
+
+namespace platform {
+
+class FlashVideoRole;
+
+// The error a control call raises (a dispatch exception); the description may be empty.
+class FlashDispatchError : public std::runtime_error {
+ public:
+  explicit FlashDispatchError(std::u16string description)
+      : std::runtime_error("Flash dispatch error"), description_(std::move(description)) {}
+  const std::u16string& Description() const { return description_; }
+
+ private:
+  std::u16string description_;
+};
+
+class FlashPlayer : public Window {
+ public:
+  using FlashCallSink = std::function<void(const std::u16string& request)>;
+  using Backdrop = std::function<void(DeviceContext& dc, const Rect& rect)>;
+
+  // The version the stand-in reports: Flash 10, major version in the high 16 bits.
+  static constexpr std::int32_t kStandInVersion = 0x000A0000;
+  // Frames a second for a movie whose header gives none.
+  static constexpr double kDefaultFrameRate = 12.0;
+
+  FlashPlayer();
+  ~FlashPlayer() override;
+
+  // A child control; false when this machine has no Flash control (SetFlashControlVersion 0).
+  bool CreateControl(Window& parent, int id, const Rect& rect, bool visible);
+
+  // Properties and methods of the control.
+  void SetMovie(const std::u16string& path);
+  void SetLoop(bool loop) { loop_ = loop; }
+  void Play();
+  void Stop();
+  void Back();
+  void Forward();
+  void Rewind();
+  bool GetPlaying();
+  void SetPlaying(bool playing);
+  void StopPlay() { Stop(); }
+  void GotoFrame(std::int32_t frame);
+  std::int32_t GetFlashVersion() const;
+  void SetWMode(const std::u16string& value) { properties_[u"wmode"] = value; }
+  void SetSAlign(const std::u16string& value) { properties_[u"salign"] = value; }
+  void SetMenu(bool menu) { properties_[u"menu"] = menu ? u"true" : u"false"; }
+  void SetBase(const std::u16string& value) { properties_[u"base"] = value; }
+  void SetScale(const std::u16string& value) { properties_[u"scale"] = value; }
+  void SetBGColor(const std::u16string& value);
+  void SetQuality2(const std::u16string& value) { properties_[u"quality"] = value; }
+  void TGotoLabel(const std::u16string& target, const std::u16string& label);
+  void SetVariable(const std::u16string& name, const std::u16string& value);
+  // Raises FlashDispatchError (no description) for a name that cannot name a variable.
+  std::u16string GetVariable(const std::u16string& name);
+  void SetFlashVars(const std::u16string& vars);
+  void SetAllowScriptAccess(const std::u16string& value) { properties_[u"allowscriptaccess"] = value; }
+  void SetSeamlessTabbing(bool on) { properties_[u"seamlesstabbing"] = on ? u"true" : u"false"; }
+  // An ExternalInterface request; the answer in the same XML form. Raises FlashDispatchError
+  // when the movie has no such function.
+  virtual std::u16string CallFunction(const std::u16string& request);
+  void DisableLocalSecurity() { properties_[u"localsecurity"] = u"off"; }
+  void SetAllowFullScreen(const std::u16string& value) { properties_[u"allowfullscreen"] = value; }
+
+  // The control's current picture into a rectangle of a device context; where the movie has
+  // no background, what the device context holds stays.
+  void DrawControl(DeviceContext& dc, const Rect& rect);
+
+  void SetFlashCallSink(FlashCallSink sink) { flash_call_ = std::move(sink); }
+  // Draws what lies behind the live control (its client rectangle), for movies without a
+  // background colour of their own.
+  void SetBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
+
+  // What the stand-in knows of its movie.
+  const std::u16string& Movie() const { return movie_; }
+  const std::optional<SwfHeader>& Header() const { return header_; }
+  std::int32_t CurrentFrame();
+  bool GetLoop() const { return loop_; }
+  std::u16string Property(const std::u16string& name) const;
+  FlashVideoRole* VideoRole() const { return video_.get(); }
+
+  // Sends a report of the movie to the host (at the next turn when the control has a window).
+  void ReportFlashCall(const std::u16string& request);
+
+ protected:
+  void OnPaint(DeviceContext& dc) override;
+  void OnLButtonDown(const MouseEvent& event) override;
+  LRESULT OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  // Brings the timeline up to the clock.
+  void Settle();
+  double FrameRate() const;
+  std::int32_t FrameCount() const;
+
+  std::u16string movie_;
+  std::optional<SwfHeader> header_;
+  std::optional<COLORREF> bg_colour_;  // BGColor, over the header's
+  bool loop_ = true;
+  bool playing_ = false;
+  std::int32_t frame_ = 0;
+  std::int32_t start_frame_ = 0;  // where the current run of playing began
+  std::int64_t start_ms_ = 0;
+  std::map<std::u16string, std::u16string> variables_;
+  std::map<std::u16string, std::u16string> properties_;
+  std::vector<std::u16string> pending_calls_;
+  FlashCallSink flash_call_;
+  Backdrop backdrop_;
+  std::unique_ptr<FlashVideoRole> video_;
+};
+
+// What a control creation on this machine reports: the stand-in's version, or 0 for no Flash
+// control at all (tests). Returns the previous value.
+std::int32_t SetFlashControlVersion(std::int32_t version);
+std::int32_t FlashControlVersion();
+
+// "a=1&b=two%20words" into its pairs, decoded ('+' is a space, %XX a byte of UTF-8).
+std::map<std::u16string, std::u16string> ParseFlashVars(const std::u16string& vars);
+
+}  // namespace platform

@@ -1,0 +1,323 @@
+// The Flash control stand-in: its timeline on the platform clock, the movie's variables, the
+// calls a movie without callbacks refuses, its placeholder, and the video player movie's
+// protocol over a media player (the fake on the virtual clock, and once a real FLV file).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/media/FakeMediaPlayer.h"
+#include "platform/media/FlashInvoke.h"
+#include "platform/media/FlashPlayer.h"
+#include "platform/media/FlashVideoRole.h"
+#include "platform/system/Utf.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/RealTimeLoop.h"
+#include "tests/support/SwfBytes.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Whether a request holds a text (gmock's HasSubstr takes no UTF-16).
+MATCHER_P(Holds, part, "") { return arg.find(part) != std::u16string::npos; }
+
+std::u16string Invoke(const std::u16string& name, const std::u16string& a, const std::u16string& b = {}) {
+  std::u16string args = u"<string>" + a + u"</string>";
+  if (!b.empty()) args += u"<string>" + b + u"</string>";
+  return u"<invoke name=\"" + name + u"\" returntype=\"xml\"><arguments>" + args + u"</arguments></invoke>";
+}
+
+class FlashPlayerTest : public testsupport::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    folder_ = std::filesystem::temp_directory_path() / ("flash-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    platform::WindowParams params;
+    params.kind = platform::WindowKind::Frame;
+    params.rect = platform::Rect::FromSize(0, 0, 400, 300);
+    parent_.Create(params);
+  }
+  void TearDown() override {
+    control_.reset();
+    parent_.Destroy();
+    platform::ClearFakeMedia();
+    std::filesystem::remove_all(folder_);
+    HeadlessTest::TearDown();
+  }
+  std::u16string Write(const std::string& name, const swfbytes::Bytes& bytes) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::Utf8ToWide(path);
+  }
+  platform::FlashPlayer& Control() {
+    control_ = std::make_unique<platform::FlashPlayer>();
+    EXPECT_TRUE(control_->CreateControl(parent_, 99, platform::Rect::FromSize(0, 0, 200, 150), true));
+    control_->SetFlashCallSink([this](const std::u16string& request) { calls_.push_back(request); });
+    return *control_;
+  }
+
+  std::filesystem::path folder_;
+  platform::Window parent_;
+  std::unique_ptr<platform::FlashPlayer> control_;
+  std::vector<std::u16string> calls_;
+};
+
+TEST_F(FlashPlayerTest, AMovieThatDoesNotLoopEndsAfterItsFramesAtItsRate) {
+  // 24 frames at 12 a second: two seconds.
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(Write("clip.swf", swfbytes::WriteSwf({.rate = 12 << 8, .frame_count = 24})));
+  flash.SetLoop(false);
+  flash.SetPlaying(false);
+  flash.Rewind();
+  EXPECT_FALSE(flash.GetPlaying());
+  Advance(5000);
+  EXPECT_EQ(flash.CurrentFrame(), 0);  // stopped movies stay put
+
+  flash.Play();
+  Advance(1000);
+  EXPECT_TRUE(flash.GetPlaying());
+  EXPECT_EQ(flash.CurrentFrame(), 12);
+  Advance(999);
+  EXPECT_TRUE(flash.GetPlaying());
+  EXPECT_EQ(flash.CurrentFrame(), 23);
+  Advance(1);
+  EXPECT_FALSE(flash.GetPlaying());
+  EXPECT_EQ(flash.CurrentFrame(), 23);
+  // Play at the end starts from the first frame again.
+  flash.Play();
+  Advance(500);
+  EXPECT_EQ(flash.CurrentFrame(), 6);
+}
+
+TEST_F(FlashPlayerTest, ALoopingMovieNeverEnds) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(Write("loop.swf", swfbytes::WriteSwf({.rate = 10 << 8, .frame_count = 5})));
+  EXPECT_TRUE(flash.GetLoop());     // the control's default
+  EXPECT_TRUE(flash.GetPlaying());  // loading starts the movie
+  Advance(60000 + 300);
+  EXPECT_TRUE(flash.GetPlaying());
+  EXPECT_EQ(flash.CurrentFrame(), 3);
+}
+
+TEST_F(FlashPlayerTest, FrameCommandsMoveThePlayhead) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(Write("clip.swf", swfbytes::WriteSwf({.frame_count = 10})));
+  flash.GotoFrame(4);
+  EXPECT_EQ(flash.CurrentFrame(), 4);
+  flash.Forward();
+  EXPECT_FALSE(flash.GetPlaying());
+  EXPECT_EQ(flash.CurrentFrame(), 5);
+  flash.Back();
+  flash.Back();
+  EXPECT_EQ(flash.CurrentFrame(), 3);
+  flash.GotoFrame(500);
+  EXPECT_EQ(flash.CurrentFrame(), 9);
+  flash.Rewind();
+  EXPECT_EQ(flash.CurrentFrame(), 0);
+  flash.Back();
+  EXPECT_EQ(flash.CurrentFrame(), 0);
+}
+
+TEST_F(FlashPlayerTest, AnUnreadableMovieNeverPlays) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(Write("broken.swf", swfbytes::Bytes(32, 0)));
+  EXPECT_FALSE(flash.Header());
+  flash.Play();
+  EXPECT_FALSE(flash.GetPlaying());
+}
+
+TEST_F(FlashPlayerTest, KeepsTheMoviesVariables) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetFlashVars(u"name=Ann+Lee&city=S%C3%A3o%20Paulo&empty=&&flag");
+  flash.SetMovie(Write("clip.swf", swfbytes::WriteSwf({})));
+  flash.SetVariable(u"score", u"42");
+  flash.SetVariable(u"name", u"Bob");
+  EXPECT_EQ(flash.GetVariable(u"score"), u"42");
+  EXPECT_EQ(flash.GetVariable(u"name"), u"Bob");
+  EXPECT_EQ(flash.GetVariable(u"city"), u"S\u00e3o Paulo");
+  EXPECT_EQ(flash.GetVariable(u"empty"), u"");
+  EXPECT_EQ(flash.GetVariable(u"flag"), u"");
+  EXPECT_EQ(flash.GetVariable(u"_root.unknown"), u"");
+  EXPECT_EQ(flash.GetVariable(u"$version"), u"LNX 10,0,0,0");
+  for (const std::u16string bad : {u"", u"two words", u"a<b"}) {
+    try {
+      flash.GetVariable(bad);
+      ADD_FAILURE() << "no error for \"" << platform::WideToUtf8(bad) << "\"";
+    } catch (const platform::FlashDispatchError& error) {
+      EXPECT_TRUE(error.Description().empty());
+    }
+  }
+}
+
+TEST_F(FlashPlayerTest, AMovieWithoutCallbacksRefusesCalls) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(Write("clip.swf", swfbytes::WriteSwf({})));
+  EXPECT_THROW(flash.CallFunction(u"<invoke name=\"doIt\" returntype=\"xml\"><arguments></arguments></invoke>"),
+               platform::FlashDispatchError);
+}
+
+TEST_F(FlashPlayerTest, DrawsTheBackgroundColourOrLeavesWhatLiesBehindWithAFrame) {
+  platform::Bitmap picture(60, 40);
+  platform::DeviceContext dc(picture);
+  dc.FillRect(platform::Rect::FromSize(0, 0, 60, 40), 0x000000);
+  platform::FlashPlayer coloured;  // no window needed to draw
+  coloured.SetMovie(Write("blue.swf", swfbytes::WriteSwf({.background = 0x3366CC})));
+  coloured.DrawControl(dc, platform::Rect::FromSize(0, 0, 60, 40));
+  EXPECT_EQ(picture.Pixel(40, 30) & 0xFFFFFF, 0x3366CCu);
+  EXPECT_EQ(picture.Pixel(0, 20) & 0xFFFFFF, 0x808080u);   // the frame
+  EXPECT_EQ(picture.Pixel(59, 39) & 0xFFFFFF, 0x808080u);  // ... all round
+  EXPECT_EQ(picture.Pixel(4, 4) & 0xFFFFFF, 0x505050u);    // the film glyph
+
+  // Without a background the picture underneath stays.
+  dc.FillRect(platform::Rect::FromSize(0, 0, 60, 40), 0x00FF00);
+  platform::FlashPlayer plain;
+  plain.SetMovie(Write("plain.swf", swfbytes::WriteSwf({})));
+  plain.DrawControl(dc, platform::Rect::FromSize(0, 0, 60, 40));
+  EXPECT_EQ(picture.Pixel(40, 30) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(picture.Pixel(0, 20) & 0xFFFFFF, 0x808080u);
+  plain.SetBGColor(u"#FF0000");
+  plain.DrawControl(dc, platform::Rect::FromSize(0, 0, 60, 40));
+  EXPECT_EQ(picture.Pixel(40, 30) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(FlashPlayerTest, ReportsNothingWithoutAFlashControl) {
+  const std::int32_t previous = platform::SetFlashControlVersion(0);
+  platform::FlashPlayer flash;
+  EXPECT_FALSE(flash.CreateControl(parent_, 99, platform::Rect::FromSize(0, 0, 10, 10), false));
+  platform::SetFlashControlVersion(previous);
+}
+
+TEST(FlashInvokeTest, ReadsRequestsAsText) {
+  const std::u16string request =
+      u"<invoke name=\"loadPlayerVars\" returntype=\"xml\"><arguments><string>a&amp;b</string>"
+      u"<object><property id=\"file\"><string>clip.flv</string></property>"
+      u"<property id=\"width\"><number>300</number></property>"
+      u"<property id=\"autostart\"><true/></property></object><string>c</string></arguments></invoke>";
+  EXPECT_EQ(platform::InvokeName(request), u"loadPlayerVars");
+  EXPECT_THAT(platform::InvokeStringArguments(request), ElementsAre(u"a&b", u"c"));
+  EXPECT_EQ(platform::InvokeProperty(request, u"file"), u"clip.flv");
+  EXPECT_EQ(platform::InvokeProperty(request, u"width"), u"300");
+  EXPECT_EQ(platform::InvokeProperty(request, u"autostart"), u"true");
+  EXPECT_EQ(platform::InvokeProperty(request, u"missing"), u"");
+  EXPECT_EQ(platform::InvokeName(u"<invoke name=\"cut"), u"");
+  EXPECT_EQ(platform::BuildInvokeWithObject(u"f", {{u"newstate", u"A<B"}}),
+            u"<invoke name=\"f\" returntype=\"xml\"><arguments><object><property id=\"newstate\"><string>A&lt;B"
+            u"</string></property></object></arguments></invoke>");
+}
+
+// The video player movie on the fake media player.
+class FlashVideoTest : public FlashPlayerTest {
+ protected:
+  void SetUp() override {
+    FlashPlayerTest::SetUp();
+    previous_ = platform::SetMediaPlayerFactory(platform::CreateFakeMediaPlayer);
+    platform::AddFakeMedia("/titles/media/clip.flv", {.length_ms = 3000, .video_width = 64, .video_height = 48});
+  }
+  void TearDown() override {
+    FlashPlayerTest::TearDown();
+    platform::SetMediaPlayerFactory(previous_);
+  }
+  // The control as a host sets it up: the movie, its variables, then the listeners once ready.
+  platform::FlashPlayer& Player(const std::u16string& vars) {
+    platform::FlashPlayer& flash = Control();
+    flash.SetMovie(u"/titles/media/player.swf");
+    flash.SetFlashVars(vars);
+    Pump();
+    EXPECT_THAT(calls_, ElementsAre(Holds(std::u16string(u"playerReady"))));
+    flash.CallFunction(Invoke(u"addModelListener", u"STATE", u"OnStateChange"));
+    calls_.clear();
+    return flash;
+  }
+  std::vector<std::u16string> States() const {
+    std::vector<std::u16string> states;
+    for (const auto& call : calls_)
+      if (platform::InvokeName(call) == u"OnStateChange") states.push_back(platform::InvokeProperty(call, u"newstate"));
+    return states;
+  }
+  platform::MediaPlayerFactory previous_ = nullptr;
+};
+
+TEST_F(FlashVideoTest, PlaysTheFileAndReportsItsStates) {
+  platform::FlashPlayer& flash = Player(u"file=/titles/media/clip.flv&enablejs=true&funcOnDone=onDone");
+  ASSERT_NE(flash.VideoRole(), nullptr);
+  EXPECT_EQ(flash.VideoRole()->State(), u"IDLE");
+  flash.CallFunction(Invoke(u"sendEvent", u"PLAY"));
+  Pump();
+  EXPECT_EQ(flash.VideoRole()->State(), u"PLAYING");
+  Advance(1000);
+  flash.CallFunction(Invoke(u"sendEvent", u"PLAY"));  // PLAY pauses a playing clip
+  Pump();
+  EXPECT_EQ(flash.VideoRole()->State(), u"PAUSED");
+  flash.CallFunction(Invoke(u"sendEvent", u"PLAYPAUSE"));
+  Advance(2100);
+  Pump();
+  EXPECT_THAT(States(), ElementsAre(u"PLAYING", u"PAUSED", u"PLAYING", u"COMPLETED"));
+  EXPECT_THAT(calls_.back(), Holds(std::u16string(u"<invoke name=\"onDone\"")));
+  flash.CallFunction(Invoke(u"sendEvent", u"PLAY"));
+  Advance(500);
+  flash.CallFunction(Invoke(u"sendEvent", u"STOP"));
+  Pump();
+  EXPECT_EQ(flash.VideoRole()->State(), u"IDLE");
+  EXPECT_EQ(flash.VideoRole()->Player()->PositionMs(), 0);
+}
+
+TEST_F(FlashVideoTest, TakesItsVariablesFromLoadPlayerVarsAndStartsByItself) {
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(u"/titles/media/player.swf");
+  flash.CallFunction(
+      u"<invoke name=\"loadPlayerVars\" returntype=\"xml\"><arguments><object>"
+      u"<property id=\"file\"><string>/titles/media/clip.flv</string></property>"
+      u"<property id=\"autostart\"><true/></property><property id=\"repeat\"><string>always</string></property>"
+      u"</object></arguments></invoke>");
+  Pump();
+  flash.CallFunction(Invoke(u"addModelListener", u"STATE", u"OnStateChange"));
+  EXPECT_EQ(flash.VideoRole()->State(), u"PLAYING");
+  Advance(3100);
+  Pump();
+  // Repeat: the clip plays on from its start, with no end to report.
+  EXPECT_TRUE(States().empty());
+  EXPECT_EQ(flash.VideoRole()->State(), u"PLAYING");
+  EXPECT_LT(flash.VideoRole()->Player()->PositionMs(), 3000);
+}
+
+TEST_F(FlashVideoTest, UnknownFunctionsAndStreamsAreRefusedQuietly) {
+  platform::FlashPlayer& flash = Player(u"file=clip.flv&streamer=rtmp://media.example/app");
+  EXPECT_THROW(flash.CallFunction(Invoke(u"seek", u"10")), platform::FlashDispatchError);
+  flash.CallFunction(Invoke(u"sendEvent", u"PLAY"));
+  Pump();
+  EXPECT_EQ(flash.VideoRole()->Player(), nullptr);
+  EXPECT_EQ(flash.VideoRole()->State(), u"IDLE");
+}
+
+// The video player movie over the real media player and a real FLV file.
+TEST_F(FlashPlayerTest, PlaysARealFlvFileToItsEnd) {
+  platform::SetClock(nullptr);
+  const std::string path = (folder_ / "clip.flv").string();
+  const std::string why = testsupport::MakeMediaFile(testsupport::MediaFileKind::Flv, path);
+  if (!why.empty()) GTEST_SKIP() << why;
+  platform::FlashPlayer& flash = Control();
+  flash.SetMovie(platform::Utf8ToWide((folder_ / "player.swf").string()));
+  flash.SetFlashVars(u"file=" + platform::Utf8ToWide(path) + u"&autostart=true");
+  bool completed = false;
+  flash.SetFlashCallSink([&](const std::u16string& request) {
+    if (request.find(u"playerReady") != std::u16string::npos)
+      flash.CallFunction(Invoke(u"addModelListener", u"STATE", u"OnStateChange"));
+    if (platform::InvokeProperty(request, u"newstate") == u"COMPLETED") completed = true;
+  });
+  EXPECT_TRUE(testsupport::RunRealTimeUntil([&] { return completed; }, 20000));
+  EXPECT_GT(flash.VideoRole()->Player()->LengthMs(), 500);
+  // Its pictures reached the control: blue, as the file was made.
+  platform::Bitmap picture(200, 150);
+  platform::DeviceContext dc(picture);
+  flash.DrawControl(dc, platform::Rect::FromSize(0, 0, 200, 150));
+  EXPECT_EQ(picture.Pixel(100, 50) & 0xFFFFFF, 0x0000FFu);
+}
+
+}  // namespace
