@@ -1,4 +1,5 @@
 // Reading a document object's file and preparing it for its control.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include "objwnd/WndDocument.h"
 
 namespace {
+
+constexpr std::int64_t kLargestSize = 1000000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -37,12 +40,13 @@ std::string CWndDocument::ScaleRtfFontSizes(std::string_view rtf, int zoom) {
     if (c == '\\' && rtf.substr(i + 1, 2) == "fs" && i + 3 < rtf.size() && IsDigit(rtf[i + 3])) {
       std::size_t end = i + 3;
       std::int64_t size = 0;
+      // Sizes beyond any font are capped, so the scaled value stays a 32-bit number.
       while (end < rtf.size() && IsDigit(rtf[end])) {
-        if (size < 1000000000) size = size * 10 + (rtf[end] - '0');
+        size = std::min<std::int64_t>(size * 10 + (rtf[end] - '0'), kLargestSize);
         ++end;
       }
       out += "\\fs";
-      out += std::to_string(size * zoom / 100);
+      out += std::to_string(std::min<std::int64_t>(size * zoom / 100, INT32_MAX));
       i = end;
       continue;
     }

@@ -18,6 +18,8 @@ namespace platform::richtext {
 namespace {
 
 constexpr int kLineStep = 16;
+// Room between the border and the text, as edit fields leave.
+constexpr int kInset = 2;
 
 class DocumentArea : public QAbstractScrollArea {
  public:
@@ -35,7 +37,7 @@ class DocumentArea : public QAbstractScrollArea {
 
   // The view takes the page's width; the bar the document's height beyond it.
   void Relayout() {
-    view_.SetSize(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
+    view_.SetSize(std::max(1, viewport()->width() - 2 * kInset), std::max(1, viewport()->height()));
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, view_.ContentHeight() - viewport()->height()));
     bar->setPageStep(std::max(1, viewport()->height()));
@@ -47,7 +49,7 @@ class DocumentArea : public QAbstractScrollArea {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), Qt::white);
-    ViewPainter::Paint(view_, painter, 0, -view_.ScrollY());
+    ViewPainter::Paint(view_, painter, kInset, -view_.ScrollY());
   }
   void resizeEvent(QResizeEvent* event) override {
     QAbstractScrollArea::resizeEvent(event);
