@@ -49,7 +49,8 @@ class DocumentArea : public QAbstractScrollArea {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), Qt::white);
-    ViewPainter::Paint(view_, painter, kInset, -view_.ScrollY());
+    // The view draws itself at its scroll position.
+    ViewPainter::Paint(view_, painter, kInset, 0);
   }
   void resizeEvent(QResizeEvent* event) override {
     QAbstractScrollArea::resizeEvent(event);

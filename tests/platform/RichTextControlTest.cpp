@@ -70,6 +70,14 @@ TEST_F(RichTextControlTest, ScrollsWithinTheDocumentOnly) {
   EXPECT_EQ(control_.ScrollY(), 0) << "a new document starts at its top";
 }
 
+TEST_F(RichTextControlTest, ScrolledToTheEndItShowsTheLastLinesDownToItsBottom) {
+  control_.SetBuffer(LongRtf(40));
+  const int top_only = DarkPixels(Rect{2, 2, 120, 50});
+  control_.SetScrollY(control_.ScrollRange());
+  EXPECT_GT(DarkPixels(Rect{2, 2, 120, 50}), top_only / 2);
+  EXPECT_GT(DarkPixels(Rect{2, 50, 120, 98}), top_only / 2) << "the page is full of text to its bottom";
+}
+
 TEST_F(RichTextControlTest, PrintsBorderPageTextAndScrollBar) {
   control_.SetBuffer(LongRtf(40));
   platform::Bitmap bitmap(200, 100);
