@@ -97,10 +97,9 @@ void CWndIPIX::ChangeIPIX(CRes& resource) {
   Invalidate();
 }
 
-void CWndIPIX::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+void CWndIPIX::RenderObject(CWndPage* /*page*/, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   const ObjectRect r = model.GetRect(&node);
   CBmp picture;
   picture.LoadBitmapResource(kPlaceholderBitmap);
   DrawFramedPicture(dc, Rect{r.left, r.top, r.right, r.bottom}.Offset(x, y), picture);
-  (void)page;
 }
