@@ -12,4 +12,8 @@ void RegisterObjectWindows() {
   RegisterReferenceListWindow();
   RegisterMediaWindows();
   RegisterAnimImageWindow();
+  RegisterDocumentWindow();
+  RegisterEquationWindow();
+  RegisterIpixWindow();
+  RegisterOtherWindow();
 }

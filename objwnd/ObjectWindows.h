@@ -19,3 +19,8 @@ void RegisterMediaWindows();
 void RegisterBackgroundSound();
 // Animated GIFs and Flash movies.
 void RegisterAnimImageWindow();
+// Documents, equations, panoramas and other (embedded web) objects.
+void RegisterDocumentWindow();
+void RegisterEquationWindow();
+void RegisterIpixWindow();
+void RegisterOtherWindow();

@@ -1,0 +1,179 @@
+#include "objwnd/WndEquation.h"
+
+#include "model/CWObject.h"
+#include "model/ObjectTag.h"
+#include "model/Plate.h"
+#include "model/Res.h"
+#include "model/ResPath.h"
+#include "objwnd/InsideText.h"
+#include "objwnd/ObjectPicture.h"
+#include "player/PageBackground.h"
+#include "player/PageMessages.h"
+#include "player/PageRender.h"
+#include "player/WndObjectPage.h"
+#include "player/WndPage.h"
+
+using platform::DeviceContext;
+using platform::Rect;
+
+namespace {
+constexpr int kDefaultSide = 100;
+}  // namespace
+
+std::unique_ptr<CWndObject> CWndEquation::Make(CCWObject& /*model*/) { return std::make_unique<CWndEquation>(); }
+
+bool CWndEquation::InsideText() const { return (GetModelObject()->GetContentFlags() & kContentInsideText) != 0; }
+
+void CWndEquation::OnCreate() {
+  CCWObject& model = *GetModelObject();
+  CRes* resource = model.GetResource();
+  if (!resource) {
+    if (model.GetWidth() == 0 || model.GetHeight() == 0) {
+      ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+      r.right = r.left + kDefaultSide;
+      r.bottom = r.top + kDefaultSide;
+      model.SetRect(r);
+      Move(Rect{r.left, r.top, r.right, r.bottom});
+    }
+    return;
+  }
+  // The object is placed and compared at the picture's own size, before the zoom.
+  LoadObjectPicture(*resource, picture_, 100, true);
+  const int w = picture_.Width(), h = picture_.Height();
+  const int zoom = PageZoom(*this);
+  if (zoom != 100 && !picture_.HasAlpha() && !picture_.IsMetafile()) ZoomPicture(picture_, zoom);
+  if (model.GetStoredX() == -1 && w > 0 && h > 0) {
+    const Rect placed = FitRectInPage(w, h);
+    model.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});
+    Move(placed);
+  }
+  FileStamp() = 0;
+  HasFileChanged(ResourceFilePath(*resource), &FileStamp());
+  SetNaturalSize(model.GetWidth() == w && model.GetHeight() == h);
+}
+
+void CWndEquation::OnMove(platform::Point position) {
+  CWndObject::OnMove(position);
+  if (!InsideText()) SetBackgroundStale(true);
+}
+
+void CWndEquation::GrabBackground() {
+  CWndObject::GrabBackground();
+  if (!GetPage() || !picture_.IsTransparent()) return;
+  const Rect place = PageRectOnPage();
+  const int w = place.Width(), h = place.Height();
+  if (w <= 0 || h <= 0) return;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(*this, sx, sy);
+  if (!source) {
+    if (ContainingText(*this)) SetBackgroundStale(true);
+    return;
+  }
+  if (background_.Width() < 2 * w || background_.Height() < h) {
+    background_.Reset();
+    if (!background_.Create(2 * w, h)) return;
+  }
+  if (!background_.GetDC()) return;
+  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
+}
+
+void CWndEquation::DrawPicture(DeviceContext& dc, int x, int y) const {
+  if (picture_.IsEmpty()) return;
+  const Rect client = ClientRect();
+  if (client.Width() == picture_.Width() && client.Height() == picture_.Height()) {
+    picture_.Draw(dc, x, y);
+  } else {
+    picture_.StretchDrawToDC(dc, x, y, client.Width(), client.Height(), 0, 0, picture_.Width(), picture_.Height());
+  }
+}
+
+void CWndEquation::Draw(DeviceContext& dc, int x, int y, bool force) {
+  if (!GetModelObject()->GetResource()) return;
+  if (IsBackgroundStale()) GrabBackground();
+  if (InsideText() || !CanDrawInto(force)) return;
+  if (!force && !ContainingTextShows(*this)) return;
+  const int clipped = ClipInsideText(*this, dc, x, y);
+  const Rect client = ClientRect();
+  const int w = client.Width(), h = client.Height();
+  if (picture_.IsTransparent()) {
+    if (background_.Width() < 2 * w || background_.Height() < h) GrabBackground();
+    if (background_.GetDC()) {
+      DeviceContext& work = *background_.GetDC();
+      work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
+      DrawPicture(work, 0, 0);
+      dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+    }
+  } else {
+    DrawPicture(dc, x, y);
+  }
+  if (clipped) dc.RestoreDC(clipped);
+}
+
+void CWndEquation::PaintContent(DeviceContext& dc) {
+  if (GetModelObject()->GetResource()) {
+    Draw(dc, 0, 0, false);
+    return;
+  }
+  // Nothing of its own to show: the page behind it.
+  auto* page = GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
+  if (!page || page->GetPageBuffer().IsEmpty()) return;
+  const Rect place = page->PageRectOf(*this);
+  page->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
+}
+
+platform::LRESULT CWndEquation::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
+  if (message == kMsgRecheckMedia) return RecheckMedia();
+  return CWndObject::OnMessage(message, wparam, lparam);
+}
+
+platform::LRESULT CWndEquation::RecheckMedia() {
+  CCWObject& model = *GetModelObject();
+  CRes* resource = model.GetResource();
+  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
+  const int zoom = PageZoom(*this);
+  LoadObjectPicture(*resource, picture_, zoom, true);
+  int w = 0, h = 0;
+  DisplaySize(picture_, zoom, w, h);
+  if (HasNaturalSize() && w > 0 && h > 0 && (model.GetWidth() != w || model.GetHeight() != h)) {
+    const Rect old_rect = WindowRect();
+    ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+    Rect rect = model.GetStoredX() == -1 ? Rect::FromSize(0, 0, w, h) : Rect::FromSize(r.left, r.top, w, h);
+    std::int32_t page_w = CPlate::kDefaultPageWidth, page_h = CPlate::kDefaultPageHeight;
+    if (GetPage() && GetPage()->GetCurrentPage()) GetPage()->GetCurrentPage()->GetPageSize(page_w, page_h);
+    if (rect.right > page_w || rect.bottom > page_h) rect = FitRectInPage(w, h);
+    model.SetRect(ObjectRect{rect.left, rect.top, rect.right, rect.bottom});
+    if (!InsideText()) Move(rect);
+    background_.Reset();
+    RecomposeUnder(old_rect.Union(WindowRect()));
+    Invalidate();
+    return 1;
+  }
+  SetExcluded(true);
+  RecomposeUnder(GetPageRect());
+  SetExcluded(false);
+  background_.Reset();
+  GrabBackground();
+  Invalidate();
+  return 1;
+}
+
+void CWndEquation::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
+  if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
+  const ObjectRect r = model.GetRect(&node);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  CRes* resource = model.GetResource();
+  if (!resource) {
+    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    return;
+  }
+  CBmp picture;
+  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
+  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
+  if (picture.Width() == w && picture.Height() == h) {
+    picture.Draw(dc, x + r.left, y + r.top);
+  } else {
+    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
+  }
+  if (clipped) dc.RestoreDC(clipped);
+}
