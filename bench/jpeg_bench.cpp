@@ -1,17 +1,22 @@
 // JPEG decoding through the image library's one-call loader against plain libjpeg-turbo on the
-// same files from memory. Both decode to 24 bits (the library on a true-colour display); the
-// library's figure includes its whole load: the stream copy, the result DIB and its palette.
-// Throughput is counted in decoded pixel bytes.
+// same files from memory, each into a fresh result per load. Both decode to 24 bits (the
+// library on a true-colour display); the library's figure includes its whole load: the result
+// DIB and its palette. Before it is timed, each case checks that both sides give the same
+// pixels. Throughput is counted in decoded pixel bytes.
 //
-// Run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed memory in the process: each load allocates
-// several megabytes afresh (the result DIB, libjpeg's coefficient buffers), and where page
-// faults are expensive (virtual machines) glibc's trimming of the heap then dominates the
-// figures, depending on which benchmark ran before.
+// A progressive load holds libjpeg's coefficients (about as large as the result) besides the
+// result; freed together they pass glibc's trimming threshold (twice the largest block it has
+// mapped), so glibc hands the pages back and the next load faults them in afresh, whichever
+// side decodes. Where page faults are expensive (virtual machines) that dominates the figures,
+// depending on which benchmark ran before; run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed
+// memory in the process and compare the decoding alone.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -84,9 +89,55 @@ const Bytes& File(Kind kind) {
 
 int64_t PixelBytes(Kind kind) { return int64_t{kWidth} * kHeight * (kind == Grey ? 1 : 3); }
 
+// Whether the library's result holds plain libjpeg-turbo's decoding of the file (RGB for
+// colour, the grey levels for grey).
+bool SamePixels(Kind kind) {
+  const Bytes& file = File(kind);
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = kind == Grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const size_t channels = size_t(cinfo.output_components), width = cinfo.output_width, height = cinfo.output_height;
+  Bytes reference(width * height * channels);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = reference.data() + width * channels * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+
+  ImageSetDisplayDepth(16);
+  HGLOBAL dib = nullptr, palette = nullptr;
+  if (ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) !=
+      IMAGE_FINISHED)
+    return false;
+  const auto* data = static_cast<const uint8_t*>(ImageGlobalLock(dib));
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, data, sizeof header);
+  const size_t stride = (width * channels + 3) & ~size_t{3};
+  bool same =
+      header.biWidth == int32_t(width) && header.biHeight == int32_t(height) && header.biBitCount == channels * 8;
+  for (size_t y = 0; same && y < height; ++y) {
+    const uint8_t* ours = data + IMAGELIB_DIB_BITS_OFFSET + stride * (height - 1 - y);
+    const uint8_t* theirs = reference.data() + width * channels * y;
+    for (size_t x = 0; same && x < width; ++x)
+      same = channels == 1 ? ours[x] == theirs[x]
+                           : ours[3 * x] == theirs[3 * x + 2] && ours[3 * x + 1] == theirs[3 * x + 1] &&
+                                 ours[3 * x + 2] == theirs[3 * x];
+  }
+  ImageGlobalUnlock(dib);
+  ImageLoadCleanup(&dib, &palette);
+  return same;
+}
+
 void BM_ImageLib(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   const Bytes& file = File(kind);
+  if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
   ImageSetDisplayDepth(16);
   for (auto _ : state) {
     HGLOBAL dib = nullptr, palette = nullptr;
@@ -99,12 +150,12 @@ void BM_ImageLib(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
 }
 
-// Plain libjpeg-turbo with its own memory source, into one reused buffer: RGB for colour,
-// grey for grey, as the library asks of it.
+// Plain libjpeg-turbo with its own memory source: RGB for colour, grey for grey, as the library
+// asks of it, into a fresh result per load (not zeroed), as the library allocates one.
 void BM_Libjpeg(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   const Bytes& file = File(kind);
-  Bytes pixels(size_t(PixelBytes(kind)));
+  if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
   for (auto _ : state) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -115,13 +166,14 @@ void BM_Libjpeg(benchmark::State& state) {
     cinfo.out_color_space = kind == Grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const size_t stride = size_t{cinfo.output_width} * cinfo.output_components;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * cinfo.output_height]);
     while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+      JSAMPROW row = pixels.get() + stride * cinfo.output_scanline;
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
   state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,13 +220,14 @@ void Libpng(benchmark::State& state, Input input) {
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     const uint32_t height = png_get_image_height(png, info);
-    // A fresh result per load, as the library allocates one.
-    Bytes rows(rowBytes * height);
+    // A fresh result per load, as the library allocates one; libpng writes every row, so it is
+    // not zeroed.
+    std::unique_ptr<uint8_t[]> rows(new uint8_t[rowBytes * height]);
     std::vector<png_bytep> pointers(height);
-    for (uint32_t y = 0; y < height; ++y) pointers[y] = rows.data() + rowBytes * y;
+    for (uint32_t y = 0; y < height; ++y) pointers[y] = rows.get() + rowBytes * y;
     png_read_image(png, pointers.data());
     png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(rows.get());
   }
   state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
 }

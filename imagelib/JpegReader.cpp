@@ -83,11 +83,10 @@ struct JpegState final : ImageReaderState {
   JpegProgressMonitor progress{};
   bool created = false;
   bool first_step = true;
-  int32_t output_row = 0;
-  int32_t handed_row = 0;  // the lowest DIB row handed to libjpeg
+  int32_t output_row = 0;  // the DIB row libjpeg writes next; those above it are decoded
   uint64_t stride = 0;
+  uint64_t row_bytes = 0;
   JDIMENSION rows_per_read = 1;
-  JSAMPARRAY rows = nullptr;  // row addresses into the DIB, from libjpeg's image pool
   bool palette_built = false;
 
   ~JpegState() override { Destroy(); }
@@ -214,9 +213,8 @@ void ReadHeaderStep(void* context) {
     return;
   }
   state.stride = stride;
+  state.row_bytes = uint64_t{cinfo->output_width} * (one_per_pixel ? 1 : 3);
   state.rows_per_read = (cinfo->output_height + 99) / 100;
-  state.rows = static_cast<JSAMPARRAY>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                                  state.rows_per_read * sizeof(JSAMPROW)));
   jpeg_start_decompress(cinfo);
   step.info->width = static_cast<int32_t>(cinfo->output_width);
   step.info->height = static_cast<int32_t>(cinfo->output_height);
@@ -274,9 +272,11 @@ void BuildJpegPalette(const jpeg_decompress_struct& cinfo, Rgb palette[256]) {
   for (int i = count; i < 256; ++i) palette[i] = Rgb{0, 0, 0};
 }
 
-// The rows below those handed to libjpeg (the DIB is bottom-up) are zeroed when the load ends.
-void ZeroRowsNotHanded(const JpegState& state, SerialImageContext& load) {
-  std::memset(load.pixels, 0, static_cast<size_t>(static_cast<uint64_t>(std::max(state.handed_row, 0)) * state.stride));
+// The result block is not zeroed beforehand: the rows libjpeg did not finish (the DIB is
+// bottom-up, so those from the row it was writing down) are zeroed when the load ends.
+void ZeroRowsNotDecoded(const JpegState& state, SerialImageContext& load) {
+  const auto rows = static_cast<uint64_t>(std::max(state.output_row + 1, 0));
+  std::memset(load.pixels, 0, static_cast<size_t>(rows * state.stride));
 }
 
 struct DataStep {
@@ -294,21 +294,19 @@ void ReadDataStep(void* context) {
   for (int32_t read = 0; read < load.lines_per_step && cinfo->output_scanline < cinfo->output_height && !stalled;
        ++read) {
     const JDIMENSION wanted = std::min(state.rows_per_read, cinfo->output_height - cinfo->output_scanline);
-    for (JDIMENSION i = 0; i < wanted; ++i)
-      state.rows[i] = load.pixels + static_cast<uint64_t>(state.output_row - static_cast<int32_t>(i)) * state.stride;
-    // Zeroed as they are handed over (while they are in the cache) for the padding, and for
-    // rows that libjpeg leaves unfinished when it fails.
-    state.handed_row = state.output_row + 1 - static_cast<int32_t>(wanted);
-    std::memset(state.rows[wanted - 1], 0, static_cast<size_t>(wanted * state.stride));
-    const JDIMENSION got = jpeg_read_scanlines(cinfo, state.rows, wanted);
-    state.output_row -= static_cast<int32_t>(got);
-    stalled = got == 0;
+    // One row per call, so that a failure leaves every row either decoded or for zeroing.
+    for (JDIMENSION i = 0; i < wanted; ++i) {
+      JSAMPROW row = load.pixels + static_cast<uint64_t>(state.output_row) * state.stride;
+      if ((stalled = jpeg_read_scanlines(cinfo, &row, 1) == 0)) break;
+      std::memset(row + state.row_bytes, 0, static_cast<size_t>(state.stride - state.row_bytes));
+      --state.output_row;
+    }
   }
   if (cinfo->output_scanline < cinfo->output_height && !stalled) {
     step.answer = IMAGE_STEP_DONE;
     return;
   }
-  ZeroRowsNotHanded(state, load);
+  ZeroRowsNotDecoded(state, load);
   if (cinfo->quantize_colors || cinfo->out_color_space == JCS_GRAYSCALE) BuildJpegPalette(*cinfo, load.palette);
   state.palette_built = true;
   if (!stalled) jpeg_finish_decompress(cinfo);
@@ -324,12 +322,11 @@ int32_t ReadJpegData(SerialImageContext& load, bool final) {
   if (state.first_step) {
     state.first_step = false;
     state.output_row = load.info.height - 1;
-    state.handed_row = load.info.height;
   }
   DataStep step{&state, &load, IMAGE_FINISHED};
   if (!RunJpegGuarded(state.errors, ReadDataStep, &step)) {
     // The load keeps the rows decoded so far, with the colours they were decoded to.
-    ZeroRowsNotHanded(state, load);
+    ZeroRowsNotDecoded(state, load);
     if (!state.palette_built && (state.cinfo.quantize_colors || state.cinfo.out_color_space == JCS_GRAYSCALE))
       BuildJpegPalette(state.cinfo, load.palette);
     state.Destroy();
