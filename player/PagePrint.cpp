@@ -28,8 +28,11 @@ constexpr std::uint32_t kPageNumberString = 32397;
 
 bool IsPrintablePage(const CPlate& node) {
   const ObjectTag tag = node.GetTag();
-  // A container without pages of its own is numbered, and printed, as a page.
-  return tag == tags::PAGE || tag == tags::TRST || node.page_numbers[0] > 0;
+  if (tag == tags::PAGE || tag == tags::TRST) return true;
+  // A chapter or section without pages is numbered, and printed, as a page; titles, frames
+  // and units hold their page count there instead.
+  const bool top = tag == tags::TITL || tag == tags::FRAM || tag == tags::ASSU;
+  return !top && node.page_numbers[0] > 0;
 }
 
 // "Page %d" with the number in place of the first %d.

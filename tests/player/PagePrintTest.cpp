@@ -17,6 +17,7 @@
 #include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/FramedTitle.h"
 
 namespace shelltest {
 namespace {
@@ -281,6 +282,65 @@ TEST_F(PagePrintTest, TitleWithoutPagesSaysSoAndShowsNoDialog) {
   EXPECT_EQ(dialogs_, 0);
   ASSERT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32172});
   EXPECT_EQ(ui_.message_boxes[0].text, u"No pages to print.");
+}
+
+// A framed title prints the content frame's pages with the other frames' current pages where
+// the layout puts them: the content frame's colour and a fixed frame's colour side by side or
+// above each other, in the proportions of their sizes.
+TEST_F(PagePrintTest, FramedTitlePrintsTheFixedFramesAroundTheContentPage) {
+  using Test = bool (*)(QRgb);
+  struct Case {
+    std::int32_t layout;
+    Test content, fixed;
+    bool fixed_before;  // the fixed frame lies left of (or above) the content
+    bool across;        // side by side rather than above each other
+    double ratio;       // fixed size over content size, across or down
+  };
+  const Case cases[] = {
+      {1, IsGreen, IsRed, true, true, 250.0 / 550.0},   {3, IsGreen, IsRed, true, false, 150.0 / 450.0},
+      {5, IsRed, IsGreen, false, false, 450.0 / 150.0}, {9, IsRed, IsGreen, false, true, 550.0 / 250.0},
+      {2, IsBlue, IsGreen, true, true, 200.0 / 600.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ASSERT_TRUE(Start(AddTitle("framed.qzt", BuildFramedTitle(StandardFramedTitle(c.layout)))));
+    fs::remove(pdf_);
+    PrintTitlePages(nullptr);
+    ASSERT_EQ(PdfPageCount(), 1) << "one page in the content frame";
+    const Picture sheet = Sheet(1);
+    if (sheet.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    const Box content = Find(sheet, c.content);
+    const Box fixed = Find(sheet, c.fixed);
+    ASSERT_FALSE(content.Empty());
+    ASSERT_FALSE(fixed.Empty());
+    if (c.across) {
+      EXPECT_LE(std::abs((c.fixed_before ? content.left - fixed.right : fixed.left - content.right) - 1), 1);
+      EXPECT_NEAR(double(fixed.Width()) / content.Width(), c.ratio, 0.05);
+    } else {
+      EXPECT_LE(std::abs((c.fixed_before ? content.top - fixed.bottom : fixed.top - content.bottom) - 1), 1);
+      EXPECT_NEAR(double(fixed.Height()) / content.Height(), c.ratio, 0.05);
+    }
+  }
+  // Layout 2's banner runs across the top of both.
+  const Picture sheet = Sheet(1);
+  const Box banner = Find(sheet, IsRed);
+  const Box content = Find(sheet, IsBlue);
+  EXPECT_LE(std::abs(content.top - banner.bottom - 1), 1);
+  EXPECT_LE(std::abs(banner.right - content.right), 1);
+}
+
+TEST_F(PagePrintTest, FrameBordersPrintAsBlackBarsBetweenTheFrames) {
+  ASSERT_TRUE(Start(AddTitle("framed.qzt", BuildFramedTitle(StandardFramedTitle(1, true)))));
+  PrintTitlePages(nullptr);
+  const Picture sheet = Sheet(1);
+  if (sheet.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+  const Box left = Find(sheet, IsRed);
+  const Box right = Find(sheet, IsGreen);
+  ASSERT_FALSE(left.Empty());
+  ASSERT_FALSE(right.Empty());
+  ASSERT_GT(right.left, left.right + 1) << "a gap for the bar";
+  const int middle = (left.top + left.bottom) / 2;
+  for (int x = left.right + 1; x < right.left; ++x) EXPECT_TRUE(IsDark(sheet.pixel(x, middle))) << x;
 }
 
 }  // namespace
