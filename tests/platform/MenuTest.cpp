@@ -6,6 +6,7 @@
 #include "platform/win/Menu.h"
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/InputInjector.h"
 
 namespace {
 
@@ -74,6 +75,35 @@ TEST_F(MenuTest, SystemMenuSendsTheChosenCommandToItsFrame) {
   EXPECT_FALSE(platform::ShowSystemMenu(frame)) << "dismissed";
   platform::DetachSystemMenu(frame);
   EXPECT_FALSE(platform::ShowSystemMenu(frame));
+}
+
+TEST_F(MenuTest, AltSpaceInsideTheFrameOpensItsSystemMenuInsteadOfReachingTheWindow) {
+  std::vector<std::string> log;
+  testsupport::RecordingWindow frame(&log, "frame");
+  testsupport::RecordingWindow child(&log, "child");
+  ASSERT_TRUE(frame.CreateChild(nullptr, platform::Rect::FromSize(0, 0, 200, 100)));
+  ASSERT_TRUE(child.CreateChild(&frame, platform::Rect::FromSize(0, 0, 100, 50)));
+  child.SetFocus();
+  int shown = 0;
+  platform::SetPopupMenuHandler([&](const Menu&, platform::Window&) {
+    ++shown;
+    return 0u;
+  });
+  testsupport::InjectKeyPress(platform::VK_SPACE, platform::MOD_ALT, &child);
+  Pump();
+  EXPECT_EQ(shown, 0) << "no system menu attached: the key is the window's";
+  EXPECT_THAT(log, Contains(::testing::StartsWith("child:keydown 32")));
+  platform::AttachSystemMenu(frame, menu_);
+  log.clear();
+  testsupport::InjectKeyPress(platform::VK_SPACE, platform::MOD_ALT, &child);
+  Pump();
+  EXPECT_EQ(shown, 1);
+  EXPECT_THAT(log, ::testing::Not(Contains(::testing::StartsWith("child:key"))));
+  testsupport::InjectKeyPress(platform::VK_SPACE, 0, &child);
+  Pump();
+  EXPECT_EQ(shown, 1) << "Space alone is the window's";
+  EXPECT_THAT(log, Contains(::testing::StartsWith("child:keydown 32")));
+  platform::DetachSystemMenu(frame);
 }
 
 }  // namespace
