@@ -669,11 +669,11 @@ void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { wind
 
 namespace {
 
-// A disabled window takes no input, and neither do the child windows inside it.
 bool IsSystemMenuKey(const KeyEvent& key) {
   return (key.key == VK_SPACE || key.ch == u' ') && (key.modifiers & MOD_ALT) && !(key.modifiers & MOD_CONTROL);
 }
 
+// A disabled window takes no input, and neither do the child windows inside it.
 bool TakesInput(const Window& window) {
   for (const Window* w = &window; w; w = w->Kind() == WindowKind::Child ? w->Parent() : nullptr) {
     if (!w->IsEnabled()) return false;
