@@ -188,6 +188,7 @@ TEST_F(BookmarksTest, TitlesOfTheSameNameInOtherFilesKeepTheirOwn) {
 }
 
 TEST_F(BookmarksTest, PagesThatAreGoneAreDroppedAndABookmarkWithoutPagesGoesNowhere) {
+  ASSERT_TRUE(StartCourse());  // a first run names the profile
   platform::WriteProfileInt(Section(), u"TotalNum", 2);
   platform::WriteProfileString(Section(), u"Bookmark0-Name", u"Mixed");
   platform::WriteProfileString(Section(), u"Bookmark0-Page", u"999:4:x:5");
