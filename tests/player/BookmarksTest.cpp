@@ -249,7 +249,7 @@ TEST_F(BookmarksTest, EditDialogMovesRenamesAndCancelKeepsTheList) {
             auto* edit = dynamic_cast<platform::EditControl*>(Child(Dialog(u"Rename Bookmark"), 1009));
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->GetText(), u"Intro");
-            EXPECT_TRUE(edit->HasSelectedText());
+            EXPECT_TRUE(edit->HasSelection());
             edit->SetText(u"Start [here] / \u00e9");
             Click(Dialog(u"Rename Bookmark"), platform::IDOK);
           },
