@@ -23,10 +23,13 @@ constexpr std::uint32_t kAddBookmarkText = 32475;
 constexpr std::uint32_t kEditBookmarksText = 32476;
 constexpr std::uint32_t kBookmarksText = 32477;
 
-std::u16string Decimal(long long value) { return platform::Utf8ToWide(std::to_string(value)); }
+template <class Number>
+std::u16string Decimal(Number value) {
+  return platform::Utf8ToWide(std::to_string(value));
+}
 
-std::u16string NameKey(std::size_t n) { return u"Bookmark" + Decimal((long long)n) + u"-Name"; }
-std::u16string PageKey(std::size_t n) { return u"Bookmark" + Decimal((long long)n) + u"-Page"; }
+std::u16string NameKey(std::size_t n) { return u"Bookmark" + Decimal(n) + u"-Name"; }
+std::u16string PageKey(std::size_t n) { return u"Bookmark" + Decimal(n) + u"-Page"; }
 
 // The leading decimal number of the text from `at` (blanks and a sign allowed, as the C
 // library reads it); 0 when there is none. `at` moves past what was read.
