@@ -22,6 +22,8 @@ constexpr std::uint32_t kAboutString = 208;
 constexpr std::uint32_t kAddBookmarkText = 32475;
 constexpr std::uint32_t kEditBookmarksText = 32476;
 constexpr std::uint32_t kBookmarksText = 32477;
+// The menu has a command for each of at most this many bookmarks.
+constexpr std::size_t kMostBookmarks = kCmdLastBookmark - kCmdFirstBookmark + 1;
 
 template <class Number>
 std::u16string Decimal(Number value) {
@@ -109,7 +111,7 @@ void CBookmarks::ReadBookmarks() {
   if (!HasTitle()) return;
   const std::u16string section = Section();
   const int total = platform::GetProfileInt(section, u"TotalNum", 0);
-  for (int n = 0; n < total && kCmdFirstBookmark + n <= kCmdLastBookmark; ++n) {
+  for (int n = 0; n < total && std::size_t(n) < kMostBookmarks; ++n) {
     std::u16string name = platform::GetProfileString(section, NameKey(n), u"Bookmark");
     std::vector<std::int32_t> pages =
         ParsePageIds(platform::GetProfileString(section, PageKey(n), u""), app_.TitleData());
@@ -182,6 +184,10 @@ void CBookmarks::AddBookmark() {
   }
   if (page) pages.push_back(page->GetId());
   if (pages.empty()) return;
+  if (list_.size() >= kMostBookmarks) {
+    platform::Ui().Beep(platform::BEEP_WARNING);
+    return;
+  }
   list_.push_back(std::make_unique<CBookmark>(name, std::move(pages)));
   WriteBookmarks();
   Rebuild();

@@ -204,6 +204,22 @@ TEST_F(BookmarksTest, PagesThatAreGoneAreDroppedAndABookmarkWithoutPagesGoesNowh
   EXPECT_EQ(View().GetCurrentPage()->GetId(), 5) << "the pages in order, the last one stays";
 }
 
+TEST_F(BookmarksTest, AFullMenuTakesNoMoreBookmarks) {
+  ASSERT_TRUE(StartCourse());
+  platform::WriteProfileInt(Section(), u"TotalNum", 199);
+  for (int n = 0; n < 199; ++n) {
+    platform::WriteProfileString(Section(), u"Bookmark" + platform::Utf8ToWide(std::to_string(n)) + u"-Page", u"2");
+  }
+  ASSERT_TRUE(StartCourse());
+  ASSERT_EQ(Marks().List().size(), 199u);
+  EXPECT_EQ(Marks().Popup().At(Marks().Popup().Count() - 1).id, std::uint32_t(kCmdLastBookmark));
+  ui_.beeps.clear();
+  AddAt({3});
+  EXPECT_EQ(Marks().List().size(), 199u);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  EXPECT_EQ(platform::GetProfileInt(Section(), u"TotalNum", 0), 199);
+}
+
 TEST_F(BookmarksTest, TitleWithoutBookmarksShowsOnlyTheAboutEntry) {
   ASSERT_TRUE(StartCourse("course.qzt", kGlobalsNoBookmarks));
   EXPECT_THAT(MenuTexts(Marks().SystemMenu()), ElementsAre(u"Close", u"About Marivel..."));
