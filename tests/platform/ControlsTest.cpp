@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QListWidget>
 #include <QWidget>
 
 #include "platform/win/Bitmap.h"
@@ -238,6 +239,55 @@ TEST_F(ControlsTest, ButtonsTellClicksAndNeverChangeTheirState) {
   }
 }
 
+TEST_F(ControlsTest, PushButtonsTellClicksAndHaveNoCheckedState) {
+  for (std::uint32_t style : {std::uint32_t(platform::BS_PUSHBUTTON), std::uint32_t(platform::BS_DEFPUSHBUTTON)}) {
+    SCOPED_TRACE(style);
+    platform::ButtonControl button;
+    ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 80, 24), 1, style, u"&OK"));
+    testsupport::InjectClick(button, {8, 12});
+    Pump();
+    EXPECT_THAT(Commands(), ElementsAre("1:0"));
+    EXPECT_FALSE(button.GetCheck());
+    button.SetText(u"Print");
+    EXPECT_EQ(button.GetText(), u"Print");
+  }
+}
+
+TEST_F(ControlsTest, StaticTextBreaksItsLinesAndNeverTakesTheFocus) {
+  platform::StaticControl label;
+  ASSERT_TRUE(label.Create(frame_, Rect::FromSize(10, 10, 200, 40), 4038, u"One\nTwo"));
+  EXPECT_EQ(label.GetText(), u"One\nTwo");
+  testsupport::InjectClick(label, {5, 5});
+  Pump();
+  EXPECT_FALSE(label.HasFocus());
+  EXPECT_THAT(Commands(), IsEmpty());
+}
+
+// Lines are read as the edit shows them: a long line wraps at the control's width.
+TEST_F(ControlsTest, MultiLineEditGivesItsShownLinesAndClearsItsSelection) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 120), 7, platform::ES_MULTILINE | platform::ES_READONLY));
+  const std::u16string long_line = u"word word word word word word word word word word word word word word";
+  edit.SetText(u"first\r\n" + long_line + u"\r\n\r\nlast");
+  const int count = edit.GetLineCount();
+  ASSERT_GE(count, 5);
+  EXPECT_EQ(edit.GetLine(0), u"first");
+  std::u16string joined;
+  for (int i = 1; i < count - 2; ++i) joined += edit.GetLine(i);
+  EXPECT_EQ(joined, long_line);
+  EXPECT_EQ(edit.GetLine(count - 2), u"");
+  EXPECT_EQ(edit.GetLine(count - 1), u"last");
+  EXPECT_EQ(edit.GetLine(count), u"");
+  edit.SetSel(0, -1);
+  EXPECT_TRUE(edit.HasSelection());
+  edit.SetSel(-1, -1);
+  EXPECT_FALSE(edit.HasSelection());
+
+  platform::EditControl empty;
+  ASSERT_TRUE(empty.Create(frame_, Rect::FromSize(10, 140, 200, 60), 8, platform::ES_MULTILINE));
+  EXPECT_EQ(empty.GetLineCount(), 1);
+}
+
 TEST_F(ControlsTest, TheFocusFollowsAClickIntoTheControl) {
   platform::EditControl first, second;
   ASSERT_TRUE(first.Create(frame_, Rect::FromSize(10, 10, 100, 24), 1, 0));
@@ -282,3 +332,44 @@ TEST_F(ControlsTest, PrintDrawsTheControlAsItLooks) {
 }
 
 }  // namespace
+
+TEST_F(ControlsTest, DisabledPushButtonTellsNothing) {
+  platform::ButtonControl button;
+  ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 90, 26), 7, platform::BS_PUSHBUTTON, u"Move Up"));
+  button.Enable(false);
+  testsupport::InjectClick(button, {8, 8});
+  Pump();
+  EXPECT_THAT(Commands(), IsEmpty());
+  button.Enable(true);
+  testsupport::InjectClick(button, {8, 8});
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("7:0"));
+}
+
+TEST_F(ControlsTest, ListItemsKeepTheirDataWhenInsertedDeletedOrDragged) {
+  platform::ListBoxControl list;
+  ASSERT_TRUE(list.Create(frame_, Rect::FromSize(10, 10, 150, 120), 5, platform::LBS_DRAGREORDER));
+  for (int i = 0; i < 3; ++i) {
+    const int index = list.AddString(u"item " + std::u16string(1, char16_t(u'A' + i)));
+    ASSERT_TRUE(list.SetItemData(index, 100 + i));
+  }
+  EXPECT_EQ(list.InsertString(1, u"new"), 1);
+  EXPECT_EQ(list.GetItemData(1), 0) << "no data until set";
+  EXPECT_EQ(list.GetItemData(2), 101);
+  EXPECT_EQ(list.InsertString(-1, u"last"), 4);
+  EXPECT_EQ(list.InsertString(9, u"beyond"), -1);
+  EXPECT_EQ(list.DeleteString(1), 4);
+  EXPECT_EQ(list.DeleteString(4), -1);
+  EXPECT_FALSE(list.SetItemData(7, 1));
+  EXPECT_THAT(Commands(), IsEmpty()) << "the program's changes tell nothing";
+
+  // The learner drags the first item below the third.
+  auto* widget = qobject_cast<QListWidget*>(platform::detail::WindowAccess::Widget(list)->focusProxy());
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(widget->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("5:257"));
+  EXPECT_EQ(list.GetText(2), u"item A");
+  EXPECT_EQ(list.GetItemData(2), 100);
+  EXPECT_EQ(list.GetItemData(0), 101);
+}
