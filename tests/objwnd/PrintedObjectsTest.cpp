@@ -23,7 +23,7 @@ using namespace titlewriter;
 
 constexpr int kCell = 150, kRow = 100, kInset = 10;
 constexpr std::int32_t kMagenta = 0xFF00FF;
-constexpr std::int32_t kPage = 2, kForm = 3, kTimer = 40;
+constexpr std::int32_t kPage = 2, kForm = 3, kEquation = 39, kTimer = 40;
 
 struct Placed {
   std::int32_t id;
@@ -42,7 +42,7 @@ const std::vector<Placed>& Objects() {
   static const std::vector<Placed> objects = {
       {30, "text"},   {31, "table of contents"}, {32, "reference list"}, {33, "progress bar"},
       {34, "menu"},   {35, "entry field"},       {36, "list"},           {37, "check box"},
-      {38, "button"}, {39, "equation"},          {kTimer, "test timer"},
+      {38, "button"}, {kEquation, "equation"},   {kTimer, "test timer"},
   };
   return objects;
 }
@@ -76,7 +76,7 @@ Bytes EveryKindTitle() {
   w.FormElement("LIST", w.FormElementBody(base(36, kForm), CellAt(cell++), {}, w.FormListOwn(list)), list.Uncounted());
   w.FormElement("CHKB", w.FormElementBody(base(37, kForm), CellAt(cell++), {}, w.FormRadioOwn(u"Agree")));
   w.Content(kObjectButton, w.ContentBody(base(38), CellAt(cell++), w.ButtonOwn({})));
-  w.Content(kObjectEquation, w.ContentBody(base(39), CellAt(cell++), w.EquationOwn(0)));
+  w.Content(kObjectEquation, w.ContentBody(base(kEquation), CellAt(cell++), w.EquationOwn(0)));
   w.Content(kObjectTestTimer, w.ContentBody(base(kTimer), CellAt(cell++), w.TestTimerOwn({.background = 0xFFFFFF})));
   return w.Build();
 }
@@ -186,6 +186,8 @@ TEST_F(PrintedObjectsTest, EveryKindReachesTheSheetAsItReachesAPageRendering) {
     const bool background = drawn_pixels == 0;
     if (Objects()[i].id == kTimer) {
       EXPECT_TRUE(background) << "a test timer is never drawn";
+    } else if (Objects()[i].id == kEquation) {
+      EXPECT_TRUE(background) << "an equation without a picture shows the page behind it";
     } else {
       EXPECT_FALSE(background) << "the object draws something";
     }
