@@ -12,6 +12,7 @@
 
 class CObjQuestion;
 class CTestSection;
+class CTitleData;
 
 enum TestFlagBits : std::uint32_t {
   kTestResultsRecorded = 0x2,
@@ -53,6 +54,12 @@ class CTest : public CPlate {
   void ResetTest(CTitleData& title);
   // Seconds used by the attempt so far.
   std::int32_t ElapsedSeconds() const;
+  // The attempt as plain text with CR LF line ends, appended to `out`; `title` (may be null)
+  // gives the variables when the test appends them. The dialog's text leaves out the times
+  // and the variables.
+  void WriteTextResults(std::u16string& out, std::int32_t elapsed_seconds, CTitleData* title, bool for_dialog) const;
+  // The attempt as an XML document with CR LF line ends, appended to `out`.
+  void WriteXmlResults(std::u16string& out, std::int32_t elapsed_seconds, CTitleData* title) const;
 
   const std::vector<CPlate*>& DrawnPages() const { return drawn_pages_; }
   const std::vector<CObjQuestion*>& Questions() const { return questions_; }

@@ -1,0 +1,3 @@
+#include "player/PagePrint.h"
+
+void PrintTitlePages(CWndPage*) {}

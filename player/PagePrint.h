@@ -1,0 +1,11 @@
+#pragma once
+// Printing of title pages: the current page of a page window, or every page of the title,
+// each scaled onto a sheet with a footer, on the printer the learner chooses.
+
+class CWndPage;
+
+// With a page window: prints its current page (the Print Current Page action). Without one:
+// prints the pages of the title in display order (a framed title: the pages of its content
+// frame, with the fixed frames around them). Shows the print dialog first; a cancelled dialog
+// prints nothing, and a title with no pages shows "No pages to print.".
+void PrintTitlePages(CWndPage* page_window);
