@@ -1,0 +1,26 @@
+#pragma once
+// The score and time of the current assignable unit (LMS mode 2), shown in AICC_Score and
+// AICC_Time. A unit keeps its score in `runtime_result` and its cached maximum score in
+// `cached_score`.
+
+#include <cstdint>
+#include <string>
+
+class CAssignableUnit;
+class CBaseObject;
+class CTitleData;
+class CVariable;
+
+// The sum of the scores of the graded tests directly below the title, a frame or a unit
+// (tests inside chapters and sections do not count); 0 for other nodes.
+std::int32_t SumTestScores(const CBaseObject& node);
+// Submit Test/Survey: the current unit (or the title) takes the sum of its test scores.
+void UpdateUnitScoreVariable(CTitleData& title);
+// Each time ElapsedTime is computed: the current unit's elapsed seconds follow it.
+void UpdateUnitTimeVariable(CTitleData& title, const CVariable& elapsed_time);
+// Exit in LMS mode 2: a current unit without tests and without a score gets 100.
+void ScoreUnitWithoutTests(CTitleData& title);
+// The unit's maximum score (computed once): the shares of the tests in its subtree, or 100.
+std::int32_t ComputeUnitScore(CAssignableUnit& unit);
+// "hh:mm:ss" with the locale's time separator.
+std::u16string FormatUnitTime(std::int64_t seconds);
