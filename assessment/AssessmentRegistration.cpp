@@ -3,11 +3,14 @@
 #include "assessment/ObjQuestion.h"
 #include "assessment/OldQuestion.h"
 #include "assessment/PageQuestions.h"
+#include "assessment/SavedState.h"
 #include "assessment/Test.h"
 #include "assessment/TestSection.h"
+#include "assessment/UnitScores.h"
 #include "model/AssessmentQueries.h"
 #include "model/NestedPartObjects.h"
 #include "model/TitleServices.h"
+#include "player/AppCommon.h"
 #include "player/NewWndFrame.h"
 #include "player/PageServices.h"
 #include "player/TitleStateHooks.h"
@@ -62,19 +65,25 @@ class RuntimeHooks : public ITitleRuntimeHooks {
     own->DrawQuestionSet();
     return {own->DrawnPages().begin(), own->DrawnPages().end()};
   }
-  void UpdateUnitTimeVariable(CTitleData& title) override { next_.UpdateUnitTimeVariable(title); }
+  void UpdateUnitTimeVariable(CTitleData& title) override {
+    if (auto elapsed = title.FindVariableById(kVarIdElapsedTime)) ::UpdateUnitTimeVariable(title, *elapsed);
+  }
   std::u16string GetLessonId(const CPlate& unit) override { return next_.GetLessonId(unit); }
 
  private:
   ITitleRuntimeHooks& next_;
 };
 
-// A test's attempt starts afresh; saving and restoring go to the hooks installed before.
+// The open title's state in the profile; a test's attempt starts afresh.
 class StateHooks : public ITitleStateHooks {
  public:
   explicit StateHooks(ITitleStateHooks& next) : next_(next) {}
-  void SaveTitleState(CPlate* target) override { next_.SaveTitleState(target); }
-  void RestoreTitleState() override { next_.RestoreTitleState(); }
+  void SaveTitleState(CPlate* target) override {
+    if (HasAppCommon()) ::SaveTitleState(AppCommon().TitleData(), target);
+  }
+  void RestoreTitleState() override {
+    if (HasAppCommon()) ::RestoreTitleState(AppCommon().TitleData());
+  }
   void ResetTestAttempt(CPlate& test) override {
     if (auto* own = dynamic_cast<CTest*>(&test)) {
       own->ResetAttempt();

@@ -4,7 +4,6 @@
 // `cached_score`.
 
 #include <cstdint>
-#include <string>
 
 class CAssignableUnit;
 class CBaseObject;
@@ -22,5 +21,3 @@ void UpdateUnitTimeVariable(CTitleData& title, const CVariable& elapsed_time);
 void ScoreUnitWithoutTests(CTitleData& title);
 // The unit's maximum score (computed once): the shares of the tests in its subtree, or 100.
 std::int32_t ComputeUnitScore(CAssignableUnit& unit);
-// "hh:mm:ss" with the locale's time separator.
-std::u16string FormatUnitTime(std::int64_t seconds);

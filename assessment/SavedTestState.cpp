@@ -1,0 +1,75 @@
+// The tests' and questions' entries of the saved state.
+#include "assessment/ObjQuestion.h"
+#include "assessment/OfflineLms.h"
+#include "assessment/SavedState.h"
+#include "assessment/SavedStateEntries.h"
+#include "assessment/Test.h"
+#include "model/StringResource.h"
+#include "model/TextFormat.h"
+#include "model/TitleData.h"
+#include "platform/system/Profile.h"
+
+using namespace savedstate;
+
+namespace {
+
+constexpr std::uint32_t kNotGradedString = 32234;
+
+// The variable that shows the test's score (bound to it).
+CVariable* ScoreVariableOf(CTest& test) {
+  for (const auto& variable : test.GetTitle().Variables()) {
+    if ((variable->GetFlags() & kVarTestScore) && variable->GetBoundObjectId() == test.GetId()) return variable.get();
+  }
+  return nullptr;
+}
+
+void RestoreTestScore(CTest& test) {
+  CVariable* variable = ScoreVariableOf(test);
+  if (!variable) return;
+  const std::int32_t score = test.ComputeTestScore(nullptr);
+  variable->SetValue(score == -1 ? LoadStringResource(kNotGradedString) : FormatText(u"%d", {score}));
+}
+
+}  // namespace
+
+void WriteInteractions(ILearnerDataFile* data, const std::u16string& section, CBaseObject& node) {
+  if (auto* test = dynamic_cast<CTest*>(&node)) {
+    WriteNumberEntry(section, TestEntry(test->GetId()), test->test_flags);
+  } else if (auto* question = dynamic_cast<CObjQuestion*>(&node)) {
+    WriteNumberEntry(section, QuestionInteractionEntry(question->GetId()), question->last_interaction);
+    WriteNumberEntry(section, QuestionTimeEntry(question->GetId()), question->interaction_time);
+    if (data && OfflineLms().interactions_enabled && FindEnclosingTest(question)) data->WriteInteractions(*question);
+  }
+  for (const auto& child : node.Children()) WriteInteractions(data, section, *child);
+}
+
+void SaveRestoreTestState(const std::u16string& section, CBaseObject& node, SavedStateWalk walk) {
+  const bool restore = walk == SavedStateWalk::Restore;
+  auto* test = dynamic_cast<CTest*>(&node);
+  if (test) {
+    const std::u16string entry = TestEntry(test->GetId());
+    if (restore) {
+      test->test_flags = std::uint32_t(ReadNumberEntry(section, entry, 0));
+    } else {
+      platform::DeleteProfileEntry(section, entry);
+    }
+  } else if (auto* question = dynamic_cast<CObjQuestion*>(&node)) {
+    question->ResetInteraction();
+    const std::u16string interaction = QuestionInteractionEntry(question->GetId());
+    const std::u16string time = QuestionTimeEntry(question->GetId());
+    if (restore) {
+      question->last_interaction = ReadNumberEntry(section, interaction, 0);
+      question->interaction_time = ReadNumberEntry(section, time, 0);
+    } else {
+      platform::DeleteProfileEntry(section, interaction);
+      platform::DeleteProfileEntry(section, time);
+    }
+  }
+  for (const auto& child : node.Children()) SaveRestoreTestState(section, *child, walk);
+  if (test && restore) RestoreTestScore(*test);
+}
+
+void SaveTestInteractions(CTitleData& title, CTest& test) {
+  const std::u16string section = SaveStateSection(title);
+  if (!section.empty()) WriteInteractions(nullptr, section, test);
+}

@@ -1,0 +1,76 @@
+#include "assessment/UnitScores.h"
+
+#include "assessment/OfflineLms.h"
+#include "assessment/Test.h"
+#include "model/AssignableUnit.h"
+#include "model/TextFormat.h"
+#include "model/TitleData.h"
+
+namespace {
+
+constexpr std::int32_t kAiccScoreId = -274;
+constexpr std::int32_t kAiccTimeId = -275;
+
+bool SumsChildren(ObjectTag tag) { return tag == tags::TITL || tag == tags::FRAM || tag == tags::ASSU; }
+
+std::int32_t SumShares(const CBaseObject& node) {
+  std::int32_t sum = 0;
+  for (const auto& child : node.Children()) {
+    if (const auto* test = dynamic_cast<const CTest*>(child.get())) {
+      if (!(test->test_flags & kTestNotInUnitScore)) sum += test->GetUnitScoreShare();
+    }
+    sum += SumShares(*child);
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::int32_t SumTestScores(const CBaseObject& node) {
+  if (const auto* test = dynamic_cast<const CTest*>(&node)) {
+    if (!test->IsGraded() || (test->test_flags & kTestNotInUnitScore)) return 0;
+    return test->ComputeTestScore(nullptr);
+  }
+  if (!SumsChildren(node.GetTag())) return 0;
+  std::int32_t sum = 0;
+  for (const auto& child : node.Children()) {
+    const std::int32_t score = SumTestScores(*child);
+    if (score > 0) sum += score;
+  }
+  return sum;
+}
+
+void UpdateUnitScoreVariable(CTitleData& title) {
+  CAssignableUnit* unit = CurrentAssignableUnit(title);
+  const CBaseObject* node = unit ? static_cast<const CBaseObject*>(unit) : title.GetRoot();
+  if (!node) return;
+  const std::int32_t score = SumTestScores(*node);
+  if (unit) unit->runtime_result = score;
+  if (auto variable = title.FindVariableById(kAiccScoreId)) variable->SetValue(FormatText(u"%ld", {score}));
+}
+
+void UpdateUnitTimeVariable(CTitleData& title, const CVariable& elapsed_time) {
+  auto time = title.FindVariableById(kAiccTimeId);
+  CAssignableUnit* unit = CurrentAssignableUnit(title);
+  if (!time || !unit) return;
+  if (unit->start_time == 0) unit->start_time = elapsed_time.GetElapsedStart();
+  unit->elapsed_time = unit->start_time + elapsed_time.GetComputedTime() - elapsed_time.GetElapsedStart();
+  time->SetValue(FormatElapsedTime(unit->elapsed_time));
+}
+
+void ScoreUnitWithoutTests(CTitleData& title) {
+  CAssignableUnit* unit = CurrentAssignableUnit(title);
+  if (!unit || unit->runtime_result != 0) return;
+  for (const auto& child : unit->Children()) {
+    if (child->GetTag() == tags::TEST) return;
+  }
+  unit->runtime_result = 100;
+}
+
+std::int32_t ComputeUnitScore(CAssignableUnit& unit) {
+  if (unit.cached_score == 0) {
+    const std::int32_t sum = SumShares(unit);
+    unit.cached_score = sum == 0 ? 100 : sum;
+  }
+  return unit.cached_score;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Running a program and waiting for its end while the event loop keeps going: timers, posted
+// messages and the user's input are handled during the wait, and the thread sleeps in the
+// event loop rather than polling. The program gets an argument vector, never a shell line.
+//
+// Under a virtual clock nothing but the program can end the wait, so there it is a plain
+// blocking wait after everything ready was dispatched.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessOutcome {
+  bool started = false;
+  int exit_code = -1;  // the program's exit status; -1 when it crashed or never started
+  std::string error;   // why it could not be started, or how it ended abnormally
+};
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  // Starts argv[0] (a path, or a name looked up on PATH) with the others as its arguments in
+  // `working_folder` (empty: the current one) and waits for it to end.
+  virtual ProcessOutcome RunAndWait(const std::vector<std::string>& argv, const std::string& working_folder) = 0;
+};
+
+// The installed runner (the real one when none is installed).
+ProcessRunner& GetProcessRunner();
+// Installs a runner (nullptr restores the real one) and returns the previous one.
+ProcessRunner* SetProcessRunner(ProcessRunner* runner);
+
+// The full path of an executable file named `name` in a folder of $PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace platform

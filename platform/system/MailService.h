@@ -1,0 +1,41 @@
+#pragma once
+// Handing a message to the desktop's mail program, in place of a mail system's programming
+// interface. The real service runs "xdg-email" with an argument vector (the recipients in one
+// "mailto:" address, the subject and the body as separate arguments), so nothing in a message
+// can become a command; it waits for the program inside the event loop. Tests install a
+// recorder.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct MailMessage {
+  std::vector<std::string> recipients;  // UTF-8 addresses, as given
+  std::string subject;                  // UTF-8
+  std::string body;                     // UTF-8
+};
+
+enum class MailSendResult { Sent, Cancelled, Failed };
+
+class MailService {
+ public:
+  virtual ~MailService() = default;
+  // Whether a mail program is there to take messages.
+  virtual bool IsAvailable() = 0;
+  // Hands the message over; `error` says why when it failed.
+  virtual MailSendResult Send(const MailMessage& message, std::string& error) = 0;
+};
+
+// The installed service (the real one when none is installed).
+MailService& GetMailService();
+// Installs a service (nullptr restores the real one) and returns the previous one.
+MailService* SetMailService(MailService* service);
+
+// The program the real service runs.
+inline constexpr const char* kDesktopMailer = "xdg-email";
+
+// The "mailto:" address of the recipients, each percent-encoded, joined by ",".
+std::string MailtoAddress(const std::vector<std::string>& recipients);
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "platform/system/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/LocalHttpServer.h"
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+// Short time-outs, so a server that never answers ends the test quickly; restored afterwards.
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = platform::SetHttpTimeouts({2000, 3000}); }
+  void TearDown() override { platform::SetHttpTimeouts(previous_); }
+
+  platform::HttpResponse Send(platform::HttpRequest request) { return platform::GetHttpClient().Send(request); }
+
+  LocalHttpServer server_;
+  platform::HttpTimeouts previous_;
+};
+
+TEST_F(HttpClientTest, PostSendsTheBodyHeadersAndAgentAndReadsTheReply) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200, "thanks"); });
+  platform::HttpRequest request;
+  request.method = "POST";
+  request.url = server_.Origin() + "/cgi/post.cgi";
+  request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  request.body = "a=1&b=x+y";
+  request.user_agent = "Agent";
+  request.max_reply_bytes = 100;
+  const platform::HttpResponse response = Send(request);
+  ASSERT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "thanks");
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/cgi/post.cgi");
+  EXPECT_EQ(requests[0].body, "a=1&b=x+y");
+  EXPECT_EQ(requests[0].headers.at("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(requests[0].headers.at("user-agent"), "Agent");
+}
+
+TEST_F(HttpClientTest, GetKeepsTheTargetsBytesAndOnlyTheReplysFirstBytes) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200, "0123456789"); });
+  platform::HttpRequest request;
+  request.url = server_.Origin() + "/get?name=Ren\xE9+x&n=%0A";
+  request.max_reply_bytes = 4;
+  const platform::HttpResponse response = Send(request);
+  ASSERT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+  EXPECT_EQ(response.body, "0123");
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].method, "GET");
+  EXPECT_EQ(server_.Requests()[0].target, "/get?name=Ren\xE9+x&n=%0A");
+}
+
+TEST_F(HttpClientTest, AnErrorStatusIsAnAnswer) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500, "broken"); });
+  platform::HttpRequest request;
+  request.url = server_.Origin() + "/";
+  const platform::HttpResponse response = Send(request);
+  EXPECT_EQ(response.outcome, platform::HttpOutcome::Answered);
+  EXPECT_EQ(response.status, 500);
+  EXPECT_TRUE(response.body.empty()) << "no reply bytes were asked for";
+}
+
+TEST_F(HttpClientTest, CredentialsAnswerTheServersChallenge) {
+  // "user:secret" in base64.
+  server_.SetHandler([](const LocalHttpServer::Request& request) {
+    const auto auth = request.headers.find("authorization");
+    if (auth != request.headers.end() && auth->second == "Basic dXNlcjpzZWNyZXQ=") {
+      return LocalHttpServer::Reply::With(200, "in");
+    }
+    return LocalHttpServer::Reply::With(401, "", {"WWW-Authenticate: Basic realm=\"results\""});
+  });
+  platform::HttpRequest request;
+  request.url = server_.Origin() + "/private";
+  request.max_reply_bytes = 10;
+  EXPECT_EQ(Send(request).status, 401) << "no credentials, no entry";
+  request.user = "user";
+  request.password = "secret";
+  const platform::HttpResponse response = Send(request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "in");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowed) {
+  const std::string origin = server_.Origin();
+  server_.SetHandler([origin](const LocalHttpServer::Request& request) {
+    if (request.target == "/old") return LocalHttpServer::Reply::With(302, "", {"Location: " + origin + "/new"});
+    return LocalHttpServer::Reply::With(200, request.target);
+  });
+  platform::HttpRequest request;
+  request.url = origin + "/old";
+  request.max_reply_bytes = 10;
+  const platform::HttpResponse response = Send(request);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "/new");
+}
+
+TEST_F(HttpClientTest, FailuresToReachAServerAreNotSent) {
+  platform::HttpRequest refused;
+  refused.url = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/";
+  platform::HttpResponse response = Send(refused);
+  EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent);
+  EXPECT_FALSE(response.error.empty());
+
+  // A server that takes the request and never answers: the total time-out ends the wait.
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::Held(); });
+  platform::SetHttpTimeouts({500, 500});
+  platform::HttpRequest silent;
+  silent.url = server_.Origin() + "/slow";
+  response = Send(silent);
+  EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent);
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+TEST_F(HttpClientTest, AddressesOtherThanHttpAreRefusedByTheLibrary) {
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://[bad"}) {
+    platform::HttpRequest request;
+    request.url = url;
+    EXPECT_EQ(Send(request).outcome, platform::HttpOutcome::LibraryError) << url;
+  }
+}
+
+}  // namespace

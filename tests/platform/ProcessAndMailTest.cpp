@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/system/ChildProcess.h"
+#include "platform/system/Folders.h"
+#include "platform/system/MailService.h"
+#include "tests/platform/QtApp.h"
+#include "tests/platform/RecordingWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WriteScript(const fs::path& path, const std::string& text) {
+  std::ofstream(path) << "#!/bin/sh\n" << text;
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
+// Arguments written by a script with printf '%s\0', split again.
+std::vector<std::string> ReadArguments(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  return arguments;
+}
+
+// A folder of fake programs put first on PATH for one test.
+class ScopedPathFolder {
+ public:
+  ScopedPathFolder() : folder_(fs::path(platform::TemporaryFolder()) / "bin") {
+    fs::create_directories(folder_);
+    const char* path = std::getenv("PATH");
+    previous_ = path ? path : "";
+    ::setenv("PATH", (folder_.string() + ":" + previous_).c_str(), 1);
+  }
+  ~ScopedPathFolder() {
+    ::setenv("PATH", previous_.c_str(), 1);
+    fs::remove_all(folder_);
+  }
+  const fs::path& Folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+  std::string previous_;
+};
+
+TEST(ChildProcess, ReportsTheExitStatusAndTheWorkingFolder) {
+  const fs::path folder = platform::TemporaryFolder();
+  const fs::path script = WriteScript(folder / "status.sh", "pwd > where.txt\nexit \"$1\"\n");
+  fs::create_directories(folder / "work");
+  platform::ProcessOutcome outcome =
+      platform::GetProcessRunner().RunAndWait({script.string(), "3"}, (folder / "work").string());
+  EXPECT_TRUE(outcome.started);
+  EXPECT_EQ(outcome.exit_code, 3);
+  std::string where;
+  std::getline(std::ifstream(folder / "work" / "where.txt"), where);
+  EXPECT_EQ(fs::canonical(where), fs::canonical(folder / "work"));
+
+  outcome = platform::GetProcessRunner().RunAndWait({script.string(), "0"}, {});
+  EXPECT_EQ(outcome.exit_code, 0);
+
+  outcome = platform::GetProcessRunner().RunAndWait({"/nonexistent/marivel-helper"}, {});
+  EXPECT_FALSE(outcome.started);
+  EXPECT_FALSE(outcome.error.empty());
+  EXPECT_FALSE(platform::GetProcessRunner().RunAndWait({}, {}).started);
+}
+
+// The program waits for a file that only a posted message's handler makes: it ends with 0
+// only when the event loop kept dispatching while the player waited for it.
+TEST(ChildProcess, TheEventLoopRunsWhileTheProgramRuns) {
+  platform_test::EnsureQtApplication();
+  const fs::path folder = platform::TemporaryFolder();
+  const fs::path flag = folder / "flag";
+  const fs::path script = WriteScript(folder / "wait.sh",
+                                      "i=0\nwhile [ ! -e \"$1\" ]; do i=$((i+1)); [ $i -gt 200 ] && exit 1; "
+                                      "sleep 0.05; done\nexit 0\n");
+  testsupport::RecordingWindow window;
+  ASSERT_TRUE(window.CreateChild(nullptr, platform::Rect::FromSize(0, 0, 20, 20), false));
+  window.on_message = [&](std::uint32_t) { std::ofstream(flag) << "x"; };
+  window.Post(platform::WM_USER + 5);
+  const platform::ProcessOutcome outcome =
+      platform::GetProcessRunner().RunAndWait({script.string(), flag.string()}, {});
+  EXPECT_EQ(outcome.exit_code, 0) << "the posted message was not handled during the wait";
+}
+
+TEST(MailService, MailtoAddressEncodesEachRecipient) {
+  EXPECT_EQ(platform::MailtoAddress({"a@b.org", " c.d@e.org", "x?cc=evil@f.org&y"}),
+            "mailto:a@b.org,%20c.d@e.org,x%3Fcc%3Devil@f.org%26y");
+  EXPECT_EQ(platform::MailtoAddress({"-x@y", "caf\xC3\xA9@z"}), "mailto:-x@y,caf%C3%A9@z");
+}
+
+// The real service with a stand-in "xdg-email" first on PATH: every part of the message is
+// one argument, and the recipients can never be read as options.
+TEST(MailService, HandsTheMessageToXdgEmailAsAnArgumentVector) {
+  ScopedPathFolder path;
+  const fs::path out = path.Folder() / "args";
+  WriteScript(path.Folder() / platform::kDesktopMailer, "printf '%s\\0' \"$@\" > \"" + out.string() + "\"\n");
+  platform::MailService& mail = platform::GetMailService();
+  ASSERT_TRUE(mail.IsAvailable());
+  platform::MailMessage message{{"--help@x.org", "b@y.org"}, "Results; $(reboot)", "line 1\r\nline \"2\" `x`\r\n"};
+  std::string error;
+  EXPECT_EQ(mail.Send(message, error), platform::MailSendResult::Sent) << error;
+  const std::vector<std::string> expected = {"--utf8",
+                                             "--subject",
+                                             "Results; $(reboot)",
+                                             "--body",
+                                             "line 1\r\nline \"2\" `x`\r\n",
+                                             "mailto:--help@x.org,b@y.org"};
+  EXPECT_EQ(ReadArguments(out), expected);
+
+  WriteScript(path.Folder() / platform::kDesktopMailer, "exit 4\n");
+  EXPECT_EQ(mail.Send(message, error), platform::MailSendResult::Failed);
+  EXPECT_NE(error.find('4'), std::string::npos) << error;
+}
+
+TEST(MailService, WithoutXdgEmailNoMailProgramIsThere) {
+  const char* path = std::getenv("PATH");
+  const std::string previous = path ? path : "";
+  const fs::path empty = fs::path(platform::TemporaryFolder()) / "empty-bin";
+  fs::create_directories(empty);
+  ::setenv("PATH", empty.c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(platform::GetMailService().IsAvailable());
+  EXPECT_EQ(platform::GetMailService().Send({{"a@b"}, "s", "b"}, error), platform::MailSendResult::Failed);
+  ::setenv("PATH", previous.c_str(), 1);
+}
+
+}  // namespace
