@@ -13,7 +13,9 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Menu.h"
 #include "player/App.h"
+#include "player/Bookmarks.h"
 #include "player/FrameFit.h"
 #include "player/NewWndFrame.h"
 #include "player/PlayerMessages.h"
@@ -62,6 +64,7 @@ CMainFrame::~CMainFrame() {
   Destroy();
   preview_.reset();
   view_.reset();
+  bookmark_list_.reset();
 }
 
 bool CMainFrame::CreateFrame() {
@@ -74,6 +77,10 @@ bool CMainFrame::CreateFrame() {
   params.rect = ComputeFrameForPage(785, 600, false, true, work, work);
   params.visible = false;
   if (!Create(params)) return false;
+  bookmark_list_ = std::make_unique<CBookmarks>(app_, *this);
+  platform::AttachSystemMenu(*this, bookmark_list_->SystemMenu());
+  SetBookmarkHooks(
+      {[this] { bookmark_list_->Rebuild(); }, [this](std::uint32_t command) { bookmark_list_->OnCommand(command); }});
   view_ = std::make_unique<CVeltryView>();
   platform::WindowParams view_params;
   view_params.kind = platform::WindowKind::Child;
@@ -181,6 +188,7 @@ void CMainFrame::LeaveFullScreen() {
 }
 
 void CMainFrame::OnDestroy() {
+  platform::DetachSystemMenu(*this);
   if (view_ && view_->IsCreated()) view_->Destroy();
   app_.OnMainFrameDestroyed();
 }

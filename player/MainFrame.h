@@ -12,6 +12,7 @@
 #include "platform/win/Window.h"
 
 class CApp;
+class CBookmarks;
 class CNewWndFrame;
 class CRes;
 class CSplashDlg;
@@ -53,6 +54,8 @@ class CMainFrame : public platform::Window {
     std::function<void(std::uint32_t)> command;  // commands 2000 to 2200
   };
   void SetBookmarkHooks(BookmarkHooks hooks) { bookmarks_ = std::move(hooks); }
+  // The bookmarks and the system menu that lists them (made with the frame).
+  CBookmarks* GetBookmarks() const { return bookmark_list_.get(); }
 
  protected:
   void OnClose() override;
@@ -75,6 +78,7 @@ class CMainFrame : public platform::Window {
   std::unique_ptr<CPreviewWnd> preview_;
   std::vector<std::unique_ptr<CNewWndFrame>> new_windows_;
   BookmarkHooks bookmarks_;
+  std::unique_ptr<CBookmarks> bookmark_list_;
   bool closing_ = false;
   bool fitting_ = false;
   std::uint32_t temp_counter_ = 0;

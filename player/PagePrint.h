@@ -9,3 +9,14 @@ class CWndPage;
 // frame, with the fixed frames around them). Shows the print dialog first; a cancelled dialog
 // prints nothing, and a title with no pages shows "No pages to print.".
 void PrintTitlePages(CWndPage* page_window);
+
+// Where printed content of width x height goes: a logical page of at least 640 x 830 units,
+// mapped isotropically onto the sheet's printable area, and the content's corner on it
+// (centred). Content larger than 640 x 830 enlarges the logical page, so it prints smaller.
+struct PrintPlacement {
+  int logical_width = 640;
+  int logical_height = 830;
+  int x = 0;
+  int y = 0;
+};
+PrintPlacement PlaceOnSheet(int content_width, int content_height);

@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -271,6 +273,25 @@ void EditControl::SetText(const std::u16string& text) {
   static_cast<QPlainTextEdit*>(native()->widget.data())->setPlainText(plain);
 }
 
+void EditControl::SelectAll() {
+  if (!native() || !native()->widget) return;
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    line->selectAll();
+    line->setCursorPosition(int(line->text().size()));
+    line->selectAll();
+    return;
+  }
+  auto* plain = static_cast<QPlainTextEdit*>(native()->widget.data());
+  plain->selectAll();
+  plain->ensureCursorVisible();
+}
+
+bool EditControl::HasSelectedText() const {
+  if (!native() || !native()->widget) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) return line->hasSelectedText();
+  return static_cast<QPlainTextEdit*>(native()->widget.data())->textCursor().hasSelection();
+}
+
 void EditControl::SetLimitText(int limit) {
   if (!native() || !native()->widget) return;
   native()->limit = limit > 0 ? limit : 0x7FFFFFFE;
@@ -306,6 +327,11 @@ bool ListBoxControl::Create(Window& parent, const Rect& rect, int id, std::uint3
   }
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QObject::connect(list, &QListWidget::itemSelectionChanged, &n, [&n] { n.Notify(LBN_SELCHANGE); });
+  if (style & LBS_DRAGREORDER) {
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsMoved, &n, [&n] { n.Notify(LBN_DRAGMOVED); });
+  }
   n.Attach(list);
   return true;
 }
@@ -323,6 +349,37 @@ int ListBoxControl::AddString(const std::u16string& text) {
   QuietScope quiet(*native());
   list->addItem(ToQString(text));
   return list->count() - 1;
+}
+
+int ListBoxControl::InsertString(int index, const std::u16string& text) {
+  QListWidget* list = ListOf(native());
+  if (!list || index < -1 || index > list->count()) return -1;
+  if (index == -1) index = list->count();
+  QuietScope quiet(*native());
+  list->insertItem(index, ToQString(text));
+  return index;
+}
+
+int ListBoxControl::DeleteString(int index) {
+  QListWidget* list = ListOf(native());
+  if (!list || index < 0 || index >= list->count()) return -1;
+  QuietScope quiet(*native());
+  delete list->takeItem(index);
+  return list->count();
+}
+
+bool ListBoxControl::SetItemData(int index, std::intptr_t data) {
+  QListWidget* list = ListOf(native());
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  if (!item) return false;
+  item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+  return true;
+}
+
+std::intptr_t ListBoxControl::GetItemData(int index) const {
+  QListWidget* list = ListOf(native());
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  return item ? std::intptr_t(item->data(Qt::UserRole).toLongLong()) : 0;
 }
 
 int ListBoxControl::GetCount() const {
@@ -473,9 +530,16 @@ bool ButtonControl::Create(Window& parent, const Rect& rect, int id, std::uint32
       button = radio;
       break;
     }
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: {
+      auto* push = new QPushButton(host);
+      push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+      button = push;
+      break;
+    }
     default: button = new FixedStateButton<QCheckBox>(host); break;
   }
-  button->setCheckable(true);
+  button->setCheckable(!qobject_cast<QPushButton*>(button));
   button->setText(ToQString(caption));
   if (style & BS_LEFTTEXT) button->setLayoutDirection(Qt::RightToLeft);
   QObject::connect(button, &QAbstractButton::clicked, &n, [&n] { n.Notify(BN_CLICKED); });
@@ -493,6 +557,10 @@ void ButtonControl::SetCheck(bool checked) {
 bool ButtonControl::GetCheck() const {
   QAbstractButton* button = ButtonOf(native());
   return button && button->isChecked();
+}
+
+void ButtonControl::SetText(const std::u16string& caption) {
+  if (QAbstractButton* button = ButtonOf(native())) button->setText(ToQString(caption));
 }
 
 }  // namespace platform

@@ -24,6 +24,8 @@ enum ControlNotification : std::uint32_t {
   BN_CLICKED = 0,
   LBN_SELCHANGE = 1,
   CBN_SELENDOK = 9,
+  // The learner dragged an item of an LBS_DRAGREORDER list to another place.
+  LBN_DRAGMOVED = 0x0101,
   EN_CHANGE = 0x0300,
 };
 
@@ -35,7 +37,10 @@ enum ControlStyle : std::uint32_t {
   ES_WANTRETURN = 0x1000,
   LBS_MULTIPLESEL = 0x8,
   LBS_EXTENDEDSEL = 0x800,
+  LBS_DRAGREORDER = 0x100000,  // the learner may drag items to another place in the list
   CBS_DROPDOWNLIST = 0x3,
+  BS_PUSHBUTTON = 0x0,
+  BS_DEFPUSHBUTTON = 0x1,
   BS_CHECKBOX = 0x2,
   BS_RADIOBUTTON = 0x4,
   BS_OWNERDRAW = 0xB,
@@ -94,6 +99,9 @@ class EditControl : public Control {
   // Line breaks of a multi-line edit read as CR LF and may be written as CR LF, CR or LF.
   std::u16string GetText() const;
   void SetText(const std::u16string& text);
+  // Selects the whole text and scrolls to it.
+  void SelectAll();
+  bool HasSelectedText() const;
   // At most that many characters typed (0: no limit of its own); text the program sets may be
   // longer.
   void SetLimitText(int limit);
@@ -105,8 +113,15 @@ class ListBoxControl : public Control {
   bool Create(Window& parent, const Rect& rect, int id, std::uint32_t style);
   void ResetContent();
   int AddString(const std::u16string& text);
+  // Inserts before `index` (-1 or the count: at the end); the new item's index, -1 on failure.
+  int InsertString(int index, const std::u16string& text);
+  // Removes the item; the number of items left, -1 for a bad index.
+  int DeleteString(int index);
   int GetCount() const;
   std::u16string GetText(int index) const;
+  // A number the program keeps with an item; it moves with the item (0 until set).
+  bool SetItemData(int index, std::intptr_t data);
+  std::intptr_t GetItemData(int index) const;
   // The first item after `start` (going round to the top; -1 searches from the top) whose
   // text equals the text ignoring case; -1 when none.
   int FindStringExact(int start, const std::u16string& text) const;
@@ -133,11 +148,14 @@ class ComboBoxControl : public Control {
 
 class ButtonControl : public Control {
  public:
-  // BS_CHECKBOX, BS_RADIOBUTTON or BS_OWNERDRAW, with BS_LEFTTEXT for the text on the left. An
+  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON (the push button that Enter presses), BS_CHECKBOX,
+  // BS_RADIOBUTTON or BS_OWNERDRAW, with BS_LEFTTEXT for the text on the left. An
   // ampersand in the caption marks a mnemonic; "&&" shows one ampersand.
   bool Create(Window& parent, const Rect& rect, int id, std::uint32_t style, const std::u16string& caption);
   void SetCheck(bool checked);
   bool GetCheck() const;
+  // The push button's or box's text (an ampersand marks a mnemonic).
+  void SetText(const std::u16string& caption);
 };
 
 }  // namespace platform
