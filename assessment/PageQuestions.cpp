@@ -1,8 +1,12 @@
 #include "assessment/PageQuestions.h"
 
+#include "assessment/NameDialog.h"
 #include "assessment/ObjQuestion.h"
 #include "assessment/QuestionFeedback.h"
+#include "assessment/StudentName.h"
 #include "assessment/Test.h"
+#include "player/ActionRecord.h"
+#include "player/WndPage.h"
 
 namespace {
 
@@ -34,9 +38,18 @@ void CPageQuestions::ClearProcessed(CBaseObject& object) {
   if (CObjQuestion* question = AsQuestion(object)) question->processed = false;
 }
 
-// Asking the learner's name belongs to the results side; until it is built, every test
-// goes ahead.
-bool CPageQuestions::ConfirmStudentName(CWndPage&, CPlate&) { return true; }
+// A test whose results are submitted asks for the learner's name once; without one the test
+// is given up as Cancel Test/Survey does, skipping the checks of leaving.
+bool CPageQuestions::ConfirmStudentName(CWndPage& page, CPlate& plate) {
+  auto* test = dynamic_cast<CTest*>(&plate);
+  if (!test || test->submit_method == 0 || !test->ask_name || !GetStudentName().empty()) return true;
+  CNameDialog dialog(&page);
+  if (dialog.DoModal() == platform::IDOK) return true;
+  CActionItem fail = test->fail_action;
+  fail.runtime_marks = 1;
+  page.RequestAction(ActionRecord(fail, test));
+  return false;
+}
 
 void CPageQuestions::ProcessFeedbackOnLeave(CWndPage& page, CBaseObject& object) { ProcessQuestion(page, object); }
 

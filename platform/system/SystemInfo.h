@@ -9,4 +9,8 @@ namespace platform {
 // part of its release and the machine.
 std::u16string OperatingSystemText();
 
+// Who owns the computer, as far as Linux says: the full name of the running account (the first
+// field of its GECOS entry). Empty when the account has none.
+std::u16string RegisteredOwner();
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/win/TextDrawing.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -23,9 +25,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVariant>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -93,7 +100,7 @@ struct Control::Native : public QObject {
                                           static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       // A click gives the control the focus, also a click the program sends.
-      if (!owner->HasFocus()) owner->SetFocus();
+      if (!owner->HasFocus() && widget->focusPolicy() != Qt::NoFocus) owner->SetFocus();
     } else if (event->type() == QEvent::KeyPress && watched == widget) {
       const auto& key = *static_cast<QKeyEvent*>(event);
       unsigned modifiers = ModifiersFromQt(key.modifiers());
@@ -152,12 +159,12 @@ Control::Control() = default;
 
 Control::~Control() { Destroy(); }
 
-bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t /*style*/) {
+bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t /*style*/, bool takes_focus) {
   WindowParams params;
   params.kind = WindowKind::Child;
   params.parent = &parent;
   params.rect = rect;
-  params.style = WS_TAKES_FOCUS;
+  params.style = takes_focus ? std::uint32_t(WS_TAKES_FOCUS) : 0u;
   params.control_id = id;
   params.visible = true;
   if (!Create(params)) return false;
@@ -298,6 +305,100 @@ void EditControl::SetLimitText(int limit) {
   if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
     line->setMaxLength(std::max(native()->limit, static_cast<int>(line->text().size())));
   }
+}
+
+void EditControl::SetSel(int start, int end) {
+  if (!native() || !native()->widget) return;
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
+    const int length = int(line->text().size());
+    if (start < 0) {
+      line->deselect();
+    } else {
+      const int from = std::min(start, length);
+      const int to = end < 0 ? length : std::min(end, length);
+      line->setSelection(from, to - from);
+    }
+    return;
+  }
+  auto* edit = static_cast<QPlainTextEdit*>(native()->widget.data());
+  QTextCursor cursor = edit->textCursor();
+  if (start < 0) {
+    cursor.clearSelection();
+  } else {
+    const int length = edit->document()->characterCount() - 1;
+    cursor.setPosition(std::min(start, length));
+    cursor.setPosition(end < 0 ? length : std::min(end, length), QTextCursor::KeepAnchor);
+  }
+  edit->setTextCursor(cursor);
+  edit->ensureCursorVisible();
+}
+
+bool EditControl::HasSelection() const {
+  if (!native() || !native()->widget) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) return line->hasSelectedText();
+  return static_cast<QPlainTextEdit*>(native()->widget.data())->textCursor().hasSelection();
+}
+
+namespace {
+
+// The text of each line a multi-line edit shows, long lines wrapped at its width.
+std::vector<QString> DisplayedLines(QPlainTextEdit& edit) {
+  std::vector<QString> lines;
+  QTextDocument* document = edit.document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    // Asking for the block's rectangle lays the block out when the edit has not shown it yet.
+    document->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    const int count = layout ? layout->lineCount() : 0;
+    if (count == 0) {
+      lines.push_back(block.text());
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      const QTextLine line = layout->lineAt(i);
+      lines.push_back(block.text().mid(line.textStart(), line.textLength()));
+    }
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace
+
+int EditControl::GetLineCount() const {
+  if (!native() || !native()->widget) return 0;
+  if (qobject_cast<QLineEdit*>(native()->widget)) return 1;
+  return int(DisplayedLines(*static_cast<QPlainTextEdit*>(native()->widget.data())).size());
+}
+
+std::u16string EditControl::GetLine(int index) const {
+  if (!native() || !native()->widget || index < 0) return {};
+  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) return index == 0 ? FromQString(line->text()) : u"";
+  const std::vector<QString> lines = DisplayedLines(*static_cast<QPlainTextEdit*>(native()->widget.data()));
+  return std::size_t(index) < lines.size() ? FromQString(lines[std::size_t(index)]) : u"";
+}
+
+// Static texts.
+
+bool StaticControl::Create(Window& parent, const Rect& rect, int id, const std::u16string& text) {
+  if (!CreateNative(parent, rect, id, 0, false)) return false;
+  auto* label = new QLabel(detail::WindowAccess::Widget(*this));
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setText(ToQString(text));
+  native()->Attach(label);
+  label->setFocusPolicy(Qt::NoFocus);
+  return true;
+}
+
+void StaticControl::SetText(const std::u16string& text) {
+  if (auto* label = native() ? qobject_cast<QLabel*>(native()->widget) : nullptr) label->setText(ToQString(text));
+}
+
+std::u16string StaticControl::GetText() const {
+  auto* label = native() ? qobject_cast<QLabel*>(native()->widget) : nullptr;
+  return label ? FromQString(label->text()) : std::u16string();
 }
 
 // List boxes.
@@ -522,7 +623,8 @@ bool ButtonControl::Create(Window& parent, const Rect& rect, int id, std::uint32
   Native& n = *native();
   QWidget* host = detail::WindowAccess::Widget(*this);
   QAbstractButton* button = nullptr;
-  switch (style & BS_TYPEMASK) {
+  const std::uint32_t type = style & BS_TYPEMASK;
+  switch (type) {
     case BS_OWNERDRAW: button = new OwnerDrawnButton(this, id, host); break;
     case BS_RADIOBUTTON: {
       auto* radio = new FixedStateButton<QRadioButton>(host);
@@ -533,13 +635,14 @@ bool ButtonControl::Create(Window& parent, const Rect& rect, int id, std::uint32
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON: {
       auto* push = new QPushButton(host);
-      push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+      push->setAutoDefault(false);
+      push->setDefault(type == BS_DEFPUSHBUTTON);
       button = push;
       break;
     }
     default: button = new FixedStateButton<QCheckBox>(host); break;
   }
-  button->setCheckable(!qobject_cast<QPushButton*>(button));
+  button->setCheckable(type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON);
   button->setText(ToQString(caption));
   if (style & BS_LEFTTEXT) button->setLayoutDirection(Qt::RightToLeft);
   QObject::connect(button, &QAbstractButton::clicked, &n, [&n] { n.Notify(BN_CLICKED); });
@@ -561,6 +664,11 @@ bool ButtonControl::GetCheck() const {
 
 void ButtonControl::SetText(const std::u16string& caption) {
   if (QAbstractButton* button = ButtonOf(native())) button->setText(ToQString(caption));
+}
+
+std::u16string ButtonControl::GetText() const {
+  QAbstractButton* button = ButtonOf(native());
+  return button ? FromQString(button->text()) : std::u16string();
 }
 
 }  // namespace platform

@@ -82,7 +82,7 @@ class Control : public Window {
   // A key pressed in the control: true consumes it (the control never sees it).
   virtual bool PreTranslateKeyDown(int /*virtual_key*/, unsigned /*modifiers*/) { return false; }
   // The child window over `rect` that the kind's native widget then fills.
-  bool CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t style);
+  bool CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t style, bool takes_focus = true);
   void OnSize(Size size) override;
   void OnDestroy() override;
   Native* native() const { return native_.get(); }
@@ -105,6 +105,23 @@ class EditControl : public Control {
   // At most that many characters typed (0: no limit of its own); text the program sets may be
   // longer.
   void SetLimitText(int limit);
+  // Selects from start to end (-1: the end of the text); a start of -1 removes the selection
+  // and leaves the caret. The caret is then scrolled into view.
+  void SetSel(int start, int end);
+  bool HasSelection() const;
+  // The lines as the control shows them, a multi-line edit wrapping long lines at its width;
+  // an empty control has one empty line.
+  int GetLineCount() const;
+  std::u16string GetLine(int index) const;
+};
+
+// A text that the learner reads: it wraps at the control's width, a line feed breaks a line,
+// and it never takes the focus.
+class StaticControl : public Control {
+ public:
+  bool Create(Window& parent, const Rect& rect, int id, const std::u16string& text);
+  void SetText(const std::u16string& text);
+  std::u16string GetText() const;
 };
 
 class ListBoxControl : public Control {
@@ -148,14 +165,14 @@ class ComboBoxControl : public Control {
 
 class ButtonControl : public Control {
  public:
-  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON (the push button that Enter presses), BS_CHECKBOX,
-  // BS_RADIOBUTTON or BS_OWNERDRAW, with BS_LEFTTEXT for the text on the left. An
-  // ampersand in the caption marks a mnemonic; "&&" shows one ampersand.
+  // BS_CHECKBOX, BS_RADIOBUTTON or BS_OWNERDRAW, with BS_LEFTTEXT for the text on the left, or a
+  // push button (BS_PUSHBUTTON, BS_DEFPUSHBUTTON: the one that Enter presses), which has no
+  // checked state. An ampersand in the caption marks a mnemonic; "&&" shows one ampersand.
   bool Create(Window& parent, const Rect& rect, int id, std::uint32_t style, const std::u16string& caption);
   void SetCheck(bool checked);
   bool GetCheck() const;
-  // The push button's or box's text (an ampersand marks a mnemonic).
   void SetText(const std::u16string& caption);
+  std::u16string GetText() const;
 };
 
 }  // namespace platform

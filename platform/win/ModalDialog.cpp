@@ -10,6 +10,7 @@ int ModalDialog::DoModal(Window* owner, const std::u16string& caption, Size size
   WindowParams params;
   params.kind = WindowKind::Frame;
   params.parent = owner;
+  params.class_name = kDialogClassName;
   params.caption = caption;
   params.style = WS_SYSMENU_CLOSE;
   params.rect = Rect::FromSize(area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2,

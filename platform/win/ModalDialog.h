@@ -12,6 +12,9 @@ namespace platform {
 
 class ModalDialog : public Window {
  public:
+  // The class name of every dialog, by which FindTopLevelWindow finds an open one.
+  static constexpr const char16_t* kDialogClassName = u"#32770";
+
   // Creates the dialog with that client size, centred on the owner (or the screen's work
   // area), shows it and returns the result given to EndDialog (-1 when it could not run).
   int DoModal(Window* owner, const std::u16string& caption, Size size);

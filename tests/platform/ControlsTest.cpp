@@ -238,6 +238,55 @@ TEST_F(ControlsTest, ButtonsTellClicksAndNeverChangeTheirState) {
   }
 }
 
+TEST_F(ControlsTest, PushButtonsTellClicksAndHaveNoCheckedState) {
+  for (std::uint32_t style : {std::uint32_t(platform::BS_PUSHBUTTON), std::uint32_t(platform::BS_DEFPUSHBUTTON)}) {
+    SCOPED_TRACE(style);
+    platform::ButtonControl button;
+    ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 80, 24), 1, style, u"&OK"));
+    testsupport::InjectClick(button, {8, 12});
+    Pump();
+    EXPECT_THAT(Commands(), ElementsAre("1:0"));
+    EXPECT_FALSE(button.GetCheck());
+    button.SetText(u"Print");
+    EXPECT_EQ(button.GetText(), u"Print");
+  }
+}
+
+TEST_F(ControlsTest, StaticTextBreaksItsLinesAndNeverTakesTheFocus) {
+  platform::StaticControl label;
+  ASSERT_TRUE(label.Create(frame_, Rect::FromSize(10, 10, 200, 40), 4038, u"One\nTwo"));
+  EXPECT_EQ(label.GetText(), u"One\nTwo");
+  testsupport::InjectClick(label, {5, 5});
+  Pump();
+  EXPECT_FALSE(label.HasFocus());
+  EXPECT_THAT(Commands(), IsEmpty());
+}
+
+// Lines are read as the edit shows them: a long line wraps at the control's width.
+TEST_F(ControlsTest, MultiLineEditGivesItsShownLinesAndClearsItsSelection) {
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(frame_, Rect::FromSize(10, 10, 200, 120), 7, platform::ES_MULTILINE | platform::ES_READONLY));
+  const std::u16string long_line = u"word word word word word word word word word word word word word word";
+  edit.SetText(u"first\r\n" + long_line + u"\r\n\r\nlast");
+  const int count = edit.GetLineCount();
+  ASSERT_GE(count, 5);
+  EXPECT_EQ(edit.GetLine(0), u"first");
+  std::u16string joined;
+  for (int i = 1; i < count - 2; ++i) joined += edit.GetLine(i);
+  EXPECT_EQ(joined, long_line);
+  EXPECT_EQ(edit.GetLine(count - 2), u"");
+  EXPECT_EQ(edit.GetLine(count - 1), u"last");
+  EXPECT_EQ(edit.GetLine(count), u"");
+  edit.SetSel(0, -1);
+  EXPECT_TRUE(edit.HasSelection());
+  edit.SetSel(-1, -1);
+  EXPECT_FALSE(edit.HasSelection());
+
+  platform::EditControl empty;
+  ASSERT_TRUE(empty.Create(frame_, Rect::FromSize(10, 140, 200, 60), 8, platform::ES_MULTILINE));
+  EXPECT_EQ(empty.GetLineCount(), 1);
+}
+
 TEST_F(ControlsTest, TheFocusFollowsAClickIntoTheControl) {
   platform::EditControl first, second;
   ASSERT_TRUE(first.Create(frame_, Rect::FromSize(10, 10, 100, 24), 1, 0));
