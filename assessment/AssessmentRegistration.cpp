@@ -1,6 +1,7 @@
 #include "assessment/AssessmentRegistration.h"
 
 #include "assessment/ObjQuestion.h"
+#include "assessment/OfflineLmsData.h"
 #include "assessment/OldQuestion.h"
 #include "assessment/PageQuestions.h"
 #include "assessment/SavedState.h"
@@ -107,10 +108,12 @@ struct Installed {
   ITitleRuntimeHooks* hooks = nullptr;
   IPageQuestions* page_questions = nullptr;
   ITitleStateHooks* state_hooks = nullptr;
+  IOfflineLmsData* offline_data = nullptr;
   std::unique_ptr<RuntimeHooks> own_hooks;
   std::unique_ptr<StateHooks> own_state_hooks;
   Queries own_queries;
   CPageQuestions own_page_questions;
+  COfflineLmsData own_offline_data;
   bool active = false;
 };
 
@@ -133,6 +136,7 @@ void RegisterAssessment() {
   state.shower = SetFeedbackPageShower(&ShowFeedbackPageWindow);
   state.own_state_hooks = std::make_unique<StateHooks>(TitleStateHooks());
   state.state_hooks = SetTitleStateHooks(state.own_state_hooks.get());
+  state.offline_data = SetOfflineLmsData(&state.own_offline_data);
 }
 
 void UnregisterAssessment() {
@@ -145,6 +149,7 @@ void UnregisterAssessment() {
   SetPageQuestions(state.page_questions);
   SetFeedbackPageShower(state.shower);
   SetTitleStateHooks(state.state_hooks);
+  SetOfflineLmsData(state.offline_data);
   state.own_hooks.reset();
   state.own_state_hooks.reset();
 }

@@ -4,6 +4,10 @@
 // desktop shortcut.
 
 #include <string>
+#include <vector>
+
+// The helper program, in the folder of the player's executable.
+inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 
 // Writes the offline results file `path` (UTF-16 path with '/' separators): the submit
 // address, the submit type and the body, then enciphers it. 1 when the enciphered file is in
@@ -16,3 +20,11 @@ int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, 
 // while the event loop keeps running; when the machine is offline or the helper fails, a
 // desktop shortcut that runs it later is left instead.
 void SubmitOffline(const std::u16string& data_path);
+
+// The helper's arguments for the learner data of `title_name` in `folder` (ending in '/'):
+// "/TITLE=<name>", "/DIR=<folder>", "/DISCONN", "/Q".
+std::vector<std::u16string> OfflineHelperArguments(const std::u16string& title_name, const std::u16string& folder);
+
+// Arguments as one text for a desktop shortcut: each value in double quotes (a quote inside
+// written as \"), separated by single spaces.
+std::u16string JoinHelperArguments(const std::vector<std::u16string>& arguments);

@@ -1,0 +1,110 @@
+#include "assessment/OfflineFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "model/CodePage.h"
+#include "model/Crypto.h"
+#include "model/TextFormat.h"
+
+namespace {
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file of that name, never through a link left in its place.
+int CreateFresh(const std::string& path) {
+  ::unlink(path.c_str());
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+std::string TextModeBytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'\n') {
+      bytes += "\r\n";
+      continue;
+    }
+    const int ansi = WideCharToAnsi(ch);
+    if (ansi >= 0) {
+      bytes += static_cast<char>(ansi);
+      continue;
+    }
+    long code = ch;
+    if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      code = 0x10000 + ((ch - 0xD800L) << 10) + (text[i + 1] - 0xDC00L);
+      ++i;
+    }
+    bytes += WideToAnsi(FormatText(u"&#%ld;", {code}));
+  }
+  return bytes;
+}
+
+std::u16string TextModeText(std::string_view bytes) {
+  std::string plain;
+  plain.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    plain += bytes[i];
+  }
+  return AnsiToWide(plain);
+}
+
+OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes) {
+  const std::string target = WideToUtf8(path);
+  const std::string temporary = target + ".tmp";
+  const int fd = CreateFresh(temporary);
+  if (fd < 0) return OfflineWrite::NotWritten;
+  const bool written = WriteAll(fd, bytes);
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temporary.c_str());
+    return OfflineWrite::NotWritten;
+  }
+  CCrypto crypto;
+  if (crypto.EncryptFile(temporary, target)) {
+    ::unlink(temporary.c_str());
+    return OfflineWrite::Enciphered;
+  }
+  // The results stay readable rather than lost.
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return OfflineWrite::LeftPlain;
+  ::unlink(temporary.c_str());
+  return OfflineWrite::NotWritten;
+}
+
+bool CanCreateOfflineFile(const std::u16string& path) {
+  const std::string temporary = WideToUtf8(path) + ".tmp";
+  const int fd = CreateFresh(temporary);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return true;
+}
+
+bool ReadEncipheredFile(const std::u16string& path, std::string& bytes) {
+  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  if (!in) return false;
+  const std::vector<std::uint8_t> enciphered{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> plain;
+  CCrypto crypto;
+  if (!crypto.Decrypt(enciphered, plain)) return false;
+  bytes.assign(plain.begin(), plain.end());
+  return true;
+}
