@@ -5,6 +5,7 @@
 #include "assessment/OldQuestion.h"
 #include "assessment/PageQuestions.h"
 #include "assessment/SavedState.h"
+#include "assessment/SubmissionFlows.h"
 #include "assessment/Test.h"
 #include "assessment/TestSection.h"
 #include "assessment/UnitScores.h"
@@ -109,11 +110,13 @@ struct Installed {
   IPageQuestions* page_questions = nullptr;
   ITitleStateHooks* state_hooks = nullptr;
   IOfflineLmsData* offline_data = nullptr;
+  IActionFlows* flows = nullptr;
   std::unique_ptr<RuntimeHooks> own_hooks;
   std::unique_ptr<StateHooks> own_state_hooks;
   Queries own_queries;
   CPageQuestions own_page_questions;
   COfflineLmsData own_offline_data;
+  CSubmissionFlows own_flows;
   bool active = false;
 };
 
@@ -137,6 +140,7 @@ void RegisterAssessment() {
   state.own_state_hooks = std::make_unique<StateHooks>(TitleStateHooks());
   state.state_hooks = SetTitleStateHooks(state.own_state_hooks.get());
   state.offline_data = SetOfflineLmsData(&state.own_offline_data);
+  state.flows = SetActionFlows(&state.own_flows);
 }
 
 void UnregisterAssessment() {
@@ -150,6 +154,7 @@ void UnregisterAssessment() {
   SetFeedbackPageShower(state.shower);
   SetTitleStateHooks(state.state_hooks);
   SetOfflineLmsData(state.offline_data);
+  SetActionFlows(state.flows);
   state.own_hooks.reset();
   state.own_state_hooks.reset();
 }
