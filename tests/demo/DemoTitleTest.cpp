@@ -135,6 +135,24 @@ TEST_F(DemoTitleTest, AChoiceOfTheQuizGivesItsFeedbackAtOnceAndNotAgainOnLeaving
   EXPECT_THAT(Messages(), IsEmpty());
 }
 
+TEST_F(DemoTitleTest, FinishSubmitsTheQuizAndShowsItsResultsPageWithTheScore) {
+  const struct {
+    std::int32_t choice;
+    const char16_t* score;
+  } cases[] = {{kRightChoice, u"100"}, {kWrongChoice, u"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ClickMenuEntry(3);
+    ASSERT_EQ(CurrentPage(), kQuizPage);
+    ClickChoice(c.choice);
+    Messages();
+    ClickButton(kFinishButton);
+    EXPECT_EQ(CurrentPage(), kResultsPage);
+    EXPECT_EQ(Title().FindVariableByName(u"Short quiz", nullptr, u"_Score")->GetValue(), c.score);
+    EXPECT_THAT(Messages(), IsEmpty()) << "nothing is sent and no name is asked";
+  }
+}
+
 TEST_F(DemoTitleTest, TheNextButtonsLeadThroughTheLesson) {
   ClickButton(kNextButton);
   EXPECT_EQ(CurrentPage(), kPicturesPage);
