@@ -48,6 +48,7 @@ struct FixtureOptions {
   std::uint32_t form_flags = 0x20;
   std::u16string form_address = u"https://example.org/form";
   std::u16string test_name = u"Quiz";
+  std::int32_t lms_mode = 0;
 };
 
 ActionItemFields GoToNode(std::int32_t id) { return {.type = kActionGoTo, .target_kind = kGoToNode, .target = id}; }
@@ -67,7 +68,7 @@ QuestionFields TrueFalse(std::int32_t id, std::int32_t parent, std::int32_t vari
 
 Bytes FlowsTitle(FixtureOptions options) {
   TitleWriter w("QZU", 10);
-  w.Glbl({.next_id = 1000});
+  w.Glbl({.next_id = 1000, .lms_mode = options.lms_mode});
   constexpr std::int32_t kAnswer = quiz::kAnswerFlags;
   w.Variables({{.id = kEmail, .name = u"Email"},
                {.id = kReply, .name = u"Reply"},
@@ -413,6 +414,20 @@ TEST_F(SubmissionFlowsTest, TheScoreChoosesThePassOrFailActionAndFillsTheScoreVa
     EXPECT_TRUE(Test().test_flags & kTestResultsRecorded);
     EXPECT_THAT(transport_.sent, IsEmpty()) << "method 0 sends nothing";
     EXPECT_THAT(Messages(), IsEmpty());
+  }
+}
+
+TEST_F(SubmissionFlowsTest, InLmsModeTwoTheUnitsScoreFollowsTheTest) {
+  for (const std::int32_t mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    Open({.test = {.graded = 1}, .lms_mode = mode});
+    GoTo(kQuestionPage);
+    Set(kHeavyAnswer, u"True");
+    Set(kLightAnswer, u"False");
+    Set(kGroupedAnswer, u"True");
+    Run(kActionSubmitTest);
+    EXPECT_EQ(Named(u"Quiz_Score"), u"74");
+    EXPECT_EQ(Named(u"AICC_Score"), mode == 2 ? u"74" : u"");
   }
 }
 
