@@ -99,8 +99,9 @@ void RunSubmitForm(FlowContext& c) {
   if (!form) return;
   if (CBaseObject* invalid = form->FindInvalidElement()) {
     std::u16string text = ValidationText(*invalid);
+    const std::uint32_t string_id = text.empty() ? kFormIncorrectText : 0;
     if (text.empty()) text = KeyedText(c.title, kFormIncorrectText);
-    platform::ShowMessage(text, platform::MB_ICONINFORMATION | platform::MB_TOPMOST, kFormIncorrectText);
+    platform::ShowMessage(text, platform::MB_ICONINFORMATION | platform::MB_TOPMOST, string_id);
     if (CWndObject* window = InvalidElementWindow(c, *invalid)) window->SetFocus();
     return;
   }

@@ -47,6 +47,7 @@ struct FixtureOptions {
   bool results_page = false;
   std::uint32_t form_flags = 0x20;
   std::u16string form_address = u"https://example.org/form";
+  std::u16string validation_text = u"Give your e-mail address.";
   std::u16string test_name = u"Quiz";
   std::int32_t lms_mode = 0;
 };
@@ -88,11 +89,10 @@ Bytes FlowsTitle(FixtureOptions options) {
                                .reply = kReply,
                                .subject = u"New learner"}));
   const ConditionListFields not_empty{.flags = kConditionsEnabled, .items = {{.variable = kEmail, .op = 12}}};
-  w.FormElement(
-      "ENTY",
-      w.FormElementBody(Base(kEmailEntry, kForm, u"Email"), {.x = 10, .y = 10, .width = 200},
-                        {.validation = not_empty, .variable = kEmail, .validation_text = u"Give your e-mail address."},
-                        w.FormEntryOwn({})));
+  w.FormElement("ENTY", w.FormElementBody(
+                            Base(kEmailEntry, kForm, u"Email"), {.x = 10, .y = 10, .width = 200},
+                            {.validation = not_empty, .variable = kEmail, .validation_text = options.validation_text},
+                            w.FormEntryOwn({})));
   w.Object("RGRP", w.RadioGroupBody({.base = Base(kRadioGroup, kForm, u"Level"), .variable = 0}));
   w.FormElement("CHKB", w.FormElementBody(Base(kTicked, kRadioGroup, u"Ticked"), {.x = 10, .y = 80, .width = 100},
                                           {.variable = kTickedVar}, w.FormRadioOwn(u"Ticked")));
@@ -303,12 +303,22 @@ TEST_F(SubmissionFlowsTest, ResultsThatCannotBeKeptOnDiskStayOnScreen) {
 // Forms.
 
 TEST_F(SubmissionFlowsTest, AnInvalidFormSaysWhyAndTakesTheLearnerThereEvenWhenItIsNeverSent) {
-  for (const std::uint32_t flags : {0x20u, 0x21u}) {
-    SCOPED_TRACE(flags);
-    Open({.form_flags = flags});
+  const struct {
+    const char* why;
+    std::uint32_t flags;
+    std::u16string validation_text;
+    std::u16string shown;
+  } cases[] = {
+      {"the element's own text", 0x20, u"Give your e-mail address.", u"Give your e-mail address."},
+      {"submission off (0x1) still validates", 0x21, u"Give your e-mail address.", u"Give your e-mail address."},
+      {"without a text of its own", 0x20, u"", u"The form entry is incorrect or incomplete."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Open({.form_flags = c.flags, .validation_text = c.validation_text});
     Run(kActionSubmitForm, kForm);
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
-    EXPECT_EQ(ui_.message_boxes[0].text, u"Give your e-mail address.");
+    EXPECT_EQ(ui_.message_boxes[0].text, c.shown);
     ui_.message_boxes.clear();
     platform::Window* focus = platform::Window::Focus();
     EXPECT_TRUE(focus && focus->IsDescendantOf(Page().FindObjectWnd(kEmailEntry))) << "the entry has the focus";
