@@ -4,6 +4,8 @@
 #include "assessment/OldQuestion.h"
 #include "assessment/PageQuestions.h"
 #include "assessment/Test.h"
+#include "assessment/TestResults.h"
+#include "assessment/TestResultsQuestionGroup.h"
 #include "assessment/TestSection.h"
 #include "model/AssessmentQueries.h"
 #include "model/NestedPartObjects.h"
@@ -20,6 +22,8 @@ std::unique_ptr<CBaseObject> MakeRecordObject(CTitleData& title, ObjectTag tag) 
     case tags::TSEC: return std::make_unique<CTestSection>(title, nullptr);
     case tags::QUST: return std::make_unique<COldQuestion>(title, nullptr);
     case tags::OQST: return std::make_unique<CObjQuestion>(title, nullptr);
+    case tags::TRST: return std::make_unique<CTestResults>(title, nullptr);
+    case tags::TRQG: return std::make_unique<CTestResultsQuestionGroup>(title, nullptr);
     default: return nullptr;
   }
 }
