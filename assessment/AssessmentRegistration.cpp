@@ -7,6 +7,8 @@
 #include "assessment/SavedState.h"
 #include "assessment/SubmissionFlows.h"
 #include "assessment/Test.h"
+#include "assessment/TestResults.h"
+#include "assessment/TestResultsQuestionGroup.h"
 #include "assessment/TestSection.h"
 #include "assessment/UnitScores.h"
 #include "model/AssessmentQueries.h"
@@ -25,6 +27,8 @@ std::unique_ptr<CBaseObject> MakeRecordObject(CTitleData& title, ObjectTag tag) 
     case tags::TSEC: return std::make_unique<CTestSection>(title, nullptr);
     case tags::QUST: return std::make_unique<COldQuestion>(title, nullptr);
     case tags::OQST: return std::make_unique<CObjQuestion>(title, nullptr);
+    case tags::TRST: return std::make_unique<CTestResults>(title, nullptr);
+    case tags::TRQG: return std::make_unique<CTestResultsQuestionGroup>(title, nullptr);
     default: return nullptr;
   }
 }
