@@ -39,7 +39,7 @@ void CEditBookmarkNameDlg::OnInitDialog() {
   cancel_.Create(*this, Rect::FromSize(210, 48, 80, 26), platform::IDCANCEL, platform::BS_PUSHBUTTON,
                  KeyedText(kCancelText));
   edit_.SetText(name_);
-  edit_.SelectAll();
+  edit_.SetSel(0, -1);
   edit_.SetFocus();
 }
 
@@ -48,7 +48,7 @@ void CEditBookmarkNameDlg::OnOK() {
   if (text.empty()) {
     WarningBeep();
     edit_.SetText(name_);
-    edit_.SelectAll();
+    edit_.SetSel(0, -1);
     edit_.SetFocus();
     return;
   }

@@ -280,25 +280,6 @@ void EditControl::SetText(const std::u16string& text) {
   static_cast<QPlainTextEdit*>(native()->widget.data())->setPlainText(plain);
 }
 
-void EditControl::SelectAll() {
-  if (!native() || !native()->widget) return;
-  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) {
-    line->selectAll();
-    line->setCursorPosition(int(line->text().size()));
-    line->selectAll();
-    return;
-  }
-  auto* plain = static_cast<QPlainTextEdit*>(native()->widget.data());
-  plain->selectAll();
-  plain->ensureCursorVisible();
-}
-
-bool EditControl::HasSelectedText() const {
-  if (!native() || !native()->widget) return false;
-  if (auto* line = qobject_cast<QLineEdit*>(native()->widget)) return line->hasSelectedText();
-  return static_cast<QPlainTextEdit*>(native()->widget.data())->textCursor().hasSelection();
-}
-
 void EditControl::SetLimitText(int limit) {
   if (!native() || !native()->widget) return;
   native()->limit = limit > 0 ? limit : 0x7FFFFFFE;
@@ -625,19 +606,18 @@ bool ButtonControl::Create(Window& parent, const Rect& rect, int id, std::uint32
   QAbstractButton* button = nullptr;
   const std::uint32_t type = style & BS_TYPEMASK;
   switch (type) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: {
+      auto* push = new QPushButton(host);
+      push->setAutoDefault(false);
+      button = push;
+      break;
+    }
     case BS_OWNERDRAW: button = new OwnerDrawnButton(this, id, host); break;
     case BS_RADIOBUTTON: {
       auto* radio = new FixedStateButton<QRadioButton>(host);
       radio->setAutoExclusive(false);
       button = radio;
-      break;
-    }
-    case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON: {
-      auto* push = new QPushButton(host);
-      push->setAutoDefault(false);
-      push->setDefault(type == BS_DEFPUSHBUTTON);
-      button = push;
       break;
     }
     default: button = new FixedStateButton<QCheckBox>(host); break;

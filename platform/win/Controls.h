@@ -99,9 +99,6 @@ class EditControl : public Control {
   // Line breaks of a multi-line edit read as CR LF and may be written as CR LF, CR or LF.
   std::u16string GetText() const;
   void SetText(const std::u16string& text);
-  // Selects the whole text and scrolls to it.
-  void SelectAll();
-  bool HasSelectedText() const;
   // At most that many characters typed (0: no limit of its own); text the program sets may be
   // longer.
   void SetLimitText(int limit);

@@ -4,13 +4,9 @@
 #include "platform/win/Window.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QMenu>
-#include <QPointer>
-#include <QShortcut>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 
 #include <map>
 #include <utility>
@@ -59,13 +55,8 @@ PopupMenuHandler& Handler() {
   return handler;
 }
 
-struct AttachedMenu {
-  const Menu* menu = nullptr;
-  QPointer<QShortcut> shortcut;
-};
-
-std::map<const Window*, AttachedMenu>& SystemMenus() {
-  static std::map<const Window*, AttachedMenu> menus;
+std::map<const Window*, const Menu*>& SystemMenus() {
+  static std::map<const Window*, const Menu*> menus;
   return menus;
 }
 
@@ -102,31 +93,16 @@ std::uint32_t TrackPopupMenu(const Menu& menu, Window& owner, Point screen) {
 
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler) { return std::exchange(Handler(), std::move(handler)); }
 
-void AttachSystemMenu(Window& frame, const Menu& menu) {
-  DetachSystemMenu(frame);
-  AttachedMenu attached;
-  attached.menu = &menu;
-  if (QWidget* widget = detail::WindowAccess::Widget(frame)) {
-    attached.shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), widget);
-    attached.shortcut->setContext(Qt::WindowShortcut);
-    Window* target = &frame;
-    QObject::connect(attached.shortcut.data(), &QShortcut::activated, attached.shortcut.data(),
-                     [target] { ShowSystemMenu(*target); });
-  }
-  SystemMenus()[&frame] = attached;
-}
+void AttachSystemMenu(Window& frame, const Menu& menu) { SystemMenus()[&frame] = &menu; }
 
-void DetachSystemMenu(Window& frame) {
-  auto found = SystemMenus().find(&frame);
-  if (found == SystemMenus().end()) return;
-  delete found->second.shortcut.data();
-  SystemMenus().erase(found);
-}
+void DetachSystemMenu(Window& frame) { SystemMenus().erase(&frame); }
+
+bool HasSystemMenu(const Window& frame) { return SystemMenus().count(&frame) != 0; }
 
 bool ShowSystemMenu(Window& frame) {
   auto found = SystemMenus().find(&frame);
   if (found == SystemMenus().end() || !frame.IsCreated()) return false;
-  const std::uint32_t id = TrackPopupMenu(*found->second.menu, frame, frame.ClientToScreen({0, 0}));
+  const std::uint32_t id = TrackPopupMenu(*found->second, frame, frame.ClientToScreen({0, 0}));
   if (id == 0) return false;
   frame.Send(WM_SYSCOMMAND, id);
   return true;

@@ -52,10 +52,12 @@ std::uint32_t TrackPopupMenu(const Menu& menu, Window& owner, Point screen);
 using PopupMenuHandler = std::function<std::uint32_t(const Menu& menu, Window& owner)>;
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
 
-// Gives a frame its system menu: Alt+Space in the frame shows it (ShowSystemMenu). The menu
-// must outlive the frame's native window; DetachSystemMenu takes it away.
+// Gives a frame its system menu: Alt+Space in the frame or any window inside it shows it
+// (ShowSystemMenu) instead of reaching the window. The menu must outlive the frame's native
+// window; DetachSystemMenu takes it away.
 void AttachSystemMenu(Window& frame, const Menu& menu);
 void DetachSystemMenu(Window& frame);
+bool HasSystemMenu(const Window& frame);
 // Shows the frame's system menu and sends the chosen command as WM_SYSCOMMAND; false when the
 // frame has none or nothing was chosen.
 bool ShowSystemMenu(Window& frame);

@@ -3,6 +3,7 @@
 #include "platform/system/Utf.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/KeyMap.h"
+#include "platform/win/Menu.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/PaintBridge.h"
 #include "platform/win/WindowPicture.h"
@@ -668,6 +669,10 @@ void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { wind
 
 namespace {
 
+bool IsSystemMenuKey(const KeyEvent& key) {
+  return (key.key == VK_SPACE || key.ch == u' ') && (key.modifiers & MOD_ALT) && !(key.modifiers & MOD_CONTROL);
+}
+
 // A disabled window takes no input, and neither do the child windows inside it.
 bool TakesInput(const Window& window) {
   for (const Window* w = &window; w; w = w->Kind() == WindowKind::Child ? w->Parent() : nullptr) {
@@ -682,6 +687,15 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   Window* target = &window;
   if (item.kind >= InputKind::KeyDown) {
     if (!TakesInput(*target)) return;
+    if (IsSystemMenuKey(item.key)) {
+      // Alt+Space belongs to the frame's system menu, wherever the focus is.
+      Window* top = target;
+      while (top->Kind() == WindowKind::Child && top->Parent()) top = top->Parent();
+      if (HasSystemMenu(*top)) {
+        if (item.kind == InputKind::KeyDown) ShowSystemMenu(*top);
+        return;
+      }
+    }
     switch (item.kind) {
       case InputKind::KeyDown: target->OnKeyDown(item.key); break;
       case InputKind::KeyUp: target->OnKeyUp(item.key); break;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QListWidget>
 #include <QWidget>
 
 #include "platform/win/Bitmap.h"
@@ -331,3 +332,44 @@ TEST_F(ControlsTest, PrintDrawsTheControlAsItLooks) {
 }
 
 }  // namespace
+
+TEST_F(ControlsTest, DisabledPushButtonTellsNothing) {
+  platform::ButtonControl button;
+  ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 90, 26), 7, platform::BS_PUSHBUTTON, u"Move Up"));
+  button.Enable(false);
+  testsupport::InjectClick(button, {8, 8});
+  Pump();
+  EXPECT_THAT(Commands(), IsEmpty());
+  button.Enable(true);
+  testsupport::InjectClick(button, {8, 8});
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("7:0"));
+}
+
+TEST_F(ControlsTest, ListItemsKeepTheirDataWhenInsertedDeletedOrDragged) {
+  platform::ListBoxControl list;
+  ASSERT_TRUE(list.Create(frame_, Rect::FromSize(10, 10, 150, 120), 5, platform::LBS_DRAGREORDER));
+  for (int i = 0; i < 3; ++i) {
+    const int index = list.AddString(u"item " + std::u16string(1, char16_t(u'A' + i)));
+    ASSERT_TRUE(list.SetItemData(index, 100 + i));
+  }
+  EXPECT_EQ(list.InsertString(1, u"new"), 1);
+  EXPECT_EQ(list.GetItemData(1), 0) << "no data until set";
+  EXPECT_EQ(list.GetItemData(2), 101);
+  EXPECT_EQ(list.InsertString(-1, u"last"), 4);
+  EXPECT_EQ(list.InsertString(9, u"beyond"), -1);
+  EXPECT_EQ(list.DeleteString(1), 4);
+  EXPECT_EQ(list.DeleteString(4), -1);
+  EXPECT_FALSE(list.SetItemData(7, 1));
+  EXPECT_THAT(Commands(), IsEmpty()) << "the program's changes tell nothing";
+
+  // The learner drags the first item below the third.
+  auto* widget = qobject_cast<QListWidget*>(platform::detail::WindowAccess::Widget(list)->focusProxy());
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(widget->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+  Pump();
+  EXPECT_THAT(Commands(), ElementsAre("5:257"));
+  EXPECT_EQ(list.GetText(2), u"item A");
+  EXPECT_EQ(list.GetItemData(2), 100);
+  EXPECT_EQ(list.GetItemData(0), 101);
+}

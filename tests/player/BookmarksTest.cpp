@@ -188,6 +188,7 @@ TEST_F(BookmarksTest, TitlesOfTheSameNameInOtherFilesKeepTheirOwn) {
 }
 
 TEST_F(BookmarksTest, PagesThatAreGoneAreDroppedAndABookmarkWithoutPagesGoesNowhere) {
+  ASSERT_TRUE(StartCourse());  // a first run names the profile
   platform::WriteProfileInt(Section(), u"TotalNum", 2);
   platform::WriteProfileString(Section(), u"Bookmark0-Name", u"Mixed");
   platform::WriteProfileString(Section(), u"Bookmark0-Page", u"999:4:x:5");
@@ -248,7 +249,7 @@ TEST_F(BookmarksTest, EditDialogMovesRenamesAndCancelKeepsTheList) {
             auto* edit = dynamic_cast<platform::EditControl*>(Child(Dialog(u"Rename Bookmark"), 1009));
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->GetText(), u"Intro");
-            EXPECT_TRUE(edit->HasSelectedText());
+            EXPECT_TRUE(edit->HasSelection());
             edit->SetText(u"Start [here] / \u00e9");
             Click(Dialog(u"Rename Bookmark"), platform::IDOK);
           },
