@@ -15,6 +15,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/UiServices.h"
 #include "player/App.h"
+#include "player/PlayerMessages.h"
 #include "player/VeltryView.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
@@ -114,9 +115,15 @@ std::u16string SavePages(CTitleData& title, const std::u16string& section, CPlat
   if (title.UsesFrames()) {
     std::vector<CPlate*> pages;
     if (CWndTitle* frames = FrameContainer()) {
+      // The page being gone to stands for the page its frame shows now.
+      const CBaseObject* target_frame = page;
+      while (target_frame && target_frame->GetTag() != tags::FRAM && target_frame->GetTag() != tags::ASSU) {
+        target_frame = target_frame->GetParent();
+      }
       for (int n = 0; n < frames->PaneCount(); ++n) {
         CWndPage* pane = frames->PanePage(n);
         CPlate* shown = pane ? pane->GetCurrentPage() : nullptr;
+        if (target_frame && frames->PaneFrame(n) == target_frame) shown = page;
         WriteNumberEntry(section, FrameEntry(n), shown ? shown->GetId() : -1);
         pages.push_back(shown);
       }
@@ -173,14 +180,9 @@ void SaveVariables(CTitleData& title, const std::u16string& section, CPlate* pag
 
 void SaveLmsState(CTitleData& title, const std::u16string& section, CPlate* page) {
   OfflineLmsState& lms = OfflineLms();
+  // Without a learner-data file the profile is still written, so leaving loses nothing.
   std::unique_ptr<ILearnerDataFile> data;
-  if (lms.offline && !page) {
-    data = OfflineLmsData().CreateLearnerDataFile(title);
-    if (!data) {
-      SetCurrentAssignableUnit(EnclosingUnit(page));
-      return;
-    }
-  }
+  if (lms.offline && !page) data = OfflineLmsData().CreateLearnerDataFile(title);
   if (auto publish = PublishDate(title)) platform::WriteProfileString(section, u"Published", publish->GetValue());
   const std::u16string location = SavePages(title, section, page);
   if (lms.resume_allowed) SetVariable(title, kLessonLocationVariable, location);
@@ -220,6 +222,7 @@ std::optional<std::vector<CPlate*>> SavedPages(CTitleData& title, const std::u16
   } else {
     ids.push_back(std::int32_t(ReadNumberEntry(section, u"Page", -1)));
   }
+  if (ids.empty()) return std::nullopt;
   std::vector<CPlate*> pages;
   resumable = true;
   for (const std::int32_t id : ids) {
@@ -278,7 +281,14 @@ void RestoreLmsState(CTitleData& title, const std::u16string& section, const std
   SaveRestoreTestState(section, *title.GetRoot(), SavedStateWalk::Restore);
   if (lms.resume_allowed) {
     if (CVeltryView* view = MainView()) {
-      for (CPlate* page : pages) view->GoToPage(page, true, false, false);
+      // Showing a framed title puts every frame on its first page; the saved pages follow.
+      for (CPlate* page : pages) {
+        if (title.UsesFrames()) {
+          view->Post(kMsgGoToPage, reinterpret_cast<platform::WPARAM>(page), 1);
+        } else {
+          view->GoToPage(page, true, false, false);
+        }
+      }
     }
     SetVariable(title, kLessonLocationVariable, JoinIds(pages));
   }

@@ -13,7 +13,7 @@ constexpr std::int32_t kColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
 
 Bytes BuildFramedTitle(const FramedTitleSpec& spec) {
   TitleWriter writer("QZT", 10);
-  writer.Glbl({.next_id = 500});
+  writer.Glbl({.next_id = 500, .lms_mode = spec.lms_mode});
   PlateFields title = TitleNode(1, u"Framed");
   title.width = spec.width;
   title.height = spec.height;
@@ -29,7 +29,8 @@ Bytes BuildFramedTitle(const FramedTitleSpec& spec) {
     node.background = frame.colour;
     node.layout[kPositionSetting] = frame.flags;
     writer.Plate("FRAM", node);
-    writer.Plate("PAGE", Node(FramePageId(i), FrameId(i)));
+    for (std::int32_t page = 0; page < frame.pages; ++page)
+      writer.Plate("PAGE", Node(FramePageId(i) + page, FrameId(i)));
   }
   return writer.Build();
 }

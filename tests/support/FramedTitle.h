@@ -18,6 +18,8 @@ struct FrameSpec {
   std::int32_t colour = 0xFFFFFF;  // COLORREF of the frame's page
   // A point of the layout that lies inside the frame's pane (standard titles only).
   std::int32_t probe_x = 0, probe_y = 0;
+  // Pages of the frame, numbered on from its first page.
+  std::int32_t pages = 1;
 };
 
 struct FramedTitleSpec {
@@ -26,6 +28,7 @@ struct FramedTitleSpec {
   std::int32_t width = 800;
   std::int32_t height = 600;
   std::vector<FrameSpec> frames;
+  std::int32_t lms_mode = 0;
 };
 
 // Frame node ids are 10, 20, 30 ... in the order given; the page of frame 10 is 11, and so on.
