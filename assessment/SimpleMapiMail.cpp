@@ -60,13 +60,4 @@ bool CSimpleMapiMail::Send(std::uint32_t) {
   return false;
 }
 
-bool IsMapiInstalled() {
-  static platform::MailService* asked = nullptr;
-  static bool installed = false;
-  platform::MailService& service = platform::GetMailService();
-  if (asked != &service) {
-    asked = &service;
-    installed = service.IsAvailable();
-  }
-  return installed;
-}
+bool IsMapiInstalled() { return platform::GetMailService().IsAvailable(); }

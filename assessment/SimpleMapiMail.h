@@ -33,5 +33,6 @@ class CSimpleMapiMail {
   int error_ = kNoError;
 };
 
-// Whether a mail program is there to take messages; asked once per installed mail service.
+// Whether a mail program is there to take messages (asked each time: looking is cheap, and a
+// mail program installed while the player runs is then found).
 bool IsMapiInstalled();

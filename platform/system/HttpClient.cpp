@@ -67,7 +67,10 @@ class CurlHttpClient : public HttpClient {
     char error_text[CURL_ERROR_SIZE] = {};
     ReplySink sink{&response.body, request.max_reply_bytes};
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
-    for (const std::string& header : request.headers) {
+    std::vector<std::string> lines = request.headers;
+    // A body goes at once, without waiting for "100 Continue", which some servers never send.
+    if (request.method == "POST") lines.push_back("Expect:");
+    for (const std::string& header : lines) {
       curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
       if (!grown) {
         response.outcome = HttpOutcome::LibraryError;

@@ -44,6 +44,18 @@ TEST_F(HttpClientTest, PostSendsTheBodyHeadersAndAgentAndReadsTheReply) {
   EXPECT_EQ(requests[0].headers.at("user-agent"), "Agent");
 }
 
+TEST_F(HttpClientTest, ALargeBodyGoesAtOnceWithoutAskingToContinue) {
+  platform::HttpRequest request;
+  request.method = "POST";
+  request.url = server_.Origin() + "/big";
+  request.body.assign(3 << 20, 'x');
+  const platform::HttpResponse response = Send(request);
+  ASSERT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].body.size(), request.body.size());
+  EXPECT_EQ(server_.Requests()[0].headers.count("expect"), 0u);
+}
+
 TEST_F(HttpClientTest, GetKeepsTheTargetsBytesAndOnlyTheReplysFirstBytes) {
   server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200, "0123456789"); });
   platform::HttpRequest request;

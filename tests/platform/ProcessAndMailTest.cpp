@@ -53,18 +53,21 @@ class ScopedPathFolder {
 
 TEST(ChildProcess, ReportsTheExitStatusAndTheWorkingFolder) {
   const fs::path folder = platform::TemporaryFolder();
-  const fs::path script = WriteScript(folder / "status.sh", "pwd > where.txt\nexit \"$1\"\n");
+  const fs::path script = WriteScript(folder / "status.sh", "pwd > \"$2\"\nexit \"$1\"\n");
+  const fs::path where = folder / "where.txt";
   fs::create_directories(folder / "work");
   platform::ProcessOutcome outcome =
-      platform::GetProcessRunner().RunAndWait({script.string(), "3"}, (folder / "work").string());
+      platform::GetProcessRunner().RunAndWait({script.string(), "3", where.string()}, (folder / "work").string());
   EXPECT_TRUE(outcome.started);
   EXPECT_EQ(outcome.exit_code, 3);
-  std::string where;
-  std::getline(std::ifstream(folder / "work" / "where.txt"), where);
-  EXPECT_EQ(fs::canonical(where), fs::canonical(folder / "work"));
+  std::string text;
+  std::getline(std::ifstream(where), text);
+  EXPECT_EQ(fs::canonical(text), fs::canonical(folder / "work"));
 
-  outcome = platform::GetProcessRunner().RunAndWait({script.string(), "0"}, {});
+  outcome = platform::GetProcessRunner().RunAndWait({script.string(), "0", where.string()}, {});
   EXPECT_EQ(outcome.exit_code, 0);
+  std::getline(std::ifstream(where), text);
+  EXPECT_EQ(fs::canonical(text), fs::current_path()) << "no folder given: the current one";
 
   outcome = platform::GetProcessRunner().RunAndWait({"/nonexistent/marivel-helper"}, {});
   EXPECT_FALSE(outcome.started);
