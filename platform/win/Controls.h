@@ -163,8 +163,8 @@ class ComboBoxControl : public Control {
 class ButtonControl : public Control {
  public:
   // BS_CHECKBOX, BS_RADIOBUTTON or BS_OWNERDRAW, with BS_LEFTTEXT for the text on the left, or a
-  // push button (BS_PUSHBUTTON, BS_DEFPUSHBUTTON: the one that Enter presses), which has no
-  // checked state. An ampersand in the caption marks a mnemonic; "&&" shows one ampersand.
+  // push button (BS_PUSHBUTTON, BS_DEFPUSHBUTTON), which has no checked state. An ampersand in
+  // the caption marks a mnemonic; "&&" shows one ampersand.
   bool Create(Window& parent, const Rect& rect, int id, std::uint32_t style, const std::u16string& caption);
   void SetCheck(bool checked);
   bool GetCheck() const;
