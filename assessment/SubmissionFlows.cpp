@@ -4,6 +4,7 @@
 
 #include "assessment/FlowSteps.h"
 #include "assessment/ObjQuestion.h"
+#include "assessment/TestResults.h"
 #include "assessment/UnitScores.h"
 #include "model/MessageTexts.h"
 #include "model/StringResource.h"
@@ -65,7 +66,10 @@ void CSubmissionFlows::ScoreUnitWithoutTests(IActionView& view) { ::ScoreUnitWit
 
 void CSubmissionFlows::PrintCurrentPage(IActionView&, CWndPage* page_window) { PrintTitlePages(page_window); }
 
-bool CSubmissionFlows::OpensInNewWindow(const CPlate&) { return false; }
+bool CSubmissionFlows::OpensInNewWindow(const CPlate& results_page) {
+  const auto* results = dynamic_cast<const CTestResults*>(&results_page);
+  return results && results->OpensInNewWindow();
+}
 
 std::optional<platform::Rect> CSubmissionFlows::MatchingChoiceArea(const CBaseObject& object) {
   const auto* question = dynamic_cast<const CObjQuestion*>(&object);

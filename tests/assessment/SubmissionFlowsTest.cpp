@@ -21,6 +21,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/ModalDialog.h"
 #include "platform/win/ModalLoop.h"
+#include "player/NewWndFrame.h"
 #include "player/WndPage.h"
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
@@ -45,6 +46,7 @@ constexpr std::int32_t kHeavyAnswer = 501, kLightAnswer = 502, kGroupedAnswer = 
 struct FixtureOptions {
   TestFields test;
   bool results_page = false;
+  std::uint32_t results_display = 0xF76;  // in place; 0x1 opens a new window
   std::uint32_t form_flags = 0x20;
   std::u16string form_address = u"https://example.org/form";
   std::u16string validation_text = u"Give your e-mail address.";
@@ -115,7 +117,12 @@ Bytes FlowsTitle(FixtureOptions options) {
     w.Content(kObjectTestTimer,
               w.ContentBody(Base(kTimer, kTest), {.x = 400, .y = 10, .width = 150}, w.TestTimerOwn({})));
   }
-  if (options.results_page) w.Plate("TRST", Node(kResultsPage, kTest, u"Results"));
+  if (options.results_page) {
+    ResultsPageFields results{.plate = Node(kResultsPage, kTest, u"Results"), .display = options.results_display};
+    results.plate.width = 300;
+    results.plate.height = 200;
+    w.ResultsPage(results);
+  }
   w.Plate("PAGE", Node(kPassedPage, kTitle, u"Passed"));
   w.Plate("PAGE", Node(kFailedPage, kTitle, u"Failed"));
   return w.Build();
@@ -558,6 +565,27 @@ TEST_F(SubmissionFlowsTest, WithAResultsPageTheLearnerSeesItAndSubmittingThereRu
   EXPECT_THAT(dialogs_, IsEmpty());
   Run(kActionSubmitTest);
   EXPECT_EQ(CurrentPage(), kFailedPage) << "74 of 75";
+}
+
+TEST_F(SubmissionFlowsTest, AResultsPageOfItsOwnWindowClosesWhenSubmittedAndTheMainViewGoesOn) {
+  Open({.test = {.graded = 1, .results_display = 20}, .results_page = true, .results_display = 0xF77});
+  GoTo(kQuestionPage);
+  for (const std::int32_t answer : {kHeavyAnswer, kLightAnswer, kGroupedAnswer}) Set(answer, u"True");
+  Run(kActionSubmitTest);
+  CNewWndFrame* frame = CNewWndFrame::Find(u"Test Results");
+  ASSERT_NE(frame, nullptr);
+  CVeltryView& results_view = *frame->GetView();
+  ASSERT_NE(results_view.GetCurrentPage(), nullptr);
+  EXPECT_EQ(results_view.GetCurrentPage()->GetId(), kResultsPage);
+  EXPECT_GE(results_view.GetActivePageWnd()->GetPageWidth(), 300);
+  EXPECT_EQ(CurrentPage(), kQuestionPage) << "the main view stays";
+
+  CActionItem submit;
+  submit.action_type = kActionSubmitTest;
+  PostActionRequest(results_view, ActionRecord(submit), results_view.GetActivePageWnd());
+  Pump();
+  EXPECT_EQ(CNewWndFrame::Find(u"Test Results"), nullptr) << "the results window closed";
+  EXPECT_EQ(CurrentPage(), kPassedPage) << "the pass action ran in the main view";
 }
 
 TEST_F(SubmissionFlowsTest, ResultsThatCannotBeSentWaitInAFileNamedAfterTheTest) {
