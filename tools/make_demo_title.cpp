@@ -250,15 +250,19 @@ int main(int argc, char** argv) {
                                              {.x = 640, .y = 540, .width = 120, .height = 36, .resource = kNextStrip},
                                              writer.ButtonOwn({.strip = 1, .click = {.type = kSubmitTest}})));
   // The results page: the score, and a line that says whether the quiz was passed.
-  ResultsPageFields results{.plate = Node(28, 21, u"Results")};
+  // It shows in place (display flag 0x1 clear), under the menu bar.
+  ResultsPageFields results{.plate = Node(28, 21, u"Results"), .display = 0xF76};
   results.objects[2] = 62;  // passed
   results.objects[3] = 63;  // failed
   results.objects[6] = 61;  // score
   writer.ResultsPage(results);
-  // The outcome lines start hidden: the results page shows the one that applies.
+  // The summary group (flag 0x1) is filled from the test. The outcome lines start hidden: the
+  // results page shows the one that applies.
+  constexpr std::int32_t kSummary = 64;
+  writer.Object("OGRP", writer.ObjGroupBody(Object(kSummary, 28, u"Summary"), {}, 0x1));
   const auto results_text = [&](std::int32_t id, const char16_t* name, int y, const char* rtf, bool shown) {
     writer.Content(kText,
-                   writer.ContentBody(Object(id, 28, name),
+                   writer.ContentBody(Object(id, kSummary, name),
                                       {.x = 40, .y = y, .width = 560, .height = 40, .visible = shown ? 1 : 0},
                                       writer.TextOwn({.text = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New "
                                                                           "Roman;}}\\f0\\fs32 ") +
