@@ -5,7 +5,10 @@
 #include "assessment/OldQuestion.h"
 #include "assessment/PageQuestions.h"
 #include "assessment/SavedState.h"
+#include "assessment/SubmissionFlows.h"
 #include "assessment/Test.h"
+#include "assessment/TestResults.h"
+#include "assessment/TestResultsQuestionGroup.h"
 #include "assessment/TestSection.h"
 #include "assessment/UnitScores.h"
 #include "model/AssessmentQueries.h"
@@ -24,6 +27,8 @@ std::unique_ptr<CBaseObject> MakeRecordObject(CTitleData& title, ObjectTag tag) 
     case tags::TSEC: return std::make_unique<CTestSection>(title, nullptr);
     case tags::QUST: return std::make_unique<COldQuestion>(title, nullptr);
     case tags::OQST: return std::make_unique<CObjQuestion>(title, nullptr);
+    case tags::TRST: return std::make_unique<CTestResults>(title, nullptr);
+    case tags::TRQG: return std::make_unique<CTestResultsQuestionGroup>(title, nullptr);
     default: return nullptr;
   }
 }
@@ -109,11 +114,13 @@ struct Installed {
   IPageQuestions* page_questions = nullptr;
   ITitleStateHooks* state_hooks = nullptr;
   IOfflineLmsData* offline_data = nullptr;
+  IActionFlows* flows = nullptr;
   std::unique_ptr<RuntimeHooks> own_hooks;
   std::unique_ptr<StateHooks> own_state_hooks;
   Queries own_queries;
   CPageQuestions own_page_questions;
   COfflineLmsData own_offline_data;
+  CSubmissionFlows own_flows;
   bool active = false;
 };
 
@@ -137,6 +144,7 @@ void RegisterAssessment() {
   state.own_state_hooks = std::make_unique<StateHooks>(TitleStateHooks());
   state.state_hooks = SetTitleStateHooks(state.own_state_hooks.get());
   state.offline_data = SetOfflineLmsData(&state.own_offline_data);
+  state.flows = SetActionFlows(&state.own_flows);
 }
 
 void UnregisterAssessment() {
@@ -150,6 +158,7 @@ void UnregisterAssessment() {
   SetFeedbackPageShower(state.shower);
   SetTitleStateHooks(state.state_hooks);
   SetOfflineLmsData(state.offline_data);
+  SetActionFlows(state.flows);
   state.own_hooks.reset();
   state.own_state_hooks.reset();
 }

@@ -5,6 +5,7 @@
 
 #include "assessment/ObjQuestion.h"
 #include "assessment/PageDraw.h"
+#include "assessment/TestResults.h"
 #include "assessment/TestSection.h"
 #include "model/Saturate.h"
 #include "model/StringResource.h"
@@ -203,6 +204,7 @@ void CTest::ResetAttempt() {
   test_flags &= ~std::uint32_t(kTestResultsRecorded);
   seconds_left = SaturateToInt32(std::int64_t(time_limit) * 60);
   for (CObjQuestion* question : questions_) question->ResetInteraction();
+  if (auto* results = dynamic_cast<CTestResults*>(FindResultsPage())) results->FillFromTest(*this);
 }
 
 void CTest::ResetTest(CTitleData& title) {

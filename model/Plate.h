@@ -31,6 +31,9 @@ class CPlate : public CBaseObject {
 
   // Inheriting getters: this node first, then each ancestor.
   virtual void GetPageSize(std::int32_t& width, std::int32_t& height) const;
+  // A page whose size follows its content (a results page) measures it again at the next
+  // GetPageSize; the page window says so whenever it computes the size of the page it shows.
+  virtual void SetLayoutDirty() {}
   std::int32_t GetBackgroundColor() const;
   std::int32_t GetLinkColor() const;
   void GetFont(LogFont& font, std::int32_t& text_color) const;

@@ -80,6 +80,7 @@ void CWndPage::ComputePageSize() {
   page_width_ = page_height_ = 0;
   if (!current_page_) return;
   std::int32_t width = 0, height = 0;
+  current_page_->SetLayoutDirty();
   current_page_->GetPageSize(width, height);
   const int zoom = GetZoom();
   page_width_ = width * zoom / 100;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAction;
@@ -111,6 +112,8 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   // Where an object window lies on the page (its rectangle is in its container).
   platform::Rect PageRectOf(const CWndObject& window) const;
   const std::vector<CBaseObject*>& Questions() const { return questions_; }
+  // Hands the page's questions over and leaves it with none (a submitted test's questions).
+  std::vector<CBaseObject*> TakeQuestions() { return std::exchange(questions_, {}); }
   // A page transition is being drawn.
   bool IsPageTransitionRunning() const { return page_effect_ != 0; }
   // A page transition, an object's show or hide transition, a Move To or a Size To runs, or

@@ -42,7 +42,7 @@ enum : std::int32_t { kWelcomePage = 11, kPicturesPage = 15, kNamePage = 50, kQu
 // Object kinds, as stored.
 enum : std::uint32_t { kText = 0, kImage = 1, kAudio = 4, kButton = 5, kMenu = 13 };
 
-constexpr std::int32_t kGoTo = 0, kChangeContents = 8;
+constexpr std::int32_t kGoTo = 0, kChangeContents = 8, kSubmitTest = 15;
 constexpr std::int32_t kToNextPage = 0, kToPreviousPage = 1, kToNextChapter = 2, kToNode = 6;
 
 MenuItemFields GoToEntry(std::u16string text, std::int32_t page) {
@@ -208,8 +208,15 @@ int main(int argc, char** argv) {
                               writer.ButtonOwn({.strip = 1, .click = {.type = kGoTo, .target_kind = kToNextChapter}})));
 
   // The quiz: one multiple-choice question whose choices answer at once with their feedback.
+  // It is graded but sent nowhere: its Finish button submits it and shows its results page.
   writer.Plate("CHAP", Node(20, 1, u"Check yourself"));
-  writer.Test({.plate = Node(21, 20, u"Short quiz"), .graded = 1, .feedback = 1, .answer_all = 0});
+  writer.Test({.plate = Node(21, 20, u"Short quiz"),
+               .method = 0,
+               .graded = 1,
+               .feedback = 1,
+               .results_display = 1,
+               .answer_all = 0,
+               .ask_name = 0});
   writer.Plate("PAGE", Node(kQuizPage, 21, u"Question one"));
   constexpr std::uint32_t kFeedbackAtOnce = 0x1 | 0x4, kRight = 0x2;
   writer.Question({.base = Object(23, kQuizPage, u"Question 1"),
@@ -239,12 +246,32 @@ int main(int argc, char** argv) {
                                                       {.x = 60, .y = 170 + 36 * i, .width = 300, .height = 26}, {},
                                                       writer.FormRadioOwn(choices[i])));
   }
-  writer.Content(kButton,
-                 writer.ContentBody(
-                     Object(29, kQuizPage, u"Finish button"),
-                     {.x = 640, .y = 540, .width = 120, .height = 36, .resource = kNextStrip},
-                     writer.ButtonOwn({.strip = 1, .click = {.type = kGoTo, .target_kind = kToNode, .target = 28}})));
-  writer.Plate("TRST", Node(28, 21, u"Results"));
+  writer.Content(kButton, writer.ContentBody(Object(29, kQuizPage, u"Finish button"),
+                                             {.x = 640, .y = 540, .width = 120, .height = 36, .resource = kNextStrip},
+                                             writer.ButtonOwn({.strip = 1, .click = {.type = kSubmitTest}})));
+  // The results page: the score, and a line that says whether the quiz was passed.
+  // It shows in place (display flag 0x1 clear), under the menu bar.
+  ResultsPageFields results{.plate = Node(28, 21, u"Results"), .display = 0xF76};
+  results.objects[2] = 62;  // passed
+  results.objects[3] = 63;  // failed
+  results.objects[6] = 61;  // score
+  writer.ResultsPage(results);
+  // The summary group (flag 0x1) is filled from the test. The outcome lines start hidden: the
+  // results page shows the one that applies.
+  constexpr std::int32_t kSummary = 64;
+  writer.Object("OGRP", writer.ObjGroupBody(Object(kSummary, 28, u"Summary"), {}, 0x1));
+  const auto results_text = [&](std::int32_t id, const char16_t* name, int y, const char* rtf, bool shown) {
+    writer.Content(kText,
+                   writer.ContentBody(Object(id, kSummary, name),
+                                      {.x = 40, .y = y, .width = 560, .height = 40, .visible = shown ? 1 : 0},
+                                      writer.TextOwn({.text = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New "
+                                                                          "Roman;}}\\f0\\fs32 ") +
+                                                              rtf + "\\par}",
+                                                      .margin = 4})));
+  };
+  results_text(61, u"Score", 170, "--%", true);
+  results_text(62, u"Passed", 220, "Well done: you passed the quiz.", false);
+  results_text(63, u"Failed", 220, "Not passed yet: the menu above goes back to the quiz.", false);
   writer.Content(kText,
                  writer.ContentBody(Object(60, 28, u"Closing words"), {.x = 40, .y = 100, .width = 560, .height = 60},
                                     writer.TextOwn({.text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs28 "

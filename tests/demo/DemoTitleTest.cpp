@@ -28,6 +28,7 @@ using ::testing::IsEmpty;
 constexpr std::int32_t kWelcomePage = 11, kPicturesPage = 15, kNamePage = 50, kQuizPage = 22, kResultsPage = 28;
 constexpr std::int32_t kMenu = 3, kNextButton = 13, kNameField = 53, kNameShown = 54, kFinishButton = 29;
 constexpr std::int32_t kWrongChoice = 25, kRightChoice = 26;
+constexpr std::int32_t kScoreText = 61, kPassedText = 62, kFailedText = 63;
 constexpr std::int32_t kLearnerName = 903, kQuizAnswer = 904;
 
 class DemoTitleTest : public ShellTest {
@@ -133,6 +134,31 @@ TEST_F(DemoTitleTest, AChoiceOfTheQuizGivesItsFeedbackAtOnceAndNotAgainOnLeaving
   ClickButton(kFinishButton);
   EXPECT_EQ(CurrentPage(), kResultsPage);
   EXPECT_THAT(Messages(), IsEmpty());
+}
+
+TEST_F(DemoTitleTest, FinishSubmitsTheQuizAndShowsItsResultsPageWithTheScore) {
+  const struct {
+    std::int32_t choice;
+    const char16_t* score;
+    bool passed;
+  } cases[] = {{kRightChoice, u"100", true}, {kWrongChoice, u"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ClickMenuEntry(3);
+    ASSERT_EQ(CurrentPage(), kQuizPage);
+    ClickChoice(c.choice);
+    Messages();
+    ClickButton(kFinishButton);
+    EXPECT_EQ(CurrentPage(), kResultsPage);
+    EXPECT_EQ(Title().FindVariableByName(u"Short quiz", nullptr, u"_Score")->GetValue(), c.score);
+    // The results page shows the score and the outcome that applies.
+    char16_t shown[32];
+    const int length = Window<CWndText>(kScoreText).GetText(shown, 32);
+    EXPECT_EQ(std::u16string(shown, std::size_t(length)), std::u16string(c.score) + u"%");
+    EXPECT_EQ(Window(kPassedText).IsVisible(), c.passed);
+    EXPECT_EQ(Window(kFailedText).IsVisible(), !c.passed);
+    EXPECT_THAT(Messages(), IsEmpty()) << "nothing is sent and no name is asked";
+  }
 }
 
 TEST_F(DemoTitleTest, TheNextButtonsLeadThroughTheLesson) {

@@ -3,8 +3,10 @@
 // shown, the clock moves on, and the page window's picture is written. For a title laid out
 // in frames the picture is the whole layout, every pane with its page.
 //
-//   pageshot TITLE OUT.png [--page N] [--after MS]
+//   pageshot TITLE OUT.png [--page N | --node ID] [--after MS]
 //
+// --node shows the page with that object id (a results page, which has no place in the page
+// order).
 // Without --after the clock moves on until every transition and delayed show has finished.
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
 // failures. The string ids of the messages shown go to stderr, one a line (the text of a
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "assessment/AssessmentRegistration.h"
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "model/StringResource.h"
@@ -53,6 +56,7 @@ struct Options {
   std::string title;
   std::string out;
   int page = 1;
+  std::int64_t node = 0;
   std::int64_t after = -1;
 };
 
@@ -67,8 +71,9 @@ bool Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::int64_t value = 0;
-    if ((arg == "--page" || arg == "--after") && i + 1 < argc && ParseNumber(argv[i + 1], value)) {
+    if ((arg == "--page" || arg == "--node" || arg == "--after") && i + 1 < argc && ParseNumber(argv[i + 1], value)) {
       if (arg == "--page") options.page = int(value);
+      if (arg == "--node") options.node = value;
       if (arg == "--after") options.after = value;
       ++i;
     } else if (!arg.starts_with("--")) {
@@ -140,7 +145,7 @@ bool WritePng(const platform::RgbaImage& picture, const std::string& path) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: pageshot TITLE OUT.png [--page N] [--after MS]\n");
+    std::fprintf(stderr, "usage: pageshot TITLE OUT.png [--page N | --node ID] [--after MS]\n");
     return 1;
   }
   // The player changes to its own folder; paths given relative to ours must still hold.
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
 
   InstallImageLibraryServices();
   RegisterObjectWindows();
+  RegisterAssessment();
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(
       argc, argv, {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});
@@ -177,11 +183,18 @@ int main(int argc, char** argv) {
       platform::DispatchPending();
       view = app.MainView();
       const std::vector<CPlate*> pages = PageOrder(app.TitleData());
-      if (view && options.page > 1 && std::size_t(options.page) <= pages.size()) {
+      auto* node = options.node > 0 ? dynamic_cast<CPlate*>(app.TitleData().FindObjectById(std::int32_t(options.node)))
+                                    : nullptr;
+      if (view && node) {
+        view->GoToPage(node, true, false, true);
+      } else if (view && options.page > 1 && std::size_t(options.page) <= pages.size()) {
         view->GoToPage(pages[std::size_t(options.page - 1)], true, false, true);
       }
       if (view) shown = ShownPages(*view);
-      if (shown.empty() || (options.page > 1 && std::size_t(options.page) > pages.size())) code = 1;
+      if (shown.empty() || (options.page > 1 && std::size_t(options.page) > pages.size()) ||
+          (options.node > 0 && !node)) {
+        code = 1;
+      }
     }
     if (code == 0) {
       platform::DispatchPending();

@@ -1,0 +1,93 @@
+#include "assessment/OfflineFallback.h"
+
+#include "assessment/FlowSteps.h"
+#include "assessment/OfflineSubmission.h"
+#include "assessment/ResultsDialog.h"
+#include "assessment/SubmitResults.h"
+#include "model/Plate.h"
+#include "model/StringResource.h"
+#include "model/TextFormat.h"
+#include "model/TitleData.h"
+#include "model/Utilities.h"
+#include "model/Variable.h"
+#include "platform/win/UiServices.h"
+#include "player/AppCommon.h"
+
+namespace {
+
+constexpr std::uint32_t kSubmittedText = 32370;
+constexpr std::uint32_t kKeptOfflineText = 32018;
+constexpr std::uint32_t kShortcutPrefix = 32161;
+// The server's reply is read into a buffer of this many bytes.
+constexpr std::size_t kReplyBytes = 8194;
+
+std::u16string TitleName(CTitleData& title) { return title.GetRoot() ? title.GetRoot()->GetName() : std::u16string(); }
+
+// Title, form and test names become part of a file name: they may not reach another folder.
+std::u16string FileNamePart(std::u16string text) {
+  for (char16_t& ch : text) {
+    if (ch == u'/' || ch == u'\0') ch = u'_';
+  }
+  return text;
+}
+
+// A value of the helper's command line, inside double quotes.
+std::u16string QuotedValue(const std::u16string& value) {
+  std::u16string quoted = u"\"";
+  for (const char16_t ch : value) {
+    if (ch == u'"') quoted += u'\\';
+    quoted += ch;
+  }
+  return quoted + u'"';
+}
+
+std::u16string FolderOf(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u'/');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+// The results are kept on screen, where the learner can print them.
+void ShowUnsavedResults(const std::u16string& body, const std::u16string& caption) {
+  CResultsDialog dialog(body, caption, nullptr);
+  dialog.DoModal();
+}
+
+}  // namespace
+
+std::u16string OfflineResultsPath(CTitleData& title, const std::u16string& name) {
+  return GetDocumentsFolder() + FileNamePart(TitleName(title) + u"_" + name + u".qzr");
+}
+
+std::u16string OfflineShortcutArguments(const std::u16string& title_name, const std::u16string& folder,
+                                        const std::u16string& subject) {
+  return u"/TITLE=" + QuotedValue(title_name) + u" /DIR=" + QuotedValue(folder) + u" /SUBJECT=" + QuotedValue(subject);
+}
+
+SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& request) {
+  std::u16string reply;
+  const bool wants_reply = request.reply_variable != nullptr;
+  const int result = SubmitResults(request.address, request.submit_type, request.subject, request.body,
+                                   wants_reply ? &reply : nullptr, wants_reply ? kReplyBytes : 0);
+  if (result == kSubmitSent) {
+    if (request.reply_variable) request.reply_variable->SetValue(reply);
+    if (request.confirm) {
+      platform::ShowMessage(KeyedText(title, kSubmittedText), platform::MB_ICONINFORMATION | platform::MB_TOPMOST,
+                            kSubmittedText);
+    }
+    return SubmissionOutcome::Sent;
+  }
+  const std::u16string path = OfflineResultsPath(title, request.file_name);
+  if (WriteSubmissionFile(path, request.body, request.address, request.submit_type) != 1) {
+    ShowUnsavedResults(request.body, TitleName(title) + u" " + request.file_name);
+    return SubmissionOutcome::Lost;
+  }
+  if (HasAppCommon()) {
+    const std::u16string name = LoadStringResource(kShortcutPrefix) + TitleName(title) + request.shortcut_suffix;
+    int created = 0;
+    AppCommon().CreateDesktopShortcut(
+        name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created);
+  }
+  platform::ShowMessage(FormatText(KeyedText(title, kKeptOfflineText), {ApplicationTitle()}),
+                        platform::MB_ICONINFORMATION | platform::MB_TOPMOST, kKeptOfflineText);
+  return SubmissionOutcome::KeptOffline;
+}

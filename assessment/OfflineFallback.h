@@ -1,0 +1,32 @@
+#pragma once
+// Sending a results body, and when it cannot be sent, keeping it in an offline results file
+// for the offline-submission helper, with a desktop shortcut that starts the helper later.
+
+#include <string>
+
+class CTitleData;
+class CVariable;
+
+struct SubmissionRequest {
+  std::u16string address;
+  int submit_type = 0;
+  std::u16string subject;
+  std::u16string body;
+  CVariable* reply_variable = nullptr;  // receives the server's reply when given
+  bool confirm = false;                 // the success text is shown
+  // What the offline file and the shortcut are named after: the offline file is
+  // "<title>_<file_name>.qzr", the shortcut "Submit <title><shortcut_suffix>".
+  std::u16string file_name;
+  std::u16string shortcut_suffix;
+  std::u16string shortcut_subject;
+};
+
+enum class SubmissionOutcome { Sent, KeptOffline, Lost };
+
+SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& request);
+
+// The offline results file for a submission named `name` (UTF-16, '/' separators).
+std::u16string OfflineResultsPath(CTitleData& title, const std::u16string& name);
+// The helper's arguments in the desktop shortcut of a failed submission.
+std::u16string OfflineShortcutArguments(const std::u16string& title_name, const std::u16string& folder,
+                                        const std::u16string& subject);
