@@ -139,7 +139,8 @@ void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (!view_ || text_picture_.IsEmpty()) return;
   const int inset = Inset();
   background_.DrawRect(*text_picture_.GetDC(), 0, 0, text_picture_.Width(), text_picture_.Height(), inset, inset);
-  view_->Render(*text_picture_.GetDC(), 0, -view_->ScrollY());
+  // The view draws its own scroll offset.
+  view_->Render(*text_picture_.GetDC(), 0, 0);
   text_picture_.Draw(dc, x + inset, y + inset);
   for (CWndObject* child : ChildWindows()) {
     if (child->IsExcluded()) continue;

@@ -23,7 +23,8 @@ namespace {
 using ::testing::ElementsAre;
 using namespace titlewriter;
 
-constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66, kVariable = 500;
+constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66, kLong = 67,
+                       kVariable = 500;
 constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
 
 std::string FlowingText() {
@@ -76,6 +77,9 @@ Bytes TextTitle() {
             w.ContentBody(Base(kFlowing, 11), {.x = 450, .y = 20, .width = 300, .height = 200},
                           w.TextOwn({.text = FlowingText(), .fill = 0xFFFFFF, .text_flags = kTextWrapsAroundObjects})));
   w.Content(kObjectImage, w.ContentBody(Base(64, 11), {.x = 450, .y = 20, .width = 120, .height = 80}, w.ImageOwn({})));
+  // A text longer than its box, which the learner scrolls.
+  w.Content(kObjectText, w.ContentBody(Base(kLong, 11), {.x = 450, .y = 300, .width = 200, .height = 80},
+                                       w.TextOwn({.text = FlowingText(), .fill = 0xFFFFFF})));
   return w.Build();
 }
 
@@ -152,6 +156,25 @@ TEST_F(TextWindowTest, APageRenderingDrawsTheTextWithoutItsWindow) {
   EXPECT_GT(blue, 20);
   EXPECT_EQ(bits.Pixel(10, 10) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(bits.Pixel(200, 110) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(TextWindowTest, AScrolledTextMovesUpByTheScrolledDistance) {
+  CWndText& text = Text(kLong);
+  const platform::RgbaImage before = testsupport::GrabWindow(text);
+  constexpr int kScroll = 24;
+  text.GetView()->SetScrollY(kScroll);
+  ASSERT_EQ(text.GetView()->ScrollY(), kScroll) << "the text is longer than its window";
+  text.Invalidate();
+  const platform::RgbaImage after = testsupport::GrabWindow(text);
+  int differing = 0, inked = 0;
+  for (int y = 4; y + kScroll < before.height - 4; ++y) {
+    for (int x = 4; x < before.width - 4; ++x) {
+      differing += after.At(x, y) != before.At(x, y + kScroll);
+      inked += after.At(x, y) != 0xFFFFFFFFu;
+    }
+  }
+  EXPECT_GT(inked, 50);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(TextWindowTest, ALinkRunsItsItemOncePerClick) {
