@@ -20,7 +20,7 @@ bool PrintResultsLines(platform::Printer& printer, const std::vector<std::u16str
   font.face_name = u"Arial";
   std::size_t next = 0;
   while (next < lines.size()) {
-    if (!printer.StartPage()) {
+    if (!printer.StartPage() || !printer.Dc()) {
       printer.AbortDoc();
       return false;
     }
