@@ -23,6 +23,26 @@ const CBmp* BackgroundUnder(CWndObject& window, int& x, int& y) {
   return page.IsEmpty() ? nullptr : &page;
 }
 
+bool GrabBackgroundTwice(CWndObject& window, CBmp& background) {
+  const platform::Rect place = window.PageRectOnPage();
+  const int w = place.Width(), h = place.Height();
+  if (w <= 0 || h <= 0) return false;
+  int sx = 0, sy = 0;
+  const CBmp* source = BackgroundUnder(window, sx, sy);
+  if (!source) {
+    if (ContainingText(window)) window.SetBackgroundStale(true);
+    return false;
+  }
+  if (background.Width() < 2 * w || background.Height() < h) {
+    background.Reset();
+    if (!background.Create(2 * w, h)) return false;
+  }
+  if (!background.GetDC()) return false;
+  source->DrawRect(*background.GetDC(), 0, 0, w, h, sx, sy);
+  source->DrawRect(*background.GetDC(), w, 0, w, h, sx, sy);
+  return true;
+}
+
 bool ContainingTextShows(const CWndObject& window) {
   const CWndText* text = ContainingText(window);
   return !text || text->IsVisible() || text->IsVisibleFlag();

@@ -3,6 +3,7 @@
 #include "model/CodePage.h"
 #include "model/Res.h"
 #include "model/ResPath.h"
+#include "objwnd/InsideText.h"
 #include "player/Bmp.h"
 #include "player/PageBackground.h"
 #include "player/WndObject.h"
@@ -40,4 +41,23 @@ void DisplaySize(const CBmp& picture, int zoom, int& width, int& height) {
     width = width * zoom / 100;
     height = height * zoom / 100;
   }
+}
+
+void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int y, int width, int height) {
+  if (picture.IsEmpty()) return;
+  if (picture.Width() == width && picture.Height() == height) {
+    picture.Draw(dc, x, y);
+  } else {
+    picture.StretchDrawToDC(dc, x, y, width, height, 0, 0, picture.Width(), picture.Height());
+  }
+}
+
+bool DrawResourcePicture(CRes& resource, const CCWObject& model, const CBaseObject* page_node,
+                         platform::DeviceContext& dc, const platform::Rect& place) {
+  CBmp picture;
+  if (!LoadObjectPicture(resource, picture, 100, false)) return false;
+  const int clipped = ClipModelInsideText(model, page_node, dc, place.left, place.top);
+  DrawStretched(picture, dc, place.left, place.top, place.Width(), place.Height());
+  if (clipped) dc.RestoreDC(clipped);
+  return true;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// Pictures of image and button objects: loaded from the title package or the resource's file
-// and scaled to the view's zoom.
+// Pictures of image and button objects: loaded from the title package or the resource's file,
+// scaled to the view's zoom and drawn at the object's size.
 
 #include <string>
 
+#include "platform/win/DeviceContext.h"
+
+class CBaseObject;
 class CBmp;
+class CCWObject;
 class CRes;
 class CWndObject;
 
@@ -17,3 +21,13 @@ bool LoadObjectPicture(CRes& resource, CBmp& picture, int zoom, bool show_errors
 
 // The size at which a loaded picture shows at `zoom` (scaled pictures already have it).
 void DisplaySize(const CBmp& picture, int zoom, int& width, int& height);
+
+// Draws the picture at (x, y): at its own size when that is width by height, else stretched to it.
+// Nothing for an empty picture.
+void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int y, int width, int height);
+
+// Draws the resource's picture, loaded without zoom, in `place`, clipped to the model's containing
+// text as placed on `page_node`: a picture object drawn without its window. False when the picture
+// does not load.
+bool DrawResourcePicture(CRes& resource, const CCWObject& model, const CBaseObject* page_node,
+                         platform::DeviceContext& dc, const platform::Rect& place);

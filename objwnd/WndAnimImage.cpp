@@ -301,13 +301,5 @@ void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
     if (clipped) dc.RestoreDC(clipped);
     return;
   }
-  CBmp picture;
-  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
-  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
-  if (picture.Width() == w && picture.Height() == h) {
-    picture.Draw(dc, x + r.left, y + r.top);
-  } else {
-    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
-  }
-  if (clipped) dc.RestoreDC(clipped);
+  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
 }

@@ -45,15 +45,6 @@ bool LoadControllerPicture(const CObjAudio& audio, CBmp& picture, int zoom, bool
   }
 }
 
-void DrawStretched(const CBmp& picture, DeviceContext& dc, int x, int y, int w, int h) {
-  if (picture.IsEmpty()) return;
-  if (picture.Width() == w && picture.Height() == h) {
-    picture.Draw(dc, x, y);
-  } else {
-    picture.StretchDrawToDC(dc, x, y, w, h, 0, 0, picture.Width(), picture.Height());
-  }
-}
-
 }  // namespace
 
 CWndAudio::CWndAudio() = default;

@@ -262,24 +262,9 @@ bool CWndButton::IsTransparent() {
 
 void CWndButton::GrabBackground() {
   CWndObject::GrabBackground();
-  if (!IsTransparent() || !GetPage()) return;
-  const Rect place = PageRectOnPage();
-  const int w = place.Width(), h = place.Height();
-  if (w <= 0 || h <= 0) return;
-  int sx = 0, sy = 0;
-  const CBmp* source = BackgroundUnder(*this, sx, sy);
-  if (!source) {
-    // Inside a text not drawn yet: taken when it has been.
-    if (ContainingText(*this)) SetBackgroundStale(true);
-    return;
-  }
-  if (background_.Width() < 2 * w || background_.Height() < h) background_.Reset();
-  if (background_.IsEmpty() && !background_.Create(2 * w, h)) return;
-  if (!background_.GetDC()) return;
-  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
-  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
+  if (!IsTransparent() || !GetPage() || !GrabBackgroundTwice(*this, background_)) return;
   CGifAnim* animation = current_anim_ ? current_anim_ : normal_.animation.get();
-  if (animation) animation->SetBackground(background_, w, 0);
+  if (animation) animation->SetBackground(background_, PageRectOnPage().Width(), 0);
 }
 
 CWndButton::Choice CWndButton::ChooseState() const {

@@ -60,32 +60,7 @@ void CWndEquation::OnMove(platform::Point position) {
 void CWndEquation::GrabBackground() {
   CWndObject::GrabBackground();
   if (!GetPage() || !picture_.IsTransparent()) return;
-  const Rect place = PageRectOnPage();
-  const int w = place.Width(), h = place.Height();
-  if (w <= 0 || h <= 0) return;
-  int sx = 0, sy = 0;
-  const CBmp* source = BackgroundUnder(*this, sx, sy);
-  if (!source) {
-    if (ContainingText(*this)) SetBackgroundStale(true);
-    return;
-  }
-  if (background_.Width() < 2 * w || background_.Height() < h) {
-    background_.Reset();
-    if (!background_.Create(2 * w, h)) return;
-  }
-  if (!background_.GetDC()) return;
-  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
-  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
-}
-
-void CWndEquation::DrawPicture(DeviceContext& dc, int x, int y) const {
-  if (picture_.IsEmpty()) return;
-  const Rect client = ClientRect();
-  if (client.Width() == picture_.Width() && client.Height() == picture_.Height()) {
-    picture_.Draw(dc, x, y);
-  } else {
-    picture_.StretchDrawToDC(dc, x, y, client.Width(), client.Height(), 0, 0, picture_.Width(), picture_.Height());
-  }
+  GrabBackgroundTwice(*this, background_);
 }
 
 void CWndEquation::Draw(DeviceContext& dc, int x, int y, bool force) {
@@ -101,11 +76,11 @@ void CWndEquation::Draw(DeviceContext& dc, int x, int y, bool force) {
     if (background_.GetDC()) {
       DeviceContext& work = *background_.GetDC();
       work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
-      DrawPicture(work, 0, 0);
+      DrawStretched(picture_, work, 0, 0, w, h);
       dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
     }
   } else {
-    DrawPicture(dc, x, y);
+    DrawStretched(picture_, dc, x, y, w, h);
   }
   if (clipped) dc.RestoreDC(clipped);
 }
@@ -167,13 +142,5 @@ void CWndEquation::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& mo
     dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
     return;
   }
-  CBmp picture;
-  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
-  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
-  if (picture.Width() == w && picture.Height() == h) {
-    picture.Draw(dc, x + r.left, y + r.top);
-  } else {
-    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
-  }
-  if (clipped) dc.RestoreDC(clipped);
+  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
 }

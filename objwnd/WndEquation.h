@@ -32,7 +32,6 @@ class CWndEquation : public CWndObject {
 
  private:
   bool InsideText() const;
-  void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
   // Reloads the picture when its file changed; 1 when it did.
   platform::LRESULT RecheckMedia();
 

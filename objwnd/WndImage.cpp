@@ -57,33 +57,7 @@ void CWndImage::OnMove(platform::Point position) {
 void CWndImage::GrabBackground() {
   CWndObject::GrabBackground();
   if (!GetPage() || (GetModelObject()->GetResource() && !picture_.IsTransparent())) return;
-  const Rect place = PageRectOnPage();
-  const int w = place.Width(), h = place.Height();
-  if (w <= 0 || h <= 0) return;
-  int sx = 0, sy = 0;
-  const CBmp* source = BackgroundUnder(*this, sx, sy);
-  if (!source) {
-    // Inside a text not drawn yet: taken when it has been.
-    if (ContainingText(*this)) SetBackgroundStale(true);
-    return;
-  }
-  if (background_.Width() < 2 * w || background_.Height() < h) {
-    background_.Reset();
-    if (!background_.Create(2 * w, h)) return;
-  }
-  if (!background_.GetDC()) return;
-  source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
-  source->DrawRect(*background_.GetDC(), w, 0, w, h, sx, sy);
-}
-
-void CWndImage::DrawPicture(DeviceContext& dc, int x, int y) const {
-  if (picture_.IsEmpty()) return;
-  const Rect client = ClientRect();
-  if (client.Width() == picture_.Width() && client.Height() == picture_.Height()) {
-    picture_.Draw(dc, x, y);
-  } else {
-    picture_.StretchDrawToDC(dc, x, y, client.Width(), client.Height(), 0, 0, picture_.Width(), picture_.Height());
-  }
+  GrabBackgroundTwice(*this, background_);
 }
 
 void CWndImage::Draw(DeviceContext& dc, int x, int y, bool force) {
@@ -103,11 +77,11 @@ void CWndImage::DrawClipped(DeviceContext& dc, int x, int y) {
     if (!background_.GetDC()) return;
     DeviceContext& work = *background_.GetDC();
     work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
-    DrawPicture(work, 0, 0);
+    DrawStretched(picture_, work, 0, 0, w, h);
     dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
     return;
   }
-  DrawPicture(dc, x, y);
+  DrawStretched(picture_, dc, x, y, w, h);
 }
 
 void CWndImage::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
@@ -176,13 +150,5 @@ void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model
     dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
     return;
   }
-  CBmp picture;
-  if (!LoadObjectPicture(*resource, picture, 100, false)) return;
-  const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
-  if (picture.Width() == w && picture.Height() == h) {
-    picture.Draw(dc, x + r.left, y + r.top);
-  } else {
-    picture.StretchDrawToDC(dc, x + r.left, y + r.top, w, h, 0, 0, picture.Width(), picture.Height());
-  }
-  if (clipped) dc.RestoreDC(clipped);
+  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
 }

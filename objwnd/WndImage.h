@@ -36,7 +36,6 @@ class CWndImage : public CWndObject {
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
-  void DrawPicture(platform::DeviceContext& dc, int x, int y) const;
   void DrawClipped(platform::DeviceContext& dc, int x, int y);
   bool InsideText() const;
   // Loads the picture, places an unplaced image at its size and records its file.
