@@ -8,6 +8,7 @@
 #include "assessment/SimpleMapiMail.h"
 #include "assessment/SubmitMessages.h"
 #include "assessment/SubmitResults.h"
+#include "model/FileWrite.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
 #include "model/Utilities.h"
@@ -17,17 +18,6 @@
 namespace {
 
 constexpr std::uint32_t kNoMailProgramString = 32029;
-
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -4,27 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "model/CodePage.h"
 #include "model/Crypto.h"
+#include "model/FileWrite.h"
 #include "model/TextFormat.h"
 
 namespace {
-
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A new file of that name, never through a link left in its place.
 int CreateFresh(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "model/CodePage.h"
 #include "model/CryptoSettings.h"
+#include "model/FileWrite.h"
 #include "platform/win/Clock.h"
 
 namespace {
@@ -114,16 +115,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   }
   ::close(fd);
   return ok;
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 // Writes `bytes` to a new file beside `path` and renames it over `path` only when every

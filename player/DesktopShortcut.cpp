@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/FileWrite.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
@@ -58,17 +59,6 @@ std::string SafeFileName(const std::u16string& name) {
   for (const char16_t ch : name) safe += (ch < 0x20 || ch == u'/' || ch == u'\\') ? u'_' : ch;
   while (!safe.empty() && safe.front() == u'.') safe.erase(safe.begin());
   return platform::WideToUtf8(safe);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) return false;
-    written += std::size_t(result);
-  }
-  return true;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "model/CWObject.h"
+#include "model/FileWrite.h"
 #include "model/Package.h"
 #include "model/Res.h"
 #include "model/Utilities.h"
@@ -244,16 +245,10 @@ bool CMainFrame::WritePackagedResource(const std::vector<std::uint8_t>& bytes, C
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) break;
-    written += std::size_t(result);
-  }
+  const bool written = WriteAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
   app_.AddTemporaryFile(path);
-  if (written != bytes.size() || !closed) return false;
+  if (!written || !closed) return false;
   resource.SetFullPath(platform::Utf8ToWide(path));
   return true;
 }
