@@ -25,14 +25,6 @@ namespace {
 constexpr std::uint32_t kCreateWindowMessage = 32324;
 constexpr platform::COLORREF kWhite = 0xFFFFFF;
 
-// The page's inherited font at the zoom, and its text colour.
-void PageFont(const CPlate* page, int zoom, platform::LogFont& font, std::int32_t& text_color) {
-  LogFont stored;
-  text_color = 0;
-  if (page) page->GetFont(stored, text_color);
-  font = ZoomedPlatformFont(stored, zoom);
-}
-
 std::unique_ptr<platform::EditControl> MakePlainControl(platform::Window& parent, const Rect& rect, const CPlate* page,
                                                         int zoom) {
   auto edit = std::make_unique<platform::EditControl>();

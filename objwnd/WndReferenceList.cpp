@@ -16,14 +16,6 @@ namespace {
 
 constexpr platform::COLORREF kWhite = 0xFFFFFF;
 
-// The page's inherited font at the zoom, and its text colour.
-void PageFont(const CPlate* page, int zoom, platform::LogFont& font, std::int32_t& text_color) {
-  LogFont stored;
-  text_color = 0;
-  if (page) page->GetFont(stored, text_color);
-  font = ZoomedPlatformFont(stored, zoom);
-}
-
 }  // namespace
 
 CWndReferenceList::CWndReferenceList() = default;
