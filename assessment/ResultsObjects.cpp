@@ -5,6 +5,7 @@
 
 #include "model/ObjText.h"
 #include "model/Plate.h"
+#include "model/Saturate.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
 
@@ -47,10 +48,13 @@ void FillResultsText(CBaseObject* object, CUString& rich_template, std::u16strin
 bool ObjectExtent(const CBaseObject& object, ObjectPoint page_size, ObjectRect& rect) {
   if (const auto* content = dynamic_cast<const CCWObject*>(&object)) {
     rect = {content->GetStoredX(), content->GetStoredY(), 0, 0};
-    if (content->GetContentFlags() & kContentRightAnchored) rect.left = page_size.x - content->GetStoredX();
-    if (content->GetContentFlags() & kContentBottomAnchored) rect.top = page_size.y - content->GetStoredY();
-    rect.right = rect.left + content->GetWidth();
-    rect.bottom = rect.top + content->GetHeight();
+    // Positions and sizes come from the title: sums stop at the 32-bit limit.
+    if (content->GetContentFlags() & kContentRightAnchored)
+      rect.left = SaturateToInt32(std::int64_t(page_size.x) - content->GetStoredX());
+    if (content->GetContentFlags() & kContentBottomAnchored)
+      rect.top = SaturateToInt32(std::int64_t(page_size.y) - content->GetStoredY());
+    rect.right = SaturateToInt32(std::int64_t(rect.left) + content->GetWidth());
+    rect.bottom = SaturateToInt32(std::int64_t(rect.top) + content->GetHeight());
     return true;
   }
   if (!IsGroupTag(object.GetTag())) return false;

@@ -10,6 +10,7 @@
 #include "assessment/Test.h"
 #include "assessment/TestResultsQuestionGroup.h"
 #include "model/ObjGroup.h"
+#include "model/Saturate.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
 
@@ -119,7 +120,7 @@ void CTestResults::GetContentExtent(std::int32_t& width, std::int32_t& height) {
         if ((flags & CObjGroup::kSummaryGroup) && test) FillFromTest(*test);
         if (!ObjectExtent(*child, page_size, rect)) continue;
         content_width = std::max(content_width, rect.right);
-        content_height += rect.bottom;
+        content_height = SaturateToInt32(std::int64_t(content_height) + rect.bottom);
       } else if (ObjectExtent(*child, page_size, rect)) {
         content_width = std::max(content_width, rect.right);
         content_height = std::max(content_height, rect.bottom);
@@ -129,8 +130,10 @@ void CTestResults::GetContentExtent(std::int32_t& width, std::int32_t& height) {
     LogFont font;
     std::int32_t text_color = 0;
     GetFont(font, text_color);
-    content_height += std::abs(font.height) * 5 / 4;
-    if (ObjectRect rect; apart && ObjectExtent(*apart, page_size, rect)) content_height += rect.bottom;
+    // Sizes come from the title: sums stop at the 32-bit limit.
+    content_height = SaturateToInt32(content_height + std::abs(std::int64_t(font.height)) * 5 / 4);
+    if (ObjectRect rect; apart && ObjectExtent(*apart, page_size, rect))
+      content_height = SaturateToInt32(std::int64_t(content_height) + rect.bottom);
     measuring_ = false;
     content_width_ = std::max(content_width, page_width_now);
     content_height_ = std::max(content_height, page_height_now);
@@ -189,7 +192,7 @@ void CTestResults::LayOutRows(const CTest* test, ObjectPoint page_size, std::int
     row->MoveRowTo(content_height);
     ObjectRect rect;
     if (!ObjectExtent(*row, page_size, rect)) continue;
-    content_height += rect.bottom - rect.top;
+    content_height = SaturateToInt32(std::int64_t(content_height) + rect.bottom - rect.top);
     content_width = std::max(content_width, rect.right);
   }
 }

@@ -7,6 +7,7 @@
 #include "assessment/ResultsFormat.h"
 #include "assessment/ResultsObjects.h"
 #include "assessment/TestResults.h"
+#include "model/Saturate.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
 
@@ -83,15 +84,15 @@ void CTestResultsQuestionGroup::FillRow(const CTestResults& page, std::int32_t n
   // The answer object starts from its own height at every fill, so a shorter answer shrinks
   // the row again.
   if (answer_base_height_ == 0) answer_base_height_ = std::max(1, answer->GetHeight());
-  const std::int32_t top = answer->GetStoredY();
-  const std::int32_t old_bottom = top + answer->GetHeight();
+  const std::int64_t top = answer->GetStoredY();
+  const std::int64_t old_bottom = top + answer->GetHeight();
   answer->SetHeight(answer_base_height_);
   FillResultsText(answer_object, answer_template_, AnswerText(page), true);
-  const std::int32_t growth = top + answer->GetHeight() - old_bottom;
+  const std::int64_t growth = top + answer->GetHeight() - old_bottom;
   if (growth == 0) return;
   ForEachContentObject(*this, [&](CCWObject& object) {
     if (&object == answer || IsBottomAnchored(object) || object.GetStoredY() < old_bottom) return;
-    object.SetTop(object.GetStoredY() + growth);
+    object.SetTop(SaturateToInt32(object.GetStoredY() + growth));
   });
 }
 
@@ -105,9 +106,9 @@ void CTestResultsQuestionGroup::MoveRowTo(std::int32_t top) {
     if (!IsBottomAnchored(object)) current = std::min(current, object.GetStoredY());
   });
   if (current != std::numeric_limits<std::int32_t>::max() && current != top) {
-    const std::int32_t dy = top - current;
+    const std::int64_t dy = std::int64_t(top) - current;
     ForEachContentObject(*this, [&](CCWObject& object) {
-      if (!IsBottomAnchored(object)) object.SetTop(object.GetStoredY() + dy);
+      if (!IsBottomAnchored(object)) object.SetTop(SaturateToInt32(object.GetStoredY() + dy));
     });
   }
   row_top_ = top;
