@@ -20,8 +20,9 @@ std::u16string ValueText(std::u16string_view element) {
   if (element.starts_with(u"<true/>")) return u"true";
   if (element.starts_with(u"<false/>")) return u"false";
   for (std::u16string_view tag : {u"string", u"number"}) {
-    const std::u16string open = u"<" + std::u16string(tag) + u">";
-    const std::u16string close = u"</" + std::u16string(tag) + u">";
+    std::u16string open(u"<"), close(u"</");
+    open.append(tag).append(u">");
+    close.append(tag).append(u">");
     if (element.starts_with(open)) return UnescapeXml(Between(element, open, close));
   }
   return {};

@@ -77,7 +77,7 @@ std::string FindOnPath(const std::string& name) {
   while (true) {
     const std::size_t colon = rest.find(':');
     std::string folder(rest.substr(0, colon));
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.assign(1, '.');
     const std::string candidate = folder + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string_view::npos) return {};

@@ -40,7 +40,7 @@ inline Bytes QuizTitle(TestFields test, const std::vector<QuestionFields>& quest
   std::vector<VarFields> variables;
   for (std::size_t i = 0; i < questions.size(); ++i) {
     variables.push_back({.id = VariableId(i),
-                         .name = u"Q" + std::u16string(1, char16_t(u'A' + i)) + u"_Answer",
+                         .name = std::u16string(u"Q").append(1, char16_t(u'A' + i)).append(u"_Answer"),
                          .flags = kAnswerFlags,
                          .bound = QuestionId(i)});
   }

@@ -64,7 +64,7 @@ class ResultsFixture {
     test_ = TestOf(*title_);
     for (std::size_t i = 0; i < c.questions.size(); ++i) {
       CObjQuestion* question = QuestionOf(*title_, i);
-      question->question_text = u"Q" + std::u16string(1, char16_t(u'1' + i));
+      question->question_text = std::u16string(u"Q").append(1, char16_t(u'1' + i));
       if (i < c.answers.size()) question->SetAnswer(c.answers[i]);
       question->ParseMatchingAnswer();
     }

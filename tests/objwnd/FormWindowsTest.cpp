@@ -487,12 +487,12 @@ class RecordingQuestions : public IPageQuestions {
   bool IsControlSelected(CBaseObject&, const CBaseObject& element) override { return element.GetId() == kChoiceB; }
   void SetAnswerFromControl(CBaseObject&, const std::vector<const CBaseObject*>& chosen) override {
     std::string entry = "chosen";
-    for (const CBaseObject* element : chosen) entry += " " + std::to_string(element->GetId());
+    for (const CBaseObject* element : chosen) entry.append(" ").append(std::to_string(element->GetId()));
     log.push_back(entry);
   }
   void SetAnswerFromList(CBaseObject&, const std::vector<const CBaseObject*>& order) override {
     std::string entry = "order";
-    for (const CBaseObject* element : order) entry += " " + std::to_string(element ? element->GetId() : 0);
+    for (const CBaseObject* element : order) entry.append(" ").append(std::to_string(element ? element->GetId() : 0));
     log.push_back(entry);
   }
   std::int32_t GetOrdinalRank(CBaseObject&, const CBaseObject&) override { return 0; }
