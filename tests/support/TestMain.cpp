@@ -10,12 +10,7 @@
 // Sanitizer settings of the test programs, built in so that no environment is needed.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-// Leaks inside system libraries that the program cannot free; the media ones come from the
-// sound server client that fails to connect without a sound card, GLib and GStreamer.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libdbus\nleak:libpulse\nleak:libglib-2.0\nleak:libgobject-2.0\n"
-         "leak:libgst\nleak:__vasprintf_internal\n";
-}
+// The leak checker's suppressions are in LeakSuppressions.cpp, shared with pageshot.
 
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/marivel-test-XXXXXX";

@@ -40,13 +40,6 @@
 #include "player/WndTitle.h"
 #include "tests/support/UiRecorder.h"
 
-// As in the test programs: leaks inside system libraries that the program cannot free, such as
-// the sound server client of a page with sound that fails to connect without a sound card.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libdbus\nleak:libpulse\nleak:libglib-2.0\nleak:libgobject-2.0\n"
-         "leak:libgst\nleak:__vasprintf_internal\n";
-}
-
 namespace {
 
 constexpr std::int64_t kStepMs = 10;
