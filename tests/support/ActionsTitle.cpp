@@ -15,7 +15,8 @@ constexpr std::int32_t kCurrentDate = -264, kCurrentTime = -265, kPageInTitle = 
 constexpr std::int32_t kModify = 11, kChangeContents = 8, kShow = 3, kHide = 4, kToggleShow = 10, kMoveTo = 22,
                        kSizeTo = 23;
 constexpr std::int32_t kSet = 0, kAdd = 1, kSubtract = 2, kDivide = 4;
-constexpr std::int32_t kShowTrigger = 5;
+constexpr std::int32_t kShowTrigger = 5, kTimerTrigger = 10;
+constexpr std::int32_t kRunGroup = 21;
 constexpr std::int32_t kSecondIsVariable = 11;
 constexpr std::uint32_t kSizePercent = 0x200;
 
@@ -121,6 +122,22 @@ void ObjectsPage(Builder& b) {
   b.OnShow(kObjectsPage, {.type = kMoveTo, .target = kGroup, .x = 420, .y = 420});
 }
 
+void TimersPage(Builder& b) {
+  TitleWriter& w = b.Writer();
+  w.Plate("PAGE", Node(kTimersPage, 10, u"Timers"));
+  b.Box(kTicksBox, kTimersPage, "?", {.x = 20, .y = 20, .width = 200, .height = 40}, 0xE0E0E0);
+  b.Box(kDelayedBox, kTimersPage, "?", {.x = 20, .y = 80, .width = 200, .height = 40}, 0xE0E0E0);
+  w.Group("OGRP", Base(kTickGroup, kTimersPage));
+  w.Action({.base = Base(90, kTickGroup),
+            .main = {.type = kModify, .text = u"1", .variable = kTicks, .variable_operation = kAdd}});
+  w.Action({.base = Base(91, kTickGroup), .main = {.type = kChangeContents, .target = kTicksBox, .variable = kTicks}});
+  w.Action({.base = Base(92, kTickGroup),
+            .main = {.type = kChangeContents, .target = kDelayedBox, .variable = kDelayedText},
+            .delay = 500});
+  w.Action(
+      {.base = Base(93, kTimersPage), .trigger = kTimerTrigger, .main = {.type = kRunGroup, .target = kTickGroup}});
+}
+
 }  // namespace
 
 Bytes BuildActionsTitle() {
@@ -136,11 +153,14 @@ Bytes BuildActionsTitle() {
                {.id = kFive, .name = u"five", .initial = u"5"},
                {.id = kRoll, .name = u"roll"},
                {.id = kRemoved, .name = u"removed", .initial = u"abcab"},
-               {.id = kLater, .name = u"later"}});
+               {.id = kLater, .name = u"later"},
+               {.id = kTicks, .name = u"ticks", .initial = u"0"},
+               {.id = kDelayedText, .name = u"delayed", .initial = u"delayed member ran"}});
   w.Plate("TITL", TitleNode(1, u"Actions"));
   w.Plate("CHAP", Node(10, 1, u"Chapter"));
   VariablesPage(b);
   ObjectsPage(b);
+  TimersPage(b);
   return w.Build();
 }
 
