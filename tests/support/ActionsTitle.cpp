@@ -11,7 +11,7 @@ namespace {
 using namespace titlewriter;
 
 constexpr std::int32_t kText = 0;
-constexpr std::int32_t kCurrentDate = -264, kCurrentTime = -265, kPageInTitle = -258;
+constexpr std::int32_t kCurrentDate = -264, kCurrentTime = -265, kElapsedTime = -266, kPageInTitle = -258;
 constexpr std::int32_t kModify = 11, kChangeContents = 8, kShow = 3, kHide = 4, kToggleShow = 10, kMoveTo = 22,
                        kSizeTo = 23;
 constexpr std::int32_t kSet = 0, kAdd = 1, kSubtract = 2, kDivide = 4;
@@ -136,6 +136,22 @@ void TimersPage(Builder& b) {
             .delay = 500});
   w.Action(
       {.base = Base(93, kTimersPage), .trigger = kTimerTrigger, .main = {.type = kRunGroup, .target = kTickGroup}});
+  // The built-in variables, each in a box; the elapsed time is shown again at each tick.
+  const std::vector<Row> builtins = {
+      {"ElapsedTime", kElapsedTime}, {"PageInChapter", -256},       {"PagesInChapter", -257},
+      {"PagesInTitle", -259},        {"CurrentTitleName", -260},    {"CurrentChapterName", -261},
+      {"CurrentPageName", -263},     {"CurrentTime", kCurrentTime}, {"Platform", -267},
+      {"BrowserType", -268},
+  };
+  std::int32_t id = 200;
+  for (std::size_t i = 0; i < builtins.size(); ++i) {
+    const int y = 140 + int(i) * 44;
+    b.Box(id++, kTimersPage, builtins[i].label, {.x = 20, .y = y, .width = 200, .height = 36}, 0xE0E0E0);
+    b.Box(id, kTimersPage, "?", {.x = 240, .y = y, .width = 400, .height = 36}, 0xFFFFFF);
+    b.OnShow(kTimersPage, {.type = kChangeContents, .target = id, .variable = builtins[i].variable});
+    ++id;
+  }
+  w.Action({.base = Base(94, kTickGroup), .main = {.type = kChangeContents, .target = 201, .variable = kElapsedTime}});
 }
 
 }  // namespace
