@@ -16,7 +16,7 @@ constexpr std::int32_t kModify = 11, kChangeContents = 8, kShow = 3, kHide = 4, 
                        kSizeTo = 23;
 constexpr std::int32_t kSet = 0, kAdd = 1, kSubtract = 2, kDivide = 4;
 constexpr std::int32_t kShowTrigger = 5, kTimerTrigger = 10;
-constexpr std::int32_t kRunGroup = 21;
+constexpr std::int32_t kRunGroup = 21, kGoTo = 0, kGoToNode = 6;
 constexpr std::int32_t kSecondIsVariable = 11;
 constexpr std::uint32_t kSizePercent = 0x200;
 
@@ -82,6 +82,10 @@ void VariablesPage(Builder& b) {
     b.Box(id++, kVariablesPage, rows[i].label, {.x = 20, .y = y, .width = 200, .height = 36}, 0xE0E0E0);
     b.Box(id++, kVariablesPage, "?", {.x = 240, .y = y, .width = 300, .height = 36}, 0xFFFFFF);
   }
+  // A click on it goes to the timers page.
+  b.Box(kToTimersBox, kVariablesPage, "timers page", {.x = 600, .y = 20, .width = 150, .height = 36}, 0xC0FFC0);
+  w.Action({.base = Base(kToTimersBox + 1, kToTimersBox),
+            .main = {.type = kGoTo, .target_kind = kGoToNode, .target = kTimersPage}});
   b.Modify(kVariablesPage, kSum, kAdd, u"3");
   b.Modify(kVariablesPage, kReal, kAdd, u"0.5");
   b.Modify(kVariablesPage, kQuotient, kDivide, u"3");

@@ -24,6 +24,8 @@ inline constexpr std::int32_t kShown = 60, kHidden = 61, kToggled = 62, kMoved =
 // the group's delayed member shows its own text half a second after each run.
 inline constexpr std::int32_t kTicks = 510, kDelayedText = 511;
 inline constexpr std::int32_t kTicksBox = 80, kDelayedBox = 81, kTickGroup = 82;
+// A box on the first page whose click goes to the timers page.
+inline constexpr std::int32_t kToTimersBox = 95;
 
 titlewriter::Bytes BuildActionsTitle();
 
