@@ -53,17 +53,6 @@ CPlate* PreviousContainerPage(const std::vector<CPlate*>& list, std::size_t end,
   return seen ? seen->GetFirstPage() : nullptr;
 }
 
-CBaseObject* FindReferenceList(CPlate& page) {
-  std::vector<CBaseObject*> objects;
-  CollectPageObjects(page, objects, kCollectMembers);
-  RemoveExcludedInherited(page, objects);
-  for (CBaseObject* object : objects) {
-    const auto* content = dynamic_cast<const CCWObject*>(object);
-    if (content && content->GetObjectKind() == kObjectReferenceList) return object;
-  }
-  return nullptr;
-}
-
 CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBaseObject** reference_list) {
   const std::vector<CPlate*>& list = title.PageList();
   const auto it = std::find(list.begin(), list.end(), page);
@@ -139,7 +128,7 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
         const ObjectTag tag = entry->GetTag();
         if (tag == tags::FRAM || tag == tags::ASSU) return nullptr;
         if (tag != tags::PAGE) continue;
-        if (CBaseObject* found = FindReferenceList(*entry)) {
+        if (CBaseObject* found = FindReferenceListOnPage(*entry)) {
           if (reference_list) *reference_list = found;
           return entry;
         }
@@ -150,6 +139,17 @@ CPlate* FindTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBa
 }
 
 }  // namespace
+
+CBaseObject* FindReferenceListOnPage(CPlate& page) {
+  std::vector<CBaseObject*> objects;
+  CollectPageObjects(page, objects, kCollectMembers);
+  RemoveExcludedInherited(page, objects);
+  for (CBaseObject* object : objects) {
+    const auto* content = dynamic_cast<const CCWObject*>(object);
+    if (content && content->GetObjectKind() == kObjectReferenceList) return object;
+  }
+  return nullptr;
+}
 
 CPlate* ResolveActionTarget(CTitleData& title, const CActionItem& item, CPlate* page, CBaseObject** reference_list) {
   if (reference_list) *reference_list = nullptr;

@@ -10,3 +10,7 @@ class CTitleData;
 // on the page is handed back through `reference_list` when given.
 CPlate* ResolveActionTarget(CTitleData& title, const CActionItem& item, CPlate* page,
                             CBaseObject** reference_list = nullptr);
+
+// The first reference list among the page's objects, its inherited ones included; none when
+// the page has none.
+CBaseObject* FindReferenceListOnPage(CPlate& page);

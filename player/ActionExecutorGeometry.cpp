@@ -96,6 +96,9 @@ void RunSizeTo(ActionContext& c) {
     return;
   }
   model->runtime_size = {width, height};
+  // A video lays itself out again at the runtime size only when it is marked sized; its
+  // re-layout may take the mark, which is set again below.
+  if (model->GetObjectKind() == kObjectVideo) model->sized = true;
   window->AdjustToSize();
   window->SetSize({std::max(width, 0), std::max(height, 0)});
   if (holder) {

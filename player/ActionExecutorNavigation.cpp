@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/ActionItem.h"
 #include "model/Plate.h"
@@ -75,11 +77,19 @@ void OpenTitleFile(ActionContext& c) {
   if (!c.view.OpenTitleDocument(path)) ShowError(kInvalidDataFile);
 }
 
+// The walk goes on into the following assignable units; only a frame ends it.
 void GoToReferenceList(ActionContext& c) {
   CPlate* current = c.page_window ? c.page_window->GetCurrentPage() : nullptr;
-  CBaseObject* list = nullptr;
-  CPlate* page = ResolveActionTarget(c.title, c.item, current, &list);
-  if (page && list) c.view.GoToPageObject(page, true, list, false);
+  const std::vector<CPlate*>& pages = c.title.PageList();
+  for (auto it = std::find(pages.begin(), pages.end(), current); it != pages.end(); ++it) {
+    CPlate* page = *it;
+    if (page->GetTag() == tags::FRAM) return;
+    if (page->GetTag() != tags::PAGE) continue;
+    if (CBaseObject* list = FindReferenceListOnPage(*page)) {
+      c.view.GoToPageObject(page, true, list, false);
+      return;
+    }
+  }
 }
 
 void OpenInNewWindow(ActionContext& c, CPlate* page) {

@@ -322,5 +322,31 @@ TEST_F(ExecutorEndToEndTest, MoveToAndSizeToFromVariables) {
   EXPECT_EQ(window->GetPageRect().left, 150);
 }
 
+// Two assignable units in a row; the second unit's page holds a reference list.
+Bytes UnitsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  w.Plate("TITL", TitleNode(1, u"Units"));
+  w.Unit({.plate = Node(2, 1, u"First unit")});
+  w.Plate("PAGE", Node(3, 2));
+  w.Unit({.plate = Node(4, 1, u"Second unit"), .number = 2});
+  w.Plate("PAGE", Node(5, 4));
+  w.Content(kObjectReferenceList, w.ContentBody(Base(6, 5)));
+  return w.Build();
+}
+
+using ExecutorUnitsTest = ShellTest;
+
+TEST_F(ExecutorUnitsTest, TheReferenceListWalkGoesOnIntoTheFollowingUnits) {
+  ASSERT_TRUE(Start(AddTitle("units.qzt", UnitsTitle())));
+  ASSERT_EQ(View().GetCurrentPage()->GetId(), 3);
+  CActionItem item;
+  item.action_type = kActionGoTo;
+  item.target_kind = kGoToReferenceList;
+  ASSERT_TRUE(PostActionRequest(View(), ActionRecord(item), View().GetActivePageWnd()));
+  Pump();
+  EXPECT_EQ(View().GetCurrentPage()->GetId(), 5);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -39,7 +39,14 @@ class RecordingObjectWindow : public CWndObject, public IProgressControl, public
   bool Stop() override { return Note("stop"), playing = false, true; }
   bool Pause() override { return Note("pause"), playing = false, true; }
   bool IsPlaying() override { return playing; }
-  void AdjustToSize() override { Note("adjust"); }
+  // Notes the runtime size when the object is marked sized as it lays itself out.
+  void AdjustToSize() override {
+    if (model && model->sized) {
+      Note("adjust to " + std::to_string(model->runtime_size.x) + "x" + std::to_string(model->runtime_size.y));
+    } else {
+      Note("adjust");
+    }
+  }
   void ChangeContents(CRes*) override { Note("contents"); }
   void ShowVariable(CVariable* variable) override { Note("variable " + platform::WideToUtf8(variable->GetValue())); }
   void GotoFrame(int frame) override { Note("frame " + std::to_string(frame)); }
@@ -62,6 +69,7 @@ class RecordingObjectWindow : public CWndObject, public IProgressControl, public
   void SetChecked(bool checked) override { Note(checked ? "checked" : "unchecked"); }
 
   bool playing = false;
+  const CCWObject* model = nullptr;
 
  private:
   void Note(const std::string& what) { log_.push_back(name_ + " " + what); }
@@ -106,6 +114,7 @@ class ObjectCommandsTest : public testsupport::HeadlessTest {
       const ObjectRect rect = model->GetRect();
       windows_.push_back(std::make_unique<RecordingObjectWindow>(
           std::to_string(id), log_, view_, platform::Rect{rect.left, rect.top, rect.right, rect.bottom}, id != kRight));
+      windows_.back()->model = model;
       view_.windows[model] = windows_.back().get();
     }
   }
@@ -207,7 +216,8 @@ TEST_F(ObjectCommandsTest, SizeToAtOnceFromVariablesOrAPercentage) {
   view_.Run(half);
   EXPECT_EQ(Window(kImage).WindowRect().Width(), 25);
   EXPECT_EQ(Window(kImage).WindowRect().Height(), 12);
-  EXPECT_THAT(log_, ElementsAre("21 adjust", "20 adjust", "20 adjust"));
+  // A video lays itself out at its new size; other objects are marked once they are sized.
+  EXPECT_THAT(log_, ElementsAre("21 adjust to 40x20", "20 adjust", "20 adjust to 25x12"));
 }
 
 TEST_F(ObjectCommandsTest, ProgressBarsStepAndTakeValues) {
