@@ -1,0 +1,58 @@
+// Writes a title with a timed test whose first page holds a test timer, a page progress bar
+// over the test, a reference list of the whole title and a picture with a reference, to look
+// at with pageshot or the player; prints the title's path.
+//
+//   quiz_gadgets_title FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "model/CWObject.h"
+#include "tests/support/TitleWriter.h"
+
+using namespace titlewriter;
+
+namespace {
+
+constexpr std::int32_t kTitle = 1, kWelcome = 2, kTest = 10, kFirst = 11, kSecond = 12, kThird = 13;
+
+Bytes GadgetsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 1000});
+  PlateFields root = TitleNode(kTitle, u"Gadgets");
+  root.background = 0xFFF0E0;
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(kWelcome, kTitle, u"Welcome"));
+  w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = 2});
+  for (std::int32_t page : {kFirst, kSecond, kThird}) w.Plate("PAGE", Node(page, kTest));
+  w.Content(kObjectTestTimer,
+            w.ContentBody(Base(50, kFirst), {.x = 20, .y = 20, .width = 160, .height = 40},
+                          w.TestTimerOwn({.background = 0xFFFFFF, .text_color = 0x000080, .font = {.height = -24}})));
+  w.Content(kObjectProgressBar, w.ContentBody(Base(51, kFirst), {.x = 220, .y = 20, .width = 302, .height = 28},
+                                              w.ProgressBarOwn({.style = 0x46, .scope = "TEST"})));
+  w.Content(
+      kObjectImage,
+      w.ContentBody(
+          Base(52, kFirst), {.x = 20, .y = 80, .width = 40, .height = 40},
+          w.ImageOwn({.reference = {.id = 1, .kind = 1, .texts = {u"Smith", u"Trees", u"Forest Press", u"1999"}}})));
+  w.Content(kObjectReferenceList, w.ContentBody(Base(53, kFirst), {.x = 20, .y = 140, .width = 400, .height = 120},
+                                                w.ReferenceListOwn("TITL")));
+  return w.Build();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: quiz_gadgets_title FOLDER\n");
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(argv[1], error);
+  const std::filesystem::path path = std::filesystem::path(argv[1]) / "gadgets.qzt";
+  const Bytes bytes = GadgetsTitle();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::printf("%s\n", path.c_str());
+  return 0;
+}
