@@ -22,9 +22,9 @@ Bytes GadgetsTitle() {
   PlateFields root = TitleNode(kTitle, u"Gadgets");
   root.background = 0xFFF0E0;
   w.Plate("TITL", root);
-  w.Plate("PAGE", Node(kWelcome, kTitle, u"Welcome"));
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = 2});
   for (std::int32_t page : {kFirst, kSecond, kThird}) w.Plate("PAGE", Node(page, kTest));
+  w.Plate("PAGE", Node(kWelcome, kTitle, u"After the quiz"));
   w.Content(kObjectTestTimer,
             w.ContentBody(Base(50, kFirst), {.x = 20, .y = 20, .width = 160, .height = 40},
                           w.TestTimerOwn({.background = 0xFFFFFF, .text_color = 0x000080, .font = {.height = -24}})));
