@@ -158,6 +158,18 @@ TEST_F(TestTimerWindowTest, ATimerOnAPageOfTheTestCountsTheTest) {
   EXPECT_EQ(flows_.types, std::vector<std::int32_t>{kActionSubmitTest});
 }
 
+TEST_F(TestTimerWindowTest, ATimerInheritedFromTheTitleCountsTheTestOfItsPage) {
+  StartOnTestPage(kTitle);
+  ASSERT_NE(Timer(), nullptr);
+  Tick(2000);
+  EXPECT_EQ(Test().seconds_left, 58);
+  GoTo(kWelcome);
+  ASSERT_NE(Timer(), nullptr);
+  Tick(2000);
+  EXPECT_EQ(Test().seconds_left, 58) << "outside the test nothing counts";
+  EXPECT_TRUE(flows_.types.empty());
+}
+
 TEST_F(TestTimerWindowTest, ATimerOutsideATestNeitherCountsNorSubmits) {
   ASSERT_TRUE(Start(AddTitle("timed.qzt", TimerTitle(kWelcome))));
   GoTo(kWelcome);
