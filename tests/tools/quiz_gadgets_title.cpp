@@ -1,6 +1,7 @@
-// Writes a title with a timed test whose first page holds a test timer, a page progress bar
-// over the test, a reference list of the whole title and a picture with a reference, to look
-// at with pageshot or the player; prints the title's path.
+// Writes a title with a timed, graded test whose first page holds a test timer, a page progress
+// bar over the test, a reference list of the whole title, a picture with a reference and a
+// true/false question; Enter on that page submits the test and shows the results dialog. To
+// look at with pageshot or the player; prints the title's path.
 //
 //   quiz_gadgets_title FOLDER
 #include <cstdio>
@@ -19,10 +20,11 @@ constexpr std::int32_t kTitle = 1, kWelcome = 2, kTest = 10, kFirst = 11, kSecon
 Bytes GadgetsTitle() {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000});
+  w.Variables({{.id = 905, .name = u"Answer", .flags = 0x10000000 | 0x1000000 | 0x8000000, .bound = 60}});
   PlateFields root = TitleNode(kTitle, u"Gadgets");
   root.background = 0xFFF0E0;
   w.Plate("TITL", root);
-  w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = 2});
+  w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .graded = 1, .results_display = 10, .time_limit = 2, .ask_name = 0});
   for (std::int32_t page : {kFirst, kSecond, kThird}) w.Plate("PAGE", Node(page, kTest));
   w.Plate("PAGE", Node(kWelcome, kTitle, u"After the quiz"));
   w.Content(kObjectTestTimer,
@@ -37,6 +39,18 @@ Bytes GadgetsTitle() {
           w.ImageOwn({.reference = {.id = 1, .kind = 1, .texts = {u"Smith", u"Trees", u"Forest Press", u"1999"}}})));
   w.Content(kObjectReferenceList, w.ContentBody(Base(53, kFirst), {.x = 20, .y = 140, .width = 400, .height = 120},
                                                 w.ReferenceListOwn("TITL")));
+  w.Question({.base = Base(60, kFirst, u"Question"),
+              .type = 1,
+              .variable = 905,
+              .choices = {{.flags = 0x2, .control = 62, .value = u"True"}, {.control = 63, .value = u"False"}}});
+  for (std::int32_t i = 0; i < 2; ++i) {
+    const char16_t* label = i == 0 ? u"True" : u"False";
+    w.FormElement("RADO",
+                  w.FormElementBody(Base(62 + i, 60, label), {.x = 460, .y = 100 + 36 * i, .width = 200, .height = 26},
+                                    {}, w.FormRadioOwn(label)));
+  }
+  // Enter submits the test.
+  w.Action({.base = Base(70, kFirst), .trigger = 4, .main = {.type = 15}, .key = 184});
   return w.Build();
 }
 
