@@ -32,6 +32,8 @@ Bytes GadgetsTitle() {
                           w.TestTimerOwn({.background = 0xFFFFFF, .text_color = 0x000080, .font = {.height = -24}})));
   w.Content(kObjectProgressBar, w.ContentBody(Base(51, kFirst), {.x = 220, .y = 20, .width = 302, .height = 28},
                                               w.ProgressBarOwn({.style = 0x46, .scope = "TEST"})));
+  w.Content(kObjectProgressBar, w.ContentBody(Base(54, kFirst), {.x = 700, .y = 20, .width = 28, .height = 202},
+                                              w.ProgressBarOwn({.style = 0x47, .scope = "TEST"})));
   w.Content(
       kObjectImage,
       w.ContentBody(
