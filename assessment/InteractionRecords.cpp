@@ -150,7 +150,9 @@ std::u16string LocalStamp(std::int64_t seconds, const char* format) {
 void WriteRecord(std::u16string& file, const CObjQuestion& question, const InteractionContext& context,
                  const CAssignableUnit& unit, std::int64_t choice) {
   const Responses responses = ResponsesOf(question, choice);
-  const std::int64_t stamp = question.last_interaction != 0 ? question.last_interaction : context.now;
+  // Resetting a question stamps it too: only time spent on it makes the stamp an answer's.
+  const bool answered = question.interaction_time != 0 && question.last_interaction != 0;
+  const std::int64_t stamp = answered ? question.last_interaction : context.now;
   const bool neutral = question.type == kQuestionShortAnswer || question.type == kQuestionEssay || !question.IsGraded();
   const std::int32_t correct = question.IsAnswerCorrect(choice > 0 ? std::int32_t(choice - 1) : -1);
 

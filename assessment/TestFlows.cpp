@@ -72,10 +72,15 @@ void SubmitFromResultsPage(FlowContext& c, CTest& test, CPlate& results) {
   PostToMainView(c, PassOrFailAction(test, TestScore(test)), test);
 }
 
+// The timers that count this test: those inside it, and those inherited from above it onto
+// its page.
 void StopTestTimers(FlowContext& c, const CTest& test) {
+  const CPlate* page_test = FindEnclosingTest(c.page_window->GetCurrentPage());
   for (const auto& window : c.page_window->ObjectWindows()) {
     const CCWObject* model = window->GetModelObject();
-    if (!model || model->GetObjectKind() != kObjectTestTimer || FindEnclosingTest(model) != &test) continue;
+    if (!model || model->GetObjectKind() != kObjectTestTimer) continue;
+    const CPlate* counted = FindEnclosingTest(model);
+    if ((counted ? counted : page_test) != &test) continue;
     if (auto* timer = dynamic_cast<ITestTimerControl*>(window.get())) timer->StopTimer();
   }
 }

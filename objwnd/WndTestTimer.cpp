@@ -5,6 +5,7 @@
 #include "model/ActionItem.h"
 #include "model/AssessmentQueries.h"
 #include "model/ObjTestTimer.h"
+#include "model/Plate.h"
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectFont.h"
 #include "objwnd/ObjectPicture.h"
@@ -27,7 +28,10 @@ std::unique_ptr<CWndObject> CWndTestTimer::Make(CCWObject& model) {
 CObjTestTimer& CWndTestTimer::Timer() const { return static_cast<CObjTestTimer&>(*GetModelObject()); }
 
 std::int32_t* CWndTestTimer::SecondsLeft() const {
-  CBaseObject* test = Timer().GetParent();
+  // Authors place the timer on the test itself or on one of its pages; one inherited from
+  // above a test counts the test of the page it is shown on.
+  CBaseObject* test = FindEnclosingTest(Timer().GetParent());
+  if (!test && GetPage()) test = FindEnclosingTest(GetPage()->GetCurrentPage());
   return test ? AssessmentQueries().TestSecondsLeft(*test) : nullptr;
 }
 

@@ -32,7 +32,7 @@ class CWndTestTimer : public CWndObject, public ITestTimerControl {
 
  private:
   CObjTestTimer& Timer() const;
-  // The test's seconds left; null when the timer's parent is no test.
+  // The seconds left of the test around the timer; null outside a test.
   std::int32_t* SecondsLeft() const;
 
   platform::LogFont font_;

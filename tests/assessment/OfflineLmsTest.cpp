@@ -239,6 +239,10 @@ TEST_F(LearnerData, AnInteractionRecordInFull) {
   question.last_interaction = 0;
   EXPECT_THAT(Elements(Interactions(kChoiceQuestion), u"date"), ::testing::ElementsAre(u"1971/01/01"))
       << "never answered: the time of writing";
+  question.last_interaction = 1700000000;
+  question.interaction_time = 0;
+  EXPECT_THAT(Elements(Interactions(kChoiceQuestion), u"date"), ::testing::ElementsAre(u"1971/01/01"))
+      << "reset but never timed: the time of writing";
 }
 
 TEST_F(LearnerData, PerChoiceRecordsForTheLeftHandChoicesOnly) {

@@ -52,6 +52,7 @@ struct FixtureOptions {
   std::u16string validation_text = u"Give your e-mail address.";
   std::u16string test_name = u"Quiz";
   std::int32_t lms_mode = 0;
+  std::int32_t timer_parent = 0;  // the test when 0
 };
 
 ActionItemFields GoToNode(std::int32_t id) { return {.type = kActionGoTo, .target_kind = kGoToNode, .target = id}; }
@@ -113,9 +114,9 @@ Bytes FlowsTitle(FixtureOptions options) {
   w.Object("OGRP", w.ObjGroupBody(Base(kGroup, kQuestionPage, u"Group"), {}));
   w.Question(TrueFalse(kGrouped, kGroup, kGroupedAnswer, 0));
   if (options.test.time_limit != 0) {
-    // On the test, so its pages show it.
-    w.Content(kObjectTestTimer,
-              w.ContentBody(Base(kTimer, kTest), {.x = 400, .y = 10, .width = 150}, w.TestTimerOwn({})));
+    // On the test by default, so its pages show it.
+    w.Content(kObjectTestTimer, w.ContentBody(Base(kTimer, options.timer_parent ? options.timer_parent : kTest),
+                                              {.x = 400, .y = 10, .width = 150}, w.TestTimerOwn({})));
   }
   if (options.results_page) {
     ResultsPageFields results{.plate = Node(kResultsPage, kTest, u"Results"), .display = options.results_display};
@@ -524,8 +525,13 @@ TEST_F(SubmissionFlowsTest, ATimedTestSubmittedTwiceSaysSoSendsNothingAndStillGo
   EXPECT_EQ(CurrentPage(), kFailedPage) << "the fail action still runs";
 }
 
-TEST_F(SubmissionFlowsTest, SubmittingStopsTheTestsTimerWhileTheResultsAreShown) {
-  Open({.test = {.graded = 1, .results_display = 10, .time_limit = 2}});
+class TimerPlacement : public SubmissionFlowsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+// The timer on the test, on its page, or inherited from the title.
+INSTANTIATE_TEST_SUITE_P(SubmissionFlows, TimerPlacement, ::testing::Values(kTest, kQuestionPage, kTitle));
+
+TEST_P(TimerPlacement, SubmittingStopsTheTestsTimerWhileTheResultsAreShown) {
+  Open({.test = {.graded = 1, .results_display = 10, .time_limit = 2}, .timer_parent = GetParam()});
   GoTo(kQuestionPage);
   Set(kHeavyAnswer, u"True");
   Set(kLightAnswer, u"True");

@@ -22,7 +22,7 @@ constexpr platform::Rect kTimerRect{50, 50, 250, 90};
 // COLORREF 0x996633 reads as 0x336699 in a picture.
 constexpr std::uint32_t kPagePixel = 0x336699FF;
 
-Bytes TimerTitle() {
+Bytes TimerTitle(std::int32_t timer_parent = kTest) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000});
   PlateFields root = TitleNode(kTitle, u"Timed");
@@ -32,10 +32,10 @@ Bytes TimerTitle() {
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = 1});
   w.Plate("PAGE", Node(kTestPage, kTest, u"One"));
   w.Plate("PAGE", Node(kSecondTestPage, kTest, u"Two"));
-  // On the test, so every page of the test shows it.
+  // On the test by default, so every page of the test shows it.
   w.Content(kObjectTestTimer,
             w.ContentBody(
-                Base(kTimer, kTest),
+                Base(kTimer, timer_parent),
                 {.x = kTimerRect.left, .y = kTimerRect.top, .width = kTimerRect.Width(), .height = kTimerRect.Height()},
                 w.TestTimerOwn({.background = -1, .text_color = 0, .font = {.height = -20}})));
   return w.Build();
@@ -64,7 +64,9 @@ class TestTimerWindowTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     RegisterObjectWindows();
-    ASSERT_TRUE(Start(AddTitle("timed.qzt", TimerTitle())));
+  }
+  void StartOnTestPage(std::int32_t timer_parent = kTest) {
+    ASSERT_TRUE(Start(AddTitle("timed.qzt", TimerTitle(timer_parent))));
     GoTo(kTestPage);
     Test().seconds_left = 60;
   }
@@ -101,6 +103,7 @@ TEST(TestTimerText, ShowsHoursMinutesAndSeconds) {
 }
 
 TEST_F(TestTimerWindowTest, CountsDownOnceASecondAndSubmitsOnceAtZero) {
+  StartOnTestPage();
   ASSERT_NE(Timer(), nullptr);
   const int shown = DarkPixels();
   EXPECT_GT(shown, 20) << "the digits are drawn";
@@ -121,6 +124,7 @@ TEST_F(TestTimerWindowTest, CountsDownOnceASecondAndSubmitsOnceAtZero) {
 }
 
 TEST_F(TestTimerWindowTest, TheCountGoesOnAcrossPagesAndStopsWhenTold) {
+  StartOnTestPage();
   Tick(3000);
   EXPECT_EQ(Test().seconds_left, 57);
   GoTo(kWelcome);
@@ -137,9 +141,43 @@ TEST_F(TestTimerWindowTest, TheCountGoesOnAcrossPagesAndStopsWhenTold) {
 }
 
 TEST_F(TestTimerWindowTest, ATransparentTimerShowsThePageBehindTheDigits) {
+  StartOnTestPage();
   const platform::RgbaImage image = testsupport::GrabWindow(Page());
   EXPECT_EQ(image.At(kTimerRect.left + 1, kTimerRect.top + 1), kPagePixel);
   EXPECT_EQ(image.At(kTimerRect.right - 2, kTimerRect.bottom - 2), kPagePixel);
+}
+
+TEST_F(TestTimerWindowTest, ATimerOnAPageOfTheTestCountsTheTest) {
+  StartOnTestPage(kTestPage);
+  ASSERT_NE(Timer(), nullptr);
+  Tick(1000);
+  EXPECT_EQ(Test().seconds_left, 59);
+  Test().seconds_left = 1;
+  Tick(1000);
+  EXPECT_EQ(Test().seconds_left, 0);
+  EXPECT_EQ(flows_.types, std::vector<std::int32_t>{kActionSubmitTest});
+}
+
+TEST_F(TestTimerWindowTest, ATimerInheritedFromTheTitleCountsTheTestOfItsPage) {
+  StartOnTestPage(kTitle);
+  ASSERT_NE(Timer(), nullptr);
+  Tick(2000);
+  EXPECT_EQ(Test().seconds_left, 58);
+  GoTo(kWelcome);
+  ASSERT_NE(Timer(), nullptr);
+  Tick(2000);
+  EXPECT_EQ(Test().seconds_left, 58) << "outside the test nothing counts";
+  EXPECT_TRUE(flows_.types.empty());
+}
+
+TEST_F(TestTimerWindowTest, ATimerOutsideATestNeitherCountsNorSubmits) {
+  ASSERT_TRUE(Start(AddTitle("timed.qzt", TimerTitle(kWelcome))));
+  GoTo(kWelcome);
+  ASSERT_NE(Timer(), nullptr);
+  Test().seconds_left = 60;
+  Tick(5000);
+  EXPECT_EQ(Test().seconds_left, 60);
+  EXPECT_TRUE(flows_.types.empty());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 using namespace titlewriter;
 
 constexpr std::int32_t kTitle = 1, kChapter = 10, kFirstPage = 11;
-constexpr std::int32_t kStepped = 60, kPages = 61, kPagesReversed = 62, kTimer = 63, kTicks = 64, kDoneStep = 65;
+constexpr std::int32_t kStepped = 60, kPages = 61, kPagesReversed = 62, kTimer = 63, kTicks = 64, kDoneStep = 65,
+                       kBuiltIn = 66;
 // COLORREF red, and the same colour as the window picture reads it (RRGGBBAA).
 constexpr std::int32_t kRed = 0x0000FF;
 constexpr std::uint32_t kRedPixel = 0xFF0000FF;
@@ -48,6 +49,8 @@ Bytes ProgressTitle() {
   bar(kTicks, 4, {.style = 0x12}, 28);
   // The timer bar's done playing steps this bar, which counts how often it fired.
   bar(kDoneStep, 5, {.style = 0x10});
+  // The default look: the built-in bar image over the bar colour.
+  bar(kBuiltIn, 6, {.style = 0x50});
   w.Action({.base = Base(70, kTimer),
             .trigger = kTriggerDonePlaying,
             .main = {.type = kActionStepProgress, .target_kind = 0, .target = kDoneStep}});
@@ -168,6 +171,30 @@ TEST_F(ProgressBarWindowTest, ATimerBarAdvancesInWholeSecondsAndFiresDoneOnce) {
   EXPECT_EQ(timer.Position(), 1000);
   EXPECT_TRUE(timer.Stop());
   EXPECT_FALSE(timer.Stop());
+}
+
+TEST_F(ProgressBarWindowTest, TheBuiltInImageFillsTheBarInPlaceOfItsColour) {
+  Run(kActionSetProgress, kBuiltIn, 5);
+  const platform::RgbaImage image = Picture();
+  int green = 0, background = 0;
+  for (int x = kBarX + 1; x <= kBarX + kInner; ++x) {
+    const std::uint32_t pixel = image.At(x, BarY(6) + 11);
+    const int r = int(pixel >> 24), g = int((pixel >> 16) & 0xFF), b = int((pixel >> 8) & 0xFF);
+    if (x <= kBarX + kInner / 2) {
+      EXPECT_NE(pixel, kRedPixel) << x;
+      green += g > r && g > b;
+    } else {
+      background += pixel == 0xEEEEEEFF;
+    }
+  }
+  EXPECT_GT(green, kInner / 4) << "the image, not the plain colour, fills the first half";
+  EXPECT_EQ(background, kInner / 2);
+
+  for (int id : {328, 329}) {
+    CBmp picture;
+    EXPECT_TRUE(picture.LoadImageResource(id, false)) << id;
+    EXPECT_FALSE(picture.IsEmpty()) << id;
+  }
 }
 
 TEST_F(ProgressBarWindowTest, TenStepsHaveNineInnerTicksTheFifthLong) {
