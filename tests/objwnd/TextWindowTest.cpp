@@ -263,5 +263,56 @@ TEST_F(TextWindowTest, TextReadsStayInsideTheBuffer) {
   EXPECT_EQ(text.GetTextLength(), 5);
 }
 
+// A text that waits for a variable (a text-kind bit set) and one whose stored text only looks
+// like rich text after a blank; the page's font is red. Clicking the first shows the variable,
+// double-clicking it or pointing at it would show a message.
+Bytes KindsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  w.Variables({{.id = kVariable, .name = u"greeting", .initial = u"changed"}});
+  PlateFields root = TitleNode(1, u"Kinds");
+  root.background = 0xFFFFFF;
+  root.text_color = 0x0000FF;
+  root.font = FontFields{.height = -20};
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(11, 1));
+  w.Content(kObjectText, w.ContentBody(Base(70, 11), {.x = 20, .y = 20, .width = 300, .height = 60},
+                                       w.TextOwn({.text = "placeholder", .fill = 0xFFFFFF, .text_flags = 0x10})));
+  w.Action({.base = Base(71, 70),
+            .trigger = kTriggerClick,
+            .main = {.type = kActionChangeContents, .target = 70, .variable = kVariable}});
+  for (std::int32_t trigger : {kTriggerDoubleClick, kTriggerMouseEnter, kTriggerMouseExit}) {
+    w.Action({.base = Base(72 + trigger, 70),
+              .trigger = trigger,
+              .main = {.type = kActionDisplayMessage, .text = u"trigger"}});
+  }
+  w.Content(kObjectText, w.ContentBody(Base(80, 11), {.x = 20, .y = 120, .width = 300, .height = 60},
+                                       w.TextOwn({.text = " {\\rtf1 x}", .fill = 0xFFFFFF})));
+  return w.Build();
+}
+
+// A text waiting for a variable shows nothing of its stored text, then the value in the text's
+// format; a double click or the pointer passing over it runs nothing of its own.
+TEST_F(TextWindowTest, ATextWaitingForAVariableShowsOnlyTheValue) {
+  ASSERT_TRUE(Start(AddTitle("kinds.qzt", KindsTitle())));
+  CWndText& text = Text(70);
+  EXPECT_EQ(text.GetTextLength(), 0);
+  EXPECT_EQ(OtherPixels(testsupport::GrabWindow(text), {0, 0, 300, 60}, 0xFFFFFFFFu, 0xFFFFFFFFu), 0);
+
+  testsupport::InjectMouseMove(text, {5, 5});
+  testsupport::InjectDoubleClick(text, {5, 5});
+  testsupport::InjectMouseMove(Page(), {500, 500});
+  Pump();
+  char16_t buffer[32];
+  ASSERT_EQ(text.GetText(buffer, 32), 7);
+  EXPECT_EQ(std::u16string(buffer), u"changed");
+  EXPECT_GT(PixelsOf(testsupport::GrabWindow(text), {0, 0, 300, 60}, 0xFF0000FFu), 20);
+  EXPECT_TRUE(Messages().empty());
+
+  // Only text that begins with the marker is read as rich text.
+  ASSERT_EQ(Text(80).GetText(buffer, 32), 10);
+  EXPECT_EQ(std::u16string(buffer), u" {\\rtf1 x}");
+}
+
 }  // namespace
 }  // namespace shelltest
