@@ -80,6 +80,9 @@ void TextsPage(TitleWriter& w) {
         .outline_color = 0x000000,
         .outline = 1});
   text(45, 20, 260, 300, 60, {.text = "Transparent text over the page"});
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += "Line " + std::to_string(i) + " of a text that scrolls.\r\n";
+  text(46, 420, 260, 300, 100, {.text = lines, .fill = 0xFFFFFF, .text_flags = kTextScrolls, .border_width = 1});
 }
 
 void NavigationPage(TitleWriter& w) {
