@@ -41,9 +41,9 @@ void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bo
   for (int k = 1; k <= n; ++k) {
     const int i = n + 1 - k;
     dc.SetPen(Shade(colour, dark_top_left ? k * step : -k * step));
-    dc.MoveTo(r.left + i - 1, r.bottom - i);
-    dc.LineTo(r.right - i + 1, r.bottom - i);
-    dc.MoveTo(r.right - i, r.top + i - 1);
+    dc.MoveTo(r.left + i, r.bottom - i);
+    dc.LineTo(r.right - i, r.bottom - i);
+    dc.MoveTo(r.right - i, r.top + i);
     dc.LineTo(r.right - i, r.bottom - i + 1);
   }
 }
