@@ -29,6 +29,17 @@ std::uint32_t EditStyle(std::uint32_t options) {
   return style;
 }
 
+// What the entry shows when it is made: a question's answer, else the bound variable's value,
+// else the default text.
+std::u16string InitialText(CObjFormEntry& entry) {
+  if (CBaseObject* question = EnclosingQuestion(entry)) {
+    const CVariable* answer = PageQuestions().AnswerVariable(*question);
+    return answer ? answer->GetValue() : std::u16string();
+  }
+  if (const CVariable* bound = entry.variable.Get()) return bound->GetValue();
+  return entry.default_text;
+}
+
 }  // namespace
 
 std::unique_ptr<CWndObject> CWndFormEntry::Make(CCWObject& /*model*/) { return std::make_unique<CWndFormEntry>(); }
@@ -46,15 +57,8 @@ void CWndFormEntry::OnCreate() {
   IPageQuestions& questions = PageQuestions();
   CBaseObject* question = EnclosingQuestion(entry);
   edit_.SetLimitText(question ? questions.MaxEntryLength(*question, entry.max_length) : entry.max_length);
-  if (question) {
-    const CVariable* answer = questions.AnswerVariable(*question);
-    edit_.SetText(answer ? answer->GetValue() : std::u16string());
-    edit_.SetOwnerFormWindow(this);
-  } else if (const CVariable* bound = entry.variable.Get()) {
-    edit_.SetText(bound->GetValue());
-  } else {
-    edit_.SetText(entry.default_text);
-  }
+  edit_.SetText(InitialText(entry));
+  if (question) edit_.SetOwnerFormWindow(this);
 }
 
 void CWndFormEntry::OnTextChanged() {
@@ -119,9 +123,10 @@ void CWndFormEntry::Draw(DeviceContext& dc, int x, int y, bool force) {
     edit_.Print(dc, x, y);
     return;
   }
+  // An entry without a variable shows what its control holds (its default text until typed over).
   const CVariable* bound = entry.variable.Get();
   const Rect client = ClientRect();
-  DrawSingleLineEntry(dc, client.Offset(x, y), bound ? bound->GetValue() : std::u16string(),
+  DrawSingleLineEntry(dc, client.Offset(x, y), bound ? bound->GetValue() : edit_.GetText(),
                       (entry.options & kFormEntryPassword) != 0, font_, text_colour_, back_colour_);
 }
 
@@ -158,19 +163,17 @@ void CWndFormEntry::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
     COLORREF text_colour = 0;
     const platform::LogFont font = FormFont(&node, page ? page->GetZoom() : 100, text_colour);
     MakeTextReadable(text_colour, entry.background);
-    // Without a window a one-line entry shows its variable's value, a multi-line one its
-    // default text on a control made for this drawing only.
-    const CVariable* bound = entry.variable.Get();
+    // Without a window the entry shows the text its window would start with.
     if (!(entry.options & kFormEntryMultiLine)) {
-      DrawSingleLineEntry(work, Rect{0, 0, w, h}, bound ? bound->GetValue() : std::u16string(),
-                          (entry.options & kFormEntryPassword) != 0, font, text_colour, BackColour(entry));
+      DrawSingleLineEntry(work, Rect{0, 0, w, h}, InitialText(entry), (entry.options & kFormEntryPassword) != 0, font,
+                          text_colour, BackColour(entry));
     } else {
       CTemporaryControlHost host({w, h});
       CTabNotifyEdit edit;
       if (host.IsCreated() && edit.Create(host, Rect{0, 0, w, h}, kFormControlId, platform::ES_MULTILINE)) {
         edit.SetFont(font);
         edit.SetColors(text_colour, BackColour(entry));
-        edit.SetText(entry.default_text);
+        edit.SetText(InitialText(entry));
         edit.Print(work, 0, 0);
       }
     }

@@ -216,9 +216,9 @@ platform::LRESULT CWndMenu::OnMessage(std::uint32_t message, platform::WPARAM wp
 void CWndMenu::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   auto* menu = dynamic_cast<CObjMenu*>(&model);
   if (!menu) return;
-  const ObjectRect r = model.GetRect(&node);
   if (page) {
     if (auto* window = dynamic_cast<CWndMenu*>(page->FindObjectWnd(&model))) {
+      const ObjectRect r = model.GetRect(&node);
       window->Draw(dc, x + r.left, y + r.top, true);
       return;
     }
@@ -227,6 +227,12 @@ void CWndMenu::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   std::vector<Rect> rects;
   platform::Size size;
   LayoutMenuItems(menu->bar_style, font, menu->items, rects, size);
+  // As when its window is made, a placed menu takes the size its items need.
+  if (menu->GetStoredX() != -1 && (menu->GetWidth() != size.cx || menu->GetHeight() != size.cy)) {
+    menu->SetWidth(size.cx);
+    menu->SetHeight(size.cy);
+  }
+  const ObjectRect r = model.GetRect(&node);
   CBmp background;
   if (CRes* image = menu->GetResource()) LoadObjectPicture(*image, background, 100, false);
   MenuPanel panel;

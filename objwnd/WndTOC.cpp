@@ -170,14 +170,16 @@ void CWndTOC::DrawTocEntry(DeviceContext& dc, const Rect& rect, int entry, bool 
 void CWndTOC::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   auto* toc = dynamic_cast<CObjTOC*>(&model);
   if (!toc) return;
+  const TocStyle style = MakeTocStyle(*toc, 100, &node);
+  auto* window = page ? dynamic_cast<CWndTOC*>(page->FindObjectWnd(&model)) : nullptr;
+  // As when its window is made, a drop-down is one entry high.
+  if (!window && TocKindOf(*toc) == TocControlKind::DropDown) toc->SetHeight(style.item_height + style.zoom * 5 / 100);
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  const TocStyle style = MakeTocStyle(*toc, 100, &node);
   CBmp picture;
   if (!picture.Create(w, h) || !picture.GetDC()) return;
   picture.GetDC()->FillRect(Rect::FromSize(0, 0, w, h), style.background);
-  auto* window = page ? dynamic_cast<CWndTOC*>(page->FindObjectWnd(&model)) : nullptr;
   if (window) {
     window->Draw(*picture.GetDC(), 0, 0, true);
   } else {

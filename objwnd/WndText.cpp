@@ -10,6 +10,7 @@
 #include "model/Variable.h"
 #include "objwnd/DropPointPlacement.h"
 #include "objwnd/TextLinks.h"
+#include "objwnd/WndTextScrollBar.h"
 #include "platform/richtext/RichTextView.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
@@ -99,7 +100,7 @@ void CWndText::OnCreate() {
   view_->SetModified(false);
   const platform::Rect client = ClientRect();
   const int inset = Inset();
-  view_->SetSize(std::max(1, client.Width() - 2 * inset), std::max(1, client.Height() - 2 * inset));
+  view_->SetSize(std::max(1, client.Width() - 2 * inset - ScrollBarWidth()), std::max(1, client.Height() - 2 * inset));
   rt::Callbacks callbacks;
   callbacks.link_clicked = [this](const rt::LinkHit& link) { OnLinkClicked(link); };
   callbacks.before_input = [this](rt::InputEvent event, int value) { return OnKitEvent(int(event), value); };
@@ -203,7 +204,7 @@ void CWndText::OnSize(platform::Size size) {
   const Rect now = WindowRect();
   if (now == ModelRect()) return;
   const int inset = Inset();
-  if (view_) view_->SetSize(std::max(1, size.cx - 2 * inset), std::max(1, size.cy - 2 * inset));
+  if (view_) view_->SetSize(std::max(1, size.cx - 2 * inset - ScrollBarWidth()), std::max(1, size.cy - 2 * inset));
   background_.Reset();
   text_picture_.Reset();
   Invalidate();
@@ -271,6 +272,7 @@ void CWndText::OnLinkClicked(const rt::LinkHit& link) {
 }
 
 void CWndText::OnLButtonDown(const platform::MouseEvent& event) {
+  if (PressScrollBar({event.pos.x - Inset(), event.pos.y - Inset()})) return;
   // Over a text that flows around objects, a press on an object window after it goes to that window.
   if (FlowsAround() && GetPage()) {
     const Rect own = PageRectOnPage();
@@ -297,6 +299,11 @@ void CWndText::OnLButtonDown(const platform::MouseEvent& event) {
 }
 
 void CWndText::OnLButtonUp(const platform::MouseEvent& event) {
+  if (thumb_grip_ >= 0) {
+    thumb_grip_ = -1;
+    platform::Window::ReleaseCapture();
+    return;
+  }
   const int inset = Inset();
   if (view_) view_->MouseUp(event.pos.x - inset, event.pos.y - inset + view_->ScrollY());
   // A question's item or target was dropped by the text area's report; others take the base.
@@ -312,6 +319,12 @@ void CWndText::OnActionsFired(std::int32_t trigger) {
 
 void CWndText::OnMouseMove(const platform::MouseEvent& event) {
   pointer_ = event.pos;
+  if (thumb_grip_ >= 0 && view_) {
+    const int inset = Inset();
+    ScrollTo(ScrollBar(view_->Width() + ScrollBarWidth(), view_->Height())
+                 .ScrollForThumbTop(event.pos.y - inset - thumb_grip_));
+    return;
+  }
   if (!IsQuestionObject()) CWndObject::OnMouseMove(event);
   const int inset = Inset();
   if (!view_) return;
@@ -332,8 +345,44 @@ bool CWndText::OnSetCursor() {
 
 void CWndText::OnMouseWheel(const platform::MouseEvent& event) {
   if (!view_ || (Text().text_flags & kTextScrolls) == 0) return;
+  ScrollTo(view_->ScrollY() - event.wheel_delta / 120 * 3 * CTextScrollBar::kLineStep);
+}
+
+void CWndText::OnCaptureLost(platform::Window* next) {
+  thumb_grip_ = -1;
+  CWndObject::OnCaptureLost(next);
+}
+
+int CWndText::ScrollBarWidth() const { return (Text().text_flags & kTextScrolls) ? CTextScrollBar::kWidth : 0; }
+
+CTextScrollBar CWndText::ScrollBar(int width, int height) const {
+  const int bar = std::min(ScrollBarWidth(), width);
+  return CTextScrollBar(Rect{width - bar, 0, width, height}, view_ ? view_->ContentHeight() : 0, height,
+                        view_ ? view_->ScrollY() : 0);
+}
+
+bool CWndText::PressScrollBar(platform::Point point) {
+  if (!view_ || ScrollBarWidth() == 0) return false;
+  const CTextScrollBar bar = ScrollBar(view_->Width() + ScrollBarWidth(), view_->Height());
+  const int y = view_->ScrollY();
+  switch (bar.HitTest(point)) {
+    case CTextScrollBar::Part::None: return false;
+    case CTextScrollBar::Part::Up: ScrollTo(y - CTextScrollBar::kLineStep); break;
+    case CTextScrollBar::Part::Down: ScrollTo(y + CTextScrollBar::kLineStep); break;
+    case CTextScrollBar::Part::PageUp: ScrollTo(y - view_->Height()); break;
+    case CTextScrollBar::Part::PageDown: ScrollTo(y + view_->Height()); break;
+    case CTextScrollBar::Part::Thumb:
+      thumb_grip_ = point.y - bar.Thumb().top;
+      SetCapture();
+      break;
+  }
+  return true;
+}
+
+void CWndText::ScrollTo(int y) {
+  if (!view_) return;
   const int before = view_->ScrollY();
-  view_->SetScrollY(before - event.wheel_delta / 120 * 3 * 16);
+  view_->SetScrollY(y);
   if (view_->ScrollY() == before) return;
   text_picture_.Reset();
   Invalidate();

@@ -5,7 +5,7 @@
 // two pictures: the background (page or fill, outline, border) and the inner text area.
 //
 // Implementation by concern: WndText.cpp (creation, text, input), WndTextDraw.cpp (pictures,
-// frames, drawing without a window).
+// frames, drawing without a window), WndTextScrollBar.cpp (the bar of a text that scrolls).
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 
 class CObjText;
 class CPlate;
+class CTextScrollBar;
 class CWndPage;
 
 namespace platform::richtext {
@@ -71,6 +72,7 @@ class CWndText : public CWndObject {
   void OnLButtonDblClk(const platform::MouseEvent& event) override;
   void OnMouseMove(const platform::MouseEvent& event) override;
   void OnMouseWheel(const platform::MouseEvent& event) override;
+  void OnCaptureLost(platform::Window* next) override;
   bool OnSetCursor() override;
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
   void OnActionsFired(std::int32_t trigger) override;
@@ -95,6 +97,13 @@ class CWndText : public CWndObject {
   platform::LRESULT OnInlineState(int id, int state);
   platform::LRESULT OnInlinePlaced(int id, platform::Point place);
   bool FlowsAround() const;
+  // The width the scroll bar takes from the text area: none for a text that does not scroll.
+  int ScrollBarWidth() const;
+  // The bar at the right of a text area of the given size, for the view's current scroll.
+  CTextScrollBar ScrollBar(int width, int height) const;
+  // A press on the scroll bar (in text area coordinates); false when the point is not on it.
+  bool PressScrollBar(platform::Point point);
+  void ScrollTo(int y);
   void BuildBackground(int width, int height);
   // Registers the page objects the text flows around with the layout.
   void UpdateWrapFrames();
@@ -103,6 +112,8 @@ class CWndText : public CWndObject {
   CBmp background_;
   CBmp text_picture_;
   platform::Point pointer_;
+  // While the learner drags the scroll bar's thumb: the pointer's distance below its top.
+  int thumb_grip_ = -1;
   // Held while inline windows are inserted, so the page does not compose objects inside.
   bool editing_ = false;
 };

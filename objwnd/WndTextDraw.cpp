@@ -7,6 +7,7 @@
 #include "model/ObjText.h"
 #include "model/Plate.h"
 #include "objwnd/WndText.h"
+#include "objwnd/WndTextScrollBar.h"
 #include "platform/richtext/RichTextView.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -40,9 +41,9 @@ void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bo
   for (int k = 1; k <= n; ++k) {
     const int i = n + 1 - k;
     dc.SetPen(Shade(colour, dark_top_left ? k * step : -k * step));
-    dc.MoveTo(r.left + i - 1, r.bottom - i);
-    dc.LineTo(r.right - i + 1, r.bottom - i);
-    dc.MoveTo(r.right - i, r.top + i - 1);
+    dc.MoveTo(r.left + i, r.bottom - i);
+    dc.LineTo(r.right - i, r.bottom - i);
+    dc.MoveTo(r.right - i, r.top + i);
     dc.LineTo(r.right - i, r.bottom - i + 1);
   }
 }
@@ -126,7 +127,8 @@ void CWndText::GrabBackground() {
   const int tw = w - 2 * inset;
   const int th = h - 2 * inset;
   if (tw <= 0 || th <= 0 || background_.IsEmpty()) return;
-  if (view_ && (view_->Width() != tw || view_->Height() != th)) view_->SetSize(tw, th);
+  const int view_width = std::max(1, tw - ScrollBarWidth());
+  if (view_ && (view_->Width() != view_width || view_->Height() != th)) view_->SetSize(view_width, th);
   if (!text_picture_.Create(tw, th)) return;
 }
 
@@ -141,6 +143,7 @@ void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
   background_.DrawRect(*text_picture_.GetDC(), 0, 0, text_picture_.Width(), text_picture_.Height(), inset, inset);
   // The view draws its own scroll offset.
   view_->Render(*text_picture_.GetDC(), 0, 0);
+  if (ScrollBarWidth() > 0) ScrollBar(text_picture_.Width(), text_picture_.Height()).Draw(*text_picture_.GetDC());
   text_picture_.Draw(dc, x + inset, y + inset);
   for (CWndObject* child : ChildWindows()) {
     if (child->IsExcluded()) continue;
@@ -208,7 +211,8 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
     } else {
       view.InsertText(text->wide_text.empty() ? text->text.GetText() : text->wide_text, 0);
     }
-    view.SetSize(std::max(1, w - 2 * inset), std::max(1, h - 2 * inset));
+    const int bar = (text->text_flags & kTextScrolls) ? CTextScrollBar::kWidth : 0;
+    view.SetSize(std::max(1, w - 2 * inset - bar), std::max(1, h - 2 * inset));
     if ((text->text_flags & kTextWrapsAroundObjects) != 0) {
       std::vector<CBaseObject*> objects;
       CollectPageObjects(node, objects, 0);
@@ -221,6 +225,12 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
     const int saved = pdc.SaveDC();
     pdc.SelectClipRect(Rect{inset, inset, w - inset, h - inset});
     view.Render(pdc, inset, inset);
+    if (bar > 0) {
+      const int right = w - inset;
+      CTextScrollBar(Rect{std::max(inset, right - bar), inset, right, h - inset}, view.ContentHeight(), view.Height(),
+                     0)
+          .Draw(pdc);
+    }
     pdc.RestoreDC(saved);
   }
   picture.Draw(dc, x + place.left, y + place.top);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
@@ -349,6 +350,43 @@ TEST_F(FormWindowsTest, PageRenderingsNeverShowAPassword) {
   };
   EXPECT_EQ(render(kPinVar, u"secret"), render(kPinVar, u"qwerty"));
   EXPECT_NE(render(kNameVar, u"secret"), render(kNameVar, u"qwerty"));
+}
+
+// Entries without a variable: a one-line one with its default text, and the same with none.
+Bytes DefaultTextTitle() {
+  TitleWriter w("QZU", 10);
+  w.Glbl({.next_id = 600});
+  w.Plate("TITL", TitleNode(1, u"Defaults"));
+  w.Plate("PAGE", Node(11, 1));
+  w.FormElement("ENTY", w.FormElementBody(Base(50, 11, u"hint"), {.x = 20, .y = 20, .width = 200, .height = 24}, {},
+                                          w.FormEntryOwn({.default_text = u"Type your name"})));
+  w.FormElement("ENTY", w.FormElementBody(Base(51, 11, u"blank"), {.x = 20, .y = 60, .width = 200, .height = 24}, {},
+                                          w.FormEntryOwn({})));
+  return w.Build();
+}
+
+// An entry's default text is what the learner sees in the field, and page pictures and print
+// show it too, with the page's windows and without them; typed text replaces it there as well.
+TEST_F(FormWindowsTest, PageRenderingsShowAnEntrysDefaultText) {
+  ASSERT_TRUE(Start(AddTitle("defaults.qzt", DefaultTextTitle())));
+  const platform::Rect hint{24, 22, 216, 42}, blank{24, 62, 216, 82};
+  const auto render = [&](CWndPage* window) {
+    auto bitmap = std::make_unique<platform::Bitmap>(400, 120);
+    platform::DeviceContext dc(*bitmap);
+    RenderPageToBitmap(dc, window, *View().GetCurrentPage(), -1, -1, 0, 0, false);
+    return bitmap;
+  };
+  for (CWndPage* window : {&Page(), static_cast<CWndPage*>(nullptr)}) {
+    SCOPED_TRACE(window ? "through the live windows" : "from the models alone");
+    const auto bitmap = render(window);
+    EXPECT_GT(DrawnPixels(*bitmap, hint), 40);
+    EXPECT_EQ(DrawnPixels(*bitmap, blank), 0);
+  }
+  CWndFormEntry& entry = Window<CWndFormEntry>(50);
+  EXPECT_EQ(entry.Control().GetText(), u"Type your name");
+  entry.Control().SetText(u"");
+  Pump();
+  EXPECT_EQ(DrawnPixels(*render(&Page()), hint), 0);
 }
 
 // A check box on a page reached from a red one shows its own green page behind it.

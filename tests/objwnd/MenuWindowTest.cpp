@@ -4,11 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndMenu.h"
 #include "objwnd/WndMenuPopup.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
+#include "player/PageRender.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
@@ -259,6 +264,42 @@ TEST_F(MenuWindowTest, TheHotEntryTakesItsColourAndAClearMenuShowsThePage) {
   ASSERT_NE(popup, nullptr);
   const Rect open = popup->ItemRects()[0];
   EXPECT_EQ(testsupport::GrabWindow(*popup).At(open.left + 4, open.top + 3), kGreenPixel);
+}
+
+// A menu on the second page, stored at the authoring tool's default size rather than its bar's.
+Bytes SecondPageMenuTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 400});
+  PlateFields root = TitleNode(1, u"Menus");
+  root.background = kGreenPage;
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(kPage, 1));
+  w.Plate("PAGE", Node(kNextPage, 1));
+  w.Content(kObjectMenu, w.ContentBody(Base(kBar, kNextPage), {.x = 20, .y = 20, .width = 100, .height = 50},
+                                       w.MenuOwn(BarMenu(0x11))));
+  return w.Build();
+}
+
+// Printing draws a page whose menu never had a window as the page shows it later: the bar at
+// the size its entries need.
+TEST_F(MenuWindowTest, APageRenderingGivesAMenuWithoutAWindowItsBarsSize) {
+  ASSERT_TRUE(Start(AddTitle("second.qzt", SecondPageMenuTitle())));
+  auto* second = dynamic_cast<CPlate*>(app_->TitleData().FindObjectById(kNextPage));
+  ASSERT_NE(second, nullptr);
+  const auto render = [&](CWndPage* window) {
+    auto bitmap = std::make_unique<platform::Bitmap>(400, 120);
+    platform::DeviceContext dc(*bitmap);
+    RenderPageToBitmap(dc, window, *second, -1, -1, 0, 0, false);
+    return bitmap;
+  };
+  const auto printed = render(nullptr);
+  Page().SetPage(second, true, true);
+  Pump();
+  EXPECT_GT(Menu(kBar).WindowRect().Width(), 100);
+  const auto shown = render(&Page());
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 400; ++x) ASSERT_EQ(printed->PixelColor(x, y), shown->PixelColor(x, y)) << x << "," << y;
+  }
 }
 
 }  // namespace

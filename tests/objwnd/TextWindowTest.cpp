@@ -9,6 +9,7 @@
 #include "model/ObjText.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndText.h"
+#include "objwnd/WndTextScrollBar.h"
 #include "platform/richtext/RichTextView.h"
 #include "platform/win/Bitmap.h"
 #include "player/Bmp.h"
@@ -231,6 +232,9 @@ TEST_F(TextWindowTest, BordersAndOutlinesFrameTheText) {
       {kBevelled, 197, 30, Grey(98), "innermost darkened by 30"},
       {kBevelled, 100, 59, Grey(38), "bottom edge as the right"},
       {kBevelled, 100, 30, Grey(255), "the fill inside"},
+      {kBevelled, 0, 59, Grey(218), "the bottom-left corner ends the left edge"},
+      {kBevelled, 199, 0, Grey(218), "the top-right corner ends the top edge"},
+      {kBevelled, 2, 57, Grey(158), "and so for the inner lines"},
       {kFramed, 0, 30, 0x000000FF, "the outline, one pixel"},
       {kFramed, 1, 30, 0xFF0000FF, "then the flat border"},
       {kFramed, 3, 30, 0xFF0000FF, "three pixels wide"},
@@ -261,6 +265,109 @@ TEST_F(TextWindowTest, TextReadsStayInsideTheBuffer) {
   EXPECT_EQ(std::u16string(buffer), u"st");
   EXPECT_EQ(buffer[3], u'x');
   EXPECT_EQ(text.GetTextLength(), 5);
+}
+
+// A text that waits for a variable (a text-kind bit set) and one whose stored text only looks
+// like rich text after a blank; the page's font is red. Clicking the first shows the variable,
+// double-clicking it or pointing at it would show a message.
+Bytes KindsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  w.Variables({{.id = kVariable, .name = u"greeting", .initial = u"changed"}});
+  PlateFields root = TitleNode(1, u"Kinds");
+  root.background = 0xFFFFFF;
+  root.text_color = 0x0000FF;
+  root.font = FontFields{.height = -20};
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(11, 1));
+  w.Content(kObjectText, w.ContentBody(Base(70, 11), {.x = 20, .y = 20, .width = 300, .height = 60},
+                                       w.TextOwn({.text = "placeholder", .fill = 0xFFFFFF, .text_flags = 0x10})));
+  w.Action({.base = Base(71, 70),
+            .trigger = kTriggerClick,
+            .main = {.type = kActionChangeContents, .target = 70, .variable = kVariable}});
+  for (std::int32_t trigger : {kTriggerDoubleClick, kTriggerMouseEnter, kTriggerMouseExit}) {
+    w.Action({.base = Base(72 + trigger, 70),
+              .trigger = trigger,
+              .main = {.type = kActionDisplayMessage, .text = u"trigger"}});
+  }
+  w.Content(kObjectText, w.ContentBody(Base(80, 11), {.x = 20, .y = 120, .width = 300, .height = 60},
+                                       w.TextOwn({.text = " {\\rtf1 x}", .fill = 0xFFFFFF})));
+  return w.Build();
+}
+
+// A text waiting for a variable shows nothing of its stored text, then the value in the text's
+// format; a double click or the pointer passing over it runs nothing of its own.
+TEST_F(TextWindowTest, ATextWaitingForAVariableShowsOnlyTheValue) {
+  ASSERT_TRUE(Start(AddTitle("kinds.qzt", KindsTitle())));
+  CWndText& text = Text(70);
+  EXPECT_EQ(text.GetTextLength(), 0);
+  EXPECT_EQ(OtherPixels(testsupport::GrabWindow(text), {0, 0, 300, 60}, 0xFFFFFFFFu, 0xFFFFFFFFu), 0);
+
+  testsupport::InjectMouseMove(text, {5, 5});
+  testsupport::InjectDoubleClick(text, {5, 5});
+  testsupport::InjectMouseMove(Page(), {500, 500});
+  Pump();
+  char16_t buffer[32];
+  ASSERT_EQ(text.GetText(buffer, 32), 7);
+  EXPECT_EQ(std::u16string(buffer), u"changed");
+  EXPECT_GT(PixelsOf(testsupport::GrabWindow(text), {0, 0, 300, 60}, 0xFF0000FFu), 20);
+  EXPECT_TRUE(Messages().empty());
+
+  // Only text that begins with the marker is read as rich text.
+  ASSERT_EQ(Text(80).GetText(buffer, 32), 10);
+  EXPECT_EQ(std::u16string(buffer), u" {\\rtf1 x}");
+}
+
+// A text of twenty lines that scrolls in a box of 200 x 80, whose click shows a message.
+Bytes ScrollingTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  PlateFields root = TitleNode(1, u"Scrolling");
+  root.background = 0x00FF00;
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(11, 1));
+  std::string lines;
+  for (int i = 1; i <= 20; ++i) lines += "Line " + std::to_string(i) + "\r\n";
+  w.Content(kObjectText, w.ContentBody(Base(90, 11), {.x = 20, .y = 20, .width = 200, .height = 80},
+                                       w.TextOwn({.text = lines, .fill = 0xFFFFFF, .text_flags = kTextScrolls})));
+  w.Action({.base = Base(91, 90), .trigger = kTriggerClick, .main = {.type = kActionDisplayMessage, .text = u"hi"}});
+  return w.Build();
+}
+
+// The scroll bar of a text that scrolls: the arrows move a line, the track a box's height, the
+// thumb as far as it is dragged; the text wraps before the bar, and the bar is no click on the text.
+TEST_F(TextWindowTest, AScrollingTextHasABarThatScrollsIt) {
+  ASSERT_TRUE(Start(AddTitle("scrolling.qzt", ScrollingTitle())));
+  CWndText& text = Text(90);
+  ASSERT_EQ(text.GetView()->Width(), 200 - 17);
+  const int bottom = text.GetView()->ContentHeight() - 80;
+  ASSERT_GT(bottom, 80);
+  const auto press = [&](platform::Point at) {
+    testsupport::InjectClick(text, at);
+    Pump();
+    return text.GetView()->ScrollY();
+  };
+  EXPECT_EQ(press({191, 75}), 16) << "down arrow";
+  EXPECT_EQ(press({191, 55}), 16 + 80) << "track below the thumb";
+  EXPECT_EQ(press({191, 4}), 80) << "up arrow";
+  const platform::Rect thumb =
+      CTextScrollBar({183, 0, 200, 80}, text.GetView()->ContentHeight(), 80, text.GetView()->ScrollY()).Thumb();
+  ASSERT_FALSE(thumb.IsEmpty());
+  testsupport::InjectMouseDown(text, {191, thumb.top + 1});
+  testsupport::InjectMouseMove(text, {191, 79}, platform::MK_LBUTTON);
+  testsupport::InjectMouseUp(text, {191, 79});
+  Pump();
+  EXPECT_EQ(text.GetView()->ScrollY(), bottom) << "thumb dragged to the end";
+  EXPECT_TRUE(Messages().empty());
+  press({50, 40});
+  EXPECT_EQ(Messages().size(), 1u) << "the text itself still takes clicks";
+
+  // Page pictures show the bar too, at the top of the text.
+  CBmp picture;
+  ASSERT_TRUE(picture.Create(300, 120));
+  RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  EXPECT_EQ(picture.GetBitmap()->Pixel(20 + 191, 20 + 8) & 0xFFFFFF, 0x606060u) << "up arrow's tip";
+  EXPECT_EQ(picture.GetBitmap()->Pixel(20 + 150, 20 + 40) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -222,5 +222,31 @@ TEST_F(TocWindowTest, APageRenderedWithoutWindowsDrawsTheTableFromItsModel) {
   }
 }
 
+// A drop-down stored taller than one entry, on a page not yet shown.
+Bytes TallDropDownTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 400});
+  w.Plate("TITL", TitleNode(kTitle, u"Course"));
+  w.Plate("PAGE", Node(kWelcome, kTitle, u"Welcome"));
+  w.Plate("PAGE", Node(kBasics, kTitle, u"Basics"));
+  w.Content(kObjectToc, w.ContentBody(Base(kDropDown, kBasics), {.x = 20, .y = 10, .width = 200, .height = 120},
+                                      w.TocOwn({.display = kTocDropDown, .background = 0x00FFFF})));
+  return w.Build();
+}
+
+// Printing a page whose drop-down never had a window draws it one entry high, as the page shows
+// it, not over what lies below its stored box.
+TEST_F(TocWindowTest, APageRenderedWithoutWindowsDrawsADropDownOneEntryHigh) {
+  ASSERT_TRUE(Start(AddTitle("tall.qzt", TallDropDownTitle())));
+  platform::Bitmap printed(300, 200);
+  platform::DeviceContext dc(printed);
+  RenderPageToBitmap(dc, nullptr, *Node(kBasics), -1, -1, 0, 0, true);
+  GoTo(kBasics);
+  const Rect shown = Toc(kDropDown).WindowRect();
+  ASSERT_LT(shown.Height(), 60);
+  EXPECT_EQ(printed.PixelColor(25, shown.bottom - 3), platform::RGB(255, 255, 0));
+  EXPECT_EQ(printed.PixelColor(25, shown.bottom + 5), platform::RGB(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace shelltest
