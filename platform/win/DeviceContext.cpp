@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegion>
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -396,6 +398,28 @@ void PreparePen(DeviceContext::Impl& d) {
   }
 }
 
+// The pixels of a one-pixel line from `from` towards `to`, without `to` itself (Bresenham).
+QPolygon LinePixels(QPoint from, QPoint to) {
+  const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+  const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
+  QPolygon pixels;
+  pixels.reserve(std::max(dx, -dy));
+  int x = from.x(), y = from.y(), error = dx + dy;
+  while (x != to.x() || y != to.y()) {
+    pixels.append(QPoint(x, y));
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
 void DeviceContext::LineTo(int x, int y) {
@@ -404,11 +428,18 @@ void DeviceContext::LineTo(int x, int y) {
   d.state.position = QPoint(x, y);
   if (!d.painter || from == d.state.position) return;
   PreparePen(d);
-  // Flat caps leave out the end point, as LineTo does.
-  QPen pen(ToQColor(d.state.pen), d.state.pen_width == 1 ? 0 : d.state.pen_width, Qt::SolidLine, Qt::FlatCap);
   d.painter->setRenderHint(QPainter::Antialiasing, false);
-  d.painter->setPen(pen);
-  d.painter->drawLine(from, d.state.position);
+  if (d.state.pen_width == 1 && d.painter->transform().type() <= QTransform::TxTranslate) {
+    // LineTo leaves out the end point in every direction; Qt's thin lines keep it in some
+    // directions, so the pixels are placed here, each once (a mixing pen meets each once).
+    d.painter->setPen(QPen(ToQColor(d.state.pen), 0));
+    d.painter->drawPoints(LinePixels(from, d.state.position));
+  } else {
+    // Flat caps leave out the end point of wide or scaled lines.
+    d.painter->setPen(
+        QPen(ToQColor(d.state.pen), d.state.pen_width == 1 ? 0 : d.state.pen_width, Qt::SolidLine, Qt::FlatCap));
+    d.painter->drawLine(from, d.state.position);
+  }
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

@@ -257,16 +257,28 @@ TEST_F(Raster, XorPenTwiceRestoresThePicture) {
   }
 }
 
-TEST_F(Raster, LineToLeavesOutTheEndPoint) {
-  Bitmap b(8, 3);
-  DeviceContext dc(b);
-  dc.SetPen(RGB(255, 255, 255));
-  dc.MoveTo(1, 1);
-  dc.LineTo(6, 1);
-  EXPECT_EQ(b.PixelColor(0, 1), RGB(0, 0, 0));
-  EXPECT_EQ(b.PixelColor(1, 1), RGB(255, 255, 255));
-  EXPECT_EQ(b.PixelColor(5, 1), RGB(255, 255, 255));
-  EXPECT_EQ(b.PixelColor(6, 1), RGB(0, 0, 0));
+TEST_F(Raster, LineToLeavesOutTheEndPointInEveryDirection) {
+  struct Case {
+    int x0, y0, x1, y1;
+    int lit;  // pixels drawn
+  } const cases[] = {
+      {1, 1, 6, 1, 5}, {6, 1, 1, 1, 5}, {3, 0, 3, 7, 7}, {3, 7, 3, 0, 7},
+      {0, 0, 5, 5, 5}, {5, 5, 0, 0, 5}, {0, 7, 7, 0, 7}, {1, 6, 7, 3, 6},
+  };
+  for (const Case& c : cases) {
+    Bitmap b(8, 8);
+    DeviceContext dc(b);
+    dc.SetPen(RGB(255, 255, 255));
+    dc.MoveTo(c.x0, c.y0);
+    dc.LineTo(c.x1, c.y1);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) lit += b.PixelColor(x, y) == RGB(255, 255, 255);
+    const auto where = testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+    EXPECT_EQ(b.PixelColor(c.x0, c.y0), RGB(255, 255, 255)) << where;
+    EXPECT_EQ(b.PixelColor(c.x1, c.y1), RGB(0, 0, 0)) << where;
+    EXPECT_EQ(lit, c.lit) << where;
+  }
 }
 
 TEST_F(Raster, IsotropicMappingKeepsTheAspect) {
