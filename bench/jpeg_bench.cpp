@@ -9,9 +9,11 @@
 // mapped), so glibc hands the pages back and the next load faults them in afresh, whichever
 // side decodes. Where page faults are expensive (virtual machines) that dominates the figures,
 // depending on which benchmark ran before; run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed
-// memory in the process and compare the decoding alone.
+// memory in the process and compare the decoding alone. faults_per_load counts the page
+// faults of each load.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,17 @@ const Bytes& File(Kind kind) {
   return files[kind];
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+void CountFaults(benchmark::State& state, long before) {
+  state.counters["faults_per_load"] =
+      benchmark::Counter(double(MinorFaults() - before), benchmark::Counter::kAvgIterations);
+}
+
 int64_t PixelBytes(Kind kind) { return int64_t{kWidth} * kHeight * (kind == Grey ? 1 : 3); }
 
 // Whether the library's result holds plain libjpeg-turbo's decoding of the file (RGB for
@@ -139,6 +152,7 @@ void BM_ImageLib(benchmark::State& state) {
   const Bytes& file = File(kind);
   if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
   ImageSetDisplayDepth(16);
+  const long faults = MinorFaults();
   for (auto _ : state) {
     HGLOBAL dib = nullptr, palette = nullptr;
     if (ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) !=
@@ -147,6 +161,7 @@ void BM_ImageLib(benchmark::State& state) {
     benchmark::DoNotOptimize(dib);
     ImageLoadCleanup(&dib, &palette);
   }
+  CountFaults(state, faults);
   state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
 }
 
@@ -156,6 +171,7 @@ void BM_Libjpeg(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   const Bytes& file = File(kind);
   if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
+  const long faults = MinorFaults();
   for (auto _ : state) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -175,6 +191,7 @@ void BM_Libjpeg(benchmark::State& state) {
     jpeg_destroy_decompress(&cinfo);
     benchmark::DoNotOptimize(pixels.get());
   }
+  CountFaults(state, faults);
   state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
 }
 

@@ -5,9 +5,11 @@
 //   the photograph once per filter type, every row with that one filter;
 // - synthetic pictures of every colour type written by libpng with its default filters.
 // Before it is timed, each case checks that both decoders give the same pixels. Throughput is
-// counted in image pixels.
+// counted in image pixels; faults_per_load counts the pages each load first touches (fresh
+// memory costs a page fault each, whatever the decoder does with it).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <fstream>
@@ -184,6 +186,17 @@ bool Usable(benchmark::State& state, const Bytes& file) {
   return true;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+void CountFaults(benchmark::State& state, long before) {
+  state.counters["faults_per_load"] =
+      benchmark::Counter(double(MinorFaults() - before), benchmark::Counter::kAvgIterations);
+}
+
 uint64_t PixelCount(const Bytes& file) {
   uint32_t width, height;
   std::memcpy(&width, &file[16], 4);
@@ -195,6 +208,7 @@ void Ours(benchmark::State& state, Input input, uint32_t options) {
   const Bytes& file = Files()[input];
   if (!Usable(state, file)) return;
   if (!SamePixels(file, options)) return state.SkipWithError("the library's pixels differ from libpng's");
+  const long faults = MinorFaults();
   for (auto _ : state) {
     HGLOBAL dib = nullptr, palette = nullptr;
     uint32_t o = options;
@@ -203,6 +217,7 @@ void Ours(benchmark::State& state, Input input, uint32_t options) {
     benchmark::DoNotOptimize(dib);
     ImageLoadCleanup(&dib, &palette);
   }
+  CountFaults(state, faults);
   state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
 }
 
@@ -210,6 +225,7 @@ void Libpng(benchmark::State& state, Input input) {
   const Bytes& file = Files()[input];
   if (!Usable(state, file)) return;
   if (!SamePixels(file, 0)) return state.SkipWithError("the library's pixels differ from libpng's");
+  const long faults = MinorFaults();
   for (auto _ : state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -229,6 +245,7 @@ void Libpng(benchmark::State& state, Input input) {
     png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(rows.get());
   }
+  CountFaults(state, faults);
   state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
 }
 

@@ -1,5 +1,8 @@
-// Loading generated titles of growing size: the time per object should stay flat.
+// Loading generated titles of growing size: the time per object should stay flat. The first
+// load in a process finds no freed memory to reuse, so each page it touches is a page fault;
+// faults_per_load counts them.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -73,6 +76,8 @@ void BM_LoadTitle(benchmark::State& state) {
   QuietUi ui;
   platform::SetUi(&ui);
   const Bytes bytes = GenerateTitle(state.range(0));
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   // Only reading is timed; taking the tree apart again is not part of loading.
   for (auto _ : state) {
     auto title = std::make_unique<CTitleData>();
@@ -82,6 +87,9 @@ void BM_LoadTitle(benchmark::State& state) {
     title.reset();
     state.ResumeTiming();
   }
+  getrusage(RUSAGE_SELF, &after);
+  state.counters["faults_per_load"] =
+      benchmark::Counter(double(after.ru_minflt - before.ru_minflt), benchmark::Counter::kAvgIterations);
   // Reported as time per object.
   state.counters["per_object"] = benchmark::Counter(
       double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

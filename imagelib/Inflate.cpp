@@ -139,14 +139,23 @@ inline void CopyMatch(uint8_t* dst, size_t distance, size_t length) {
 
 class Decoder {
  public:
-  Decoder(std::span<const uint8_t> in, OutputBuffer& output)
-      : begin_(in.data()), in_(in.data()), end_(in.data() + in.size()), output_(output) {}
+  // The input is the pieces joined; empty pieces are allowed anywhere.
+  Decoder(std::span<const std::span<const uint8_t>> pieces, OutputBuffer& output) : pieces_(pieces), output_(output) {
+    for (std::span<const uint8_t> piece : pieces) total_ += piece.size();
+    NextPiece();
+  }
 
   InflateStatus Run();
   // Input bytes taken, up to the last bit used.
   size_t Consumed() const {
-    size_t bits = (static_cast<size_t>(in_ - begin_) + overrun_) * 8 - bitcount_;
-    return std::min((bits + 7) / 8, static_cast<size_t>(end_ - begin_));
+    size_t bits = (passed_ + static_cast<size_t>(in_ - begin_) + overrun_) * 8 - bitcount_;
+    return std::min((bits + 7) / 8, total_);
+  }
+  // Takes one whole byte; false past the end of the input. Only before the first bit is read.
+  bool TakeByte(uint8_t& byte) {
+    if (in_ == end_ && !NextPiece()) return false;
+    byte = *in_++;
+    return true;
   }
 
  private:
@@ -154,19 +163,38 @@ class Decoder {
   // false once more of those were added than the buffer can hold, since then some were used.
   bool Refill() {
     if (end_ - in_ >= 8) {
+      // The bits loaded beyond the new count belong to the byte at in_, so the next refill
+      // puts the same bits there again.
       bitbuf_ |= LoadLittleEndian64(in_) << bitcount_;
       in_ += (63 - bitcount_) >> 3;
       bitcount_ |= 56;
       return true;
     }
+    return RefillByBytes();
+  }
+
+  // Near the end of a piece: a byte at a time, moving on to the next piece.
+  [[gnu::noinline]] bool RefillByBytes() {
     while (bitcount_ <= 56) {
-      if (in_ < end_)
+      if (in_ < end_ || NextPiece())
         bitbuf_ |= uint64_t{*in_++} << bitcount_;
       else if (++overrun_ > 8)
         return false;
       bitcount_ += 8;
     }
     return true;
+  }
+
+  // Moves to the next piece that holds bytes; false when none is left.
+  bool NextPiece() {
+    while (next_piece_ < pieces_.size()) {
+      passed_ += static_cast<size_t>(end_ - begin_);
+      const std::span<const uint8_t> piece = pieces_[next_piece_++];
+      begin_ = in_ = piece.data();
+      end_ = piece.data() + piece.size();
+      if (in_ != end_) return true;
+    }
+    return false;
   }
 
   uint32_t Bits(unsigned n) {
@@ -223,9 +251,13 @@ class Decoder {
   InflateStatus DynamicTables();
   InflateStatus Codes(const uint32_t* lit, const uint32_t* dist);
 
-  const uint8_t* begin_;
-  const uint8_t* in_;
-  const uint8_t* end_;
+  std::span<const std::span<const uint8_t>> pieces_;
+  size_t next_piece_ = 0;
+  size_t passed_ = 0;  // bytes of the pieces before the current one
+  size_t total_ = 0;
+  const uint8_t* begin_ = nullptr;  // the current piece
+  const uint8_t* in_ = nullptr;
+  const uint8_t* end_ = nullptr;
   uint64_t bitbuf_ = 0;
   unsigned bitcount_ = 0;
   unsigned overrun_ = 0;  // zero bytes added past the end of the input
@@ -255,26 +287,30 @@ InflateStatus Decoder::Run() {
 }
 
 InflateStatus Decoder::StoredBlock() {
-  // Skip to the byte boundary and give the whole bytes still in the bit buffer back.
+  // The lengths start at the next byte boundary; the whole bytes still in the bit buffer come
+  // before the rest of the input.
   Bits(bitcount_ & 7);
-  unsigned held = bitcount_ / 8;
-  if (held < overrun_) return InflateStatus::Truncated;
-  in_ -= held - overrun_;
-  bitbuf_ = 0;
-  bitcount_ = 0;
-  overrun_ = 0;
-  if (end_ - in_ < 4) return InflateStatus::Truncated;
-  size_t length = in_[0] | (in_[1] << 8);
-  size_t complement = in_[2] | (in_[3] << 8);
-  in_ += 4;
+  if (!Refill()) return InflateStatus::Truncated;
+  size_t length = Bits(16);
+  const size_t complement = Bits(16);
+  if (PastEnd()) return InflateStatus::Truncated;
   if (length != (~complement & 0xffff)) return InflateStatus::BadStoredLength;
   OutputBuffer& o = output_;
+  auto room = [&o] {
+    if (o.out == o.limit) o.MakeRoom();
+    return o.out != o.limit;
+  };
+  for (; length > 0 && bitcount_ > 0; --length) {
+    if (!room()) return InflateStatus::OutputLimit;
+    *o.out++ = static_cast<uint8_t>(Bits(8));
+    if (PastEnd()) return InflateStatus::Truncated;
+  }
+  if (length == 0) return InflateStatus::Ok;
+  // The bit buffer is empty; the bits a refill loaded beyond it are stale once in_ moves on.
+  bitbuf_ = 0;
   while (length > 0) {
-    if (o.out == o.limit) {
-      o.MakeRoom();
-      if (o.out == o.limit) return InflateStatus::OutputLimit;
-    }
-    if (in_ == end_) return InflateStatus::Truncated;
+    if (!room()) return InflateStatus::OutputLimit;
+    if (in_ == end_ && !NextPiece()) return InflateStatus::Truncated;
     size_t n = std::min({length, static_cast<size_t>(o.limit - o.out), static_cast<size_t>(end_ - in_)});
     std::memcpy(o.out, in_, n);
     o.out += n;
@@ -402,28 +438,27 @@ InflateStatus Decoder::Codes(const uint32_t* lit, const uint32_t* dist) {
 }
 
 template <class Output>
-InflateResult Inflate(std::span<const uint8_t> in, bool zlib, Output& output) {
+InflateResult Inflate(std::span<const std::span<const uint8_t>> pieces, bool zlib, Output& output) {
   InflateResult result;
-  size_t header = 0;
+  Decoder decoder(pieces, output);
   if (zlib) {
     // RFC 1950: method 8 is deflate. PNG allows no preset dictionary, and without it the data
     // cannot be decoded.
-    if (in.size() < 2) {
+    uint8_t header[2];
+    if (!decoder.TakeByte(header[0]) || !decoder.TakeByte(header[1])) {
       result.status = InflateStatus::Truncated;
-      result.consumed = in.size();
+      result.consumed = decoder.Consumed();
       result.produced = output.Finish();
       return result;
     }
-    if ((in[0] & 0x0f) != 8 || (in[1] & 0x20) != 0) {
+    if ((header[0] & 0x0f) != 8 || (header[1] & 0x20) != 0) {
       result.status = InflateStatus::BadHeader;
       result.produced = output.Finish();
       return result;
     }
-    header = 2;
   }
-  Decoder decoder(in.subspan(header), output);
   result.status = decoder.Run();
-  result.consumed = header + decoder.Consumed();
+  result.consumed = decoder.Consumed();
   result.produced = output.Finish();
   return result;
 }
@@ -432,22 +467,26 @@ InflateResult Inflate(std::span<const uint8_t> in, bool zlib, Output& output) {
 
 InflateResult InflateZlib(std::span<const uint8_t> in, std::vector<uint8_t>& out, size_t max_out) {
   VectorOutput output(out, max_out, in.size() * 4);
-  return Inflate(in, true, output);
+  return Inflate({&in, 1}, true, output);
 }
 
 InflateResult InflateRaw(std::span<const uint8_t> in, std::vector<uint8_t>& out, size_t max_out) {
   VectorOutput output(out, max_out, in.size() * 4);
-  return Inflate(in, false, output);
+  return Inflate({&in, 1}, false, output);
 }
 
 InflateResult InflateZlib(std::span<const uint8_t> in, InflateSink& sink, size_t max_out) {
-  SinkOutput output(sink, max_out);
-  return Inflate(in, true, output);
+  return InflateZlib(std::span<const std::span<const uint8_t>>(&in, 1), sink, max_out);
 }
 
 InflateResult InflateRaw(std::span<const uint8_t> in, InflateSink& sink, size_t max_out) {
   SinkOutput output(sink, max_out);
-  return Inflate(in, false, output);
+  return Inflate({&in, 1}, false, output);
+}
+
+InflateResult InflateZlib(std::span<const std::span<const uint8_t>> pieces, InflateSink& sink, size_t max_out) {
+  SinkOutput output(sink, max_out);
+  return Inflate(pieces, true, output);
 }
 
 }  // namespace imagelib

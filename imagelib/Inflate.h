@@ -57,6 +57,9 @@ InflateResult InflateRaw(std::span<const uint8_t> in, std::vector<uint8_t>& out,
 // 300 KB whatever the size of the output; `max_out` then bounds the work, not the memory.
 InflateResult InflateZlib(std::span<const uint8_t> in, InflateSink& sink, size_t max_out);
 InflateResult InflateRaw(std::span<const uint8_t> in, InflateSink& sink, size_t max_out);
+// A zlib stream given in pieces (a PNG's data chunks where they lie in the file) decodes as the
+// pieces joined would; `consumed` counts bytes of the joined input.
+InflateResult InflateZlib(std::span<const std::span<const uint8_t>> pieces, InflateSink& sink, size_t max_out);
 
 }  // namespace imagelib
 

@@ -1,7 +1,8 @@
 // The PNG reader: every standard colour type and depth, interlaced or not, with tRNS
 // transparency given back as a side-by-side mask (option 0x2000) or as 32-bit premultiplied
-// pixels (0x20000). All IDAT data are gathered by the header step and inflated at once by the
-// data step, row by row into the DIB. CRCs and the zlib checksum are not checked.
+// pixels (0x20000). The header step notes where the IDAT chunks lie; the data step inflates
+// them where they are, as one stream, row by row into the DIB. CRCs and the zlib checksum are
+// not checked.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,11 @@ struct PngState final : ImageReaderState {
   uint8_t black = 0, white = 0;
   uint32_t palette_count = 0;
 
-  std::vector<uint8_t> idat;
+  struct Chunk {
+    size_t start, length;
+  };
+  std::vector<Chunk> idat;  // within the stream, which lives as long as the load
+  uint64_t idat_bytes = 0;
 
   PngState() { std::memset(alpha, 255, sizeof alpha); }
 };
@@ -249,11 +254,9 @@ int32_t ReadChunks(ImageMemStream* stream, PngState& s) {
     int32_t answer = 0;
     if (tag == Tag("idat")) {
       if (length > remaining) return kBadData;
-      if (s.idat.size() + length > MaxImageBytes()) return IMAGE_NO_MEMORY;
-      // The data cannot be longer than the rest of the file; one allocation spares the copies
-      // of a growing buffer.
-      if (s.idat.empty()) s.idat.reserve(static_cast<size_t>(std::min<uint64_t>(remaining, MaxImageBytes())));
-      s.idat.insert(s.idat.end(), stream->base + start, stream->base + start + length);
+      s.idat_bytes += length;
+      if (s.idat_bytes > MaxImageBytes()) return IMAGE_NO_MEMORY;
+      if (length > 0) s.idat.push_back({start, length});
     } else if (tag == Tag("plte")) {
       if (s.colour_type == kPalette) answer = ReadPlte(stream, s, length);
     } else if (tag == Tag("bkgd")) {
@@ -356,6 +359,9 @@ PngPixelLayout LayoutFor(const SerialImageContext& load, const PngState& s) {
 }
 
 int32_t Decode(SerialImageContext& load, PngState& s) {
+  std::vector<std::span<const uint8_t>> pieces;
+  pieces.reserve(s.idat.size());
+  for (const PngState::Chunk& c : s.idat) pieces.emplace_back(load.stream->base + c.start, c.length);
   PngPixelWriter writer(LayoutFor(load, s));
   PngUnfilter unfilter(s.width, s.height, uint32_t{s.depth} * s.samples, s.interlaced, writer);
   // Data after the last row are ignored, so the inflate may stop once it has passed them by a
@@ -363,7 +369,7 @@ int32_t Decode(SerialImageContext& load, PngState& s) {
   const uint64_t expected = PngUnfilter::FilteredSize(s.width, s.height, uint64_t{s.depth} * s.samples, s.interlaced);
   const uint64_t limit = expected + expected / 4 + 65536;
   const InflateResult result =
-      InflateZlib(s.idat, unfilter, static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max())));
+      InflateZlib(pieces, unfilter, static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max())));
   switch (result.status) {
     case InflateStatus::Ok:
     case InflateStatus::OutputLimit: break;
@@ -383,7 +389,7 @@ int32_t ReadPngData(SerialImageContext& load, bool final) {
   if (!load.info.reader) return final ? int32_t{IMAGE_FINISHED} : int32_t{IMAGE_NO_MEMORY};
   PngState& s = StateOf(load.info);
   if (final) {
-    std::vector<uint8_t>().swap(s.idat);
+    std::vector<PngState::Chunk>().swap(s.idat);
     // The result keeps the number of its colours in the header.
     if (load.locked_dib) {
       BITMAPINFOHEADER header;
@@ -397,7 +403,7 @@ int32_t ReadPngData(SerialImageContext& load, bool final) {
   if (!s.mask_mode) load.options &= ~uint32_t{IMAGE_OPT_TRANSPARENCY_MASK};
   if (s.mask_mode) load.transparent_index = s.transparent_index;
   if (s.clean_mask24) load.options |= IMAGE_OPT_CLEAN_MASK_24;
-  if (s.idat.empty()) return kNoImageData;
+  if (s.idat.empty() || !load.stream) return kNoImageData;
   return Decode(load, s);
 }
 

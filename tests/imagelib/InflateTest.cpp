@@ -294,6 +294,91 @@ TEST(InflateTest, EveryCutOfTheDataIsTruncated) {
   EXPECT_EQ(InflateZlib(Bytes{0x78, 0x9c}, out, 100).status, InflateStatus::Truncated);
 }
 
+// ---- input in pieces ----
+
+// The stream cut into pieces whose sizes repeat `sizes` (0: an empty piece), with an empty
+// piece at either end.
+std::vector<std::span<const uint8_t>> Pieces(const Bytes& stream, const std::vector<size_t>& sizes) {
+  std::vector<std::span<const uint8_t>> pieces{{}};
+  for (size_t at = 0, i = 0; at < stream.size(); ++i) {
+    const size_t n = std::min(sizes[i % sizes.size()], stream.size() - at);
+    pieces.emplace_back(stream.data() + at, n);
+    at += n;
+  }
+  pieces.emplace_back();
+  return pieces;
+}
+
+struct SplitCase {
+  const char* name;
+  std::vector<size_t> sizes;
+};
+
+const SplitCase kSplits[] = {
+    {"whole", {SIZE_MAX}},
+    {"single_bytes", {1}},
+    {"empty_between", {0, 7, 0, 0, 2}},
+    {"uneven", {3, 1, 13, 0, 64, 5, 1000, 9}},
+    {"png_chunks", {8192}},
+};
+
+// Whatever the cuts, the pieces decode as the joined stream does: same status, bytes taken,
+// output, even where the data are bad or the output bound is met.
+void ExpectPiecesDecodeLikeTheWhole(const Bytes& zstream, size_t max_out) {
+  CollectingSink whole;
+  const InflateResult expected = InflateZlib(zstream, whole, max_out);
+  for (const SplitCase& split : kSplits) {
+    SCOPED_TRACE(split.name);
+    CollectingSink sink;
+    const InflateResult r = InflateZlib(Pieces(zstream, split.sizes), sink, max_out);
+    EXPECT_EQ(r.status, expected.status);
+    EXPECT_EQ(r.consumed, expected.consumed);
+    EXPECT_EQ(r.produced, expected.produced);
+    EXPECT_TRUE(sink.data == whole.data);
+  }
+}
+
+// zlib's deflate switching between stored and compressed blocks, so that stored blocks begin
+// at any bit position.
+Bytes DeflateMixed(const Bytes& data) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 6), Z_OK);
+  Bytes out(deflateBound(&z, data.size()) + 4096);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const size_t part = data.size() / 8 + 1;
+  for (size_t at = 0, i = 0; at < data.size(); at += part, ++i) {
+    EXPECT_EQ(deflateParams(&z, i % 2 ? 0 : 6, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = const_cast<Bytes::value_type*>(data.data() + at);
+    z.avail_in = static_cast<uInt>(std::min(part, data.size() - at));
+    EXPECT_EQ(deflate(&z, Z_BLOCK), Z_OK);
+  }
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(InflateTest, PiecesDecodeAsTheJoinedStream) {
+  Bytes data = Text(40000);
+  const Bytes runs = Runs(30000), random = RandomBytes(20000, 4);
+  data.insert(data.end(), runs.begin(), runs.end());
+  data.insert(data.end(), random.begin(), random.end());
+  std::vector<std::pair<std::string, Bytes>> streams;
+  for (const StreamCase& s : kStreams) streams.emplace_back(s.name, Deflate(data, s.level, s.strategy));
+  streams.emplace_back("stored_between_compressed", DeflateMixed(data));
+  for (const auto& [name, zstream] : streams) {
+    SCOPED_TRACE(name);
+    CollectingSink sink;
+    ASSERT_TRUE(InflateZlib(Pieces(zstream, {1}), sink, SIZE_MAX).Ok());
+    EXPECT_TRUE(sink.data == data);
+    ExpectPiecesDecodeLikeTheWhole(zstream, SIZE_MAX);
+    ExpectPiecesDecodeLikeTheWhole(zstream, data.size() / 3);
+    for (size_t cut : {size_t{1}, size_t{2}, size_t{3}, zstream.size() / 2, zstream.size() - 5})
+      ExpectPiecesDecodeLikeTheWhole(Bytes(zstream.begin(), zstream.begin() + static_cast<ptrdiff_t>(cut)), SIZE_MAX);
+  }
+}
+
 // ---- hand-made streams ----
 
 // Writes deflate bits, least significant first; Huffman codes go most significant bit first.
@@ -546,6 +631,9 @@ TEST(InflateTest, MalformedRawStreamsFail) {
     // zlib refuses them too.
     imagelib::Bytes reference;
     EXPECT_FALSE(ZlibInflateRaw(in, reference));
+    imagelib::Bytes zstream{0x78, 0x9c};
+    zstream.insert(zstream.end(), in.begin(), in.end());
+    ExpectPiecesDecodeLikeTheWhole(zstream, 1 << 20);
   }
 }
 
@@ -611,6 +699,9 @@ TEST(InflateTest, HandMadeRawStreamsDecodeLikeZlib) {
     imagelib::Bytes reference;
     ASSERT_TRUE(ZlibInflateRaw(in, reference));
     EXPECT_TRUE(out == reference);
+    imagelib::Bytes zstream{0x78, 0x9c};
+    zstream.insert(zstream.end(), in.begin(), in.end());
+    ExpectPiecesDecodeLikeTheWhole(zstream, 1 << 20);
   }
 }
 

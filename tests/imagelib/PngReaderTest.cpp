@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -285,8 +286,9 @@ Bytes StoredZlib(const Bytes& raw) {
   return z;
 }
 
-Bytes MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, const Bytes& plte, const Bytes& trns,
-              const Bytes& filtered) {
+// The zlib stream given as the data of one IDAT chunk each.
+Bytes MakePngOfChunks(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, const Bytes& plte,
+                      const Bytes& trns, const std::vector<Bytes>& idat) {
   Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   Bytes ihdr;
   PutBe32(ihdr, width);
@@ -295,9 +297,14 @@ Bytes MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, cons
   PutChunk(png, "IHDR", ihdr);
   if (!plte.empty()) PutChunk(png, "PLTE", plte);
   if (!trns.empty()) PutChunk(png, "tRNS", trns);
-  PutChunk(png, "IDAT", StoredZlib(filtered));
+  for (const Bytes& chunk : idat) PutChunk(png, "IDAT", chunk);
   PutChunk(png, "IEND", {});
   return png;
+}
+
+Bytes MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, const Bytes& plte, const Bytes& trns,
+              const Bytes& filtered) {
+  return MakePngOfChunks(width, height, depth, type, plte, trns, {StoredZlib(filtered)});
 }
 
 // A full palette without pure black or white: the transparent entry becomes black, and the
@@ -347,6 +354,42 @@ TEST_F(PngReader, ShortDataLeavesTheRestBlack) {
   Result result;
   ASSERT_EQ(LoadBytes(MakePng(2, 2, 8, 0, {}, {}, {0, 9, 10}), result), IMAGE_FINISHED);
   EXPECT_EQ(DibIndices(result.dib), (Bytes{9, 10, 0, 0}));
+}
+
+// The compressed data may be cut into IDAT chunks anywhere, empty chunks included: the pixels
+// are libpng's.
+TEST_F(PngReader, DataCutIntoChunksAnywhereGiveTheSamePixels) {
+  constexpr uint32_t kWidth = 37, kHeight = 12;
+  Bytes filtered;
+  uint32_t seed = 5;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    filtered.push_back(uint8_t(y % 5));  // every filter type
+    for (uint32_t i = 0; i < kWidth * 3; ++i) {
+      seed = seed * 1103515245 + 12345;
+      filtered.push_back(uint8_t(i / 3 + y * 7 + (seed >> 16) % 3));
+    }
+  }
+  Bytes stream(compressBound(static_cast<uLong>(filtered.size())));
+  uLongf size = static_cast<uLongf>(stream.size());
+  ASSERT_EQ(compress2(stream.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 9), Z_OK);
+  stream.resize(size);
+
+  const pngref::Image ref = pngref::Reference(MakePngOfChunks(kWidth, kHeight, 8, 2, {}, {}, {stream}));
+  ASSERT_TRUE(ref.ok);
+  const std::vector<uint8_t> expected = Expect(ref, 0).rgba;
+  for (const std::vector<size_t>& sizes :
+       {std::vector<size_t>{SIZE_MAX}, {1}, {0, 2, 0}, {3, 1, 64, 0, 9}, {size - 1, 1}}) {
+    std::vector<Bytes> chunks;
+    for (size_t at = 0, i = 0; at < stream.size(); ++i) {
+      const size_t n = std::min(sizes[i % sizes.size()], stream.size() - at);
+      chunks.emplace_back(stream.begin() + static_cast<ptrdiff_t>(at), stream.begin() + static_cast<ptrdiff_t>(at + n));
+      at += n;
+    }
+    Result result;
+    ASSERT_EQ(LoadBytes(MakePngOfChunks(kWidth, kHeight, 8, 2, {}, {}, chunks), result), IMAGE_FINISHED)
+        << chunks.size();
+    EXPECT_EQ(ReadResult(result.dib).rgba, expected) << chunks.size();
+  }
 }
 
 }  // namespace
