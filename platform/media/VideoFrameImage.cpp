@@ -88,6 +88,16 @@ void ConvertPacked(const QVideoFrame& frame, bool luma_first, QImage& image) {
   }
 }
 
+// A Y U V in four bytes; a clip's pictures are taken as opaque.
+void ConvertAyuv(const QVideoFrame& frame, QImage& image) {
+  const YuvMatrix matrix = MatrixFor(frame.surfaceFormat());
+  for (int y = 0; y < image.height(); ++y) {
+    auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    const uchar* row = frame.bits(0) + std::ptrdiff_t(y) * frame.bytesPerLine(0);
+    for (int x = 0; x < image.width(); ++x) out[x] = Pixel(matrix, row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]);
+  }
+}
+
 void ConvertGrey(const QVideoFrame& frame, QImage& image) {
   const YuvMatrix matrix = MatrixFor(frame.surfaceFormat());
   for (int y = 0; y < image.height(); ++y) {
@@ -107,7 +117,8 @@ QImage VideoFrameToImage(const QVideoFrame& source) {
   const bool planar = PlanarLayout(format, planes);
   const bool packed = format == QVideoFrameFormat::Format_YUYV || format == QVideoFrameFormat::Format_UYVY;
   const bool grey = format == QVideoFrameFormat::Format_Y8;
-  if (rgb == QImage::Format_Invalid && !planar && !packed && !grey) {
+  const bool ayuv = format == QVideoFrameFormat::Format_AYUV;
+  if (rgb == QImage::Format_Invalid && !planar && !packed && !grey && !ayuv) {
     return source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   QVideoFrame frame(source);
@@ -122,6 +133,8 @@ QImage VideoFrameToImage(const QVideoFrame& source) {
       ConvertPlanar(frame, planes, image);
     } else if (packed) {
       ConvertPacked(frame, format == QVideoFrameFormat::Format_YUYV, image);
+    } else if (ayuv) {
+      ConvertAyuv(frame, image);
     } else {
       ConvertGrey(frame, image);
     }

@@ -26,6 +26,9 @@ QVideoFrame PatternFrame(Format format, QSize size) {
       for (int x = 0; x < frame.bytesPerLine(plane); ++x)
         frame.bits(plane)[y * frame.bytesPerLine(plane) + x] = uchar(40 + (x * 23 + y * 37 + plane * 71) % 180);
   }
+  // Clips are opaque: a layout with alpha gets it.
+  if (format == Format::Format_AYUV)
+    for (int at = 0; at < frame.mappedBytes(0); at += 4) frame.bits(0)[at] = 255;
   frame.unmap();
   return frame;
 }
@@ -46,7 +49,8 @@ TEST_F(VideoFrameImageTest, EveryLayoutMatchesQtsOwnConversion) {
       {Format::Format_BGRX8888, "BGRx"}, {Format::Format_RGBX8888, "RGBx"}, {Format::Format_Y8, "GRAY8"},
       {Format::Format_XBGR8888, "xBGR"},
   };
-  // Layouts with alpha are left out: a clip's pictures are opaque. 10 x 6: chroma needs even sizes.
+  // The RGB layouts with alpha are left out (Qt takes their colours as premultiplied); 10 x 6:
+  // chroma needs even sizes.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QVideoFrame frame = PatternFrame(c.format, QSize(10, 6));

@@ -1,5 +1,6 @@
 // Writes a title with video and sound objects and the clips they play, made by GStreamer, into
-// a folder, to watch them in the live player; prints the title's path.
+// a folder, to watch them in the live player (the Flash clip's cue point at 1 s shows a
+// message); prints the title's path.
 //
 //   media_title FOLDER
 #include <cstdio>
@@ -7,7 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "model/ActionItem.h"
 #include "model/CWObject.h"
+#include "tests/support/FlvBytes.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/SwfBytes.h"
 #include "tests/support/TitleWriter.h"
@@ -32,9 +35,14 @@ Bytes MediaTitle() {
   w.Plate("TITL", TitleNode(1, u"Media"));
   w.Plate("CHAP", Node(10, 1));
   w.Plate("PAGE", Node(kPage, 10, u"Clips"));
-  w.Content(kObjectVideo,
-            w.ContentBody(Base(60, kPage), {.x = 10, .y = 10, .width = 160, .height = 140, .resource = kFlvRes},
-                          w.VideoOwn({.controller_shown = 1, .loop = 1, .autostart = 1})));
+  w.Content(
+      kObjectVideo,
+      w.ContentBody(Base(60, kPage), {.x = 10, .y = 10, .width = 160, .height = 140, .resource = kFlvRes},
+                    w.VideoOwn({.controller_shown = 1,
+                                .loop = 1,
+                                .autostart = 1,
+                                .events = {{.name = u"intro",
+                                            .item = {.type = kActionDisplayMessage, .text = u"cue point intro"}}}})));
   w.Content(kObjectVideo,
             w.ContentBody(Base(61, kPage), {.x = 200, .y = 10, .width = 160, .height = 120, .resource = kAviRes},
                           w.VideoOwn({.controller_shown = 0, .loop = 1, .autostart = 1})));
@@ -63,6 +71,10 @@ int main(int argc, char** argv) {
     const std::string why = testsupport::MakeMediaFile(kind, folder + "/" + name, 5);
     if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
   }
+  // The clip's cue point, after its pictures.
+  const flvbytes::Bytes cue = flvbytes::WriteTags({flvbytes::CuePoint("intro", 1000)});
+  std::ofstream(folder + "/film.flv", std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(cue.data()), std::streamsize(cue.size()));
   const std::string title = folder + "/media.qzt";
   WriteBytes(title, MediaTitle());
   std::printf("%s\n", title.c_str());
