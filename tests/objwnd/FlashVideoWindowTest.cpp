@@ -196,7 +196,9 @@ TEST_F(FlashVideoWindowTest, TheExecutorPlaysPausesAndStopsASound) {
   ASSERT_TRUE(Start(AddTitle("clips.qzt", FlvTitle())));
   auto& sound = dynamic_cast<CWndAudio&>(*Window(kSound));
   ASSERT_NE(sound.Flash(), nullptr);
-  EXPECT_EQ(sound.WindowRect().Height(), 26);  // the play bar
+  // The video player's bar, not the 26 pixels of a sound's own play bar.
+  EXPECT_EQ(sound.WindowRect().Width(), 300);
+  EXPECT_EQ(sound.WindowRect().Height(), CWndAudio::kFlashBarHeight);
   EXPECT_TRUE(sound.Flash()->IsVisible());
   Pump();
   EXPECT_FALSE(sound.IsPlaying());
