@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::uint8_t kScriptTag = 18;
 constexpr std::size_t kFileHeaderBytes = 9, kTagHeaderBytes = 11;
+// The header is 9 bytes in every FLV version there is; more room than this is damage.
+constexpr std::uint32_t kMaxFileHeaderBytes = 1024;
 
 // AMF0 value markers.
 enum Amf : std::uint8_t {
@@ -214,7 +216,7 @@ std::vector<FlvCuePoint> ParseFlvCuePoints(const std::uint8_t* data, std::size_t
   if (size < kFileHeaderBytes || std::memcmp(data, "FLV", 3) != 0) return cues;
   const std::uint32_t header =
       std::uint32_t(data[5]) << 24 | std::uint32_t(data[6]) << 16 | std::uint32_t(data[7]) << 8 | data[8];
-  if (header < kFileHeaderBytes || header > size) return cues;
+  if (header < kFileHeaderBytes || header > kMaxFileHeaderBytes || header > size) return cues;
   // Each tag follows the 4-byte size of the one before it.
   std::size_t at = header + 4;
   while (at <= size && size - at >= kTagHeaderBytes && cues.size() < kMaxFlvCuePoints) {
@@ -250,7 +252,7 @@ std::vector<FlvCuePoint> ReadFlvCuePointsFile(const std::string& path) {
   // The parser gets the header and the script tags only, in their order.
   const std::uint32_t header =
       std::uint32_t(front[5]) << 24 | std::uint32_t(front[6]) << 16 | std::uint32_t(front[7]) << 8 | front[8];
-  if (header < kFileHeaderBytes || std::streamoff(header) > total) return {};
+  if (header < kFileHeaderBytes || header > kMaxFileHeaderBytes || std::streamoff(header) > total) return {};
   std::vector<std::uint8_t> kept(header + 4, 0);
   std::copy(front.begin(), front.end(), kept.begin());
   std::streamoff at = std::streamoff(header) + 4;

@@ -79,12 +79,17 @@ TEST(FlvCuePointsTest, DamagedFilesGiveWhatWasReadBeforeTheDamage) {
   const Bytes nested =
       WriteFlv({Script("onCuePoint", Object({{"name", String("deep")}, {"p", deep}})), CuePoint("after", 5)});
   const Bytes bad_marker = WriteFlv({Script("onCuePoint", Object({{"name", Bytes{0x42}}})), CuePoint("after", 5)});
+  // A header that claims 2 KB, with the bytes to back the claim.
+  Bytes wide_header = WriteFlv({CuePoint("hidden", 5)});
+  wide_header[7] = 0x08;
+  wide_header.resize(4096, 0);
   const struct {
     const char* why;
     Bytes file;
     Expected expected;
   } cases[] = {
       {"cut in the second tag", truncated, {{"first", 100}}},
+      {"a header larger than any FLV version has", wide_header, {}},
       {"a tag size beyond the file", huge_length, {{"first", 100}}},
       {"an array count beyond its data", claims, {{"after", 5}}},
       {"nesting beyond the limit", nested, {{"after", 5}}},
