@@ -64,13 +64,39 @@ CGifAnim::~CGifAnim() { Free(); }
 namespace {
 
 template <typename FrameT>
-bool ReadRecordsInto(const std::string& name, const void* data, std::size_t size, std::vector<FrameT>& out) {
+bool ReadRecordsInto(const std::string& name, const void* data, std::size_t size, std::vector<FrameT>& out,
+                     bool still_pictures) {
   if (data && size > UINT32_MAX) return false;
   const std::u16string wide = platform::Utf8ToWide(name);
   HGLOBAL dib = nullptr, palette = nullptr, blocks = nullptr;
   std::uint32_t options = IMAGE_OPT_TRANSPARENCY_MASK;
   const std::int32_t result =
       ImageLoadGIFAnimation(wide.c_str(), data, static_cast<std::uint32_t>(size), &dib, &palette, &blocks, &options);
+  if (result == IMAGE_FINISHED && !blocks && still_pictures) {
+    // Any other format is one still picture (with its mask on the right when it has
+    // transparency): it plays as a GIF of one image with no delay.
+    std::optional<platform::Bitmap> picture;
+    if (const auto* bytes = dib ? static_cast<const std::uint8_t*>(ImageGlobalLock(dib)) : nullptr) {
+      picture = platform::Bitmap::FromDib(std::span(bytes, ImageGlobalSize(dib)));
+      ImageGlobalUnlock(dib);
+    }
+    ImageLoadCleanup(&dib, &palette);
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return false;
+    const bool masked = (options & IMAGE_OPT_TRANSPARENCY_MASK) != 0;
+    FrameT screen, control, image;
+    screen.kind = kScreenRecord;
+    screen.width = image.width = masked ? picture->Width() / 2 : picture->Width();
+    screen.height = image.height = picture->Height();
+    control.kind = kControlRecord;
+    control.transparent = masked;
+    image.kind = kImageRecord;
+    image.bitmap = std::make_unique<platform::Bitmap>(std::move(*picture));
+    image.dc = std::make_unique<DeviceContext>(*image.bitmap);
+    out.push_back(std::move(screen));
+    out.push_back(std::move(control));
+    out.push_back(std::move(image));
+    return true;
+  }
   ImageLoadCleanup(&dib, &palette);
   if (result != IMAGE_FINISHED || !blocks) {
     if (blocks) ImageGlobalFree(blocks);
@@ -114,7 +140,7 @@ bool ReadRecordsInto(const std::string& name, const void* data, std::size_t size
 
 bool CGifAnim::Load(const std::string& name, const void* data, std::size_t size, int width, int height) {
   Free();
-  if (!ReadRecordsInto(name, data, size, records_)) return false;
+  if (!ReadRecordsInto(name, data, size, records_, true)) return false;
   any_transparent_ = false;
   for (const Frame& f : records_) {
     if (f.kind == kScreenRecord && screen_width_ == 0) {
@@ -379,7 +405,7 @@ void CGifAnim::Free() {
 bool CGifAnim::LoadGifStrip(const std::string& name, CBmp& strip, int* frame_count, const void* data,
                             std::size_t size) {
   std::vector<Frame> records;
-  if (!ReadRecordsInto(name, data, size, records)) return false;
+  if (!ReadRecordsInto(name, data, size, records, false)) return false;
   int band_width = 0, band_height = 0, count = 0;
   bool mask = false;
   for (const Frame& f : records) {

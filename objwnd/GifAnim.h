@@ -32,7 +32,8 @@ class CGifAnim {
   CGifAnim& operator=(const CGifAnim&) = delete;
 
   // Loads the GIF from the file or, when `data` is given, from that memory block, and shows it
-  // at width x height (0 keeps the logical screen's size). False when it does not load.
+  // at width x height (0 keeps the logical screen's size). A picture of another format plays as
+  // one image without delay. False when it does not load.
   bool Load(const std::string& name, const void* data, std::size_t size, int width, int height);
   // A negative value keeps the current one.
   void SetSize(int width, int height);

@@ -76,8 +76,12 @@ void CWndAudio::OnCreate() {
     Move(placed);
   }
   if (audio.controller_type == kAudioControllerPlayBar || audio.controller_type == kAudioControllerIcon) {
+    // A Flash video sound shows the video player's bar (no skin's bar height is known here).
+    const bool flv = audio.GetResource() && IsFlvFile(audio.GetResource()->GetFullPath());
     const int side_w = audio.controller_type == kAudioControllerIcon ? kIconSide : kDefaultWidth;
-    const int side_h = audio.controller_type == kAudioControllerIcon ? kIconSide : kDefaultHeight;
+    const int side_h = audio.controller_type == kAudioControllerIcon ? kIconSide
+                       : flv                                         ? kFlashBarHeight
+                                                                     : kDefaultHeight;
     audio.SetWidth(side_w);
     audio.SetHeight(side_h);
     SetSize({side_w, side_h});

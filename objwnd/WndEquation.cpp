@@ -8,7 +8,6 @@
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/PageBackground.h"
-#include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -97,40 +96,20 @@ void CWndEquation::PaintContent(DeviceContext& dc) {
   page->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
 }
 
-platform::LRESULT CWndEquation::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
-  if (message == kMsgRecheckMedia) return RecheckMedia();
-  return CWndObject::OnMessage(message, wparam, lparam);
-}
-
-platform::LRESULT CWndEquation::RecheckMedia() {
+// At the stored corner (0,0 when unplaced), kept inside the page.
+void CWndEquation::FollowNewSize(CRes& /*resource*/, int w, int h) {
   CCWObject& model = *GetModelObject();
-  CRes* resource = model.GetResource();
-  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
-  const int zoom = PageZoom(*this);
-  LoadObjectPicture(*resource, picture_, zoom, true);
-  int w = 0, h = 0;
-  DisplaySize(picture_, zoom, w, h);
-  if (HasNaturalSize() && w > 0 && h > 0 && (model.GetWidth() != w || model.GetHeight() != h)) {
-    const Rect old_rect = WindowRect();
-    ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
-    Rect rect = model.GetStoredX() == -1 ? Rect::FromSize(0, 0, w, h) : Rect::FromSize(r.left, r.top, w, h);
-    std::int32_t page_w = CPlate::kDefaultPageWidth, page_h = CPlate::kDefaultPageHeight;
-    if (GetPage() && GetPage()->GetCurrentPage()) GetPage()->GetCurrentPage()->GetPageSize(page_w, page_h);
-    if (rect.right > page_w || rect.bottom > page_h) rect = FitRectInPage(w, h);
-    model.SetRect(ObjectRect{rect.left, rect.top, rect.right, rect.bottom});
-    if (!InsideText()) Move(rect);
-    background_.Reset();
-    RecomposeUnder(old_rect.Union(WindowRect()));
-    Invalidate();
-    return 1;
-  }
-  SetExcluded(true);
-  RecomposeUnder(GetPageRect());
-  SetExcluded(false);
+  const Rect old_rect = WindowRect();
+  const ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
+  Rect rect = model.GetStoredX() == -1 ? Rect::FromSize(0, 0, w, h) : Rect::FromSize(r.left, r.top, w, h);
+  std::int32_t page_w = CPlate::kDefaultPageWidth, page_h = CPlate::kDefaultPageHeight;
+  if (GetPage() && GetPage()->GetCurrentPage()) GetPage()->GetCurrentPage()->GetPageSize(page_w, page_h);
+  if (rect.right > page_w || rect.bottom > page_h) rect = FitRectInPage(w, h);
+  model.SetRect(ObjectRect{rect.left, rect.top, rect.right, rect.bottom});
+  if (!InsideText()) Move(rect);
   background_.Reset();
-  GrabBackground();
+  RecomposeUnder(old_rect.Union(WindowRect()));
   Invalidate();
-  return 1;
 }
 
 void CWndEquation::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {

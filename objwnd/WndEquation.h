@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include "player/Bmp.h"
-#include "player/WndObject.h"
+#include "objwnd/WndPicture.h"
 
 class CPlate;
 class CWndPage;
 
-class CWndEquation : public CWndObject {
+class CWndEquation : public CWndPicture {
  public:
   static std::unique_ptr<CWndObject> Make(CCWObject& model);
   // Draws an equation at its place on the page: through the page's live window when it has
@@ -22,20 +21,12 @@ class CWndEquation : public CWndObject {
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override;
   void GrabBackground() override;
 
-  const CBmp& Picture() const { return picture_; }
-
  protected:
   void OnCreate() override;
   void OnMove(platform::Point position) override;
   void PaintContent(platform::DeviceContext& dc) override;
-  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
+  void FollowNewSize(CRes& resource, int width, int height) override;
 
  private:
   bool InsideText() const;
-  // Reloads the picture when its file changed; 1 when it did.
-  platform::LRESULT RecheckMedia();
-
-  CBmp picture_;
-  // Left half: where a frame is composed; right half: the page under the window.
-  CBmp background_;
 };

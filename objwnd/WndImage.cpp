@@ -9,7 +9,6 @@
 #include "objwnd/DropPointPlacement.h"
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
-#include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/PageServices.h"
 #include "player/WndObjectPage.h"
@@ -86,35 +85,8 @@ void CWndImage::DrawClipped(DeviceContext& dc, int x, int y) {
 
 void CWndImage::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
 
-platform::LRESULT CWndImage::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
-  if (message == kMsgRecheckMedia) return RecheckMedia();
-  return CWndObject::OnMessage(message, wparam, lparam);
-}
-
-platform::LRESULT CWndImage::RecheckMedia() {
-  CCWObject& model = *GetModelObject();
-  CRes* resource = model.GetResource();
-  if (!resource || !HasFileChanged(ResourceFilePath(*resource), &FileStamp())) return 0;
-  const int zoom = PageZoom(*this);
-  LoadObjectPicture(*resource, picture_, zoom, true);
-  int w = 0, h = 0;
-  DisplaySize(picture_, zoom, w, h);
-  if (HasNaturalSize() && w > 0 && h > 0 && (model.GetWidth() != w || model.GetHeight() != h)) {
-    ObjectRect r = model.GetRect(GetPage() ? GetPage()->GetCurrentPage() : nullptr);
-    r.right = r.left + w;
-    r.bottom = r.top + h;
-    model.SetRect(r);
-    ChangeImage(*resource);
-    return 1;
-  }
-  SetExcluded(true);
-  RecomposeUnder(GetPageRect());
-  SetExcluded(false);
-  background_.Reset();
-  GrabBackground();
-  Invalidate();
-  return 1;
-}
+// Centred where the old picture was.
+void CWndImage::FollowNewSize(CRes& resource, int /*width*/, int /*height*/) { ChangeImage(resource); }
 
 void CWndImage::ChangeContents(CRes* resource) {
   if (resource && resource->GetMediaKind() == kMediaImage) ChangeImage(*resource);

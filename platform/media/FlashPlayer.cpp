@@ -16,6 +16,9 @@ namespace {
 constexpr std::uint32_t kMsgFlashCall = WM_USER + 197;
 constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
 constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
+// The video player movie looks for passed cue points this often.
+constexpr int kCuePointTimer = 1;
+constexpr std::uint32_t kCuePointPollMs = 100;
 constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kGlyphColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kGlyphHoles = RGB(0xE8, 0xE8, 0xE8);
@@ -127,6 +130,7 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   playing_ = header_.has_value();
   start_frame_ = 0;
   start_ms_ = GetClock().NowMs();
+  if (IsCreated()) KillTimer(TimerSpace::Fixed, kCuePointTimer);
   video_.reset();
   if (IsPlayerMovie(path)) {
     video_ = std::make_unique<FlashVideoRole>(*this);
@@ -294,6 +298,10 @@ void FlashPlayer::OnPaint(DeviceContext& dc) {
   DrawControl(dc, ClientRect());
 }
 
+void FlashPlayer::OnTimer(TimerSpace space, int id) {
+  if (space == TimerSpace::Fixed && id == kCuePointTimer && video_) video_->PollCuePoints();
+}
+
 void FlashPlayer::OnLButtonDown(const MouseEvent& event) {
   if (video_) video_->Click(ClientRect(), event.pos);
 }
@@ -301,6 +309,7 @@ void FlashPlayer::OnLButtonDown(const MouseEvent& event) {
 LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (message == kMsgStartVideo) {
     if (video_) video_->Start();
+    if (video_ && video_->HasCuePoints()) SetTimer(TimerSpace::Fixed, kCuePointTimer, kCuePointPollMs);
     Post(kMsgAutostartVideo);
     return 0;
   }

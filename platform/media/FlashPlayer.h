@@ -9,8 +9,8 @@
 //
 // A movie named "player.swf" is the video player movie: the stand-in plays the file named in
 // its variables through the platform's media player and talks the player movie's
-// ExternalInterface protocol (FlashVideoRole.h). Every other movie answers CallFunction with a
-// dispatch error, as a movie that registered no callbacks does.
+// ExternalInterface protocol (FlashVideoRole.h), looking for the clip's cue points every 100 ms. Every other movie
+// answers CallFunction with a dispatch error, as a movie that registered no callbacks does.
 //
 // Reports of the movie (the FlashCall event) reach the host after the call that caused them
 // returns. The control can draw and answer calls without a native window (probes, renderings).
@@ -115,6 +115,7 @@ class FlashPlayer : public Window {
  protected:
   void OnPaint(DeviceContext& dc) override;
   void OnLButtonDown(const MouseEvent& event) override;
+  void OnTimer(TimerSpace space, int id) override;
   LRESULT OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/media/FlashVideoRole.h"
 
+#include <algorithm>
+
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaControlBar.h"
@@ -58,6 +60,7 @@ void FlashVideoRole::Start() {
     } else {
       player_.reset();
     }
+    if (player_) cues_ = ReadFlvCuePointsFile(WideToUtf8(file));
   }
   control_.ReportFlashCall(BuildInvokeWithObject(u"playerReady", {{u"id", u"player"}, {u"client", u"FLASH LNX"}}));
 }
@@ -74,6 +77,7 @@ std::optional<std::u16string> FlashVideoRole::Call(const std::u16string& name, c
   }
   if (name == u"addModelListener") {
     if (args.size() >= 2 && Upper(args[0]) == u"STATE") state_listener_ = args[1];
+    if (args.size() >= 2 && Upper(args[0]) == u"META") meta_listener_ = args[1];
     return kUndefined;
   }
   if (name == u"loadPlayerVars") {
@@ -144,6 +148,31 @@ void FlashVideoRole::SetState(const std::u16string& state) {
   const auto on_done = vars_.find(u"funcOnDone");
   if (state == u"COMPLETED" && on_done != vars_.end() && !on_done->second.empty())
     control_.ReportFlashCall(BuildInvokeWithObject(on_done->second, {{u"id", u"player"}, {u"newstate", state}}));
+}
+
+void FlashVideoRole::PollCuePoints() {
+  if (!player_ || cues_.empty()) return;
+  const std::int64_t position = player_->PositionMs();
+  // Back at an earlier place (stopped, replayed, moved on the bar): the points after it are due again.
+  if (position < last_position_) {
+    next_cue_ = std::size_t(std::lower_bound(cues_.begin(), cues_.end(), position,
+                                             [](const FlvCuePoint& cue, std::int64_t ms) { return cue.time_ms < ms; }) -
+                            cues_.begin());
+  }
+  last_position_ = position;
+  if (state_ != u"PLAYING") return;
+  std::u16string listener = meta_listener_;
+  if (listener.empty() && vars_.count(u"funcOnEvent")) listener = vars_.at(u"funcOnEvent");
+  for (; next_cue_ < cues_.size() && cues_[next_cue_].time_ms <= position; ++next_cue_) {
+    if (listener.empty()) continue;
+    const FlvCuePoint& cue = cues_[next_cue_];
+    control_.ReportFlashCall(
+        BuildInvokeWithObject(listener, {{u"id", u"player"},
+                                         {u"type", u"cuepoint"},
+                                         {u"name", cue.name},
+                                         {u"time", Utf8ToWide(std::to_string(cue.time_ms / 1000) + "." +
+                                                              std::to_string(1000 + cue.time_ms % 1000).substr(1))}}));
+  }
 }
 
 bool FlashVideoRole::ShowsControlBar() const {

@@ -4,7 +4,9 @@
 // platform's media player, and the movie reports as the player movie does: "playerReady" once
 // it has loaded, then the player states IDLE, BUFFERING, PLAYING, PAUSED and COMPLETED to the
 // function its host registered with "addModelListener" for "STATE", and "onDone" at the end
-// when the variables ask for it; a repeating clip plays on with no end. Commands arrive as "sendEvent" calls: "PLAY"
+// when the variables ask for it; a repeating clip plays on with no end. While the clip plays,
+// each cue point of the FLV file that playback passes is reported by its name to the function
+// registered for "META" (or named by "funcOnEvent"). Commands arrive as "sendEvent" calls: "PLAY"
 // (which pauses a playing clip), "PLAYPAUSE" and "STOP". Streamed and web addresses are not played here: the player
 // stays IDLE.
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/FlvCuePoints.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/win/Geometry.h"
 
@@ -35,6 +38,9 @@ class FlashVideoRole {
   void Autostart();
   // The answer to an ExternalInterface call, or none for a function the movie does not have.
   std::optional<std::u16string> Call(const std::u16string& name, const std::u16string& request);
+  // Reports the cue points that playback has passed since the last poll.
+  void PollCuePoints();
+  bool HasCuePoints() const { return !cues_.empty(); }
   void Draw(DeviceContext& dc, const Rect& rect);
   void Click(const Rect& client, Point point);
 
@@ -56,6 +62,10 @@ class FlashVideoRole {
   std::unique_ptr<MediaPlayer> player_;
   std::u16string state_ = u"IDLE";
   std::u16string state_listener_;
+  std::u16string meta_listener_;
+  std::vector<FlvCuePoint> cues_;
+  std::size_t next_cue_ = 0;
+  std::int64_t last_position_ = 0;
   bool play_requested_ = false;
 };
 

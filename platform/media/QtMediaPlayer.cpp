@@ -11,6 +11,7 @@
 #include <QVideoSink>
 
 #include "platform/media/MediaPlayer.h"
+#include "platform/media/VideoFrameImage.h"
 #include "platform/win/BitmapQt.h"
 
 namespace platform {
@@ -105,10 +106,10 @@ class QtMediaPlayer : public MediaPlayer {
 
   void TakeFrame(const QVideoFrame& frame) {
     if (!frame.isValid() || player_.source().isEmpty()) return;
-    QImage image = frame.toImage();
+    QImage image = VideoFrameToImage(frame);
     if (image.isNull()) return;
     Bitmap picture;
-    ImageOf(picture) = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ImageOf(picture) = std::move(image);
     video_size_ = {picture.Width(), picture.Height()};
     frame_ = std::move(picture);
     NotifyFrameChanged();

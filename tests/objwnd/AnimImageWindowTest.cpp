@@ -236,6 +236,36 @@ TEST_F(AnimImageWindowTest, ATransparentGifShowsThePageThroughIt) {
   EXPECT_EQ(Shown(kClear, {15, 5}), kRed);
 }
 
+// An animation object whose file is a still picture of another format shows it and its one
+// pass ends at once.
+TEST_F(AnimImageWindowTest, AStillPictureOfAnotherFormatShowsAndEndsAtOnce) {
+  constexpr std::int32_t kPhoto = 90, kPhotoRes = 400;
+  WriteFile(folder_ + "/photo.bmp", SolidBmp(20, 10, kGreen));
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = kPhotoRes, .kind = 1, .name = u"photo", .path = u"photo.bmp"}});
+  w.Plate("TITL", TitleNode(1, u"Stills"));
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(kPage, 10, u"Still page"));
+  w.Content(kObjectAnimImage,
+            w.ContentBody(Base(kPhoto, kPage), {.x = -1, .y = -1, .width = -1, .height = -1, .resource = kPhotoRes},
+                          w.AnimImageOwn({.autostart = 1})));
+  w.Action(Message(92, kPhoto, kTriggerDonePlaying, u"done photo"));
+  ASSERT_TRUE(Start(AddTitle("stills.qzt", w.Build())));
+  ASSERT_NE(Window(kPhoto), nullptr);
+  Advance(10);
+  Pump();
+  EXPECT_THAT(Messages(u"done photo"), ElementsAre(u"done photo"));
+  // Unplaced, the photo takes its own size.
+  const platform::Rect photo = Window(kPhoto)->WindowRect();
+  EXPECT_EQ(photo.Width(), 20);
+  EXPECT_EQ(photo.Height(), 10);
+  const platform::RgbaImage page = testsupport::GrabWindow(Page());
+  EXPECT_EQ(page.At(photo.left + 5, photo.top + 5) >> 8, kGreen);
+  Advance(5000);
+  EXPECT_THAT(Messages(u"done photo"), ElementsAre(u"done photo"));
+}
+
 TEST_F(AnimImageWindowTest, PageRenderingsDrawTheFirstFrame) {
   // With the page's live windows (the playing one is stopped first) and from the files alone.
   Click(kStopper);

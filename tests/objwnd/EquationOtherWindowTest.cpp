@@ -4,16 +4,21 @@
 // no room; unplaced objects; page renderings without windows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndEquation.h"
 #include "objwnd/WndOther.h"
 #include "player/Bmp.h"
+#include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/WndPage.h"
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/ObjectWindowsTitle.h"
+#include "tests/support/PictureBytes.h"
 
 namespace shelltest {
 namespace {
@@ -142,6 +147,50 @@ TEST_F(EquationOtherWindowTest, UnplacedObjectsTakeTheirOwnSizes) {
   EXPECT_EQ(Window(kUnplacedJava)->WindowRect(), Rect::FromSize(0, 0, 300, 200));
   EXPECT_EQ(Window(kUnplacedEquation)->WindowRect(), Rect::FromSize(0, 0, kStretchedEquationWidth, kEquationHeight));
   EXPECT_TRUE(Window(kUnplacedEquation)->HasNaturalSize());
+}
+
+// A green picture of 50 x 30 in place of the halves picture, newer than the one read.
+void ReplaceHalvesPicture(const std::string& folder) {
+  picturebytes::GifFile gif;
+  gif.width = 50;
+  gif.height = 30;
+  gif.palette = {0x00FF00, 0x000000};
+  picturebytes::GifFrame frame;
+  frame.width = gif.width;
+  frame.height = gif.height;
+  frame.pixels.assign(std::size_t(gif.width * gif.height), 0);
+  gif.frames.push_back(frame);
+  const std::string file = folder + "/halves.gif";
+  WriteFile(file, picturebytes::WriteGif(gif));
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+}
+
+TEST_F(EquationOtherWindowTest, AChangedPictureFileIsShownAfterTheMediaRecheck) {
+  const struct {
+    std::int32_t page, equation;
+    Rect before, after;
+    const char* why;
+  } cases[] = {
+      {kFirstPage, kStretchedEquation, at.stretched_equation, at.stretched_equation,
+       "an equation of its own size keeps it and stretches the new picture"},
+      {kSecondPage, kUnplacedEquation, Rect::FromSize(0, 0, kStretchedEquationWidth, kEquationHeight),
+       Rect::FromSize(0, 0, 50, 30), "an equation at the picture's size takes the new size at its corner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(Start(WriteObjectWindowsTitle(folder_)));
+    GoTo(c.page);
+    ASSERT_EQ(Window(c.equation)->WindowRect(), c.before);
+    EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);  // nothing changed yet
+    ReplaceHalvesPicture(folder_);
+    EXPECT_EQ(Page().Send(kMsgRecheckMedia), 1);
+    Pump();
+    EXPECT_EQ(Window(c.equation)->WindowRect(), c.after);
+    const Rect at_after = Window(c.equation)->WindowRect();
+    const platform::RgbaImage page = testsupport::GrabWindow(Page());
+    EXPECT_EQ(CountRgb(page, at_after, 0x00FF00), at_after.Width() * at_after.Height());
+    EXPECT_EQ(Page().Send(kMsgRecheckMedia), 0);
+  }
 }
 
 TEST_F(EquationOtherWindowTest, PageRenderingsDrawEquationsAndPlaceholdersWithAndWithoutWindows) {

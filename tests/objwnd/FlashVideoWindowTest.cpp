@@ -20,6 +20,7 @@
 #include "platform/win/Clock.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/FlvBytes.h"
 #include "tests/support/InputInjector.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
@@ -48,7 +49,13 @@ void AddButton(TitleWriter& w, std::int32_t id, int x, std::int32_t action_id, s
   w.Action({.base = Base(action_id, id), .trigger = kTriggerClick, .main = {.type = type, .target = kSound}});
 }
 
-Bytes FlvTitle() {
+// Events of the film named like cue points of its file; the time stored with each is not
+// what fires a Flash clip's event.
+MediaEventFields CueEvent(std::u16string name) {
+  return {.name = name, .item = {.type = kActionDisplayMessage, .text = u"cue " + name}, .time = 0};
+}
+
+Bytes FlvTitle(std::vector<MediaEventFields> film_events = {}) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
   w.Resources({{.id = kSoundRes, .kind = 4, .name = u"sound", .path = u"sound.flv"},
@@ -62,7 +69,7 @@ Bytes FlvTitle() {
   w.Action(Message(80, kSound, u"done sound"));
   w.Content(kObjectVideo,
             w.ContentBody(Base(kFilm, kPage), {.x = 10, .y = 60, .width = 160, .height = 120, .resource = kFilmRes},
-                          w.VideoOwn({.controller_shown = 0, .autostart = 1})));
+                          w.VideoOwn({.controller_shown = 0, .autostart = 1, .events = std::move(film_events)})));
   w.Action(Message(81, kFilm, u"done film"));
   w.Content(kObjectVideo,
             w.ContentBody(Base(kLooping, kPage), {.x = 200, .y = 60, .width = 160, .height = 120, .resource = kFilmRes},
@@ -143,11 +150,55 @@ TEST_F(FlashVideoWindowTest, AVideoPlaysThroughThePlayerMovieAndEndsOnce) {
   EXPECT_TRUE(dynamic_cast<CWndVideo&>(*Window(kLooping)).IsPlaying());
 }
 
+TEST_F(FlashVideoWindowTest, CuePointsOfTheFileFireTheEventsOfTheirNameWhilePlaying) {
+  using namespace flvbytes;
+  WriteFile(folder_ + "/film.flv", WriteFlv({CuePoint("intro", 500),
+                                             {.type = 9, .time_ms = 0, .body = Bytes(64, 0x17)},
+                                             CuePoint("middle", 1500),
+                                             CuePoint("unnamed by the title", 1600),
+                                             CuePoint("late", 2500)}));
+  ASSERT_TRUE(Start(AddTitle("clips.qzt", FlvTitle({CueEvent(u"intro"), CueEvent(u"middle"), CueEvent(u"late")}))));
+  auto& film = dynamic_cast<CWndVideo&>(*Window(kFilm));
+  ASSERT_NE(film.Flash(), nullptr);
+  EXPECT_EQ(film.Flash()->VideoRole()->Vars().at(u"funcOnEvent"), u"onEvent");
+  Pump();
+  ASSERT_TRUE(film.IsPlaying());
+  Advance(400);
+  Pump();
+  EXPECT_TRUE(Messages(u"cue ").empty());
+  Advance(200);
+  Pump();
+  EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro"));
+  // Paused across a point's time: nothing fires until it plays on.
+  Advance(700);
+  ASSERT_TRUE(film.Pause());
+  Pump();
+  Advance(2000);
+  Pump();
+  EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro"));
+  ASSERT_TRUE(film.Play());
+  Advance(300);
+  Pump();
+  EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro", u"cue middle"));
+  Advance(1000);
+  Pump();
+  EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro", u"cue middle", u"cue late"));
+  // A second play-through passes the points again.
+  Advance(1000);
+  Pump();
+  ASSERT_TRUE(film.Play());
+  Advance(600);
+  Pump();
+  EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro", u"cue middle", u"cue late", u"cue intro"));
+}
+
 TEST_F(FlashVideoWindowTest, TheExecutorPlaysPausesAndStopsASound) {
   ASSERT_TRUE(Start(AddTitle("clips.qzt", FlvTitle())));
   auto& sound = dynamic_cast<CWndAudio&>(*Window(kSound));
   ASSERT_NE(sound.Flash(), nullptr);
-  EXPECT_EQ(sound.WindowRect().Height(), 26);  // the play bar
+  // The video player's bar, not the 26 pixels of a sound's own play bar.
+  EXPECT_EQ(sound.WindowRect().Width(), 300);
+  EXPECT_EQ(sound.WindowRect().Height(), CWndAudio::kFlashBarHeight);
   EXPECT_TRUE(sound.Flash()->IsVisible());
   Pump();
   EXPECT_FALSE(sound.IsPlaying());
