@@ -1,5 +1,7 @@
 #include "platform/win/DesktopUi.h"
 
+#include "platform/win/Application.h"
+
 #include "platform/system/Utf.h"
 
 #include <QApplication>
@@ -27,7 +29,7 @@ std::u16string FromQString(const QString& text) {
 }
 
 QString Caption(const std::u16string& caption) {
-  return caption.empty() ? QApplication::applicationDisplayName() : ToQString(caption);
+  return ToQString(caption.empty() ? Application::DisplayName() : caption);
 }
 
 class DesktopUi : public UiServices {
