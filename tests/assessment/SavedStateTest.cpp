@@ -374,6 +374,28 @@ TEST_F(SavedStateTest, OfflineResumeAnsweredNoStaysOnTheFirstPage) {
   EXPECT_EQ(Question().interaction_time, 25) << "questions come back";
 }
 
+TEST_F(SavedStateTest, AnotherTitleOpenedInTheSameRunIsRestoredBeforeItIsSaved) {
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  const std::string damaged = AddTitle("damaged.qzt", Bytes{});
+  section_ = u"SaveState-course.qzt(Course)";
+  FirstVisit(path);
+
+  ui_.AnswerNextMessageBox(platform::IDYES);
+  Run(path);
+  ASSERT_EQ(CurrentPage(), kLater);
+  ASSERT_NE(CurrentAssignableUnit(Title()), nullptr);
+  // A title that cannot be read leaves nothing restored and no unit of the closed title current.
+  app_->OpenDocumentFile(damaged);
+  EXPECT_FALSE(OfflineLms().restored);
+  EXPECT_EQ(OfflineLms().current_unit_id, 0);
+  Wait(10);
+  app_->OpenDocumentFile(path);
+  Pump();
+  EXPECT_TRUE(OfflineLms().restored);
+  EXPECT_EQ(ui_.MessageIds(), (std::vector<std::uint32_t>{32019, 32005, 32019}));
+  EXPECT_EQ(Unit(kUnitTwo).elapsed_time, 20) << "the time saved when the first title closed";
+}
+
 TEST_F(SavedStateTest, OfflineStateThatCannotBeUsedIsDeletedWithoutAsking) {
   struct Case {
     const char* why;
