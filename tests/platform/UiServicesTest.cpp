@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,16 +122,20 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
   std::vector<std::u16string> offered;
   const char* answers[] = {"bad", "good"};
   int round = 0;
+  int closings = 0;
   std::function<void()> answer = [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    if (round == 0) QObject::connect(dialog, &QDialog::finished, [&] { ++closings; });
     auto* edit = dialog->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(edit->text().isEmpty()) << "a refused text is cleared";
     edit->setText(QString::fromLatin1(answers[round++]));
     if (round < 2) QTimer::singleShot(0, answer);
-    dialog->accept();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
   };
   QTimer::singleShot(0, answer);
   platform::TextPromptRequest request{u"Password", u"Password:", true, [&](const std::u16string& text) {
@@ -141,6 +146,7 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
   EXPECT_TRUE(ui->PromptText(request, text));
   EXPECT_EQ(text, u"good");
   EXPECT_THAT(offered, ElementsAre(u"bad", u"good"));
+  EXPECT_EQ(closings, 1) << "a refused text leaves the dialog open";
 }
 
 class NameDialog : public platform::ModalDialog {
