@@ -6,6 +6,10 @@
 #include "platform/win/Window.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "res/Embedded.h"
 
 namespace platform {
 
@@ -31,6 +35,7 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info) : 
   // Kept for message boxes only: as Qt's display name it would be added to every window's
   // caption, where a frame shows its title's name alone.
   DisplayNameSlot() = info.display_name;
+  InstallIcon();
   // The frames decide when the program ends, not the last window closed.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   // Leaving the application ends a mouse capture, as switching away does on the platform.
@@ -57,5 +62,13 @@ void Application::Quit(int code) { QCoreApplication::exit(code); }
 bool Application::Exists() { return g_application != nullptr; }
 
 const std::u16string& Application::DisplayName() { return DisplayNameSlot(); }
+
+bool Application::InstallIcon() {
+  const res::Embedded* file = res::FindEmbedded("icons/128.png");
+  QPixmap picture;
+  if (!file || !picture.loadFromData(file->data, static_cast<uint>(file->size), "PNG")) return false;
+  QApplication::setWindowIcon(QIcon(picture));
+  return true;
+}
 
 }  // namespace platform

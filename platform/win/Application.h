@@ -32,6 +32,8 @@ class Application {
   // The title of message boxes without a caption of their own; empty before an application
   // exists. Window captions never carry it.
   static const std::u16string& DisplayName();
+  // Gives every window the program's icon (resource 128); false when it cannot be read.
+  static bool InstallIcon();
 
  private:
   struct Impl;

@@ -1,3 +1,4 @@
+#include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DesktopUi.h"
 #include "platform/win/Dispatcher.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -147,6 +150,17 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
   EXPECT_EQ(text, u"good");
   EXPECT_THAT(offered, ElementsAre(u"bad", u"good"));
   EXPECT_EQ(closings, 1) << "a refused text leaves the dialog open";
+}
+
+TEST(ApplicationIconTest, EveryWindowShowsTheProgramsIcon) {
+  testsupport::EnsureHeadlessApplication();
+  ASSERT_TRUE(platform::Application::InstallIcon());
+  QWidget window;
+  const QImage picture = window.windowIcon().pixmap(32, 32).toImage();
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  EXPECT_EQ(picture.pixelColor(4, 16), QColor(0x1D, 0x36, 0x8B)) << "the blue ground";
+  EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0) << "rounded, transparent corners";
+  QApplication::setWindowIcon(QIcon());
 }
 
 class NameDialog : public platform::ModalDialog {
