@@ -90,6 +90,7 @@ class StateHooks : public ITitleStateHooks {
   void RestoreTitleState() override {
     if (HasAppCommon()) ::RestoreTitleState(AppCommon().TitleData());
   }
+  void ForgetTitleState() override { ::ForgetTitleState(); }
   void ResetTestAttempt(CPlate& test) override {
     if (auto* own = dynamic_cast<CTest*>(&test)) {
       own->ResetAttempt();

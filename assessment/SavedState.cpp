@@ -335,6 +335,13 @@ void SaveTitleState(CTitleData& title, CPlate* page) {
   }
 }
 
+void ForgetTitleState() {
+  OfflineLmsState& lms = OfflineLms();
+  lms.restored = false;
+  lms.restoring = false;
+  lms.current_unit_id = 0;
+}
+
 void RestoreTitleState(CTitleData& title) {
   const std::u16string section = SaveStateSection(title);
   CPlate* root = title.GetRoot();

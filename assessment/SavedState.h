@@ -22,6 +22,8 @@ std::u16string SaveStateSection(CTitleData& title);
 void SaveTitleState(CTitleData& title, CPlate* page);
 // Once after a title has been loaded and its pages numbered.
 void RestoreTitleState(CTitleData& title);
+// When the title is closed: nothing is saved for the next one until it has been restored.
+void ForgetTitleState();
 // When a test is submitted: its flags and its questions' times.
 void SaveTestInteractions(CTitleData& title, CTest& test);
 

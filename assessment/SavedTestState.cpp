@@ -49,7 +49,11 @@ void SaveRestoreTestState(const std::u16string& section, CBaseObject& node, Save
   if (test) {
     const std::u16string entry = TestEntry(test->GetId());
     if (restore) {
-      test->test_flags = std::uint32_t(ReadNumberEntry(section, entry, 0));
+      // A test without an entry (added since the state was saved) keeps the title's own
+      // settings: zero would turn a survey into a test and change how it is submitted.
+      if (const auto flags = ParseNumber(platform::GetProfileString(section, entry))) {
+        test->test_flags = std::uint32_t(*flags);
+      }
     } else {
       platform::DeleteProfileEntry(section, entry);
     }

@@ -15,6 +15,7 @@
 #include "player/MainFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/PreviewWnd.h"
+#include "player/SplashDlg.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
 #include "player/VeltryView.h"
@@ -78,11 +79,14 @@ bool CApp::InitInstance(const std::string& title_file) {
   frame_->OnUpdateFrameTitle();
   if (title.GetOptions() & kGlobalsFullScreen) {
     EnterFullScreen();
-    return true;
+  } else {
+    frame_->Show(true);
+    frame_->Activate();
+    frame_->Update();
   }
-  frame_->Show(true);
-  frame_->Activate();
-  frame_->Update();
+  // The intro picture stays in front of the window that appeared after it, also where the
+  // desktop does not keep top-most windows above.
+  if (CSplashDlg* intro = frame_->GetSplash()) intro->BringToTop();
   return true;
 }
 

@@ -99,6 +99,7 @@ void CAppCommon::CloseTitle() {
   if (CMainFrame* frame = MainFrame()) frame->CloseNewWindows();
   if (main_view_ && main_view_->IsCreated()) main_view_->GoToPage(nullptr, false, false, false);
   title_.Clear();
+  TitleStateHooks().ForgetTitleState();
 }
 
 void CAppCommon::Shutdown() {

@@ -9,6 +9,8 @@ bool CBrowser::OpenUrl(std::u16string_view address, bool new_window, std::u16str
   new_window_ = new_window;
   const std::string program = browser.empty() ? std::string(platform::kDesktopOpener) : platform::WideToUtf8(browser);
   arguments_ = {program, platform::WideToUtf8(address)};
+  // Without a desktop program for addresses the request is dropped, as without a browser.
+  if (browser.empty() && !platform::GetLauncher().IsInstalled(program)) return false;
   std::string error;
   if (platform::GetLauncher().Start(arguments_, error)) return true;
   platform::ShowMessage(platform::Utf8ToWide(error), platform::MB_ICONINFORMATION | platform::MB_TOPMOST);

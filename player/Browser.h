@@ -8,8 +8,9 @@
 
 class CBrowser {
  public:
-  // Starts the browser on the address; with `browser` empty, the desktop's program for it.
-  // A browser that cannot start shows the system's reason. `new_window` is kept for callers;
+  // Starts the browser on the address; with `browser` empty, the desktop's program for it,
+  // and nothing happens when there is none. A browser that cannot start shows the system's
+  // reason. `new_window` is kept for callers;
   // the browser decides where the page opens.
   bool OpenUrl(std::u16string_view address, bool new_window, std::u16string_view browser = {});
   // Opens "mailto:" and the address, with "?subject=" and the subject when one is given.

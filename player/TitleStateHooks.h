@@ -14,6 +14,8 @@ class ITitleStateHooks {
   virtual void RestoreTitleState() = 0;
   // Starts a test's attempt afresh ("TEST" nodes, when the runtime state is reset).
   virtual void ResetTestAttempt(CPlate& test) = 0;
+  // The title has been closed: the next one is restored before anything of it is saved.
+  virtual void ForgetTitleState() {}
 };
 
 ITitleStateHooks& TitleStateHooks();

@@ -1,6 +1,9 @@
 #include "platform/system/Launcher.h"
 
 #include "platform/ServiceSlot.h"
+#include "platform/system/ChildProcess.h"
+
+#include <unistd.h>
 
 #include <QProcess>
 #include <QString>
@@ -34,6 +37,11 @@ ProcessLauncher real_launcher;
 ServiceSlot<Launcher> installed{real_launcher};
 
 }  // namespace
+
+bool Launcher::IsInstalled(const std::string& program) const {
+  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+  return !FindOnPath(program).empty();
+}
 
 Launcher& GetLauncher() { return *installed.Get(); }
 

@@ -17,6 +17,8 @@ class Launcher {
   // Starts argv[0] (a path, or a name looked up on PATH) with the other elements as its
   // arguments. False with the system's reason when it cannot be started.
   virtual bool Start(const std::vector<std::string>& argv, std::string& error) = 0;
+  // Whether the program (a path, or a name looked up on PATH) is there to be started.
+  virtual bool IsInstalled(const std::string& program) const;
 };
 
 // The installed launcher (the real one when none is installed).

@@ -6,12 +6,21 @@
 #include "platform/win/Window.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "res/Embedded.h"
 
 namespace platform {
 
 namespace {
 Application* g_application = nullptr;
+
+std::u16string& DisplayNameSlot() {
+  static std::u16string name;
+  return name;
 }
+}  // namespace
 
 struct Application::Impl {
   std::unique_ptr<QApplication> qt;
@@ -23,8 +32,10 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info) : 
   QCoreApplication::setOrganizationName(QString::fromStdString(info.maker));
   QCoreApplication::setApplicationName(QString::fromStdString(info.name));
   impl_->qt = std::make_unique<QApplication>(argc, argv);
-  QGuiApplication::setApplicationDisplayName(
-      QString::fromUtf16(info.display_name.data(), static_cast<qsizetype>(info.display_name.size())));
+  // Kept for message boxes only: as Qt's display name it would be added to every window's
+  // caption, where a frame shows its title's name alone.
+  DisplayNameSlot() = info.display_name;
+  InstallIcon();
   // The frames decide when the program ends, not the last window closed.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   // Leaving the application ends a mouse capture, as switching away does on the platform.
@@ -49,5 +60,15 @@ int Application::Run() {
 void Application::Quit(int code) { QCoreApplication::exit(code); }
 
 bool Application::Exists() { return g_application != nullptr; }
+
+const std::u16string& Application::DisplayName() { return DisplayNameSlot(); }
+
+bool Application::InstallIcon() {
+  const res::Embedded* file = res::FindEmbedded("icons/128.png");
+  QPixmap picture;
+  if (!file || !picture.loadFromData(file->data, static_cast<uint>(file->size), "PNG")) return false;
+  QApplication::setWindowIcon(QIcon(picture));
+  return true;
+}
 
 }  // namespace platform

@@ -29,6 +29,11 @@ class Application {
   // Ends the main loop (after the current message).
   static void Quit(int code = 0);
   static bool Exists();
+  // The title of message boxes without a caption of their own; empty before an application
+  // exists. Window captions never carry it.
+  static const std::u16string& DisplayName();
+  // Gives every window the program's icon (resource 128); false when it cannot be read.
+  static bool InstallIcon();
 
  private:
   struct Impl;

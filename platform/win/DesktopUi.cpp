@@ -1,5 +1,7 @@
 #include "platform/win/DesktopUi.h"
 
+#include "platform/win/Application.h"
+
 #include "platform/system/Utf.h"
 
 #include <QApplication>
@@ -27,7 +29,7 @@ std::u16string FromQString(const QString& text) {
 }
 
 QString Caption(const std::u16string& caption) {
-  return caption.empty() ? QApplication::applicationDisplayName() : ToQString(caption);
+  return ToQString(caption.empty() ? Application::DisplayName() : caption);
 }
 
 class DesktopUi : public UiServices {
@@ -83,15 +85,22 @@ class DesktopUi : public UiServices {
     layout->addWidget(label);
     layout->addWidget(edit);
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    while (dialog.exec() == QDialog::Accepted) {
+    // A refused text leaves the dialog open, emptied, with the focus in the edit.
+    std::u16string accepted;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
       const std::u16string typed = FromQString(edit->text());
       if (!request.accept || request.accept(typed)) {
-        text = typed;
-        return true;
+        accepted = typed;
+        dialog.accept();
+        return;
       }
       edit->clear();
+      edit->setFocus();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Accepted) {
+      text = accepted;
+      return true;
     }
     text.clear();
     return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,57 @@ TEST_F(SavedStateTest, OfflineResumeAnsweredNoStaysOnTheFirstPage) {
   EXPECT_EQ(Var(kAnswer).GetValue(), u"True") << "variables come back";
   EXPECT_EQ(Unit(kUnitOne).elapsed_time, 70) << "units come back";
   EXPECT_EQ(Question().interaction_time, 25) << "questions come back";
+}
+
+TEST_F(SavedStateTest, AnotherTitleOpenedInTheSameRunIsRestoredBeforeItIsSaved) {
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  const std::string damaged = AddTitle("damaged.qzt", Bytes{});
+  section_ = u"SaveState-course.qzt(Course)";
+  FirstVisit(path);
+
+  ui_.AnswerNextMessageBox(platform::IDYES);
+  Run(path);
+  ASSERT_EQ(CurrentPage(), kLater);
+  ASSERT_NE(CurrentAssignableUnit(Title()), nullptr);
+  // A title that cannot be read leaves nothing restored and no unit of the closed title current.
+  app_->OpenDocumentFile(damaged);
+  EXPECT_FALSE(OfflineLms().restored);
+  EXPECT_EQ(OfflineLms().current_unit_id, 0);
+  Wait(10);
+  app_->OpenDocumentFile(path);
+  Pump();
+  EXPECT_TRUE(OfflineLms().restored);
+  EXPECT_EQ(ui_.MessageIds(), (std::vector<std::uint32_t>{32019, 32005, 32019}));
+  EXPECT_EQ(Unit(kUnitTwo).elapsed_time, 20) << "the time saved when the first title closed";
+}
+
+TEST_F(SavedStateTest, TestFlagsComeBackFromTheirEntryElseStayAsTheTitleHasThem) {
+  const struct {
+    const char* why;
+    std::optional<std::u16string> entry;
+    std::uint32_t flags;
+  } cases[] = {
+      {"results recorded", u"34", 0x22},
+      {"cleared by the learner's run", u"0", 0},
+      {"no entry: the title's own flags", std::nullopt, 0x20},
+      {"a damaged entry: the title's own flags", u"x", 0x20},
+  };
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  section_ = u"SaveState-course.qzt(Course)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    platform::DeleteProfileSection(section_);
+    FirstVisit(path);
+    if (c.entry) {
+      platform::WriteProfileString(section_, u"Var20-Value", *c.entry);
+    } else {
+      platform::DeleteProfileEntry(section_, u"Var20-Value");
+    }
+    ui_.AnswerNextMessageBox(platform::IDYES);
+    Run(path);
+    ASSERT_EQ(CurrentPage(), kLater) << "the saved state was used";
+    EXPECT_EQ(Test().test_flags, c.flags);
+  }
 }
 
 TEST_F(SavedStateTest, OfflineStateThatCannotBeUsedIsDeletedWithoutAsking) {

@@ -1,3 +1,4 @@
+#include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DesktopUi.h"
 #include "platform/win/Dispatcher.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,16 +125,20 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
   std::vector<std::u16string> offered;
   const char* answers[] = {"bad", "good"};
   int round = 0;
+  int closings = 0;
   std::function<void()> answer = [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    if (round == 0) QObject::connect(dialog, &QDialog::finished, [&] { ++closings; });
     auto* edit = dialog->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(edit->text().isEmpty()) << "a refused text is cleared";
     edit->setText(QString::fromLatin1(answers[round++]));
     if (round < 2) QTimer::singleShot(0, answer);
-    dialog->accept();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
   };
   QTimer::singleShot(0, answer);
   platform::TextPromptRequest request{u"Password", u"Password:", true, [&](const std::u16string& text) {
@@ -141,6 +149,18 @@ TEST(DesktopUiTest, PromptKeepsAskingUntilAcceptedAndMasksPasswords) {
   EXPECT_TRUE(ui->PromptText(request, text));
   EXPECT_EQ(text, u"good");
   EXPECT_THAT(offered, ElementsAre(u"bad", u"good"));
+  EXPECT_EQ(closings, 1) << "a refused text leaves the dialog open";
+}
+
+TEST(ApplicationIconTest, EveryWindowShowsTheProgramsIcon) {
+  testsupport::EnsureHeadlessApplication();
+  ASSERT_TRUE(platform::Application::InstallIcon());
+  QWidget window;
+  const QImage picture = window.windowIcon().pixmap(32, 32).toImage();
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  EXPECT_EQ(picture.pixelColor(4, 16), QColor(0x1D, 0x36, 0x8B)) << "the blue ground";
+  EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0) << "rounded, transparent corners";
+  QApplication::setWindowIcon(QIcon());
 }
 
 class NameDialog : public platform::ModalDialog {

@@ -54,4 +54,23 @@ TEST(Browser, ABrowserThatCannotStartShowsTheReason) {
   EXPECT_EQ(ui.message_boxes[0].flags, platform::MB_ICONINFORMATION | platform::MB_TOPMOST);
 }
 
+TEST(Browser, WithoutADesktopProgramForAddressesNothingHappens) {
+  testsupport::ScopedUiRecorder ui;
+  testsupport::LauncherRecorder launcher;
+  launcher.installed = false;
+  CBrowser browser;
+  EXPECT_FALSE(browser.OpenUrl(u"http://x/", true));
+  EXPECT_FALSE(browser.MailTo(u"a@b.c"));
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_TRUE(ui.message_boxes.empty());
+}
+
+TEST(Browser, TheRealLauncherFindsProgramsOnThePathOrByTheirPath) {
+  const platform::Launcher& real = platform::GetLauncher();
+  EXPECT_TRUE(real.IsInstalled("sh"));
+  EXPECT_TRUE(real.IsInstalled("/bin/sh"));
+  EXPECT_FALSE(real.IsInstalled("no-such-program-here"));
+  EXPECT_FALSE(real.IsInstalled("/no/such/program"));
+}
+
 }  // namespace

@@ -22,7 +22,11 @@ class LauncherRecorder : public platform::Launcher {
     return fail_with.empty();
   }
 
+  bool IsInstalled(const std::string&) const override { return installed; }
+
   std::vector<std::vector<std::string>> starts;
+  // False: no program is installed.
+  bool installed = true;
   // When not empty, every start fails with this reason.
   std::string fail_with;
 
