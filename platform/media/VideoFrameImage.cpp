@@ -113,7 +113,7 @@ QImage VideoFrameToImage(const QVideoFrame& source) {
   if (!source.isValid() || source.size().isEmpty()) return {};
   const QVideoFrameFormat::PixelFormat format = source.pixelFormat();
   const QImage::Format rgb = QVideoFrameFormat::imageFormatFromPixelFormat(format);
-  ChromaPlanes planes;
+  ChromaPlanes planes{};
   const bool planar = PlanarLayout(format, planes);
   const bool packed = format == QVideoFrameFormat::Format_YUYV || format == QVideoFrameFormat::Format_UYVY;
   const bool grey = format == QVideoFrameFormat::Format_Y8;
