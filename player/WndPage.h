@@ -132,6 +132,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void OnRButtonDown(const platform::MouseEvent& event) override;
   void OnKeyDown(const platform::KeyEvent& event) override;
   void OnSetFocus(platform::Window* previous) override;
+  bool OnSetCursor() override;
   void OnTimer(platform::TimerSpace space, int id) override;
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 

@@ -8,6 +8,8 @@
 #include "model/KeyCodes.h"
 #include "model/Plate.h"
 #include "model/TitleData.h"
+#include "platform/win/Cursor.h"
+#include "player/AppCommon.h"
 #include "player/PageObjects.h"
 #include "player/WndObject.h"
 
@@ -137,6 +139,17 @@ void CWndPage::OnLButtonDblClk(const platform::MouseEvent&) {
 void CWndPage::OnRButtonDown(const platform::MouseEvent&) {
   SetFocus();
   if (current_page_ && (actions_.trigger_mask & kPageMaskRightClick)) FireActions(kTriggerRightClick, 0, 0);
+}
+
+bool CWndPage::OnSetCursor() {
+  // The window keeps its cursor across pages, so a page without click actions sets the arrow.
+  if (!current_page_ || !current_page_->HasClickAction()) {
+    SetCursor(platform::CursorShape::Arrow);
+  } else {
+    SetCursor(HasAppCommon() ? AppCommon().GetAppCursor(AppCursor::Link)
+                             : platform::Cursor(platform::CursorShape::Hand));
+  }
+  return true;
 }
 
 void CWndPage::OnKeyDown(const platform::KeyEvent& event) { FireKey(event.key); }

@@ -319,6 +319,24 @@ TEST_F(WndPageTest, GoToPagesAndBackThroughTheHistory) {
   EXPECT_EQ(window.PopHistory(), nullptr);
 }
 
+TEST_F(WndPageTest, PageWithClickActionsShowsTheLinkCursorOnlyWhileShown) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  writer.Plate("PAGE", Node(2, 1));
+  writer.Action(Act(20, 2, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 3}));
+  writer.Plate("PAGE", Node(3, 1));
+  CWndPage& window = Open(writer, 2);
+  testsupport::InjectMouseMove(window, {5, 5});
+  Pump();
+  EXPECT_NE(window.GetCursor().Shape(), platform::CursorShape::Arrow);
+  testsupport::InjectClick(window, {5, 5});
+  Pump();
+  ASSERT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  testsupport::InjectMouseMove(window, {6, 6});
+  Pump();
+  EXPECT_EQ(window.GetCursor().Shape(), platform::CursorShape::Arrow);
+}
+
 TEST_F(WndPageTest, TheSamePageAgainOnlyScrollsToTheTop) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
