@@ -26,7 +26,8 @@ bool IsVisibilityItem(std::int32_t type) {
 }  // namespace
 
 bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t modifiers) {
-  if (trigger == kTriggerHide) delayed_hides_ = 0;
+  // The delayed-hides count is not reset here: a GoTo among the page's own actions may already
+  // have started delayed hide effects, and the page change must wait for them. A build resets it.
   bool fired = false;
   bool goto_fired = false;
   // Posting never changes the page's actions; a sent request may (it runs at once), so the

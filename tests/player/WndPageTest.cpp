@@ -198,6 +198,35 @@ TEST_F(WndPageTest, DelayedHideActionHoldsThePageChange) {
   EXPECT_EQ(view_->requests[1].time - start_, 2000);
 }
 
+// A GoTo among the page's own actions starts the hide effects at once; the change it asks
+// for must still wait for a delayed one, and the delay must not hide the object again on the
+// next page, where the chapter shows it too.
+TEST_F(WndPageTest, PageGoToWaitsForADelayedHideEffectOfAnInheritedObject) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  writer.Plate("CHAP", Node(2, 1));
+  Image(writer, 20, 2, platform::Rect::FromSize(10, 10, 50, 50), kRed,
+        {.transition = {.out_effect = 7, .out_delay = 10, .out_speed = 10}});
+  writer.Plate("PAGE", Node(3, 2));
+  writer.Action(Act(30, 3, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 4}));
+  writer.Plate("PAGE", Node(4, 2));
+  CWndPage& window = Open(writer, 3);
+  testsupport::InjectClick(window, {300, 300});
+  Pump();
+  EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  EXPECT_TRUE(window.IsLeavePending());
+  Advance(1000);  // the delay; then 50 steps of the wipe
+  EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  Advance(600);
+  Pump();
+  ASSERT_EQ(window.GetCurrentPage(), PageById(title_, 4));
+  Advance(3000);
+  CWndObject* image = window.FindObjectWnd(20);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsVisible());
+  EXPECT_EQ(PagePixel(20, 20), kRed);
+}
+
 TEST_F(WndPageTest, HideActionOfAHiddenObjectDoesNotRunOnLeaving) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
