@@ -128,6 +128,7 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
 }
 
 void CWndPage::DestroyObjectWindows() {
+  hidden_on_leave_.clear();
   showing_.clear();
   hiding_.clear();
   moving_.clear();

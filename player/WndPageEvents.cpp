@@ -1,6 +1,7 @@
 // The page's actions and triggers, leaving hides, mouse and key input, and the tab order.
 #include "player/WndPage.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/Action.h"
@@ -35,7 +36,11 @@ bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t 
   const std::vector<CAction*> actions = actions_.actions;
   for (CAction* action : actions) {
     if (action->trigger == kTriggerHide) {
-      if (CWndObject* window = FindObjectWnd(action->GetParent()); window && !window->IsShownState()) continue;
+      const CWndObject* window = FindObjectWnd(action->GetParent());
+      if (window && !window->IsShownState() &&
+          std::find(hidden_on_leave_.begin(), hidden_on_leave_.end(), window) == hidden_on_leave_.end()) {
+        continue;
+      }
     }
     if (!ActionFiresFor(*action, trigger, key, modifiers)) continue;
     fired = true;
@@ -107,6 +112,7 @@ void CWndPage::HideOnLeave(CCWObject& object) {
   CWndObject* window = FindObjectWnd(&object);
   if (!window || !window->IsShownState()) return;
   window->SetFlags(window->GetFlags() & ~CWndObject::kFlagShown);
+  hidden_on_leave_.push_back(window);
   const std::int32_t delay = object.GetTransitionParam1(TransitionDirection::Out);
   if (delay > 0) {
     SetTimer(platform::TimerSpace::Action, object.GetId(), std::uint32_t(delay) * 100);

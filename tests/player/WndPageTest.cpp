@@ -227,6 +227,32 @@ TEST_F(WndPageTest, PageGoToWaitsForADelayedHideEffectOfAnInheritedObject) {
   EXPECT_EQ(PagePixel(20, 20), kRed);
 }
 
+// However the page is left, an object that its hide effect hides on leaving runs its hide
+// actions: the page's own GoTo starts that effect before the hide actions are collected.
+TEST_F(WndPageTest, HideActionsOfObjectsHiddenByLeavingRunWhateverStartsTheChange) {
+  for (const bool page_goto : {false, true}) {
+    SCOPED_TRACE(page_goto ? "GoTo of the page" : "GoTo from elsewhere");
+    TitleWriter writer;
+    writer.Plate("TITL", TitleNode(1));
+    writer.Plate("PAGE", Node(3, 1));
+    Image(writer, 20, 3, platform::Rect::FromSize(10, 10, 50, 50), kRed, {.transition = {.out_effect = 7}});
+    writer.Action(Act(21, 20, kTriggerHide));
+    writer.Action(Act(30, 3, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 4}));
+    writer.Plate("PAGE", Node(4, 1));
+    view_.reset();
+    CWndPage& window = Open(writer, 3);
+    if (page_goto) {
+      testsupport::InjectClick(window, {300, 300});
+    } else {
+      window.SetPage(PageById(title_, 4), false, false);
+    }
+    Advance(600);
+    Pump();
+    EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 4));
+    EXPECT_EQ(view_->OfType(18).size(), 1u);
+  }
+}
+
 TEST_F(WndPageTest, HideActionOfAHiddenObjectDoesNotRunOnLeaving) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
