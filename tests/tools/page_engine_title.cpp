@@ -2,7 +2,8 @@
 // page 1 a tiled background picture under a page colour, overlapping pictures (one on top,
 // one hidden at start, one shown by a page action); page 2 no objects, reached by a wipe;
 // page 3 objects that fly in and open from the centre; page 4 under a chapter that sets its
-// size and colour; page 5 a key action and a click on the page. Prints the title's path.
+// size and colour; page 5 a click on the page. A click on each page goes to the next.
+// Prints the title's path.
 //
 //   page_engine_title FOLDER
 #include <cstdio>
@@ -93,15 +94,18 @@ int main(int argc, char** argv) {
   Picture(writer, 13, 10, 220, 20, 60, 60, kRed, {.visible = 0});  // never shown
   Picture(writer, 14, 10, 220, 150, 60, 60, kBlue, {.visible = 0});
   writer.Action(Act(15, 10, 5, {.type = kShow, .target_kind = 0, .target = 14}));
+  writer.Action(Act(16, 10, 2, {.type = kGoTo, .target_kind = kToNode, .target = 20}));
 
   PlateFields empty = Node(20, 1, u"No objects");
   empty.background = 0x00C000;
   empty.transition = TransitionFields{.in_effect = 7, .in_speed = 5};
   writer.Plate("PAGE", empty);
+  writer.Action(Act(21, 20, 2, {.type = kGoTo, .target_kind = kToNode, .target = 30}));
 
   writer.Plate("PAGE", Node(30, 1, u"Object transitions"));
   Picture(writer, 31, 30, 40, 100, 100, 60, kRed, {.transition = {.in_effect = 30, .in_speed = 5}});
   Picture(writer, 32, 30, 220, 100, 100, 100, kBlue, {.transition = {.in_effect = 2, .in_speed = 5}});
+  writer.Action(Act(33, 30, 2, {.type = kGoTo, .target_kind = kToNode, .target = 41}));
 
   PlateFields chapter = Node(40, 1, u"Small chapter");
   chapter.width = 200;
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
   writer.Plate("CHAP", chapter);
   writer.Plate("PAGE", Node(41, 40, u"Inherits size and colour"));
   Picture(writer, 42, 41, 150, 100, 100, 100, kRed);  // wider than the page's remaining room
+  writer.Action(Act(43, 41, 2, {.type = kGoTo, .target_kind = kToNode, .target = 50}));
 
   writer.Plate("PAGE", Node(50, 1, u"Page triggers"));
   writer.Action(Act(51, 50, 2, {.type = kGoTo, .target_kind = kToNode, .target = 10}));
