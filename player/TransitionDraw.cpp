@@ -64,10 +64,6 @@ void BoxOut(Step& s) {
   s.Part((s.W - w) / 2, (s.H - h) / 2, w, h);
 }
 
-int Diagonal(const Step& s) {
-  return static_cast<int>(std::sqrt(static_cast<double>(s.W) * s.W + static_cast<double>(s.H) * s.H));
-}
-
 // Effects 3 and 4 reveal through a circular clip rather than by parts.
 void DrawThroughCircle(Step& s, int r, int mode) {
   const int cx = s.x + s.W / 2, cy = s.y + s.H / 2;
@@ -78,7 +74,6 @@ void DrawThroughCircle(Step& s, int r, int mode) {
 }
 
 void CircleIn(Step& s) {
-  if (s.c == 1) s.state.cell_cursor = Diagonal(s);
   const int D = s.state.cell_cursor;
   const int r = (D - s.Of(D)) / 2;
   if (r <= 0) return;
@@ -86,7 +81,6 @@ void CircleIn(Step& s) {
 }
 
 void CircleOut(Step& s) {
-  if (s.c == 1) s.state.cell_cursor = Diagonal(s);
   const int r = (s.Of(s.state.cell_cursor)) / 2;
   if (r <= 0) return;
   DrawThroughCircle(s, r, platform::RGN_COPY);
@@ -154,12 +148,6 @@ void CheckerDown(Step& s) {
 void Dissolve(Step& s) {
   CTransition& t = s.state;
   if (s.W <= 0 || s.H <= 0) return;
-  if (s.c == 1) {
-    t.cell_cursor = 0;
-    t.line_cursor = 0;
-    t.PrepareRandomOrder(s.W, s.H);
-    t.CellMarks()[0] = 1;
-  }
   // A transition that did not start at step 1 has no orders to draw from.
   if (t.CellOrder().size() != std::size_t(s.W) || t.LineOrder().size() != std::size_t(s.H)) return;
   const std::int64_t count = (std::int64_t(s.W) * s.H + s.d - 1) / s.d;
@@ -222,7 +210,6 @@ void DiagonalBottomLeft(Step& s) {
 }
 
 void RandomRows(Step& s) {
-  if (s.c == 1) s.state.PrepareRandomOrder(0, s.H);
   const auto& order = s.state.LineOrder();
   if (order.size() != std::size_t(s.H)) return;
   for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.H / s.d); k < s.Of(s.H); ++k)
@@ -230,7 +217,6 @@ void RandomRows(Step& s) {
 }
 
 void RandomColumns(Step& s) {
-  if (s.c == 1) s.state.PrepareRandomOrder(s.W, 0);
   const auto& order = s.state.CellOrder();
   if (order.size() != std::size_t(s.W)) return;
   for (int k = static_cast<int>(std::int64_t(s.c - 1) * s.W / s.d); k < s.Of(s.W); ++k)
@@ -269,10 +255,31 @@ constexpr std::array<EffectFn, kLastDrawnEffect + 1> kEffects = {
 
 }  // namespace
 
+void PrepareTransitionState(CTransition& state, int effect, int width, int height) {
+  switch (effect) {
+    case 3:
+    case 4:
+      state.cell_cursor =
+          static_cast<int>(std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
+      break;
+    case 13:
+      if (width <= 0 || height <= 0) break;
+      state.cell_cursor = 0;
+      state.line_cursor = 0;
+      state.PrepareRandomOrder(width, height);
+      state.CellMarks()[0] = 1;
+      break;
+    case 22: state.PrepareRandomOrder(0, height); break;
+    case 23: state.PrepareRandomOrder(width, 0); break;
+    default: break;
+  }
+}
+
 void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
-                        int steps) {
+                        int steps, bool prepared) {
   if (!IsDrawnEffect(effect) || steps <= 0 || step < 1 || step > steps) return;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
+  if (step == 1 && !prepared) PrepareTransitionState(state, effect, picture.Width(), picture.Height());
   Step s{state, dc, x, y, picture, picture.Width(), picture.Height(), step, steps, {}};
   kEffects[std::size_t(effect)](s);
   DrawParts(s);

@@ -22,8 +22,14 @@ inline constexpr bool IsFlyEffect(int effect) { return effect >= 24 && effect <=
 // (x, y) of the device context. Effects 3, 4, 13, 22 and 23 keep their drawing state in the
 // transition from step 1 to the last; 13, 22 and 23 draw only what the step adds, the others
 // everything revealed so far. Any other effect draws nothing.
+// With `prepared`, step 1 takes the state as PrepareTransitionState left it, so that several
+// drawings of one step (the page and the windows under an object) reveal the same pixels.
 void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
-                        int step, int steps);
+                        int step, int steps, bool prepared = false);
+
+// What step 1 of the effect sets up for a picture of that size: the diagonal (3, 4), the
+// random orders and cursors (13, 22, 23).
+void PrepareTransitionState(CTransition& state, int effect, int width, int height);
 
 // The effect a page transition draws: pages cannot fly, so 24 to 31 draw nothing (0); 32 and
 // 33 draw one of 1 to 23 from the title's generator.

@@ -185,11 +185,14 @@ void CWndObject::StepFly(bool show) {
 void CWndObject::DrawRevealStep(bool show) {
   CTransition& state = model_->GetTransition();
   if (show) {
-    // Every drawing of this step starts from the same state.
-    const CTransition start = state;
+    // Every drawing of this step starts from the same state, the random orders of step 1
+    // included; assignment keeps the dissolve's column marks, which a copy would clear.
+    if (step_ == 1) PrepareTransitionState(state, effect_, transition_picture_.Width(), transition_picture_.Height());
+    CTransition start;
+    start = state;
     if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC())
       DrawTransitionStep(state, *page_dc, current_rect_.left, current_rect_.top, transition_picture_, effect_, step_,
-                         steps_);
+                         steps_, true);
     page_->PageWindow().InvalidateRect(current_rect_);
     DrawRevealOnLowerWindows(start);
     return;
@@ -216,12 +219,13 @@ void CWndObject::DrawRevealOnLowerWindows(const CTransition& start) {
       lower->Draw(dc, 0, 0, true);
       lower->under_reveal_active_ = true;
     }
-    CTransition state = start;
-    DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx, dy, transition_picture_, effect_, step_, steps_);
+    CTransition state;
+    state = start;
+    DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx, dy, transition_picture_, effect_, step_, steps_, true);
     if (lower->HasTransitionPicture() && lower->transition_picture_.GetDC()) {
       state = start;
       DrawTransitionStep(state, *lower->transition_picture_.GetDC(), dx, dy, transition_picture_, effect_, step_,
-                         steps_);
+                         steps_, true);
     }
     lower->Invalidate();
   }

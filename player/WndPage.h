@@ -132,6 +132,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void OnRButtonDown(const platform::MouseEvent& event) override;
   void OnKeyDown(const platform::KeyEvent& event) override;
   void OnSetFocus(platform::Window* previous) override;
+  bool OnSetCursor() override;
   void OnTimer(platform::TimerSpace space, int id) override;
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
@@ -182,6 +183,8 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   std::vector<CWndObject*> hiding_;
   std::vector<CWndObject*> moving_;
   std::vector<CWndObject*> sizing_;
+  // Windows whose hide effect leaving the page has started: their hide actions still run.
+  std::vector<const CWndObject*> hidden_on_leave_;
   bool submit_posted_ = false;
   int delayed_hides_ = 0;
   bool leave_pending_ = false;

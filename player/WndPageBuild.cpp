@@ -128,6 +128,7 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
 }
 
 void CWndPage::DestroyObjectWindows() {
+  hidden_on_leave_.clear();
   showing_.clear();
   hiding_.clear();
   moving_.clear();
@@ -155,6 +156,14 @@ void CWndPage::PlaceInHost(bool resize) {
 }
 
 void CWndPage::BuildPage(CPlate* page) {
+  // Delays started for the page that goes end with it, so none of them acts on the next page
+  // (whose inherited objects and actions carry the same ids).
+  for (const CAction* action : actions_.actions) {
+    KillTimer(platform::TimerSpace::Action, action->GetId());
+    KillTimer(platform::TimerSpace::Action, -action->GetId());
+  }
+  for (const auto& window : windows_) KillTimer(platform::TimerSpace::Action, window->GetObjectId());
+  delayed_hides_ = 0;
   actions_ = {};
   questions_.clear();
   previous_page_ = current_page_;

@@ -1,6 +1,7 @@
 // The page's actions and triggers, leaving hides, mouse and key input, and the tab order.
 #include "player/WndPage.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/Action.h"
@@ -8,6 +9,8 @@
 #include "model/KeyCodes.h"
 #include "model/Plate.h"
 #include "model/TitleData.h"
+#include "platform/win/Cursor.h"
+#include "player/AppCommon.h"
 #include "player/PageObjects.h"
 #include "player/WndObject.h"
 
@@ -24,7 +27,8 @@ bool IsVisibilityItem(std::int32_t type) {
 }  // namespace
 
 bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t modifiers) {
-  if (trigger == kTriggerHide) delayed_hides_ = 0;
+  // The delayed-hides count is not reset here: a GoTo among the page's own actions may already
+  // have started delayed hide effects, and the page change must wait for them. A build resets it.
   bool fired = false;
   bool goto_fired = false;
   // Posting never changes the page's actions; a sent request may (it runs at once), so the
@@ -32,7 +36,11 @@ bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t 
   const std::vector<CAction*> actions = actions_.actions;
   for (CAction* action : actions) {
     if (action->trigger == kTriggerHide) {
-      if (CWndObject* window = FindObjectWnd(action->GetParent()); window && !window->IsShownState()) continue;
+      const CWndObject* window = FindObjectWnd(action->GetParent());
+      if (window && !window->IsShownState() &&
+          std::find(hidden_on_leave_.begin(), hidden_on_leave_.end(), window) == hidden_on_leave_.end()) {
+        continue;
+      }
     }
     if (!ActionFiresFor(*action, trigger, key, modifiers)) continue;
     fired = true;
@@ -104,6 +112,7 @@ void CWndPage::HideOnLeave(CCWObject& object) {
   CWndObject* window = FindObjectWnd(&object);
   if (!window || !window->IsShownState()) return;
   window->SetFlags(window->GetFlags() & ~CWndObject::kFlagShown);
+  hidden_on_leave_.push_back(window);
   const std::int32_t delay = object.GetTransitionParam1(TransitionDirection::Out);
   if (delay > 0) {
     SetTimer(platform::TimerSpace::Action, object.GetId(), std::uint32_t(delay) * 100);
@@ -137,6 +146,17 @@ void CWndPage::OnLButtonDblClk(const platform::MouseEvent&) {
 void CWndPage::OnRButtonDown(const platform::MouseEvent&) {
   SetFocus();
   if (current_page_ && (actions_.trigger_mask & kPageMaskRightClick)) FireActions(kTriggerRightClick, 0, 0);
+}
+
+bool CWndPage::OnSetCursor() {
+  // The window keeps its cursor across pages, so a page without click actions sets the arrow.
+  if (!current_page_ || !current_page_->HasClickAction()) {
+    SetCursor(platform::CursorShape::Arrow);
+  } else {
+    SetCursor(HasAppCommon() ? AppCommon().GetAppCursor(AppCursor::Link)
+                             : platform::Cursor(platform::CursorShape::Hand));
+  }
+  return true;
 }
 
 void CWndPage::OnKeyDown(const platform::KeyEvent& event) { FireKey(event.key); }

@@ -79,7 +79,11 @@ void CWndPage::OnTransitionTick() {
   }
   const bool was_hiding = !hiding_.empty();
   for (CWndObject* window : std::vector<CWndObject*>(hiding_)) {
-    if (Contains(hiding_, window) && !window->StepTransition(false, false)) Remove(hiding_, window);
+    if (!Contains(hiding_, window) || window->StepTransition(false, false)) continue;
+    Remove(hiding_, window);
+    // An enabled window ran its own hide actions at the end of its hide: leaving must not
+    // run them again.
+    if (window->IsEnabled()) std::erase(hidden_on_leave_, window);
   }
   if (showing_.empty() && hiding_.empty()) {
     // The page transition runs on the same timer: it stays until that has ended too.

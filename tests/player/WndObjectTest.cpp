@@ -466,6 +466,32 @@ TEST_F(WndObjectTest, DrawnShowRevealsOverLowerWindows) {
   EXPECT_EQ(picture.At(35, 5), 0x0000FFFFu);
 }
 
+// The dissolve remembers which columns have started a diagonal; a lower window must reveal
+// exactly the pixels the page does, step after step.
+TEST_F(WndObjectTest, DissolveOverALowerWindowRevealsTheSamePixelsAsThePage) {
+  Load({{.id = 10, .content = At(100, 80, 60, 40)}, {.id = 20, .content = At(100, 80, 60, 40, {.in_effect = 13})}}, {});
+  TestObjectWnd& lower = Window(10);
+  lower.colour = 0xFF0000;  // blue
+  TestObjectWnd& upper = Window(20);
+  lower.Show();
+  upper.Show();
+  for (int step : {5, 20, 35}) {
+    Advance(step == 5 ? 50 : 150);
+    const platform::RgbaImage seen = testsupport::GrabWindow(lower);
+    const platform::Bitmap& page = *page_->GetPageBuffer().GetBitmap();
+    int revealed = 0, differing = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const bool red_on_page = page.Pixel(100 + x, 80 + y) == kRed;
+        revealed += red_on_page;
+        differing += red_on_page != (seen.At(x, y) == 0xFF0000FFu);
+      }
+    }
+    EXPECT_EQ(revealed, step * 48) << "step " << step;
+    EXPECT_EQ(differing, 0) << "step " << step;
+  }
+}
+
 // A show transition that is still running when the object is hidden never shows it.
 TEST_F(WndObjectTest, HidingDuringAShowTransitionKeepsTheObjectHidden) {
   for (const int in_effect : {7, 30}) {

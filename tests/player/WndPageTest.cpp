@@ -198,6 +198,61 @@ TEST_F(WndPageTest, DelayedHideActionHoldsThePageChange) {
   EXPECT_EQ(view_->requests[1].time - start_, 2000);
 }
 
+// A GoTo among the page's own actions starts the hide effects at once; the change it asks
+// for must still wait for a delayed one, and the delay must not hide the object again on the
+// next page, where the chapter shows it too.
+TEST_F(WndPageTest, PageGoToWaitsForADelayedHideEffectOfAnInheritedObject) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  writer.Plate("CHAP", Node(2, 1));
+  Image(writer, 20, 2, platform::Rect::FromSize(10, 10, 50, 50), kRed,
+        {.transition = {.out_effect = 7, .out_delay = 10, .out_speed = 10}});
+  writer.Plate("PAGE", Node(3, 2));
+  writer.Action(Act(30, 3, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 4}));
+  writer.Plate("PAGE", Node(4, 2));
+  CWndPage& window = Open(writer, 3);
+  testsupport::InjectClick(window, {300, 300});
+  Pump();
+  EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  EXPECT_TRUE(window.IsLeavePending());
+  Advance(1000);  // the delay; then 50 steps of the wipe
+  EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  Advance(600);
+  Pump();
+  ASSERT_EQ(window.GetCurrentPage(), PageById(title_, 4));
+  Advance(3000);
+  CWndObject* image = window.FindObjectWnd(20);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsVisible());
+  EXPECT_EQ(PagePixel(20, 20), kRed);
+}
+
+// However the page is left, an object that its hide effect hides on leaving runs its hide
+// actions: the page's own GoTo starts that effect before the hide actions are collected.
+TEST_F(WndPageTest, HideActionsOfObjectsHiddenByLeavingRunWhateverStartsTheChange) {
+  for (const bool page_goto : {false, true}) {
+    SCOPED_TRACE(page_goto ? "GoTo of the page" : "GoTo from elsewhere");
+    TitleWriter writer;
+    writer.Plate("TITL", TitleNode(1));
+    writer.Plate("PAGE", Node(3, 1));
+    Image(writer, 20, 3, platform::Rect::FromSize(10, 10, 50, 50), kRed, {.transition = {.out_effect = 7}});
+    writer.Action(Act(21, 20, kTriggerHide));
+    writer.Action(Act(30, 3, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 4}));
+    writer.Plate("PAGE", Node(4, 1));
+    view_.reset();
+    CWndPage& window = Open(writer, 3);
+    if (page_goto) {
+      testsupport::InjectClick(window, {300, 300});
+    } else {
+      window.SetPage(PageById(title_, 4), false, false);
+    }
+    Advance(600);
+    Pump();
+    EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 4));
+    EXPECT_EQ(view_->OfType(18).size(), 1u);
+  }
+}
+
 TEST_F(WndPageTest, HideActionOfAHiddenObjectDoesNotRunOnLeaving) {
   TitleWriter writer;
   writer.Plate("TITL", TitleNode(1));
@@ -317,6 +372,24 @@ TEST_F(WndPageTest, GoToPagesAndBackThroughTheHistory) {
   EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 3));
   EXPECT_EQ(window.PopHistory(), PageById(title_, 2));
   EXPECT_EQ(window.PopHistory(), nullptr);
+}
+
+TEST_F(WndPageTest, PageWithClickActionsShowsTheLinkCursorOnlyWhileShown) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  writer.Plate("PAGE", Node(2, 1));
+  writer.Action(Act(20, 2, kTriggerClick, {.type = kActionGoTo, .target_kind = 6, .target = 3}));
+  writer.Plate("PAGE", Node(3, 1));
+  CWndPage& window = Open(writer, 2);
+  testsupport::InjectMouseMove(window, {5, 5});
+  Pump();
+  EXPECT_NE(window.GetCursor().Shape(), platform::CursorShape::Arrow);
+  testsupport::InjectClick(window, {5, 5});
+  Pump();
+  ASSERT_EQ(window.GetCurrentPage(), PageById(title_, 3));
+  testsupport::InjectMouseMove(window, {6, 6});
+  Pump();
+  EXPECT_EQ(window.GetCursor().Shape(), platform::CursorShape::Arrow);
 }
 
 TEST_F(WndPageTest, TheSamePageAgainOnlyScrollsToTheTop) {
