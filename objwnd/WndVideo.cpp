@@ -97,6 +97,7 @@ void CWndVideo::RemoveBackEnds() {
 }
 
 void CWndVideo::OnSized(platform::Size size) {
+  if (adjusting_) return;
   CObjVideo& video = Video();
   video.SetWidth(size.cx);
   video.SetHeight(size.cy);
@@ -326,18 +327,30 @@ void CWndVideo::ShowControls(bool shown) {
   if (flash_) SetUpFlash(flash_path_, shown);
 }
 
+platform::Size CWndVideo::ShownSize() const {
+  const CObjVideo& video = Video();
+  if (video.sized && video.runtime_size.x > 0 && video.runtime_size.y > 0)
+    return {video.runtime_size.x, video.runtime_size.y};
+  return {video.GetWidth(), video.GetHeight()};
+}
+
 void CWndVideo::AdjustToSize() {
   CObjVideo& video = Video();
-  if (quick_time_) quick_time_->SetSize(video.GetWidth(), video.GetHeight());
+  const platform::Size size = ShownSize();
+  if (quick_time_) {
+    // The movie reports the size it takes; that is the run's size, not the object's own.
+    adjusting_ = true;
+    quick_time_->SetSize(size.cx, size.cy);
+    adjusting_ = false;
+  }
   if (real_) {
-    real_->SetSize({video.GetWidth(), video.GetHeight()});
+    real_->SetSize(size);
     real_->Show(false);
     SetTimer(TimerSpace::Fixed, kRealReshowTimer, 50);
   }
   if (flash_) SetUpFlash(flash_path_, video.controller_shown != 0);
   if (mci_) {
-    const bool runtime = video.sized && video.runtime_size.x > 0;
-    mci_->Resize(runtime ? video.runtime_size.x : video.GetWidth(), runtime ? video.runtime_size.y : video.GetHeight());
+    mci_->Resize(size.cx, size.cy);
     Invalidate();
   }
 }

@@ -73,6 +73,8 @@ class CWndVideo : public CWndObject {
 
  private:
   CObjVideo& Video() const;
+  // The runtime size once a Size To marked the object, else the object's own size.
+  platform::Size ShownSize() const;
   bool ControllerHidden() const;
   bool HasBackEnd() const;
   void RemoveBackEnds();
@@ -102,4 +104,5 @@ class CWndVideo : public CWndObject {
   bool pending_play_ = false;
   // The object had no size of its own: the clip's natural size is taken.
   bool size_unset_ = false;
+  bool adjusting_ = false;  // laying out at a Size To's size
 };

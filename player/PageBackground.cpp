@@ -41,3 +41,9 @@ void ZoomPicture(CBmp& picture, int zoom) {
   }
   if (masked) picture.SetMaskMode(true);
 }
+
+void ZoomBackgroundPicture(CBmp& picture, int zoom) {
+  // A scaled copy is device-dependent: it would lose the alpha and hide the page colour.
+  if (picture.HasAlpha()) return;
+  ZoomPicture(picture, zoom);
+}

@@ -22,3 +22,7 @@ bool LoadBackgroundPicture(CRes& resource, CBmp& picture, bool show_errors);
 
 // The picture scaled to a zoom in percent (itself at 100).
 void ZoomPicture(CBmp& picture, int zoom);
+
+// A page's background picture at a zoom: as ZoomPicture, except that a picture with alpha keeps
+// its own size, as alpha pictures do at every zoom, so that the page shows through it.
+void ZoomBackgroundPicture(CBmp& picture, int zoom);

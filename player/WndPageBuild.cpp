@@ -220,7 +220,7 @@ void CWndPage::BuildPage(CPlate* page) {
   if (CRes* image = page->GetBackgroundImage()) {
     background_picture_ = std::make_unique<CBmp>();
     if (::LoadBackgroundPicture(*image, *background_picture_, true)) {
-      ZoomPicture(*background_picture_, GetZoom());
+      ZoomBackgroundPicture(*background_picture_, GetZoom());
       if (!kept) {
         PaintPageBackground(*page_picture_->GetDC(), platform::Rect::FromSize(0, 0, page_width_, page_height_),
                             background, background_picture_.get());

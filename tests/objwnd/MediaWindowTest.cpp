@@ -21,6 +21,7 @@
 #include "objwnd/WndVideo.h"
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaControlBar.h"
+#include "player/ActionRecord.h"
 #include "player/AppCommon.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
@@ -389,6 +390,57 @@ TEST_F(MediaWindowTest, AStreamingClipWithoutASizeTakesTheClipsSizeAndItsPanel) 
   EXPECT_TRUE(reel.IsPlaying());
   EXPECT_TRUE(reel.Stop());
   EXPECT_FALSE(reel.IsPlaying());
+}
+
+TEST_F(MediaWindowTest, SizeToAtOnceLaysEveryVideoBackEndOutAtTheNewSizeAndKeepsTheObjectsOwn) {
+  constexpr std::int32_t kQuickTimeVideo = 60, kRealVideo = 61, kMciVideo = 62, kReelRes = 407;
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = kMovieRes, .kind = 3, .name = u"movie", .path = u"movie.mov"},
+               {.id = kReelRes, .kind = 3, .name = u"reel", .path = u"reel.rm"},
+               {.id = kFilmRes, .kind = 3, .name = u"film", .path = u"film.avi"}});
+  w.Plate("TITL", TitleNode(1, u"Media"));
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(kPage, 10));
+  struct Case {
+    std::int32_t id, resource, x;
+  } cases[] = {{kQuickTimeVideo, kMovieRes, 10}, {kRealVideo, kReelRes, 220}, {kMciVideo, kFilmRes, 430}};
+  for (const Case& c : cases) {
+    w.Content(kObjectVideo,
+              w.ContentBody(Base(c.id, kPage), {.x = c.x, .y = 10, .width = 200, .height = 150, .resource = c.resource},
+                            w.VideoOwn({.controller_shown = 0})));
+  }
+  ASSERT_TRUE(StartTitle(w.Build()));
+  Pump();
+  for (const Case& c : cases) {
+    CActionItem size;
+    size.action_type = kActionSizeTo;
+    size.target = app_->TitleData().FindObjectById(c.id);
+    size.x_number = 100;
+    size.y_number = 80;
+    ASSERT_TRUE(PostActionRequest(View(), ActionRecord(size), View().GetActivePageWnd()));
+    Pump();
+  }
+  const platform::Rect sized = platform::Rect::FromSize(0, 0, 100, 80);
+  CWndVideo& movie = Wnd<CWndVideo>(kQuickTimeVideo);
+  ASSERT_NE(movie.QuickTime(), nullptr);
+  EXPECT_EQ(movie.QuickTime()->MovieBox(), sized);
+  CWndVideo& reel = Wnd<CWndVideo>(kRealVideo);
+  ASSERT_NE(reel.Real(), nullptr);
+  EXPECT_EQ(reel.Real()->ClientRect(), sized);
+  Advance(100);  // shown again after its re-layout
+  EXPECT_TRUE(reel.Real()->IsVisible());
+  CWndVideo& film = Wnd<CWndVideo>(kMciVideo);
+  ASSERT_NE(film.Mci(), nullptr);
+  EXPECT_EQ(film.Mci()->GetSize(), (platform::Size{100, 80}));
+  for (const Case& c : cases) {
+    CWndVideo& video = Wnd<CWndVideo>(c.id);
+    EXPECT_EQ(video.ClientRect(), sized) << c.id;
+    // A rebuilt page shows the object's own size again.
+    auto* model = static_cast<CObjVideo*>(video.GetModelObject());
+    EXPECT_EQ(model->GetWidth(), 200) << c.id;
+    EXPECT_EQ(model->GetHeight(), 150) << c.id;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // A page's background picture stored as the authoring machine wrote it (backslashes, other
-// letter case) is found in the title's folder, on screen and in page renderings alike.
+// letter case) is found in the title's folder, on screen and in page renderings alike; a
+// half-transparent picture lets the page colour through at every zoom.
 #include <gtest/gtest.h>
 
 #include "player/Bmp.h"
 #include "player/PageRender.h"
+#include "player/PlayerMessages.h"
 #include "player/WndPage.h"
 #include "tests/player/PageTestHost.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/PictureBytes.h"
 
 namespace shelltest {
 namespace {
@@ -16,10 +19,10 @@ using namespace titlewriter;
 constexpr std::int32_t kTileRes = 300;
 constexpr std::uint32_t kTileRgb = 0x20C040;
 
-Bytes TiledTitle() {
+Bytes TiledTitle(const std::u16string& picture = u"Images\\TILE.bmp") {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 400});
-  w.Resources({{.id = kTileRes, .kind = 2, .name = u"tile", .path = u"Images\\TILE.bmp"}});
+  w.Resources({{.id = kTileRes, .kind = 2, .name = u"tile", .path = picture}});
   PlateFields root = TitleNode(1, u"Tiles");
   root.background = 0x0000FF;
   w.Plate("TITL", root);
@@ -48,6 +51,27 @@ TEST_F(PageBackgroundTest, StoredWindowsPathFindsThePictureOnScreenAndOffScreen)
   RenderPageToBitmap(*target.GetDC(), nullptr, *pagetest::PageById(app_->TitleData(), 11), -1, -1, 0, 0, true);
   const std::uint32_t bgr = target.GetBitmap()->PixelColor(50, 40) & 0xFFFFFF;
   EXPECT_EQ(bgr, platform::RGB(0x20, 0xC0, 0x40));
+}
+
+TEST_F(PageBackgroundTest, AHalfTransparentPictureShowsThePageColourThroughAtEveryZoom) {
+  // Green at alpha 0x80 over the page's red.
+  std::filesystem::create_directories(folder_ + "/images");
+  WriteFile(folder_ + "/images/tile.png",
+            picturebytes::WritePngRgba(16, 16, std::vector<std::uint32_t>(16 * 16, 0x00FF0080)));
+  ASSERT_TRUE(Start(AddTitle("tiles.qzt", TiledTitle(u"Images\\TILE.png"))));
+  for (const int zoom : {100, 150}) {
+    View().GoToPage(nullptr, false, false, false);
+    View().SetZoom(zoom);
+    View().Send(kMsgShowCurrentPage);
+    Pump();
+    const platform::RgbaImage screen = testsupport::GrabWindow(*View().GetActivePageWnd());
+    ASSERT_GE(screen.width, 120 * zoom / 100) << zoom;
+    const std::uint32_t pixel = screen.At(50, 40);
+    const int red = int(pixel >> 24), green = int(pixel >> 16 & 0xFF), blue = int(pixel >> 8 & 0xFF);
+    EXPECT_NEAR(red, 0x7F, 2) << zoom;
+    EXPECT_NEAR(green, 0x80, 2) << zoom;
+    EXPECT_EQ(blue, 0) << zoom;
+  }
 }
 
 }  // namespace
