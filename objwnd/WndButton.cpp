@@ -1,6 +1,7 @@
 #include "objwnd/WndButton.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/Action.h"
 #include "model/CWObject.h"
@@ -89,7 +90,7 @@ bool CWndButton::LoadState(CRes& resource, ButtonState& state, bool show_errors)
   return LoadObjectPicture(resource, state.picture, PageZoom(*this), show_errors);
 }
 
-void CWndButton::LoadImages(int& w, int& h) {
+bool CWndButton::LoadImages(int& w, int& h) {
   CObjButton& button = Button();
   CRes* image = button.GetResource();
   const int zoom = PageZoom(*this);
@@ -97,8 +98,12 @@ void CWndButton::LoadImages(int& w, int& h) {
   if (IsInvisible()) {
     w = 100;
     h = 50;
-    return;
+    return true;
   }
+  // Only a file that does not load refuses the button; a packaged image that does not load
+  // leaves its picture empty.
+  const auto from_file = [](const CRes& resource) { return resource.GetOffset() == 0; };
+  bool loaded = true;
   if (button.strip_flag) {
     if (!image) {
       strip_.Create(button.GetWidth(), button.GetHeight());
@@ -106,26 +111,30 @@ void CWndButton::LoadImages(int& w, int& h) {
     } else if (LoadStrip(*image, strip_, &frame_count_)) {
       ZoomPicture(strip_, zoom);
     } else {
-      // A strip that does not load leaves the button blank; the loader said why.
       strip_.Reset();
+      loaded = !from_file(*image);
     }
     w = strip_.Width();
     h = frame_count_ > 0 ? strip_.Height() / frame_count_ : strip_.Height();
-    return;
+    return loaded;
   }
   if (image) {
-    LoadState(*image, normal_, true);
+    if (!LoadState(*image, normal_, true) && from_file(*image)) return false;
   } else {
     normal_.picture.Create(button.GetWidth(), button.GetHeight());
   }
-  if (CRes* down = OwnImage(button.down_image, image)) LoadState(*down, down_, false);
-  if (CRes* over = OwnImage(button.over_image, image)) LoadState(*over, over_, false);
+  // A down or over still picture that does not load only leaves that state empty.
+  for (auto [ref, state] : {std::pair{&button.down_image, &down_}, std::pair{&button.over_image, &over_}}) {
+    CRes* own = OwnImage(*ref, image);
+    if (own && !LoadState(*own, *state, false) && IsAnimation(*own) && from_file(*own)) return false;
+  }
   if (normal_.animation) {
     w = normal_.animation->Width();
     h = normal_.animation->Height();
   } else {
     DisplaySize(normal_.picture, zoom, w, h);
   }
+  return true;
 }
 
 void CWndButton::DropImages() {
@@ -152,7 +161,11 @@ void CWndButton::RecordFileStamps() {
 void CWndButton::OnCreate() {
   CObjButton& button = Button();
   int w = 0, h = 0;
-  LoadImages(w, h);
+  if (!LoadImages(w, h)) {
+    DropImages();
+    FailCreation();
+    return;
+  }
   if (button.GetStoredX() == -1 && w > 0 && h > 0) {
     const Rect placed = FitRectInPage(w, h);
     button.SetRect(ObjectRect{placed.left, placed.top, placed.right, placed.bottom});

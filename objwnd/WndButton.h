@@ -66,8 +66,9 @@ class CWndButton : public CWndObject {
   CObjButton& Button() const;
   bool IsInvisible() const;
   bool LoadState(CRes& resource, ButtonState& state, bool show_errors);
-  // Loads the strip or the state images; the size they show at.
-  void LoadImages(int& width, int& height);
+  // Loads the strip or the state images; the size they show at. False when a file that the
+  // button cannot do without does not load.
+  bool LoadImages(int& width, int& height);
   void DropImages();
   void RecordFileStamps();
   // Reloads images whose files changed; 1 when any did.

@@ -111,7 +111,7 @@ void CMainFrame::CopySelectedText() {
   CWndPage* page = view_ ? view_->GetActivePageWnd() : nullptr;
   if (!page) return;
   for (const auto& window : page->ObjectWindows()) {
-    if (window->GetObjectKind() == kObjectText && window->HasSelection()) {
+    if (window->GetObjectKind() == kObjectText && !window->GetModelObject()->GetResource() && window->HasSelection()) {
       window->SendEditCommand(kCmdEditCopy);
       return;
     }

@@ -62,7 +62,9 @@ bool CWndObject::Create(IWndObjectPage& page, CCWObject& model) {
     const Rect outer = container_object_->PageRectOnPage();
     params.rect = current_rect_.Offset(-outer.left, -outer.top);
   }
+  creation_failed_ = false;
   if (!platform::Window::Create(params)) {
+    if (creation_failed_) return false;
     platform::ShowMessage(LoadStringResource(kCreateWindowMessage), platform::MB_OK | platform::MB_ICONERROR,
                           kCreateWindowMessage);
     return false;
@@ -73,6 +75,11 @@ bool CWndObject::Create(IWndObjectPage& page, CCWObject& model) {
     container_object_->InsertInlineWindow(this, &model);
   }
   return true;
+}
+
+void CWndObject::FailCreation() {
+  creation_failed_ = true;
+  Destroy();
 }
 
 bool CWndObject::HasEffect(bool show) const {

@@ -210,6 +210,9 @@ class CWndObject : public platform::Window {
   void RecomposeUnder(const platform::Rect& rect);
   // After a trigger fired at least one action (a text window then clears its selection).
   virtual void OnActionsFired(std::int32_t /*trigger*/) {}
+  // Called from OnCreate by a kind whose content cannot be loaded: the window is destroyed and
+  // Create answers false without a message of its own (the loader has shown why).
+  void FailCreation();
 
  private:
   CWndPage* QuestionPage() const;
@@ -236,6 +239,7 @@ class CWndObject : public platform::Window {
 
   bool excluded_ = false;
   bool visible_ = false;
+  bool creation_failed_ = false;
   IWndObjectPage* page_ = nullptr;
   platform::Window* container_ = nullptr;
   CWndObject* container_object_ = nullptr;
