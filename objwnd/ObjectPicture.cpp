@@ -52,6 +52,16 @@ void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int 
   }
 }
 
+void DrawOverBackground(CWndObject& window, CBmp& background, const CBmp& picture, platform::DeviceContext& dc, int x,
+                        int y, int width, int height) {
+  if (background.Width() < 2 * width || background.Height() < height) window.GrabBackground();
+  if (!background.GetDC()) return;
+  platform::DeviceContext& work = *background.GetDC();
+  work.BitBlt(0, 0, width, height, work, width, 0, platform::SRCCOPY);
+  DrawStretched(picture, work, 0, 0, width, height);
+  dc.BitBlt(x, y, width, height, work, 0, 0, platform::SRCCOPY);
+}
+
 bool DrawResourcePicture(CRes& resource, const CCWObject& model, const CBaseObject* page_node,
                          platform::DeviceContext& dc, const platform::Rect& place) {
   CBmp picture;

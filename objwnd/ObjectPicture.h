@@ -26,6 +26,13 @@ void DisplaySize(const CBmp& picture, int zoom, int& width, int& height);
 // Nothing for an empty picture.
 void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int y, int width, int height);
 
+// Draws the picture stretched to width by height over the page behind the window, at (x, y): the
+// left half of `background` (twice the window's width, taken anew when smaller) is restored
+// from its clean right half, the picture drawn into it and the result copied to `dc`. Nothing
+// when no background can be taken.
+void DrawOverBackground(CWndObject& window, CBmp& background, const CBmp& picture, platform::DeviceContext& dc, int x,
+                        int y, int width, int height);
+
 // Draws the resource's picture, loaded without zoom, in `place`, clipped to the model's containing
 // text as placed on `page_node`: a picture object drawn without its window. False when the picture
 // does not load.

@@ -72,12 +72,7 @@ void CWndImage::DrawClipped(DeviceContext& dc, int x, int y) {
   const Rect client = ClientRect();
   const int w = client.Width(), h = client.Height();
   if (!GetModelObject()->GetResource() || picture_.IsTransparent()) {
-    if (background_.Width() < 2 * w || background_.Height() < h) GrabBackground();
-    if (!background_.GetDC()) return;
-    DeviceContext& work = *background_.GetDC();
-    work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
-    DrawStretched(picture_, work, 0, 0, w, h);
-    dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+    DrawOverBackground(*this, background_, picture_, dc, x, y, w, h);
     return;
   }
   DrawStretched(picture_, dc, x, y, w, h);

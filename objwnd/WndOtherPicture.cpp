@@ -4,17 +4,13 @@
 #include <cstdint>
 
 #include "player/Bmp.h"
+#include "player/WndObject.h"
 
 using platform::Rect;
 
 void DrawFramedPicture(platform::DeviceContext& dc, const Rect& box, const CBmp& picture) {
   if (box.IsEmpty()) return;
-  const int saved = dc.SaveDC();
-  dc.FillRect(box, platform::RGB(255, 255, 255));
-  dc.SetROP2(platform::R2_COPYPEN);
-  dc.SetPen(platform::RGB(0, 0, 0));
-  dc.FrameRectangle(box);
-  dc.RestoreDC(saved);
+  CWndObject::DrawPlaceholderBox(dc, box);
   if (picture.IsEmpty() || picture.Width() <= 0 || picture.Height() <= 0) return;
   const int room_w = box.Width() - 2, room_h = box.Height() - 2;
   if (room_w <= 0 || room_h <= 0) return;

@@ -220,7 +220,10 @@ bool CWndObject::HasFileChanged(const std::string& path, std::int64_t* stamp) {
 void CWndObject::DrawObjectPlaceholder(IWndObjectPage* /*page*/, platform::DeviceContext& dc, const CCWObject& model,
                                        const CPlate* page_node, int x, int y) {
   const ObjectRect stored = model.GetRect(page_node);
-  const Rect box = Rect{stored.left, stored.top, stored.right, stored.bottom}.Offset(x, y);
+  DrawPlaceholderBox(dc, Rect{stored.left, stored.top, stored.right, stored.bottom}.Offset(x, y));
+}
+
+void CWndObject::DrawPlaceholderBox(platform::DeviceContext& dc, const Rect& box) {
   if (box.IsEmpty()) return;
   const int saved = dc.SaveDC();
   dc.FillRect(box, platform::RGB(255, 255, 255));

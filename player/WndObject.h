@@ -152,6 +152,8 @@ class CWndObject : public platform::Window {
   // drawing of objects that have nothing else to draw.
   static void DrawObjectPlaceholder(IWndObjectPage* page, platform::DeviceContext& dc, const CCWObject& model,
                                     const CPlate* page_node, int x, int y);
+  // That box in `box`: white, framed in black.
+  static void DrawPlaceholderBox(platform::DeviceContext& dc, const platform::Rect& box);
   // Draws an object without a live window, for kinds that have no drawing of their own yet.
   static void RenderObject(IWndObjectPage* page, platform::DeviceContext& dc, const CCWObject& model,
                            const CPlate* page_node, int x, int y);
