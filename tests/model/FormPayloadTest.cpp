@@ -4,6 +4,7 @@
 #include "model/ObjForm.h"
 #include "model/TitleData.h"
 #include "model/Variable.h"
+#include "platform/win/VirtualClock.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
 using namespace readertest;
@@ -117,6 +118,13 @@ TEST(FormPayload, ValuesAsTheyReachEachBody) {
 }
 
 TEST(FormPayload, TitleVariablesFollowOnlyWithTheFlagAndTheTitle) {
+  // The dump holds the time built-ins: on the real clock a second could pass between the dumps.
+  platform::VirtualClock clock;
+  platform::Clock* previous = platform::SetClock(&clock);
+  struct Restore {
+    platform::Clock* clock;
+    ~Restore() { platform::SetClock(clock); }
+  } restore{previous};
   CTitleData title;
   LoadFormTitle(title, kFormAddVariables);
   std::u16string dump_text, dump_xml;
