@@ -68,7 +68,7 @@ class LaunchFileReader {
  public:
   explicit LaunchFileReader(CTitleData& title) : title_(title) {}
 
-  void Line(std::u16string_view line) {
+  void Element(std::u16string_view line) {
     switch (state_) {
       case State::Outside:
         if (Has(line, u"<disconnectinfo>")) state_ = State::DisconnectInfo;
@@ -182,15 +182,53 @@ void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder) {
   ApplyDisconnectInfo(title, DecodeLaunchFile(bytes));
 }
 
+std::vector<std::u16string> LaunchFileElements(std::u16string_view text) {
+  std::vector<std::u16string> pieces;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(u'<', at);
+    if (open == std::u16string_view::npos) break;
+    if (text.substr(open).starts_with(u"<!--")) {
+      const std::size_t end = text.find(u"-->", open + 4);
+      at = end == std::u16string_view::npos ? text.size() : end + 3;
+      continue;
+    }
+    const std::size_t close = text.find(u'>', open);
+    if (close == std::u16string_view::npos) break;
+    std::u16string piece(text.substr(open, close + 1 - open));
+    at = close + 1;
+    // An opening tag followed by its value and a closing tag is one element.
+    const bool opening =
+        piece.size() > 2 && piece[1] != u'/' && piece[1] != u'?' && piece[1] != u'!' && piece[piece.size() - 2] != u'/';
+    const std::size_t next = text.find(u'<', at);
+    if (opening && next != std::u16string_view::npos) {
+      // Its own closing tag: "</" and the opening tag's name.
+      const std::size_t name_end = piece.find_first_of(u" \t\r\n>", 1);
+      const std::u16string closing = u"</" + piece.substr(1, name_end - 1) + u">";
+      const std::size_t end =
+          text.substr(next).starts_with(closing) ? next + closing.size() - 1 : std::u16string_view::npos;
+      if (end != std::u16string_view::npos) {
+        std::u16string_view value = text.substr(at, next - at);
+        // A value laid out on lines of its own loses the layout around it.
+        if (value.find_first_of(u"\r\n") != std::u16string_view::npos) {
+          const std::size_t first = value.find_first_not_of(u" \t\r\n");
+          value = first == std::u16string_view::npos
+                      ? std::u16string_view()
+                      : value.substr(first, value.find_last_not_of(u" \t\r\n") + 1 - first);
+        }
+        piece += value;
+        piece += text.substr(next, end + 1 - next);
+        at = end + 1;
+      }
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
 void ApplyDisconnectInfo(CTitleData& title, std::u16string_view text) {
   LaunchFileReader reader(title);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of(u"\r\n", start);
-    if (end == std::u16string_view::npos) end = text.size();
-    if (end > start) reader.Line(text.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::u16string& element : LaunchFileElements(text)) reader.Element(element);
   if (CPlate* root = title.GetRoot()) {
     for (const auto& child : root->Children()) {
       if (auto* unit = dynamic_cast<CAssignableUnit*>(child.get()))

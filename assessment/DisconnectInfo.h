@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CTitleData;
 
@@ -16,6 +17,12 @@ inline constexpr std::size_t kUnitCallbackText = 0;
 // is set when the file exists, the rest from its elements. Outside LMS mode 2 the title is
 // online and nothing is read.
 void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder);
+
+// The launch file's text cut into its tags, each element with a value (its opening tag, the
+// value and its closing tag) in one piece, wherever the line breaks fall. Comments are
+// passed over; a value that stands on lines of its own between its tags loses the blanks and
+// line breaks around it.
+std::vector<std::u16string> LaunchFileElements(std::u16string_view text);
 
 // The launch file's elements applied to the title (the interactions and resume flags, the
 // AICC variables, the units' submit address), from its decoded text.

@@ -83,6 +83,21 @@ TEST_F(DisconnectInfo, FillsTheAiccVariablesTheFlagsAndTheUnitsAddress) {
   EXPECT_EQ(Unit().runtime_texts[kUnitCallbackText], u"https://lms.example/au/callback");
 }
 
+TEST_F(DisconnectInfo, AFileOnOneLineReadsAsOneLaidOutOverMany) {
+  std::string one_line;
+  for (const char ch : std::string(kLaunchFile)) {
+    if (ch != '\r' && ch != '\n') one_line += ch;
+  }
+  ReadDisconnectInfo(*title_, LaunchFolder(one_line));
+  EXPECT_TRUE(OfflineLms().interactions_enabled);
+  EXPECT_TRUE(OfflineLms().resume_allowed);
+  for (const auto& [id, value] : std::initializer_list<std::pair<std::int32_t, std::u16string>>{
+           {kStudentId, u"S-42"}, {kAiccScore, u"64"}, {kAiccTime, u"00:10:00"}, {kCourseId, u"C-7"}}) {
+    EXPECT_EQ(Value(id), value) << id;
+  }
+  EXPECT_EQ(Unit().runtime_texts[kUnitCallbackText], u"https://lms.example/au/callback");
+}
+
 TEST_F(DisconnectInfo, ReadsUtf16FilesAndNamesInAnyCase) {
   std::u16string text =
       u"\uFEFF<?xml version=\"1.0\"?>\n<disconnectinfo>\n<metadata>\n<cmi>\n<core>\n"
@@ -98,7 +113,7 @@ TEST_F(DisconnectInfo, ReadsUtf16FilesAndNamesInAnyCase) {
   EXPECT_FALSE(OfflineLms().interactions_enabled) << "not in the file";
 }
 
-TEST_F(DisconnectInfo, EdgesOfTheLineByLineReading) {
+TEST_F(DisconnectInfo, EdgesOfTheReading) {
   const struct {
     const char* why;
     std::string evaluation_and_core;
@@ -109,8 +124,18 @@ TEST_F(DisconnectInfo, EdgesOfTheLineByLineReading) {
        "<core>\n<lesson_location>120</lesson_location>\n</core>\n<evaluation>\n<prompt_restore>false</prompt_restore>\n"
        "</evaluation>\n",
        u"", u"", u"", false},
-      {"two elements on one line lose the second",
-       "<core>\n<student_id>7</student_id><student_name>Ann</student_name>\n</core>\n", u"7", u"", u"", false},
+      {"two elements on one line are both read",
+       "<core>\n<student_id>7</student_id><student_name>Ann</student_name>\n</core>\n", u"7", u"Ann", u"", false},
+      {"an opening tag on the line of its parent", "<core><student_id>5</student_id>\n</core>\n", u"5", u"", u"",
+       false},
+      {"a value on a line of its own between its tags",
+       "<core>\n<student_name>\n    Ann Lee\n</student_name>\n</core>\n", u"", u"Ann Lee", u"", false},
+      {"an element split after its opening tag",
+       "<core>\n<student_id>\n6</student_id><lesson_location>130</lesson_location></core><evaluation>"
+       "<prompt_restore>true</prompt_restore></evaluation>\n",
+       u"6", u"", u"130", true},
+      {"a comment is passed over", "<core>\n<!-- <student_id>1</student_id> -->\n</core>\n", u"", u"", u"", false},
+      {"an element closed by another tag is not read", "<core><student_id>3</core>\n", u"", u"", u"", false},
       {"an element outside its parent is not read", "<student_id>8</student_id>\n<core>\n</core>\n", u"", u"", u"",
        false},
       {"a value without its closing tag is not read", "<core>\n<student_id>9\n</core>\n", u"", u"", u"", false},
