@@ -1,11 +1,33 @@
 // The offline-submission helper: sends the results and learner data that the player left
 // in a folder for later.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assessment/OfflineHelper.h"
+#include "model/StringResource.h"
 #include "platform/system/Utf.h"
+#include "platform/win/Application.h"
+
+namespace {
+
+// Whether a window can be shown: a display to show it on, and not a platform that draws
+// nowhere. Without one the outcome goes to standard error instead.
+bool CanShowWindows() {
+  const char* platform_name = std::getenv("QT_QPA_PLATFORM");
+  if (platform_name) {
+    const std::string_view name = platform_name;
+    if (name.starts_with("offscreen") || name.starts_with("minimal")) return false;
+  }
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  return (x_display && *x_display) || (wayland_display && *wayland_display);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::u16string> arguments;
@@ -14,6 +36,14 @@ int main(int argc, char** argv) {
   if (!ParseOfflineHelperArguments(arguments, options)) {
     std::fputs("Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n", stderr);
     return kHelperBadArguments;
+  }
+  // Started from the desktop, the outcome shows in a message box.
+  std::unique_ptr<platform::Application> application;
+  if (!options.quiet && CanShowWindows()) {
+    const std::u16string maker = LoadStringResource(32272);
+    const std::u16string name = LoadStringResource(57344);
+    application = std::make_unique<platform::Application>(
+        argc, argv, platform::ApplicationInfo{platform::WideToUtf8(maker), platform::WideToUtf8(name), name});
   }
   return RunOfflineHelper(options);
 }

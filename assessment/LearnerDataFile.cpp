@@ -2,6 +2,7 @@
 
 #include "assessment/DisconnectInfo.h"
 #include "assessment/OfflineFile.h"
+#include "assessment/OfflineFileNames.h"
 #include "assessment/UnitScores.h"
 #include "model/AssignableUnit.h"
 #include "model/TextFormat.h"
@@ -44,11 +45,7 @@ void WriteXmlValue(std::u16string& file, std::u16string_view value, std::u16stri
 }
 
 std::u16string LearnerDataPath(const std::u16string& title_name) {
-  std::u16string name = title_name;
-  for (char16_t& ch : name) {
-    if (ch == u':' || ch == u'/' || ch == 0) ch = u'_';
-  }
-  return GetDocumentsFolder() + name + u".qzu";
+  return GetDocumentsFolder() + LearnerDataFileName(title_name);
 }
 
 CLearnerDataFile::CLearnerDataFile(CTitleData& title, std::u16string path)

@@ -1,6 +1,7 @@
 #include "assessment/OfflineFallback.h"
 
 #include "assessment/FlowSteps.h"
+#include "assessment/OfflineFileNames.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/ResultsDialog.h"
 #include "assessment/SubmitResults.h"
@@ -17,19 +18,10 @@ namespace {
 
 constexpr std::uint32_t kSubmittedText = 32370;
 constexpr std::uint32_t kKeptOfflineText = 32018;
-constexpr std::uint32_t kShortcutPrefix = 32161;
 // The server's reply is read into a buffer of this many bytes.
 constexpr std::size_t kReplyBytes = 8194;
 
 std::u16string TitleName(CTitleData& title) { return title.GetRoot() ? title.GetRoot()->GetName() : std::u16string(); }
-
-// Title, form and test names become part of a file name: they may not reach another folder.
-std::u16string FileNamePart(std::u16string text) {
-  for (char16_t& ch : text) {
-    if (ch == u'/' || ch == u'\0') ch = u'_';
-  }
-  return text;
-}
 
 // A value of the helper's command line, inside double quotes.
 std::u16string QuotedValue(const std::u16string& value) {
@@ -55,7 +47,7 @@ void ShowUnsavedResults(const std::u16string& body, const std::u16string& captio
 }  // namespace
 
 std::u16string OfflineResultsPath(CTitleData& title, const std::u16string& name) {
-  return GetDocumentsFolder() + FileNamePart(TitleName(title) + u"_" + name + u".qzr");
+  return NewOfflineResultsPath(GetDocumentsFolder(), TitleName(title), name);
 }
 
 std::u16string OfflineShortcutArguments(const std::u16string& title_name, const std::u16string& folder,
@@ -82,7 +74,7 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
     return SubmissionOutcome::Lost;
   }
   if (HasAppCommon()) {
-    const std::u16string name = LoadStringResource(kShortcutPrefix) + TitleName(title) + request.shortcut_suffix;
+    const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;
     AppCommon().CreateDesktopShortcut(
         name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created);

@@ -15,7 +15,8 @@ struct SubmissionRequest {
   CVariable* reply_variable = nullptr;  // receives the server's reply when given
   bool confirm = false;                 // the success text is shown
   // What the offline file and the shortcut are named after: the offline file is
-  // "<title>_<file_name>.qzr", the shortcut "Submit <title><shortcut_suffix>".
+  // "<title>_<file_name>.qzr" (numbered beside earlier ones), the shortcut
+  // "Submit <title><shortcut_suffix>".
   std::u16string file_name;
   std::u16string shortcut_suffix;
   std::u16string shortcut_subject;
@@ -25,7 +26,9 @@ enum class SubmissionOutcome { Sent, KeptOffline, Lost };
 
 SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& request);
 
-// The offline results file for a submission named `name` (UTF-16, '/' separators).
+// A new offline results file in the documents folder for a submission named `name` (UTF-16,
+// '/' separators): "<title>_<name>.qzr", numbered when results of that name wait already,
+// so a second failed submission never overwrites the first.
 std::u16string OfflineResultsPath(CTitleData& title, const std::u16string& name);
 // The helper's arguments in the desktop shortcut of a failed submission.
 std::u16string OfflineShortcutArguments(const std::u16string& title_name, const std::u16string& folder,

@@ -1,20 +1,33 @@
 #include "assessment/OfflineHelper.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <tuple>
 
 #include "assessment/FormFields.h"
 #include "assessment/OfflineFile.h"
+#include "assessment/OfflineFileNames.h"
+#include "assessment/OfflineSubmission.h"
 #include "assessment/SubmitResults.h"
 #include "model/CodePage.h"
 #include "model/NumberText.h"
+#include "model/StringResource.h"
+#include "model/TextFormat.h"
+#include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
+#include "platform/win/UiServices.h"
+#include "player/DesktopShortcut.h"
 
 namespace {
+
+constexpr std::uint32_t kSubmitResultsCaption = 32165;
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -25,64 +38,148 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return true;
 }
 
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 std::u16string Unquoted(std::u16string value) {
   if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.substr(1, value.size() - 2);
   return value;
 }
 
-// The title's name as the player puts it into file names.
-std::u16string FileNameOf(std::u16string name) {
-  for (char16_t& ch : name) {
-    if (ch == u':' || ch == u'/' || ch == 0) ch = u'_';
+std::u16string SystemError(int error) { return Utf8ToWide(std::strerror(error)); }
+
+// The offline results files of the title in the folder, oldest first; false with the reason
+// when the folder cannot be read.
+bool ResultsFilesOf(const OfflineHelperOptions& options, std::vector<std::u16string>& files, std::u16string& reason) {
+  files.clear();
+  const std::string folder = WideToUtf8(options.folder);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    reason = SystemError(errno);
+    return false;
   }
-  return name;
-}
-
-std::vector<std::u16string> FilesIn(const std::u16string& folder) {
-  std::vector<std::u16string> names;
-  DIR* dir = ::opendir(WideToUtf8(folder).c_str());
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) names.push_back(Utf8ToWide(entry->d_name));
+  struct Waiting {
+    std::int64_t modified_ns;
+    std::u16string stem;
+    int copy;
+    std::u16string name;
+  };
+  std::vector<Waiting> waiting;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::u16string name = Utf8ToWide(entry->d_name);
+    if (!IsOfflineResultsFileOf(name, options.title)) continue;
+    struct stat info {};
+    if (::stat((folder + entry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    Waiting file{std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, {}, 1, name};
+    file.copy = OfflineResultsCopy(name, &file.stem);
+    waiting.push_back(std::move(file));
+  }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  // By the time each was written; copies of one submission made at once in their numbers' order.
+  std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
+    return std::tie(a.modified_ns, a.stem, a.copy, a.name) < std::tie(b.modified_ns, b.stem, b.copy, b.name);
+  });
+  for (Waiting& file : waiting) files.push_back(std::move(file.name));
+  return true;
 }
 
-void Say(const OfflineHelperOptions& options, const std::u16string& text) {
-  if (!options.quiet) std::printf("%s\n", WideToUtf8(text).c_str());
+bool Exists(const std::u16string& path) {
+  struct stat info {};
+  return ::lstat(WideToUtf8(path).c_str(), &info) == 0;
 }
 
-bool SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name) {
+// Watches one send: what the server answered and what the sending would have told the
+// learner, which becomes the reason when the file is not sent. Questions (a password, a
+// choice) still reach the learner.
+class SendWatch : public platform::HttpClient, public platform::UiServices {
+ public:
+  SendWatch() : http_(platform::GetHttpClient()), ui_(platform::Ui()) {
+    previous_http_ = platform::SetHttpClient(this);
+    previous_ui_ = platform::SetUi(this);
+  }
+  ~SendWatch() override {
+    platform::SetUi(previous_ui_);
+    platform::SetHttpClient(previous_http_);
+  }
+  SendWatch(const SendWatch&) = delete;
+  SendWatch& operator=(const SendWatch&) = delete;
+
+  platform::HttpResponse Send(const platform::HttpRequest& request) override {
+    platform::HttpResponse response = http_.Send(request);
+    last_ = response;
+    answered_ = true;
+    return response;
+  }
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if ((request.flags & platform::MB_TYPEMASK) != platform::MB_OK) return ui_.MessageBox(request);
+    held_.push_back(request);
+    return platform::IDOK;
+  }
+  // What the sending said, shown after all: it went (a mail to send by hand says where its file is).
+  void ShowHeld() {
+    for (const platform::MessageBoxRequest& request : held_) ui_.MessageBox(request);
+    held_.clear();
+  }
+  void Beep(std::uint32_t kind) override { ui_.Beep(kind); }
+  bool PromptText(const platform::TextPromptRequest& request, std::u16string& text) override {
+    return ui_.PromptText(request, text);
+  }
+
+  std::u16string Reason() const {
+    if (answered_) {
+      switch (last_.outcome) {
+        case platform::HttpOutcome::Answered:
+          if (last_.status != 200) return FormatText(u"the server answered %ld", {last_.status});
+          break;
+        case platform::HttpOutcome::NotSent:
+          return u"no answer from the server" + (last_.error.empty() ? u"" : u" (" + Utf8ToWide(last_.error) + u")");
+        case platform::HttpOutcome::LibraryError: return Utf8ToWide(last_.error);
+      }
+    }
+    if (!held_.empty()) {
+      std::u16string text = held_.front().text;
+      std::replace(text.begin(), text.end(), u'\r', u' ');
+      std::replace(text.begin(), text.end(), u'\n', u' ');
+      return text;
+    }
+    return u"not sent";
+  }
+
+ private:
+  platform::HttpClient& http_;
+  platform::UiServices& ui_;
+  platform::HttpClient* previous_http_ = nullptr;
+  platform::UiServices* previous_ui_ = nullptr;
+  platform::HttpResponse last_;
+  bool answered_ = false;
+  std::vector<platform::MessageBoxRequest> held_;
+};
+
+// Removes a file that was sent; the reason when it stays.
+std::u16string RemoveSent(const std::u16string& path) {
+  if (::unlink(WideToUtf8(path).c_str()) == 0 || errno == ENOENT) return {};
+  return u"sent, but it could not be removed (" + SystemError(errno) + u"), so it would be sent again";
+}
+
+// Sends one results file; empty when it was sent and removed, else the reason.
+std::u16string SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name) {
   const std::u16string path = options.folder + name;
   std::string bytes;
   std::u16string address, body;
   int type = 0;
   if (!ReadEncipheredFile(path, bytes) || !ParseOfflineResults(TextModeText(bytes), address, type, body)) {
-    Say(options, name + u": not an offline results file");
-    return false;
+    return u"not an offline results file";
   }
-  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) {
-    Say(options, name + u": not sent");
-    return false;
-  }
-  ::unlink(WideToUtf8(path).c_str());
-  Say(options, name + u": sent to " + address);
-  return true;
+  SendWatch watch;
+  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) return watch.Reason();
+  watch.ShowHeld();
+  return RemoveSent(path);
 }
 
-bool SendLearnerData(const OfflineHelperOptions& options) {
-  const std::u16string name = FileNameOf(options.title) + u".qzu";
-  const std::u16string path = options.folder + name;
-  if (::access(WideToUtf8(path).c_str(), F_OK) != 0) return true;
+// Sends the learner-data file; empty when it was sent and removed, or is not there.
+std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) {
+  sent = false;
+  const std::u16string path = options.folder + LearnerDataFileName(options.title);
+  if (!Exists(path)) return {};
   std::string bytes;
-  if (!ReadEncipheredFile(path, bytes)) {
-    Say(options, name + u": not a learner-data file");
-    return false;
-  }
+  if (!ReadEncipheredFile(path, bytes)) return u"not a learner-data file";
   const std::u16string text = TextModeText(bytes);
   std::set<std::u16string> addresses;
   std::u16string value;
@@ -97,26 +194,40 @@ bool SendLearnerData(const OfflineHelperOptions& options) {
     }
     start = end + 1;
   }
-  if (addresses.empty()) {
-    Say(options, name + u": no address to send it to");
-    return false;
-  }
+  if (addresses.empty()) return u"no address to send it to";
   for (const std::u16string& address : addresses) {
     platform::HttpRequest request;
     request.method = "POST";
     request.url = WideToUtf8(address);
     request.headers = {"Content-Type: text/xml; charset=utf-8"};
     request.body = WideToUtf8(text);
+    SendWatch watch;
     const platform::HttpResponse response = platform::GetHttpClient().Send(request);
     if (response.outcome != platform::HttpOutcome::Answered || response.status != 200) {
-      Say(options, name + u": not sent to " + address);
-      return false;
+      return watch.Reason() + u" at " + address;
     }
   }
-  ::unlink(WideToUtf8(path).c_str());
-  Say(options, name + u": sent");
-  return true;
+  const std::u16string reason = RemoveSent(path);
+  sent = reason.empty();
+  return reason;
 }
+
+// The shortcuts of files that no longer wait go; those of files still waiting stay.
+void RemoveFinishedShortcuts(const OfflineHelperOptions& options) {
+  std::vector<std::u16string> waiting;
+  std::u16string reason;
+  if (!ResultsFilesOf(options, waiting, reason)) return;
+  const std::string desktop = platform::DesktopFolder();
+  if (waiting.empty()) {
+    RemoveDesktopEntry(desktop, ResultsShortcutName(options.title, TestsShortcutSuffix()));
+    RemoveDesktopEntry(desktop, ResultsShortcutName(options.title, VariablesShortcutSuffix()));
+  }
+  if (!Exists(options.folder + LearnerDataFileName(options.title))) {
+    RemoveDesktopEntry(desktop, LearnerDataShortcutName(options.title));
+  }
+}
+
+std::u16string Results(int count) { return count == 1 ? u"1 result" : FormatText(u"%d results", {count}); }
 
 }  // namespace
 
@@ -131,7 +242,7 @@ bool ParseOfflineHelperArguments(const std::vector<std::u16string>& arguments, O
       options.subject = Unquoted(argument.substr(9));
     } else if (StartsWithNoCase(argument, u"/DISCONN") && argument.size() == 8) {
       options.disconnected = true;
-    } else if (StartsWithNoCase(argument, u"/Q") && argument.size() == 2) {
+    } else if (StartsWithNoCase(argument, kQuietSwitch) && argument.size() == 2) {
       options.quiet = true;
     }
   }
@@ -144,28 +255,73 @@ bool ParseOfflineResults(const std::u16string& text, std::u16string& address, in
   if (first == std::u16string::npos) return false;
   const std::size_t second = text.find(u'\n', first + 1);
   if (second == std::u16string::npos) return false;
-  std::u16string type;
-  if (!GetTagValue(std::u16string_view(text).substr(0, first), u"<submitto>", address) ||
+  std::u16string escaped, type;
+  if (!GetTagValue(std::u16string_view(text).substr(0, first), u"<submitto>", escaped) ||
       !GetTagValue(std::u16string_view(text).substr(first + 1, second - first - 1), u"<submittype>", type)) {
     return false;
   }
   std::size_t consumed = 0;
   const std::int64_t number = ParseLeadingInteger(type, &consumed);
   if (consumed == 0 || number < 0 || number > 0x7FFFFFFF) return false;
+  address = UnescapeSubmitAddress(escaped);
   submit_type = static_cast<int>(number);
   body = text.substr(second + 1);
   return true;
 }
 
-int RunOfflineHelper(const OfflineHelperOptions& options) {
-  bool all_sent = true;
-  const std::u16string raw_prefix = options.title + u"_";
-  const std::u16string safe_prefix = FileNameOf(options.title) + u"_";
-  for (const std::u16string& name : FilesIn(options.folder)) {
-    if (!EndsWithNoCase(name, u".qzr")) continue;
-    if (!name.starts_with(raw_prefix) && !name.starts_with(safe_prefix)) continue;
-    if (!SendResultsFile(options, name)) all_sent = false;
+OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
+  OfflineHelperReport report;
+  std::vector<std::u16string> files;
+  std::u16string reason;
+  if (!ResultsFilesOf(options, files, reason)) {
+    report.left.push_back({options.folder, reason});
+    return report;
   }
-  if (options.disconnected && !SendLearnerData(options)) all_sent = false;
-  return all_sent ? kHelperAllSent : kHelperSomethingLeft;
+  for (const std::u16string& name : files) {
+    reason = SendResultsFile(options, name);
+    if (reason.empty()) {
+      report.sent.push_back(name);
+    } else {
+      report.left.push_back({name, reason});
+    }
+  }
+  if (options.disconnected) {
+    bool sent = false;
+    reason = SendLearnerData(options, sent);
+    if (sent) report.sent.push_back(LearnerDataFileName(options.title));
+    if (!reason.empty()) report.left.push_back({LearnerDataFileName(options.title), reason});
+  }
+  RemoveFinishedShortcuts(options);
+  return report;
+}
+
+std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const OfflineHelperReport& report) {
+  const std::u16string title = u"\"" + options.title + u"\"";
+  if (report.left.empty()) {
+    if (report.sent.empty()) return u"No results of " + title + u" were waiting to be sent.";
+    return u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".";
+  }
+  std::u16string text;
+  if (!report.sent.empty()) text = u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".\n\n";
+  text += u"Could not send " + Results(int(report.left.size())) + u" of " + title + u". They are kept in " +
+          options.folder + u" and can be sent later:\n";
+  for (const OfflineHelperReport::Left& left : report.left) text += u"\n" + left.file + u": " + left.reason;
+  return text;
+}
+
+int RunOfflineHelper(const OfflineHelperOptions& options) {
+  const OfflineHelperReport report = SendOfflineFiles(options);
+  if (!options.quiet) {
+    for (const std::u16string& file : report.sent) std::printf("%s: sent\n", WideToUtf8(file).c_str());
+  }
+  for (const OfflineHelperReport::Left& left : report.left) {
+    std::fprintf(stderr, "%s: not sent: %s\n", WideToUtf8(left.file).c_str(), WideToUtf8(left.reason).c_str());
+  }
+  std::fflush(stdout);
+  if (!options.quiet) {
+    platform::ShowMessage(HelperOutcomeText(options, report),
+                          report.left.empty() ? platform::MB_ICONINFORMATION : platform::MB_ICONWARNING, 0,
+                          LoadStringResource(kSubmitResultsCaption));
+  }
+  return report.ExitStatus();
 }

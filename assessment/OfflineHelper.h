@@ -1,10 +1,12 @@
 #pragma once
 // The offline-submission helper program: sends what the player left for later. For a title
-// (/TITLE=) in a folder (/DIR=) it sends each offline results file "<title>_<name>.qzr" the
-// way the player would have (HTTP or mail, from the file's own address and type), and with
-// /DISCONN the learner-data file "<title>.qzu" to the submit address of its units, as an XML
-// document posted with HTTP. What was sent is removed; what was not stays for the next run.
-// /SUBJECT= gives the subject of mailed results; /Q keeps it quiet.
+// (/TITLE=) in a folder (/DIR=) it sends every offline results file of the title (named as in
+// OfflineFileNames.h), oldest first, the way the player would have (HTTP or mail, from the
+// file's own address and type), and with /DISCONN the learner-data file "<title>.qzu" to the
+// submit address of its units, as an XML document posted with HTTP. Each file is removed only
+// after its own successful send; what was not sent stays for the next run, and the desktop
+// shortcuts of files no longer waiting are removed. /SUBJECT= gives the subject of mailed
+// results. Unless /Q is given the outcome is shown to the learner in a message box.
 
 #include <string>
 #include <vector>
@@ -22,12 +24,35 @@ struct OfflineHelperOptions {
   bool quiet = false;
 };
 
+// What a run did: how many files were sent, and every file that should have been sent and is
+// still there, with the reason.
+struct OfflineHelperReport {
+  struct Left {
+    std::u16string file;
+    std::u16string reason;
+  };
+  std::vector<std::u16string> sent;  // the files sent and removed, in the order sent
+  std::vector<Left> left;
+
+  int ExitStatus() const { return left.empty() ? kHelperAllSent : kHelperSomethingLeft; }
+};
+
 // Reads "/TITLE=...", "/DIR=...", "/SUBJECT=...", "/DISCONN" and "/Q" (names in any case,
 // values with or without enclosing double quotes); false without a title or a folder.
 bool ParseOfflineHelperArguments(const std::vector<std::u16string>& arguments, OfflineHelperOptions& options);
 
-// Sends everything waiting for the title; one of the exit statuses above.
+// Sends everything waiting for the title and removes the shortcuts of what no longer waits.
+// Messages that sending would show become the reasons of the report instead.
+OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options);
+
+// What the learner is told: the results sent, or those kept for later and why.
+std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const OfflineHelperReport& report);
+
+// The whole run: SendOfflineFiles, a line per file on the output (files sent on standard
+// output unless /Q; files left, with the reason, on standard error always), and unless /Q the
+// outcome in a message box. Returns one of the exit statuses above.
 int RunOfflineHelper(const OfflineHelperOptions& options);
 
-// Parses the offline results file's text: the submit address, the type and the body.
+// Parses the offline results file's text: the submit address (XML escapes undone), the type
+// and the body.
 bool ParseOfflineResults(const std::u16string& text, std::u16string& address, int& submit_type, std::u16string& body);

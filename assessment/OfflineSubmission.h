@@ -4,21 +4,34 @@
 // desktop shortcut.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The helper program, in the folder of the player's executable.
 inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 
 // Writes the offline results file `path` (UTF-16 path with '/' separators): the submit
-// address, the submit type and the body, then enciphers it. 1 when the enciphered file is in
+// address (with "&", "<" and ">" escaped as XML text), the submit type and the body, then
+// enciphers it. 1 when the enciphered file is in
 // place; 0 when it could not be written (nothing is left behind then) or could not be
 // enciphered (the plain file is left at `path` so the results are not lost).
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
                         int submit_type);
 
+// The submit address as the offline results file holds it: "&", "<" and ">" as XML escapes.
+std::u16string EscapeSubmitAddress(std::u16string_view address);
+// The address read back: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric character
+// references ("&#8364;", which the 8-bit text output writes for characters it has no byte
+// for, or "&#x20AC;") become their characters; any other "&" stays as it stands.
+std::u16string UnescapeSubmitAddress(std::u16string_view text);
+
+// The helper's switch that keeps it from showing its outcome.
+inline constexpr char16_t kQuietSwitch[] = u"/Q";
+
 // Runs the offline-submission helper for the learner-data file `data_path`, waiting for it
 // while the event loop keeps running; when the machine is offline or the helper fails, a
-// desktop shortcut that runs it later is left instead.
+// desktop shortcut that runs it later is left instead (without "/Q", so that the helper says
+// how it went when the learner starts it from there).
 void SubmitOffline(const std::u16string& data_path);
 
 // The helper's arguments for the learner data of `title_name` in `folder` (ending in '/'):

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -125,6 +126,13 @@ bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, co
     return false;
   }
   return true;
+}
+
+bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
+  const std::string file_name = SafeFileName(name);
+  if (file_name.empty() || folder.empty()) return true;
+  const std::string path = folder + "/" + file_name + ".desktop";
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created) {

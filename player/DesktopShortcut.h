@@ -18,3 +18,7 @@ std::string DesktopExecLine(const std::string& program, const std::vector<std::s
 // be written. `created` is set when no such file existed before.
 bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, const std::string& program,
                        const std::vector<std::string>& arguments, bool& created);
+
+// Removes `<folder>/<name>.desktop` (the name made safe as above) when it is there; false when
+// it is there and cannot be removed.
+bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name);

@@ -7,12 +7,18 @@
 #include <fstream>
 #include <iterator>
 
+#include <QString>
+#include <QXmlStreamReader>
+
 #include "assessment/LearnerDataFile.h"
+#include "assessment/OfflineFallback.h"
 #include "assessment/OfflineFile.h"
+#include "assessment/OfflineFileNames.h"
 #include "assessment/OfflineHelper.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/SubmitResults.h"
 #include "model/CodePage.h"
+#include "model/Plate.h"
 #include "model/Utilities.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Folders.h"
@@ -22,6 +28,7 @@
 #include "tests/assessment/OfflineLmsFixture.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/MailRecorder.h"
 
 namespace offlinetest {
 namespace {
@@ -150,8 +157,8 @@ TEST_F(SubmitOfflineTest, AFailingHelperLeavesAShortcutAndSaysSoOnce) {
   ASSERT_TRUE(fs::exists(shortcut_));
   std::ifstream in(shortcut_);
   const std::string entry(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(entry.find(" \"/TITLE=Course: One\" /DIR=" + folder_.string() + "/ /DISCONN /Q\n"), std::string::npos)
-      << entry;
+  EXPECT_NE(entry.find(" \"/TITLE=Course: One\" /DIR=" + folder_.string() + "/ /DISCONN\n"), std::string::npos)
+      << entry << "started from the shortcut, the helper tells the learner how it went";
   ASSERT_THAT(ui_.MessageIds(), ElementsAre(32018u));
   EXPECT_EQ(ui_.message_boxes[0].text.substr(0, 44), u"Marivel could not submit your results at thi");
   EXPECT_TRUE(ui_.message_boxes[0].flags & platform::MB_TOPMOST);
@@ -220,7 +227,7 @@ class OfflineHelperTest : public OfflineFolderTest {
 TEST_F(OfflineHelperTest, SendsResultsFilesAndLearnerDataAndRemovesThem) {
   const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
   ASSERT_EQ(
-      WriteSubmissionFile(Path("Course_ One_Quiz.qzr"),
+      WriteSubmissionFile(Path("Course: One_Quiz.qzr"),
                           u"<mariveltest>\r\n\t<testname>Quiz</testname>\r\n\t<score>80</score>\r\n</mariveltest>\r\n",
                           address, kSubmitHttpPost),
       1);
@@ -235,20 +242,20 @@ TEST_F(OfflineHelperTest, SendsResultsFilesAndLearnerDataAndRemovesThem) {
   EXPECT_EQ(requests[1].target, "/au?x=1&y=2");
   EXPECT_EQ(requests[1].headers.at("content-type"), "text/xml; charset=utf-8");
   EXPECT_NE(requests[1].body.find("<score>80</score>\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(folder_ / "Course_ One_Quiz.qzr"));
+  EXPECT_FALSE(fs::exists(folder_ / "Course: One_Quiz.qzr"));
   EXPECT_FALSE(fs::exists(folder_ / "Course_ One.qzu"));
   EXPECT_TRUE(fs::exists(folder_ / "Other title_Quiz.qzr")) << "another title's file is left alone";
 }
 
 TEST_F(OfflineHelperTest, WhatCannotBeSentStaysForTheNextRun) {
   server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-  ASSERT_EQ(WriteSubmissionFile(Path("Course_ One_Quiz.qzr"), u"<mariveltest>\n</mariveltest>\n",
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_Quiz.qzr"), u"<mariveltest>\n</mariveltest>\n",
                                 Utf8ToWide(server_.Origin()) + u"/results", kSubmitHttpGet),
             1);
   WriteLearnerData();
   std::ofstream(folder_ / "Course: One_Broken.qzr") << "not enciphered";
   EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
-  EXPECT_TRUE(fs::exists(folder_ / "Course_ One_Quiz.qzr"));
+  EXPECT_TRUE(fs::exists(folder_ / "Course: One_Quiz.qzr"));
   EXPECT_TRUE(fs::exists(folder_ / "Course_ One.qzu"));
   EXPECT_TRUE(fs::exists(folder_ / "Course: One_Broken.qzr"));
 }
@@ -297,5 +304,217 @@ TEST_F(SubmitOfflineTest, TheRealHelperProgramSendsEverything) {
   EXPECT_TRUE(fs::exists(folder_ / "Course_ One.qzu"));
 }
 
+// Addresses that XML text cannot hold as they stand: the offline file stays an XML text a
+// standard reader takes, and the helper reads the address back whole.
+TEST_F(WriteSubmissionFileTest, AwkwardAddressesAreEscapedAndReadBackWhole) {
+  const std::u16string addresses[] = {
+      u"http://lms/post?a=1&b=2",      u"http://lms/post?x=<y>&z=]]>",      u"mailto:r&d@example.org",
+      u"http://lms/post?q=&amp;&#38;", u"http://lms/\u20ac/\U0001F600?\"'", u"http://lms/post",
+  };
+  for (const std::u16string& address : addresses) {
+    SCOPED_TRACE(WideToUtf8(address));
+    ASSERT_EQ(WriteSubmissionFile(Path("r.qzr"), u"<x/>", address, kSubmitHttpPost), 1);
+    const std::string bytes = Deciphered(folder_ / "r.qzr");
+    const std::size_t second_line = bytes.find("\r\n<submittype>");
+    ASSERT_NE(second_line, std::string::npos) << bytes;
+    // The 8-bit text as the helper reads it, the two lines inside one root element.
+    const std::u16string head =
+        u"<offline>" + TextModeText(bytes.substr(0, bytes.find("\r\n", second_line + 2))) + u"</offline>";
+    QXmlStreamReader xml(QString::fromUtf16(head.data(), qsizetype(head.size())));
+    std::u16string read;
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QStringLiteral("submitto")) {
+        const QString text = xml.readElementText();
+        read.assign(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+      } else if (xml.name() != QStringLiteral("offline")) {
+        xml.skipCurrentElement();
+      }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << WideToUtf8(head);
+    EXPECT_EQ(read, address);
+
+    std::u16string parsed, body;
+    int type = 0;
+    ASSERT_TRUE(ParseOfflineResults(TextModeText(bytes), parsed, type, body));
+    EXPECT_EQ(parsed, address);
+    EXPECT_EQ(type, kSubmitHttpPost);
+    EXPECT_EQ(body, u"<x/>");
+  }
+}
+
+TEST_F(OfflineHelperTest, SendsEveryFileOldestFirstAndRemovesEachOnlyAfterItsOwnSend) {
+  const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
+  const struct {
+    std::string name;
+    int score;
+    int age_s;  // how long ago it was written
+  } files[] = {
+      {"Course: One_Quiz.qzr", 1, 60},
+      {"Course: One_Quiz (2).qzr", 2, 60},  // written in the same moment: its number says it is later
+      {"Course: One_Form.qzr", 3, 120},
+  };
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& file : files) {
+    const std::u16string body =
+        u"<mariveltest>\n<score>" + Utf8ToWide(std::to_string(file.score)) + u"</score>\n</mariveltest>\n";
+    ASSERT_EQ(WriteSubmissionFile(Path(file.name), body, address, kSubmitHttpPost), 1);
+    fs::last_write_time(folder_ / file.name, now - std::chrono::seconds(file.age_s));
+  }
+  server_.SetHandler([](const LocalHttpServer::Request& request) {
+    return LocalHttpServer::Reply::With(request.body.find("Score=1&") != std::string::npos ? 500 : 200);
+  });
+  options_.disconnected = false;
+  const OfflineHelperReport report = SendOfflineFiles(options_);
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_THAT(requests[0].body, ::testing::StartsWith("Score=3&"));
+  EXPECT_THAT(requests[1].body, ::testing::StartsWith("Score=1&"));
+  EXPECT_THAT(requests[2].body, ::testing::StartsWith("Score=2&"));
+  EXPECT_THAT(report.sent, ElementsAre(u"Course: One_Form.qzr", u"Course: One_Quiz (2).qzr"));
+  ASSERT_EQ(report.left.size(), 1u);
+  EXPECT_EQ(report.left[0].file, u"Course: One_Quiz.qzr");
+  EXPECT_EQ(report.left[0].reason, u"the server answered 500");
+  EXPECT_EQ(report.ExitStatus(), kHelperSomethingLeft);
+  EXPECT_FALSE(fs::exists(folder_ / "Course: One_Form.qzr"));
+  EXPECT_TRUE(fs::exists(folder_ / "Course: One_Quiz.qzr"));
+  EXPECT_FALSE(fs::exists(folder_ / "Course: One_Quiz (2).qzr"));
+}
+
+// The player writes and the helper finds the same names, whatever the title's name holds.
+TEST_F(SubmitOfflineTest, EachFailedSubmissionKeepsAFileOfItsOwnThatTheHelperFinds) {
+  const std::u16string titles[] = {u"Course: One", u"A/B:C", u"/.:\\ \"x\" (2)"};
+  LocalHttpServer server;
+  const platform::HttpTimeouts timeouts = platform::SetHttpTimeouts({2000, 3000});
+  for (const std::u16string& title : titles) {
+    SCOPED_TRACE(WideToUtf8(title));
+    app_->TitleData().GetRoot()->SetName(title);
+    const std::u16string documents = GetDocumentsFolder();
+    SubmissionRequest request{.address = Utf8ToWide(server.Origin()) + u"/results",
+                              .submit_type = kSubmitHttpPost,
+                              .file_name = u"Quiz",
+                              .shortcut_suffix = u" Tests"};
+    server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    for (const char16_t* score : {u"1", u"2"}) {
+      request.body = u"<mariveltest>\n<score>" + std::u16string(score) + u"</score>\n</mariveltest>\n";
+      EXPECT_EQ(SendWithFallback(app_->TitleData(), request), SubmissionOutcome::KeptOffline);
+    }
+    const std::u16string first = documents + OfflineResultsFileName(title, u"Quiz");
+    const std::u16string second = documents + OfflineResultsFileName(title, u"Quiz", 2);
+    std::string bytes;
+    ASSERT_TRUE(ReadEncipheredFile(first, bytes));
+    EXPECT_NE(bytes.find("<score>1</score>"), std::string::npos);
+    ASSERT_TRUE(ReadEncipheredFile(second, bytes));
+    EXPECT_NE(bytes.find("<score>2</score>"), std::string::npos);
+
+    server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const std::size_t before = server.Requests().size();
+    const OfflineHelperReport report = SendOfflineFiles({title, documents, u"", false, true});
+    EXPECT_TRUE(report.left.empty());
+    ASSERT_EQ(server.Requests().size(), before + 2);
+    EXPECT_THAT(server.Requests()[before].body, ::testing::StartsWith("Score=1&"));
+    EXPECT_FALSE(fs::exists(fs::path(WideToUtf8(first))));
+    EXPECT_FALSE(fs::exists(fs::path(WideToUtf8(second))));
+    ui_.message_boxes.clear();
+  }
+  platform::SetHttpTimeouts(timeouts);
+}
+
+TEST_F(OfflineHelperTest, TellsTheLearnerWhatWasSentAndWhatWasKeptAndWhy) {
+  options_.quiet = false;
+  options_.disconnected = false;
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperAllSent);
+  ASSERT_EQ(ui_.message_boxes.size(), 1u);
+  EXPECT_EQ(ui_.message_boxes[0].text, u"No results of \"Course: One\" were waiting to be sent.");
+  EXPECT_EQ(ui_.message_boxes[0].caption, u"Submit Results");
+
+  const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
+  const std::u16string refused =
+      u"http://127.0.0.1:" + Utf8ToWide(std::to_string(LocalHttpServer::UnusedPort())) + u"/r";
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_A.qzr"), u"<mariveltest>\n</mariveltest>\n", address, 3), 1);
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_B.qzr"), u"<mariveltest>\n</mariveltest>\n", refused, 3), 1);
+  ui_.message_boxes.clear();
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
+  ASSERT_EQ(ui_.message_boxes.size(), 1u) << "the sending's own messages become the reason";
+  const std::u16string& text = ui_.message_boxes[0].text;
+  EXPECT_THAT(WideToUtf8(text), ::testing::StartsWith("Sent 1 result of \"Course: One\".\n\nCould not send 1 result"));
+  EXPECT_THAT(WideToUtf8(text), ::testing::HasSubstr("\nCourse: One_B.qzr: no answer from the server"));
+  EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+
+  ui_.message_boxes.clear();
+  options_.quiet = true;
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
+  EXPECT_TRUE(ui_.message_boxes.empty()) << "quiet";
+}
+
+TEST_F(OfflineHelperTest, WhatTheSendingSaysReachesTheLearnerWhenItWent) {
+  testsupport::MailRecorder mail;
+  mail.available = false;
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_Quiz.qzr"), u"Score=80\n", u"tutor@example.org", kSubmitMailText), 1);
+  options_.disconnected = false;
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperAllSent);
+  EXPECT_THAT(ui_.MessageIds(), ElementsAre(32029u)) << "where the file to mail by hand is";
+}
+
+TEST_F(OfflineHelperTest, AFolderThatCannotBeReadIsNotTakenForNothingToSend) {
+  options_.folder = Path("missing/");
+  const OfflineHelperReport report = SendOfflineFiles(options_);
+  ASSERT_EQ(report.left.size(), 1u);
+  EXPECT_EQ(report.left[0].reason, u"No such file or directory");
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
+}
+
+TEST_F(OfflineHelperTest, ShortcutsGoOnceNothingOfTheirKindWaits) {
+  const fs::path desktop = platform::DesktopFolder();
+  fs::create_directories(desktop);
+  const fs::path tests = desktop / "Submit Course: One Tests.desktop";
+  const fs::path variables = desktop / "Submit Course: One Variables.desktop";
+  const fs::path data = desktop / "Submit Course: One Results.desktop";
+  for (const fs::path& shortcut : {tests, variables, data}) std::ofstream(shortcut) << "[Desktop Entry]\n";
+  const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_Quiz.qzr"), u"<mariveltest>\n</mariveltest>\n", address, 3), 1);
+  WriteLearnerData();
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
+  EXPECT_TRUE(fs::exists(tests) && fs::exists(variables) && fs::exists(data)) << "everything still waits";
+
+  server_.SetHandler([](const LocalHttpServer::Request& request) {
+    return LocalHttpServer::Reply::With(request.target == "/results" ? 200 : 500);
+  });
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
+  EXPECT_FALSE(fs::exists(tests));
+  EXPECT_FALSE(fs::exists(variables));
+  EXPECT_TRUE(fs::exists(data)) << "the learner data still waits";
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  EXPECT_EQ(RunOfflineHelper(options_), kHelperAllSent);
+  EXPECT_FALSE(fs::exists(data));
+}
+
+TEST(OfflineFileNames, OneNameForThePlayerAndTheHelper) {
+  const struct {
+    std::u16string title, name;
+    int copy;
+    std::u16string file;
+  } cases[] = {
+      {u"Course", u"Quiz", 1, u"Course_Quiz.qzr"},
+      {u"A/B:C", u"Quiz", 1, u"A_B:C_Quiz.qzr"},
+      {u"Course", u"Unit/1", 2, u"Course_Unit_1 (2).qzr"},
+      {u"Course", u"Quiz (2)", 1, u"Course_Quiz (2).qzr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.file));
+    EXPECT_EQ(OfflineResultsFileName(c.title, c.name, c.copy), c.file);
+    EXPECT_TRUE(IsOfflineResultsFileOf(c.file, c.title));
+  }
+  EXPECT_FALSE(IsOfflineResultsFileOf(u"A_B_C_Quiz.qzr", u"A/B:C"));
+  EXPECT_FALSE(IsOfflineResultsFileOf(u"Course_Quiz.qzr.tmp", u"Course"));
+  EXPECT_EQ(LearnerDataFileName(u"A/B:C"), u"A_B_C.qzu");
+  std::u16string stem;
+  EXPECT_EQ(OfflineResultsCopy(u"Course_Quiz (12).qzr", &stem), 12);
+  EXPECT_EQ(stem, u"Course_Quiz");
+  EXPECT_EQ(OfflineResultsCopy(u"Course_Quiz (1).qzr", &stem), 1);
+  EXPECT_EQ(OfflineResultsCopy(u"Course_Quiz (x).qzr"), 1);
+}
 }  // namespace
 }  // namespace offlinetest

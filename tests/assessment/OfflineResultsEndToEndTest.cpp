@@ -1,0 +1,308 @@
+// Results that cannot be sent, end to end: the headless player takes a scored test against a
+// server on 127.0.0.1 that is down, answers 500 or says nothing, keeps each failed attempt in
+// an offline file of its own and leaves a desktop shortcut; the real helper program, started
+// from the shortcut's Exec line as the desktop starts it, sends what waits and says how it went.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "assessment/SubmitResults.h"
+#include "model/ActionItem.h"
+#include "objwnd/ObjectWindows.h"
+#include "platform/system/Folders.h"
+#include "platform/system/HttpClient.h"
+#include "platform/system/Utf.h"
+#include "player/ActionRecord.h"
+#include "player/WndPage.h"
+#include "tests/assessment/QuizFixture.h"
+#include "tests/player/ShellTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
+
+extern char** environ;
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace titlewriter;
+using ::testing::HasSubstr;
+using testsupport::LocalHttpServer;
+
+constexpr std::int32_t kTitleId = 1, kTestId = 10, kQuestionPage = 11, kQuestion = 101, kAfter = 3;
+constexpr std::int32_t kAnswer = 501;
+
+// A title named `name` with a graded test of one true/false question, posted to `address`.
+Bytes ResultsTitle(const std::u16string& name, const std::u16string& address) {
+  TitleWriter w("QZU", 10);
+  w.Glbl({.next_id = 1000});
+  w.Variables({{.id = kAnswer, .name = u"Answer", .flags = quiz::kAnswerFlags, .bound = kQuestion}});
+  w.Plate("TITL", TitleNode(kTitleId, name));
+  const ActionItemFields after{.type = kActionGoTo, .target_kind = kGoToNode, .target = kAfter};
+  w.Test({.plate = Node(kTestId, kTitleId, u"Quiz"),
+          .address = address,
+          .method = 3,
+          .graded = 1,
+          .pass = after,
+          .fail = after,
+          .ask_name = 0,
+          .subject = u"Quiz results"});
+  w.Plate("PAGE", Node(kQuestionPage, kTestId, u"Question"));
+  w.Question({.base = Base(kQuestion, kQuestionPage, u"Question"),
+              .type = 1,
+              .variable = kAnswer,
+              .choices = {{.flags = 2, .value = u"True"}, {.value = u"False"}}});
+  w.Plate("PAGE", Node(kAfter, kTitleId, u"After"));
+  return w.Build();
+}
+
+// The arguments of a desktop entry's Exec= line, unquoted as the Desktop Entry Specification
+// says: the string escapes first, then blanks separate and double quotes group, where a
+// backslash makes '"', '`', '$' and '\' literal; "%%" is a '%'.
+std::vector<std::string> ExecArguments(const std::string& entry) {
+  const std::size_t start = entry.find("\nExec=");
+  if (start == std::string::npos) return {};
+  const std::size_t end = entry.find('\n', start + 1);
+  const std::string raw = entry.substr(start + 6, end - start - 6);
+  std::string line;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\\' && i + 1 < raw.size()) {
+      const char next = raw[++i];
+      line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    } else {
+      line += raw[i];
+    }
+  }
+  std::vector<std::string> arguments;
+  std::string current;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (quoted && ch == '\\' && i + 1 < line.size() && std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
+      current += line[++i];
+    } else if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (ch == '%' && i + 1 < line.size() && line[i + 1] == '%') {
+      current += '%';
+      ++i;
+    } else if (ch == ' ' && !quoted) {
+      if (any) arguments.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current += ch;
+      any = true;
+    }
+  }
+  if (any) arguments.push_back(current);
+  return arguments;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A program started as the desktop starts a launcher, its output kept in files.
+class Started {
+ public:
+  Started(const std::vector<std::string>& argv, const fs::path& output) : output_(output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (output.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (output.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<char*> args;
+    for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Started() {
+    if (pid_ > 0) Kill();
+  }
+  bool Running() const { return pid_ > 0; }
+  // The exit status; -1 when it did not end normally.
+  int Wait() {
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+  std::string Out() const { return ReadText(output_.string() + ".out"); }
+  std::string Err() const { return ReadText(output_.string() + ".err"); }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+};
+
+class OfflineResultsEndToEnd : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+    RegisterAssessment();
+    documents_ = folder_ + "/Documents";
+    desktop_ = folder_ + "/Desktop";
+    fs::create_directories(documents_);
+    fs::create_directories(desktop_);
+    std::ofstream(UserDirsFile()) << "XDG_DOCUMENTS_DIR=\"" << documents_ << "\"\nXDG_DESKTOP_DIR=\"" << desktop_
+                                  << "\"\n";
+    // The shortcut runs a copy of the helper that the player makes from its own folder.
+    fs::copy_file(MARIVEL_SUBMIT_HELPER, fs::path(folder_) / "ptxModule.exe", fs::copy_options::overwrite_existing);
+    timeouts_ = platform::SetHttpTimeouts({1000, 2000});
+  }
+  void TearDown() override {
+    platform::SetHttpTimeouts(timeouts_);
+    fs::remove(UserDirsFile());
+    ShellTest::TearDown();
+    UnregisterAssessment();
+  }
+  static std::string UserDirsFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs"; }
+
+  // One run of the player: the title opens, the learner answers and submits the test.
+  void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer) {
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address))));
+    CTitleData& data = app_->TitleData();
+    View().GoToPage(dynamic_cast<CPlate*>(data.FindObjectById(kQuestionPage)), false, false, true);
+    Pump();
+    data.FindVariableById(kAnswer)->SetValue(answer);
+    CActionItem submit;
+    submit.action_type = kActionSubmitTest;
+    PostActionRequest(View(), ActionRecord(submit), View().GetActivePageWnd());
+    Pump();
+    ASSERT_EQ(View().GetCurrentPage()->GetId(), kAfter);
+    app_.reset();
+  }
+
+  std::vector<fs::path> Waiting() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(documents_)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  fs::path Shortcut(const std::u16string& title) const {
+    std::u16string name = u"Submit " + title + u" Tests";
+    for (char16_t& ch : name) {
+      if (ch == u'/' || ch == u'\\') ch = u'_';
+    }
+    return fs::path(desktop_) / (platform::WideToUtf8(name) + ".desktop");
+  }
+  // The helper as the learner starts it from the shortcut.
+  std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run) {
+    const std::vector<std::string> argv = ExecArguments(ReadText(Shortcut(title)));
+    EXPECT_GE(argv.size(), 4u) << ReadText(Shortcut(title));
+    if (argv.empty()) return nullptr;
+    return std::make_unique<Started>(argv, fs::path(folder_) / run);
+  }
+
+  std::string documents_;
+  std::string desktop_;
+  platform::HttpTimeouts timeouts_;
+  LocalHttpServer server_;
+};
+
+// Titles whose names file names and command lines find awkward.
+const std::u16string kTitles[] = {u"Course", u"A/B:C", u"Caf\u00e9: \"Quiz\" $HOME 100% `x` \\ 'y'"};
+
+TEST_F(OfflineResultsEndToEnd, EveryFailedAttemptIsKeptAndTheShortcutSendsThemAllOldestFirst) {
+  for (const std::u16string& title : kTitles) {
+    SCOPED_TRACE(platform::WideToUtf8(title));
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    const std::u16string address = platform::Utf8ToWide(server_.Origin()) + u"/results";
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(title, address, u"True");
+    TakeTest(title, address, u"False");
+    ASSERT_EQ(Waiting().size(), 2u) << "each attempt has a file of its own";
+    ASSERT_TRUE(fs::exists(Shortcut(title)));
+
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcut(title, "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_THAT(requests[before].body, HasSubstr("Score=100")) << "the first attempt first";
+    EXPECT_THAT(requests[before + 1].body, HasSubstr("Score=0"));
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(Shortcut(title))) << "nothing is left to send";
+    EXPECT_THAT(helper->Err(), HasSubstr("Sent 2 results of")) << "the learner is told";
+  }
+}
+
+TEST_F(OfflineResultsEndToEnd, WhileTheServerFailsTheHelperKeepsEverythingAndSaysWhy) {
+  const struct {
+    const char* why;
+    bool refused;
+    std::string reason;
+  } cases[] = {
+      {"the server answers 500", false, "the server answered 500"},
+      {"the server is down", true, "no answer from the server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    const std::string origin =
+        c.refused ? "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) : server_.Origin();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(u"A/B:C", platform::Utf8ToWide(origin) + u"/results", u"True");
+    const std::vector<fs::path> kept = Waiting();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], "A_B:C_Quiz.qzr");
+
+    auto helper = StartFromShortcut(u"A/B:C", "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 1) << "a file it should send is left";
+    EXPECT_THAT(helper->Err(), HasSubstr("A_B:C_Quiz.qzr: not sent: " + c.reason));
+    EXPECT_THAT(helper->Err(), HasSubstr("Could not send 1 result of"));
+    EXPECT_EQ(Waiting(), kept);
+    EXPECT_TRUE(fs::exists(Shortcut(u"A/B:C"))) << "the shortcut stays for the next try";
+  }
+}
+
+TEST_F(OfflineResultsEndToEnd, ASilentServerAndAHelperKilledMidSendLoseNothing) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::Held(); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  ASSERT_EQ(Waiting().size(), 1u) << "the player gave up waiting and kept the results";
+
+  const std::size_t before = server_.Requests().size();
+  auto helper = StartFromShortcut(u"Course", "killed");
+  ASSERT_TRUE(helper && helper->Running());
+  for (int i = 0; i < 500 && server_.Requests().size() == before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(server_.Requests().size(), before + 1) << "the helper is sending";
+  helper->Kill();
+  EXPECT_EQ(Waiting().size(), 1u) << "killed while sending, the file stays";
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  helper = StartFromShortcut(u"Course", "again");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+}  // namespace
+}  // namespace shelltest
