@@ -65,7 +65,8 @@ bool IsOfflineResultsFileOf(std::u16string_view file_name, std::u16string_view t
 }
 
 int OfflineResultsCopy(std::u16string_view file_name, std::u16string* stem) {
-  std::u16string_view base = file_name.substr(0, file_name.size() - std::min(file_name.size(), kResultsExtension.size()));
+  std::u16string_view base =
+      file_name.substr(0, file_name.size() - std::min(file_name.size(), kResultsExtension.size()));
   int copy = 1;
   // " (n)" at the end, n from 2 on without leading zeros.
   if (base.size() > 4 && base.back() == u')') {

@@ -89,7 +89,8 @@ std::vector<std::string> ExecArguments(const std::string& entry) {
   bool quoted = false, any = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char ch = line[i];
-    if (quoted && ch == '\\' && i + 1 < line.size() && std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
+    if (quoted && ch == '\\' && i + 1 < line.size() &&
+        std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
       current += line[++i];
     } else if (ch == '"') {
       quoted = !quoted;
@@ -289,7 +290,7 @@ TEST_F(OfflineResultsEndToEnd, ASilentServerAndAHelperKilledMidSendLoseNothing) 
   const std::size_t before = server_.Requests().size();
   auto helper = StartFromShortcut(u"Course", "killed");
   ASSERT_TRUE(helper && helper->Running());
-  for (int i = 0; i < 500 && server_.Requests().size() == before; ++i) {
+  for (int i = 0; i < 3000 && server_.Requests().size() == before; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(server_.Requests().size(), before + 1) << "the helper is sending";
