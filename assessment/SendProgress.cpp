@@ -3,6 +3,7 @@
 #include "assessment/DialogUnits.h"
 #include "assessment/KeyedText.h"
 #include "model/StringResource.h"
+#include "platform/win/CloseHold.h"
 #include "player/AppCommon.h"
 #include "player/MainFrame.h"
 
@@ -43,6 +44,8 @@ platform::HttpResponse CSendProgress::Send(const platform::HttpRequest& request)
 
   ended_ = false;
   cancelled_ = false;
+  // The learner may close this window (a cancel), not the title while the send is under way.
+  const platform::CloseHold hold(this);
   wait_cursor_ = std::make_unique<platform::WaitCursor>();
   const bool owner_enabled = owner && owner->IsEnabled();
   if (owner_enabled) owner->Enable(false);
