@@ -82,6 +82,7 @@ void RunSubmitVariables(FlowContext& c) {
     request.submit_type = kSubmitMailText;
   } else {
     c.title.DumpVariablesXml(request.body, false);
+    c.title.DumpVariablesText(request.readable);
     request.submit_type = kSubmitHttpPost;
   }
   if (request.body.empty()) return;
@@ -121,6 +122,7 @@ void RunSubmitForm(FlowContext& c) {
     request.submit_type = (form->form_flags & kFormHttpGet) ? kSubmitHttpGet : kSubmitHttpPost;
   }
   if (request.body.empty()) return;
+  if (request.submit_type != kSubmitMailText) form->BuildTextPayload(request.readable, &c.title);
   request.address = TextOrVariableValue(c.title, form->submit_address);
   request.subject = TextOrVariableValue(c.title, form->subject);
   if (form->form_flags & kFormKeepReply) request.reply_variable = form->reply_variable.Get();

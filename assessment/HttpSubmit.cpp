@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "assessment/FormFields.h"
+#include "assessment/SendProgress.h"
 #include "assessment/SubmitMessages.h"
 #include "assessment/SubmitResults.h"
 #include "model/CodePage.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
-#include "platform/win/Cursor.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ bool SplitSubmitAddress(std::u16string_view address, SubmitAddress& out) {
 int SendRequestWithAuthRetry(platform::HttpRequest& request, platform::HttpResponse& response) {
   int result = 0;
   while (true) {
-    response = platform::GetHttpClient().Send(request);
+    response = CSendProgress().Send(request);
     if (response.outcome != platform::HttpOutcome::Answered) break;
     if (response.status != 401 && response.status != 407) {
       result = 200;
@@ -142,11 +142,9 @@ int SubmitByHttp(const std::u16string& address, int submit_type, const std::u16s
   if (wants_reply) request.max_reply_bytes = reply_limit - 1;
 
   platform::HttpResponse response;
-  int sent = 0;
-  {
-    platform::WaitCursor wait;
-    sent = SendRequestWithAuthRetry(request, response);
-  }
+  const int sent = SendRequestWithAuthRetry(request, response);
+  // The learner chose to stop waiting: the results are not sent, which needs no message.
+  if (response.outcome == platform::HttpOutcome::Cancelled) return kSubmitFailed;
   if (response.outcome == platform::HttpOutcome::LibraryError) {
     const std::u16string text =
         response.error.empty() ? LoadStringResource(kCouldNotContactString) : platform::Utf8ToWide(response.error);

@@ -20,13 +20,14 @@ struct SubmitAddress {
 // without regard to case; a ":" in the host gives the port. False without a "/" after the host.
 bool SplitSubmitAddress(std::u16string_view address, SubmitAddress& out);
 
-// Sends the request; when the server or a proxy asks for a password (401 or 407), asks the
-// learner and sends again for as long as the learner answers. 0 when the request could not be
-// sent (`response` says why), 401 or 407 when the learner gave up, else 200 (the real status
-// is in `response`). The password is wiped from the request afterwards.
+// Sends the request, showing the learner that it is under way and letting them cancel it;
+// when the server or a proxy asks for a password (401 or 407), asks the learner and sends
+// again for as long as the learner answers. 0 when the request could not be sent or was
+// cancelled (`response` says why), 401 or 407 when the learner gave up, else 200 (the real
+// status is in `response`). The password is wiped from the request afterwards.
 int SendRequestWithAuthRetry(platform::HttpRequest& request, platform::HttpResponse& response);
 
 // The HTTP part of SubmitResults (types 3 and 4): 0 sent, 1 failed, 2 the library failed,
-// each after its message.
+// each after its message; 1 without a message when the learner cancelled the wait.
 int SubmitByHttp(const std::u16string& address, int submit_type, const std::u16string& body, std::u16string* reply,
                  std::size_t reply_limit);

@@ -1,6 +1,7 @@
 #include "assessment/LearnerDataFile.h"
 
 #include "assessment/DisconnectInfo.h"
+#include "assessment/FlowSteps.h"
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineFileNames.h"
 #include "assessment/UnitScores.h"
@@ -11,6 +12,7 @@
 #include "model/Utilities.h"
 #include "model/Variable.h"
 #include "platform/win/Clock.h"
+#include "platform/win/UiServices.h"
 
 namespace {
 
@@ -35,13 +37,49 @@ std::u16string LessonStatus(CTitleData& title, CAssignableUnit& unit) {
   return below ? u"incomplete" : u"passed";
 }
 
+// The escaped form of the longest start of `value` whose escaped form fits in `limit`
+// characters: a cut never falls inside an entity, a "<br />" or a surrogate pair, so the
+// record stays well-formed.
+std::u16string EscapedPrefix(std::u16string_view value, std::size_t limit) {
+  std::u16string escaped;
+  std::u16string piece;
+  for (std::size_t i = 0; i < value.size();) {
+    std::size_t length = 1;
+    const char16_t ch = value[i];
+    if (i + 1 < value.size()) {
+      const char16_t next = value[i + 1];
+      if ((ch == u'\r' && next == u'\n') || (ch >= 0xD800 && ch <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF)) {
+        length = 2;
+      }
+    }
+    piece.clear();
+    EscapeXmlText(value.substr(i, length), piece);
+    if (escaped.size() + piece.size() > limit) break;
+    escaped += piece;
+    i += length;
+  }
+  return escaped;
+}
+
 }  // namespace
 
 void WriteXmlValue(std::u16string& file, std::u16string_view value, std::u16string_view element, std::size_t limit) {
   std::u16string escaped;
   EscapeXmlText(value, escaped);
-  if (limit != 0 && escaped.size() > limit) escaped.resize(limit);
+  if (limit != 0 && escaped.size() > limit) escaped = EscapedPrefix(value, limit);
   file += FormatText(u"  <%s>%s</%s>\n", {element, escaped, element});
+}
+
+void TellLearnerDataNotWritten(const std::u16string& path, const std::u16string& reason) {
+  OfflineLmsState& lms = OfflineLms();
+  if (lms.told_data_not_written) return;
+  lms.told_data_not_written = true;
+  platform::ShowMessage(
+      u"Your progress in this lesson could not be saved for your learning management system, "
+      u"so it cannot be sent to it.\n\nThe file\n" +
+          path + u"\ncould not be written: " + reason +
+          u".\n\nMake sure that this folder exists and that you may write to it.",
+      platform::MB_ICONWARNING | platform::MB_TOPMOST, 0, ApplicationTitle());
 }
 
 std::u16string LearnerDataPath(const std::u16string& title_name) {
@@ -84,5 +122,10 @@ void CLearnerDataFile::WriteInteractions(const CObjQuestion& question) {
 }
 
 std::u16string CLearnerDataFile::Finish() {
-  return WriteEncipheredFile(path_, TextModeBytes(text_)) == OfflineWrite::Enciphered ? path_ : std::u16string();
+  switch (WriteEncipheredFile(path_, TextModeBytes(text_))) {
+    case OfflineWrite::Enciphered: return path_;
+    case OfflineWrite::LeftPlain: TellLearnerDataNotWritten(path_, u"it could not be enciphered"); break;
+    case OfflineWrite::NotWritten: TellLearnerDataNotWritten(path_, u"it could not be created or filled"); break;
+  }
+  return {};
 }

@@ -12,9 +12,13 @@
 
 class CTitleData;
 
-// Appends "  <element>value</element>\n" with the value XML-escaped and then cut to `limit`
-// characters (0: no limit).
+// Appends "  <element>value</element>\n" with the value XML-escaped and cut to at most `limit`
+// characters (0: no limit), never inside an escape.
 void WriteXmlValue(std::u16string& file, std::u16string_view value, std::u16string_view element, std::size_t limit = 0);
+
+// Tells the learner, once, that the learner-data file at `path` could not be written and why,
+// so a session's data never goes missing without a word.
+void TellLearnerDataNotWritten(const std::u16string& path, const std::u16string& reason);
 
 // The learner-data file of the title: the documents folder, the title's name with ":" (and
 // "/", which would leave the folder) as "_", and ".qzu".

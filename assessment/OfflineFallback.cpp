@@ -38,9 +38,13 @@ std::u16string FolderOf(const std::u16string& path) {
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 
-// The results are kept on screen, where the learner can print them.
-void ShowUnsavedResults(const std::u16string& body, const std::u16string& caption) {
-  CResultsDialog dialog(body, caption, nullptr);
+// The results are kept on screen, in their readable form, where the learner can print them.
+void ShowUnsavedResults(const SubmissionRequest& request, const std::u16string& path, const std::u16string& caption) {
+  const std::u16string& results = request.readable.empty() ? request.body : request.readable;
+  const std::u16string text = u"These results could not be sent, nor kept on this computer for later: " + path +
+                              u" could not be written. Print or copy them now so that they are not lost.\r\n\r\n" +
+                              results;
+  CResultsDialog dialog(text, caption, nullptr);
   dialog.DoModal();
 }
 
@@ -70,7 +74,7 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
   }
   const std::u16string path = OfflineResultsPath(title, request.file_name);
   if (WriteSubmissionFile(path, request.body, request.address, request.submit_type) != 1) {
-    ShowUnsavedResults(request.body, TitleName(title) + u" " + request.file_name);
+    ShowUnsavedResults(request, path, TitleName(title) + u" " + request.file_name);
     return SubmissionOutcome::Lost;
   }
   if (HasAppCommon()) {

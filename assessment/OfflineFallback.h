@@ -12,6 +12,9 @@ struct SubmissionRequest {
   int submit_type = 0;
   std::u16string subject;
   std::u16string body;
+  // The results as the learner reads them, shown when they can be neither sent nor kept (the
+  // text form of an XML body); empty: the body itself.
+  std::u16string readable;
   CVariable* reply_variable = nullptr;  // receives the server's reply when given
   bool confirm = false;                 // the success text is shown
   // What the offline file and the shortcut are named after: the offline file is

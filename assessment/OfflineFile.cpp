@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -78,10 +80,13 @@ OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& 
   return OfflineWrite::NotWritten;
 }
 
-bool CanCreateOfflineFile(const std::u16string& path) {
+bool CanCreateOfflineFile(const std::u16string& path, std::string* reason) {
   const std::string temporary = WideToUtf8(path) + ".tmp";
   const int fd = CreateFresh(temporary);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
   ::close(fd);
   ::unlink(temporary.c_str());
   return true;

@@ -24,8 +24,9 @@ enum class OfflineWrite {
 // `path` and removes the temporary file. UTF-16 path with '/' separators.
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes);
 
-// Checks that `path` + ".tmp" can be created, leaving no file behind.
-bool CanCreateOfflineFile(const std::u16string& path);
+// Checks that `path` + ".tmp" can be created, leaving no file behind; when it cannot,
+// `reason` (when given) receives the system's words for why.
+bool CanCreateOfflineFile(const std::u16string& path, std::string* reason = nullptr);
 
 // Reads and deciphers an offline file; false when it cannot be read or is not enciphered.
 bool ReadEncipheredFile(const std::u16string& path, std::string& bytes);

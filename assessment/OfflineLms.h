@@ -30,6 +30,8 @@ struct OfflineLmsState {
   // The id of the unit that encloses the page shown, 0 for none (an id, so a closed title
   // leaves nothing dangling).
   std::int32_t current_unit_id = 0;
+  // The learner was told that the learner-data file could not be written.
+  bool told_data_not_written = false;
 };
 
 // The one state of the application.

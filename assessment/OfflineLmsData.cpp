@@ -4,6 +4,7 @@
 #include "assessment/LearnerDataFile.h"
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineSubmission.h"
+#include "model/CodePage.h"
 #include "model/Plate.h"
 #include "model/TitleData.h"
 
@@ -14,7 +15,11 @@ void COfflineLmsData::ReadDisconnectInfo(CTitleData& title, const std::u16string
 std::unique_ptr<ILearnerDataFile> COfflineLmsData::CreateLearnerDataFile(CTitleData& title) {
   const CPlate* root = title.GetRoot();
   const std::u16string path = LearnerDataPath(root ? root->GetName() : std::u16string());
-  if (!CanCreateOfflineFile(path)) return nullptr;
+  std::string reason;
+  if (!CanCreateOfflineFile(path, &reason)) {
+    TellLearnerDataNotWritten(path, platform::Utf8ToWide(reason));
+    return nullptr;
+  }
   return std::make_unique<CLearnerDataFile>(title, path);
 }
 

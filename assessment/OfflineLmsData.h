@@ -7,7 +7,8 @@
 class COfflineLmsData : public IOfflineLmsData {
  public:
   void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder) override;
-  // In the documents folder, named after the title; null when it cannot be created.
+  // In the documents folder, named after the title; null when it cannot be created, after
+  // telling the learner why (once).
   std::unique_ptr<ILearnerDataFile> CreateLearnerDataFile(CTitleData& title) override;
   void SubmitOffline(const std::u16string& data_path) override;
 };

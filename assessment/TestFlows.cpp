@@ -152,6 +152,7 @@ bool SendResults(FlowContext& c, CTest& test, const std::u16string& address, con
     request.submit_type = type;
     request.subject = subject;
     request.body = std::move(body);
+    if (type != kSubmitMailText) test.WriteTextResults(request.readable, elapsed, &c.title, false);
     if (test.test_flags & kTestKeepReply) request.reply_variable = test.result_variable.Get();
     request.confirm = (test.test_flags & kTestConfirmSubmission) != 0;
     request.file_name = test.GetName();

@@ -280,6 +280,30 @@ std::u16string Lowered(std::u16string text) {
   return text;
 }
 
+bool IsNameLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+// The outcome label, lower-cased, as an element name. A label reworded by the title may hold
+// what a name cannot (blanks, punctuation, a leading digit, characters the 8-bit offline file
+// would write as references): each such character becomes "_", so the document stays
+// well-formed, and a label left without a letter or digit gives `fallback`. A label that is
+// already a name is written as it stands.
+std::u16string OutcomeElementName(const std::u16string& label, std::u16string_view fallback) {
+  std::u16string name = Lowered(label);
+  bool meaningful = false;
+  for (char16_t& c : name) {
+    const bool letter_or_digit = IsNameLetter(c) && c != u'_';
+    const bool digit = c >= u'0' && c <= u'9';
+    meaningful = meaningful || letter_or_digit || digit;
+    if (!IsNameLetter(c) && !digit && c != u'-' && c != u'.' && c != 0xB7) c = u'_';
+  }
+  if (!meaningful) return std::u16string(fallback);
+  if (!IsNameLetter(name.front())) name.insert(name.begin(), u'_');
+  return name;
+}
+
 }  // namespace
 
 void CTest::WriteXmlResults(std::u16string& out, std::int32_t elapsed_seconds, CTitleData* title) const {
@@ -313,8 +337,9 @@ void CTest::WriteXmlResults(std::u16string& out, std::int32_t elapsed_seconds, C
       const std::int64_t earned = total.true_false_earned + total.other_earned;
       const std::int32_t score = possible == 0 ? 100 : std::int32_t(double(earned) / double(possible) * 100 + 0.5);
       xml.Put(FormatText(u"\t<score>%d</score>\n", {score}));
-      const std::uint32_t outcome = score >= passing_grade ? kLabelTestPassed : kLabelTestFailed;
-      xml.Put(u"\t<" + Lowered(xml.Label(outcome)) + u" />\n");
+      const bool passed = score >= passing_grade;
+      const std::u16string label = xml.Label(passed ? kLabelTestPassed : kLabelTestFailed);
+      xml.Put(u"\t<" + OutcomeElementName(label, passed ? u"passed" : u"failed") + u" />\n");
     }
     if (!summary_only) xml.Scores(total, u"\t");
   }

@@ -11,7 +11,13 @@ namespace {
 constexpr std::int32_t kAiccScoreId = -274;
 constexpr std::int32_t kAiccTimeId = -275;
 
-bool SumsChildren(ObjectTag tag) { return tag == tags::TITL || tag == tags::FRAM || tag == tags::ASSU; }
+// A test anywhere below the node, inside chapters and sections too.
+bool HoldsTest(const CBaseObject& node) {
+  for (const auto& child : node.Children()) {
+    if (child->GetTag() == tags::TEST || HoldsTest(*child)) return true;
+  }
+  return false;
+}
 
 std::int32_t SumShares(const CBaseObject& node) {
   std::int32_t sum = 0;
@@ -26,12 +32,14 @@ std::int32_t SumShares(const CBaseObject& node) {
 
 }  // namespace
 
+// Every test below the node counts, also one inside a chapter or section: the maximum
+// counts them all, and a score that left them out would report a learner who passed as
+// incomplete.
 std::int32_t SumTestScores(const CBaseObject& node) {
   if (const auto* test = dynamic_cast<const CTest*>(&node)) {
     if (!test->IsGraded() || (test->test_flags & kTestNotInUnitScore)) return 0;
     return test->ComputeTestScore(nullptr);
   }
-  if (!SumsChildren(node.GetTag())) return 0;
   std::int32_t sum = 0;
   for (const auto& child : node.Children()) {
     const std::int32_t score = SumTestScores(*child);
@@ -60,10 +68,7 @@ void UpdateUnitTimeVariable(CTitleData& title, const CVariable& elapsed_time) {
 
 void ScoreUnitWithoutTests(CTitleData& title) {
   CAssignableUnit* unit = CurrentAssignableUnit(title);
-  if (!unit || unit->runtime_result != 0) return;
-  for (const auto& child : unit->Children()) {
-    if (child->GetTag() == tags::TEST) return;
-  }
+  if (!unit || unit->runtime_result != 0 || HoldsTest(*unit)) return;
   unit->runtime_result = 100;
 }
 

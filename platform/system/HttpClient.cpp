@@ -2,10 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/ServiceSlot.h"
+#include "platform/win/Clock.h"
 #include "platform/win/ModalLoop.h"
 
 namespace platform {
@@ -37,6 +42,24 @@ std::size_t CollectReply(char* data, std::size_t size, std::size_t count, void* 
   return bytes;
 }
 
+// Asks libcurl to break the transfer off once the flag is set. libcurl calls it often while
+// data moves and about once a second while the peer is silent.
+int CheckCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+  return cancelled && cancelled->load() ? 1 : 0;
+}
+
+// A transfer whose response is known when it starts (the default Start).
+class FinishedTransfer : public HttpTransfer {
+ public:
+  explicit FinishedTransfer(HttpResponse response) : response_(std::move(response)) {}
+  void Cancel() override {}
+  HttpResponse Response() const override { return response_; }
+
+ private:
+  HttpResponse response_;
+};
+
 // Failures of the request itself, as opposed to the network or the peer.
 bool IsLibraryError(CURLcode code) {
   switch (code) {
@@ -56,12 +79,47 @@ class CurlHttpClient : public HttpClient {
   // The transfer runs off the user-interface thread, which keeps painting while it waits.
   HttpResponse Send(const HttpRequest& request) override {
     HttpResponse response;
-    RunAwayFromUi([&] { response = Perform(request); });
+    RunAwayFromUi([&] { response = Perform(request, nullptr); });
     return response;
   }
 
+  std::unique_ptr<HttpTransfer> Start(const HttpRequest& request, WindowHandle window, std::uint32_t message) override {
+    if (!QCoreApplication::instance() || GetClock().IsVirtual()) return HttpClient::Start(request, window, message);
+    return std::make_unique<WorkerTransfer>(request, window, message);
+  }
+
  private:
-  static HttpResponse Perform(const HttpRequest& request) {
+  // The request on a worker thread of its own, which posts the end and touches nothing else
+  // of the program.
+  class WorkerTransfer : public HttpTransfer {
+   public:
+    WorkerTransfer(const HttpRequest& request, WindowHandle window, std::uint32_t message)
+        : worker_([this, request, window, message] {
+            HttpResponse response = Perform(request, &cancelled_);
+            {
+              std::lock_guard lock(mutex_);
+              response_ = std::move(response);
+            }
+            PostMessage(window, message);
+          }) {}
+    ~WorkerTransfer() override {
+      cancelled_ = true;
+      worker_.join();
+    }
+    void Cancel() override { cancelled_ = true; }
+    HttpResponse Response() const override {
+      std::lock_guard lock(mutex_);
+      return response_;
+    }
+
+   private:
+    std::atomic<bool> cancelled_{false};
+    mutable std::mutex mutex_;
+    HttpResponse response_;
+    std::thread worker_;  // last: it starts once the rest is in place
+  };
+
+  static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -103,6 +161,11 @@ class CurlHttpClient : public HttpClient {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    if (cancelled) {
+      curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
+      curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancelled);
+    }
     if (request.method == "POST") {
       curl_easy_setopt(handle, CURLOPT_POST, 1L);
       curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -123,6 +186,11 @@ class CurlHttpClient : public HttpClient {
     }
 
     const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+      response.outcome = HttpOutcome::Cancelled;
+      response.error = curl_easy_strerror(code);
+      return response;
+    }
     if (code != CURLE_OK) {
       response.outcome = IsLibraryError(code) ? HttpOutcome::LibraryError : HttpOutcome::NotSent;
       response.error = error_text[0] ? error_text : curl_easy_strerror(code);
@@ -138,6 +206,13 @@ CurlHttpClient real_client;
 ServiceSlot<HttpClient> installed{real_client};
 
 }  // namespace
+
+std::unique_ptr<HttpTransfer> HttpClient::Start(const HttpRequest& request, WindowHandle window,
+                                                std::uint32_t message) {
+  auto transfer = std::make_unique<FinishedTransfer>(Send(request));
+  PostMessage(window, message);
+  return transfer;
+}
 
 HttpClient& GetHttpClient() { return *installed.Get(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // HTTP requests for results submission, on libcurl. Send returns when the reply is in; the
 // transfer runs on a worker thread meanwhile, so windows keep painting and timers keep running
-// while the learner's input waits (platform::RunAwayFromUi). A connect time-out and a total
+// while the learner's input waits (platform::RunAwayFromUi). Start returns at once and posts a
+// message to a window when the request ends; it can be cancelled. Under a virtual clock both
+// run the request on the calling thread, so tests stay in step with their clock. A connect time-out and a total
 // time-out bound it, so nothing hangs when a server does not answer. Redirects to http and https addresses are
 // followed; https peers are verified. Credentials travel only inside the request and are never logged.
 //
@@ -9,8 +11,12 @@
 // the real client is tested against a server on 127.0.0.1.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/win/Messages.h"
 
 namespace platform {
 
@@ -31,6 +37,7 @@ enum class HttpOutcome {
   Answered,      // the server answered; the status says how
   NotSent,       // no answer: refused, unreachable, timed out, broken off
   LibraryError,  // the request could not be made (bad address, no memory, ...)
+  Cancelled,     // broken off by HttpTransfer::Cancel before an answer came
 };
 
 struct HttpResponse {
@@ -45,10 +52,27 @@ struct HttpTimeouts {
   long total_ms = 120000;
 };
 
+// A request under way (HttpClient::Start). Destroying it breaks the request off and waits for
+// its worker, which by then has nothing left to do.
+class HttpTransfer {
+ public:
+  virtual ~HttpTransfer() = default;
+  // Breaks the request off; its end is still posted, with the outcome Cancelled unless the
+  // answer was in first.
+  virtual void Cancel() = 0;
+  // The response; complete once the end has been posted.
+  virtual HttpResponse Response() const = 0;
+};
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
+  // Sends and returns when the reply is in.
   virtual HttpResponse Send(const HttpRequest& request) = 0;
+  // Starts the request and returns at once; when it ends (answered, failed or cancelled),
+  // `message` is posted to `window` from whatever thread did the work, so the window learns of
+  // it in its own turn. The default sends at once on this thread through Send and posts the end.
+  virtual std::unique_ptr<HttpTransfer> Start(const HttpRequest& request, WindowHandle window, std::uint32_t message);
 };
 
 // The installed client (the real one when none is installed).

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +19,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/LocaleFormat.h"
 #include "tests/assessment/OfflineLmsFixture.h"
+#include "tests/support/UiRecorder.h"
 
 namespace offlinetest {
 namespace {
@@ -282,6 +285,28 @@ TEST_F(LearnerData, ResponsesAreCutTo255CharactersAndUngradedQuestionsAreNeutral
   CObjQuestion& essay = Question(kEssay);
   essay.SetAnswer(std::u16string(300, u'x'));
   EXPECT_EQ(Elements(Interactions(kEssay), u"student_response")[0].size(), 255u);
+  // The cut falls before an escape that would not fit, never inside it.
+  const struct {
+    const char* why;
+    std::u16string answer;
+    std::u16string response;
+  } cuts[] = {
+      {"40 Cyrillic letters: 36 references of 7", std::u16string(40, u'\u0436'),
+       [] {
+         std::u16string r;
+         for (int i = 0; i < 36; ++i) r += u"&#1078;";
+         return r;
+       }()},
+      {"an ampersand across the limit", std::u16string(252, u'x') + u"&y", std::u16string(252, u'x')},
+      {"an ampersand that just fits", std::u16string(250, u'x') + u"&y", std::u16string(250, u'x') + u"&amp;"},
+      {"a line break across the limit", std::u16string(250, u'x') + u"\r\ny", std::u16string(250, u'x')},
+      {"a character beyond the first plane", std::u16string(248, u'x') + u"\U0001F600", std::u16string(248, u'x')},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.why);
+    essay.SetAnswer(c.answer);
+    EXPECT_THAT(Elements(Interactions(kEssay), u"student_response"), ::testing::ElementsAre(c.response));
+  }
   CObjQuestion& choice = Question(kChoiceQuestion);
   choice.flags |= kQuestionNotGraded;
   choice.SetAnswer(u"v1,v3");
@@ -362,16 +387,25 @@ TEST_F(LearnerData, TheFileIsNamedAfterTheTitleAndEnciphered) {
   fs::remove(WideToUtf8(path));
 }
 
-TEST_F(LearnerData, AFileThatCannotBeCreatedIsSkipped) {
+// The session's data cannot reach the LMS: the learner hears so, with the file and the
+// system's reason, once rather than at every attempt.
+TEST_F(LearnerData, AFileThatCannotBeCreatedIsSkippedAndTheLearnerToldWhyOnce) {
   // A documents folder that is a file: nothing can be created in it, whoever runs the test.
   const char* home = std::getenv("HOME");
   const std::string previous = home ? home : "";
   const fs::path not_a_folder = fs::path(platform::TemporaryFolder()) / "not-a-folder";
   std::ofstream(not_a_folder) << "x";
   ::setenv("HOME", not_a_folder.c_str(), 1);
+  testsupport::ScopedUiRecorder ui;
   COfflineLmsData data;
   EXPECT_EQ(data.CreateLearnerDataFile(*title_), nullptr);
+  EXPECT_EQ(data.CreateLearnerDataFile(*title_), nullptr);
   ::setenv("HOME", previous.c_str(), 1);
+  ASSERT_EQ(ui.message_boxes.size(), 1u);
+  const std::string text = WideToUtf8(ui.message_boxes[0].text);
+  EXPECT_NE(text.find(not_a_folder.string() + "/Course_ One.qzu"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::strerror(ENOTDIR)), std::string::npos) << text;
+  EXPECT_EQ(ui.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
 }
 
 TEST(OfflineFile, EightBitTextWithLineEndsAndReferencesForTheRest) {

@@ -404,8 +404,37 @@ TEST(ResultsWriters, UseTheTitlesWording) {
                  "Correct answer: True\n\n\n\n"));
   std::u16string xml;
   quiz.test()->WriteXmlResults(xml, 0, nullptr);
-  EXPECT_NE(platform::WideToUtf8(xml).find("\t<nicht bestanden />\r\n"), std::string::npos);
+  EXPECT_NE(platform::WideToUtf8(xml).find("\t<nicht_bestanden />\r\n"), std::string::npos);
   EXPECT_NE(platform::WideToUtf8(xml).find("<answer>(keine Antwort)</answer>"), std::string::npos);
+}
+
+// The outcome element is named after the reworded label as far as a name allows: what a name
+// cannot hold becomes "_", and a label with nothing left of it gives the usual name.
+TEST(ResultsWriters, TheOutcomeElementIsAlwaysAName) {
+  const struct {
+    const char16_t* label;
+    const char* element;
+  } cases[] = {
+      {u"FAILED", "\t<failed />"},
+      {u"Durchgefallen", "\t<durchgefallen />"},
+      {u"nicht bestanden", "\t<nicht_bestanden />"},
+      {u"\u00c9CHOU\u00c9", "\t<\u00e9chou\u00e9 />"},
+      {u"0 points", "\t<_0_points />"},
+      {u"<b>Fail</b> & retry", "\t<_b_fail__b____retry />"},
+      {u"\u041d\u0415 \u0421\u0414\u0410\u041d", "\t<failed />"},
+      {u"", "\t<failed />"},
+  };
+  const ResultsCase c{"outcome", kGraded, {TrueFalse()}, {u""}, ""};
+  ResultsFixture quiz(c);
+  ASSERT_NE(quiz.test(), nullptr);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(platform::WideToUtf8(row.label));
+    quiz.title()->MessageTexts().SetMessageText(32183, row.label);
+    std::u16string xml;
+    quiz.test()->WriteXmlResults(xml, 0, nullptr);
+    const std::string written = platform::WideToUtf8(xml);
+    EXPECT_NE(written.find(std::string(row.element) + "\r\n"), std::string::npos) << written;
+  }
 }
 
 // With the append flag the variables follow: in the text as name=value lines, in the XML as

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
+#include "assessment/OfflineFile.h"
+#include "assessment/OfflineHelper.h"
 #include "assessment/SubmissionFlows.h"
 #include "assessment/SubmitResults.h"
 #include "assessment/Test.h"
@@ -17,14 +20,17 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndFormEntry.h"
 #include "objwnd/WndTestTimer.h"
+#include "platform/system/HttpClient.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Controls.h"
 #include "platform/win/ModalDialog.h"
 #include "platform/win/ModalLoop.h"
 #include "player/NewWndFrame.h"
 #include "player/WndPage.h"
+#include "tests/assessment/LateHttpClient.h"
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace shelltest {
 namespace {
@@ -297,15 +303,44 @@ TEST_F(SubmissionFlowsTest, UnsentVariablesWaitInTheDocumentsFolderWithADesktopS
   EXPECT_THAT(platform::WideToUtf8(ui_.message_boxes[0].text), ::testing::StartsWith("Marivel could not submit"));
 }
 
-TEST_F(SubmissionFlowsTest, ResultsThatCannotBeKeptOnDiskStayOnScreen) {
-  Open();
-  fs::remove_all(documents_);
-  transport_.answer = kSubmitFailed;
-  Run(kActionSubmitVariables, 0, u"https://example.org/collect");
-  ASSERT_EQ(dialog_texts_.size(), 1u);
-  EXPECT_THAT(platform::WideToUtf8(dialog_texts_[0]), HasSubstr("<marivelvariables>"));
-  EXPECT_FALSE(fs::exists(desktop_ + "/Submit Course Variables.desktop"));
-  EXPECT_THAT(Messages(), IsEmpty());
+// Neither sent nor kept on disk: the results stay on screen, as the learner reads them (never
+// the markup that was to be posted), with a word on why, and no shortcut is left.
+TEST_F(SubmissionFlowsTest, ResultsThatCannotBeKeptOnDiskStayOnScreenReadably) {
+  const struct {
+    const char* why;
+    bool folder_is_a_file;
+    std::int32_t action;
+    const char* readable;
+  } cases[] = {
+      {"variables, no documents folder", false, kActionSubmitVariables, "Email=ann@example.org\r\n"},
+      {"variables, the documents folder a file", true, kActionSubmitVariables, "Email=ann@example.org\r\n"},
+      {"a form", true, kActionSubmitForm, "Email=ann@example.org\r\n"},
+      {"a test", false, kActionSubmitTest, "Quiz\r\n\r\nSCORE: 100%\r\nPASSED\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    dialog_texts_.clear();
+    Open({.test = {.address = u"https://example.org/results", .method = 3, .graded = 1}, .form_flags = 0});
+    fs::remove_all(documents_);
+    if (c.folder_is_a_file) std::ofstream(documents_) << "x";
+    transport_.answer = kSubmitFailed;
+    Set(kEmail, u"ann@example.org");
+    if (c.action == kActionSubmitTest) {
+      GoTo(kQuestionPage);
+      for (const std::int32_t answer : {kHeavyAnswer, kLightAnswer, kGroupedAnswer}) Set(answer, u"True");
+    }
+    Run(c.action, c.action == kActionSubmitForm ? kForm : 0, u"https://example.org/collect");
+    ASSERT_EQ(dialog_texts_.size(), 1u);
+    const std::string shown = platform::WideToUtf8(dialog_texts_[0]);
+    EXPECT_THAT(shown, HasSubstr(c.readable));
+    EXPECT_THAT(shown, ::testing::Not(HasSubstr("<marivel")));
+    EXPECT_THAT(shown, HasSubstr(documents_ + "/Course_")) << "which file could not be written";
+    EXPECT_FALSE(fs::exists(desktop_ + "/Submit Course Variables.desktop"));
+    EXPECT_FALSE(fs::exists(desktop_ + "/Submit Course Tests.desktop"));
+    EXPECT_THAT(Messages(), IsEmpty());
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+  }
 }
 
 // Forms.
@@ -612,6 +647,65 @@ TEST_F(SubmissionFlowsTest, ResultsThatCannotBeSentWaitInAFileNamedAfterTheTest)
   EXPECT_THAT(ReadText(desktop_ + "/Submit Course Tests.desktop"), HasSubstr("\"/SUBJECT=Quiz results\""));
   EXPECT_THAT(Messages(), ElementsAre(32018u));
   EXPECT_EQ(CurrentPage(), kResultsPage);
+}
+
+// Whatever keeps the results from the server (its error, its silence until the time-out, a
+// refused connection, the learner's Cancel while waiting for it), they wait in an offline file
+// and the learner is told so; only the server's failures add their own message.
+TEST_F(SubmissionFlowsTest, ResultsTheServerDoesNotTakeAreKeptOfflineWhateverTheReason) {
+  enum class Server { Error, Silent, Refusing, CancelledWait };
+  const struct {
+    const char* why;
+    Server server;
+    std::vector<std::uint32_t> messages;
+  } cases[] = {
+      {"a 500", Server::Error, {32339u, 32018u}},
+      {"the time-out", Server::Silent, {32339u, 32018u}},
+      {"a refused connection", Server::Refusing, {32339u, 32018u}},
+      {"Cancel while waiting", Server::CancelledWait, {32018u}},
+  };
+  IResultsTransport* recording = SetResultsTransport(nullptr);
+  const platform::HttpTimeouts timeouts = platform::SetHttpTimeouts({500, 500});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    testsupport::LocalHttpServer server;
+    server.SetHandler([&c](const testsupport::LocalHttpServer::Request&) {
+      return c.server == Server::Silent ? testsupport::LocalHttpServer::Reply::Held()
+                                        : testsupport::LocalHttpServer::Reply::With(500, "broken");
+    });
+    std::optional<testsupport::LateClient> late;
+    if (c.server == Server::CancelledWait) late.emplace();
+    const std::string origin = c.server == Server::Refusing
+                                   ? "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::UnusedPort())
+                                   : server.Origin();
+    Open({.test = {.address = platform::Utf8ToWide(origin + "/results"), .method = 3, .graded = 1}});
+    GoTo(kQuestionPage);
+    for (const std::int32_t answer : {kHeavyAnswer, kLightAnswer, kGroupedAnswer}) Set(answer, u"True");
+    dialogs_.clear();
+    Run(kActionSubmitTest);
+    EXPECT_EQ(Messages(), c.messages);
+    if (late) {
+      EXPECT_EQ(late->cancels, 1);
+      EXPECT_THAT(dialogs_, ElementsAre(u"Submit Results")) << "the learner closed the waiting window";
+    }
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(documents_)) {
+      if (entry.path().extension() == ".qzr") kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(ReadEncipheredFile(platform::Utf8ToWide(kept[0].string()), bytes));
+    std::u16string address, body;
+    int type = 0;
+    ASSERT_TRUE(ParseOfflineResults(TextModeText(bytes), address, type, body));
+    EXPECT_EQ(address, platform::Utf8ToWide(origin + "/results"));
+    EXPECT_EQ(type, kSubmitHttpPost);
+    EXPECT_THAT(platform::WideToUtf8(body), HasSubstr("<score>100</score>"));
+    EXPECT_EQ(CurrentPage(), kPassedPage) << "the test goes on";
+    fs::remove(kept[0]);
+  }
+  platform::SetHttpTimeouts(timeouts);
+  SetResultsTransport(recording);
 }
 
 TEST_F(SubmissionFlowsTest, CancelRunsTheFailActionOnlyInsideATest) {

@@ -116,7 +116,10 @@ TEST_F(UnitScores, SumAndMaximumOfTheUnitsTests) {
       {"flag 0x80 counts in neither", {{.right = 4}, {.flags = 0xA0, .right = 5}}, 80, 100},
       {"a survey adds nothing", {{.right = 4}, {.flags = 0x120, .right = 5}}, 80, 100},
       {"an ungraded test adds nothing", {{.right = 2}, {.graded = 0, .right = 5}}, 40, 100},
-      {"a test in a chapter counts in the maximum only", {{.right = 4}, {.right = 5, .in_chapter = true}}, 80, 200},
+      {"a test in a chapter counts in the score and the maximum",
+       {{.right = 4}, {.right = 5, .in_chapter = true}},
+       180,
+       200},
       {"a test scored 0 adds nothing", {{.right = 0}, {.right = 1}}, 20, 200},
   };
   for (const ScoreCase& c : cases) {
@@ -143,7 +146,7 @@ TEST_F(UnitScores, WithoutACurrentUnitTheTitleIsScored) {
   Load({{.right = 4}, {.right = 5, .in_chapter = true}});
   SetCurrentAssignableUnit(nullptr);
   UpdateUnitScoreVariable(*title_);
-  EXPECT_EQ(Value(kAiccScore), u"80") << "through the unit below the title; the chapter's test is not counted";
+  EXPECT_EQ(Value(kAiccScore), u"180") << "through the unit below the title, the chapter's test included";
   EXPECT_EQ(Unit(kUnit).runtime_result, 0) << "no unit takes the score";
 }
 
@@ -160,6 +163,13 @@ TEST_F(UnitScores, ExitScoresOnlyAUnitWithoutTestsAndWithoutScore) {
   Unit(kBareUnit).runtime_result = 30;
   ScoreUnitWithoutTests(*title_);
   EXPECT_EQ(Unit(kBareUnit).runtime_result, 30) << "a score it already has stays";
+
+  // A unit whose only test lies in a chapter has a test: a learner who scored nothing there
+  // is not given 100.
+  Load({{.right = 0, .in_chapter = true}});
+  SetCurrentAssignableUnit(&Unit(kUnit));
+  ScoreUnitWithoutTests(*title_);
+  EXPECT_EQ(Unit(kUnit).runtime_result, 0);
 }
 
 TEST_F(UnitScores, TheUnitsTimeFollowsElapsedTimeOnTheClock) {
