@@ -12,8 +12,24 @@
 #include "player/App.h"
 #include "player/ImageLibraryServices.h"
 
+namespace {
+
+// The program's name as the user typed it, without its folder.
+std::string ProgramName(int argc, char** argv) {
+  const std::string path = argc > 0 && argv[0][0] ? argv[0] : "marivel-player";
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// The line said instead of starting when there is no desktop to show the title on.
+std::string NoDesktopLine(const std::string& program, const char* why) {
+  return program + ": the player needs a graphical desktop, and " + why +
+         "; on a server, run it under xvfb-run (xvfb-run scripts/play, or xvfb-run " + program + " TITLE.qzt)";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::string program = argc > 0 ? argv[0] : "marivel-player";
+  const std::string program = ProgramName(argc, argv);
   const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (cl.action) {
     case CommandLine::Action::Help: std::fputs(UsageText(program).c_str(), stdout); return 0;
@@ -23,12 +39,18 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::Run: break;
   }
+  if (!platform::Application::DesktopNamed()) {
+    std::fprintf(stderr, "%s\n",
+                 NoDesktopLine(program, "none is named (DISPLAY and WAYLAND_DISPLAY are not set)").c_str());
+    return 1;
+  }
   InstallImageLibraryServices();
   RegisterObjectWindows();
   RegisterAssessment();
   const std::u16string maker = LoadStringResource(32272);
   const std::u16string name = LoadStringResource(57344);
-  platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name});
+  platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
+                                    NoDesktopLine(program, "the one named in the environment does not answer"));
   int code = 1;
   {
     CApp app;

@@ -55,7 +55,6 @@ class CTestResults : public CPlate {
   // not graded, spare 4, spare 5.
   std::array<std::int32_t, 10> object_ids_{};
   std::int32_t layout_dirty_ = 1;
-  std::int32_t second_flag_ = 1;
   std::int32_t content_width_ = 0;
   std::int32_t content_height_ = 0;
   CUString score_template_;

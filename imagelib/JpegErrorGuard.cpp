@@ -1,14 +1,11 @@
 #include "JpegErrorGuard.h"
 
 #include <cstdlib>
-#include <string>
 
-#include "imagelib.h"
+#include "LibraryMessages.h"
 
 namespace imagelib {
 namespace {
-
-ImageMessageCallback g_message_callback = nullptr;
 
 void OutputJpegMessage(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX] = {};
@@ -49,13 +46,6 @@ bool RunJpegGuarded(JpegErrorManager& errors, void (*step)(void* context), void*
   return true;
 }
 
-void ShowJpegMessage(const char* text) {
-  if (!g_message_callback) return;
-  std::u16string wide;
-  for (const char* p = text; *p; ++p) wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  g_message_callback(u"JPEG Library Error", wide.c_str());
-}
+void ShowJpegMessage(const char* text) { ShowLibraryMessage(u"JPEG Library Error", text); }
 
 }  // namespace imagelib
-
-extern "C" void ImageSetMessageCallback(ImageMessageCallback callback) { imagelib::g_message_callback = callback; }

@@ -4,7 +4,6 @@
 // them where they are, as one stream, row by row into the DIB. CRCs and the zlib checksum are
 // not checked.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "FormatTable.h"
 #include "Inflate.h"
+#include "LibraryMessages.h"
 #include "PngPixels.h"
 #include "PngUnfilter.h"
 
@@ -69,7 +69,7 @@ PngState& StateOf(ImageInfo& info) { return static_cast<PngState&>(*info.reader)
 
 void GetPngInfo(ImageFormatInfo& info) { GetFormatInfo(FormatPng, info); }
 
-void Diagnostic(const char* text) { std::fputs(text, stderr); }
+void Diagnostic(const char* text) { ShowLibraryMessage(u"PNG Library Error", text); }
 
 bool ReadBytes(ImageMemStream* stream, void* to, size_t count) {
   return StreamRead(to, 1, count, stream) == static_cast<int64_t>(count);
@@ -276,7 +276,7 @@ int32_t ReadPngHeader(const char16_t*, ImageMemStream* stream, ImageInfo& info, 
   auto state = std::make_unique<PngState>();
   PngState& s = *state;
   if (!ReadIhdr(stream, s)) {
-    Diagnostic("PNG ERROR: Problems reading PNG header info.\n");
+    Diagnostic("PNG ERROR: Problems reading PNG header info.");
     return kBadHeader;
   }
   const uint64_t row_bytes = (uint64_t{s.width} * s.depth * s.samples + 7) / 8;
@@ -374,13 +374,13 @@ int32_t Decode(SerialImageContext& load, PngState& s) {
     case InflateStatus::Ok:
     case InflateStatus::OutputLimit: break;
     case InflateStatus::BadHeader:
-      Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(0).\n");
+      Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(0).");
       return kBadImageData;
     case InflateStatus::BadBlockType:
-      Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(1), bad compression code encountered.\n");
+      Diagnostic("PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(1), bad compression code encountered.");
       return kBadImageData;
     case InflateStatus::Truncated: return kBadImageData;
-    default: Diagnostic("PNG ERROR: PngExtractHuffSym(), MSG_BAD_PNG_DATA\n"); return kBadImageData;
+    default: Diagnostic("PNG ERROR: PngExtractHuffSym(), MSG_BAD_PNG_DATA"); return kBadImageData;
   }
   return unfilter.BadFilter() ? kBadImageData : int32_t{IMAGE_FINISHED};
 }

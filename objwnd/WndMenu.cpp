@@ -123,30 +123,33 @@ void CWndMenu::PostItemAction(const CMenuItem& item) {
   if (GetPage()) GetPage()->RequestAction(ActionRecord(item.item, &Menu()));
 }
 
+bool CWndMenu::PickItemAt(Point pos) {
+  CObjMenu& menu = Menu();
+  const int index = MenuItemAt(rects_, pos);
+  if (index < 0 || std::size_t(index) >= menu.items.size()) return false;
+  StopCloseTimer();
+  if (!tracking_) {
+    tracking_ = true;
+    SetCapture();
+  }
+  const CMenuItem& item = *menu.items[std::size_t(index)];
+  if (item.IsSeparator() || index == hot_) return true;
+  hot_ = index;
+  Redraw();
+  popup_.reset();
+  if (!item.sub_items.empty()) {
+    const Rect r = rects_[std::size_t(index)];
+    const bool side_by_side = (menu.bar_style.style_flags & kMenuSideBySide) != 0;
+    const Point corner = side_by_side ? Point{r.left, r.bottom} : Point{r.right, r.top};
+    auto popup = std::make_unique<CPopMenu>();
+    if (popup->Open(*this, *this, ClientToScreen(corner), item)) popup_ = std::move(popup);
+  }
+  return true;
+}
+
 // The base's pointer handling is left out on purpose: a menu fires no click trigger.
 void CWndMenu::OnMouseMove(const MouseEvent& event) {
-  CObjMenu& menu = Menu();
-  const int index = MenuItemAt(rects_, event.pos);
-  if (index >= 0 && std::size_t(index) < menu.items.size()) {
-    StopCloseTimer();
-    if (!tracking_) {
-      tracking_ = true;
-      SetCapture();
-    }
-    const CMenuItem& item = *menu.items[std::size_t(index)];
-    if (item.IsSeparator() || index == hot_) return;
-    hot_ = index;
-    Redraw();
-    popup_.reset();
-    if (!item.sub_items.empty()) {
-      const Rect r = rects_[std::size_t(index)];
-      const bool side_by_side = (menu.bar_style.style_flags & kMenuSideBySide) != 0;
-      const Point corner = side_by_side ? Point{r.left, r.bottom} : Point{r.right, r.top};
-      auto popup = std::make_unique<CPopMenu>();
-      if (popup->Open(*this, *this, ClientToScreen(corner), item)) popup_ = std::move(popup);
-    }
-    return;
-  }
+  if (PickItemAt(event.pos)) return;
   if (popup_) {
     if (popup_->ClientRect().Contains(popup_->ScreenToClient(event.screen_pos))) {
       // The popup takes the mouse from here.
@@ -161,7 +164,11 @@ void CWndMenu::OnMouseMove(const MouseEvent& event) {
   if (Capture() == this) ReleaseCapture();
 }
 
-void CWndMenu::OnLButtonDown(const MouseEvent& /*event*/) {
+void CWndMenu::OnLButtonDown(const MouseEvent& event) {
+  // The press picks the entry under it: the move that brought the pointer here may have gone
+  // to another window holding the mouse (a button showing its hover picture), and a touch
+  // screen or a remote desktop may send no move at all.
+  PickItemAt(event.pos);
   if (!tracking_) SetCapture();
   tracking_ = true;
   pressed_ = true;

@@ -66,6 +66,8 @@ class CWndMenu : public CWndObject {
 
  private:
   void Redraw();
+  // Highlights the entry at `pos` and opens its popup; false when no entry is there.
+  bool PickItemAt(platform::Point pos);
   void ClosePopup();
   void StopCloseTimer();
   // The page picture under the menu, into the page copy.

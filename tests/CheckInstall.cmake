@@ -1,7 +1,8 @@
-# Script mode: installs the build folder BUILD into a fresh PREFIX, runs the installed player's
-# --version (expecting VERSION), then builds the C program PROGRAM against the installed header
-# and library with C_COMPILER (plus the build's sanitizer flags, C_FLAGS) and runs it.
-# BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
+# Script mode: installs the build folder BUILD into a fresh PREFIX, runs every installed program
+# from there (the player's --version expecting VERSION; the offline-submission helper without
+# arguments, which answers with its usage), then builds the C program PROGRAM against the
+# installed header and library with C_COMPILER (plus the build's sanitizer flags, C_FLAGS) and
+# runs it. BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,17 +10,34 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(installed ${BINDIR}/marivel-player ${INCLUDEDIR}/imagelib.h ${LIBDIR}/libimagelib.so)
+foreach(installed ${BINDIR}/marivel-player ${BINDIR}/ptxModule.exe ${INCLUDEDIR}/imagelib.h ${LIBDIR}/libimagelib.so)
   if(NOT EXISTS ${PREFIX}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
 endforeach()
 
-execute_process(COMMAND ${PREFIX}/${BINDIR}/marivel-player --version
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT result EQUAL 0 OR NOT output STREQUAL "marivel-player ${VERSION}\n")
-  message(FATAL_ERROR "the installed player answers ${result}: ${output}${errors}")
-endif()
+# Each installed program with the arguments it is run with here, the exit code and the start
+# of the output it answers with. A program installed without a line here fails the test.
+set(marivel-player_run --version)
+set(marivel-player_code 0)
+set(marivel-player_answer "marivel-player ${VERSION}\n")
+set(ptxModule.exe_run)
+set(ptxModule.exe_code 2)
+set(ptxModule.exe_answer "Usage: ptxModule.exe ")
+file(GLOB programs LIST_DIRECTORIES false ${PREFIX}/${BINDIR}/*)
+foreach(path ${programs})
+  get_filename_component(name ${path} NAME)
+  if(NOT DEFINED ${name}_code)
+    message(FATAL_ERROR "installed, but not run by this test: ${BINDIR}/${name}")
+  endif()
+  # Nothing of the build tree may help: the installed program finds its libraries on its own.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${path} ${${name}_run}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(FIND "${output}${errors}" "${${name}_answer}" at)
+  if(NOT result EQUAL ${${name}_code} OR NOT at EQUAL 0)
+    message(FATAL_ERROR "the installed ${name} answers ${result}, expected ${${name}_code}:\n${output}${errors}")
+  endif()
+endforeach()
 
 separate_arguments(flags UNIX_COMMAND "${C_FLAGS}")
 set(program ${PREFIX}/imagelib-from-c)

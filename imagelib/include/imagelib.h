@@ -101,7 +101,13 @@ typedef struct ImageHostDC_* HDC;
 typedef struct ImageHostPalette_* HPALETTE;
 typedef void* HMODULE;
 
-/* Result codes. */
+/* Result codes. A load that succeeds answers IMAGE_FINISHED (69), not IMAGE_OK: the one-call
+ * loaders (ImageLoad*) and the last SerialImageNext of a load, while SerialImageFileFirst,
+ * SerialImageResourceFirst and SerialImageNext answer IMAGE_STEP_DONE (68) as long as steps
+ * remain. IMAGE_OK (0) is the success of the cleanup functions, of ImageCountGIFFrames and of
+ * the writers of files (ImageWrite*, CreateGIF*, CreateJPEGFromBitmap). Any other value is a
+ * failure: the codes below, or a code of the format's reader (BMP from 300, TIFF from 800, PNG
+ * from 1900). ImageSplitWebImage and ImageConvertWebImage answer 1 on success and 0 on failure. */
 enum {
   IMAGE_OK = 0,
   IMAGE_NO_MEMORY = 1,
@@ -235,6 +241,9 @@ IMAGELIB_API int32_t ImageLoadResourceTransIndex(HMODULE module, const char16_t*
 IMAGELIB_API int32_t ImageLoadGIFAnimation(const char16_t* file_name, const void* data, uint32_t size, HGLOBAL* dib,
                                            HGLOBAL* palette, HGLOBAL* block_list, uint32_t* options);
 IMAGELIB_API int32_t ImageCountGIFFrames(const char16_t* file_name, int32_t* count);
+/* Answers 1 when the name's extension is one the loaders know (BMP, VGA, BGA, RLE, DIB, RL4,
+ * RL8, JPG, JPEG, GIF, TIF or PNG, in any case), else 0. It looks at the name only: the file
+ * need not exist, and its contents are not read. */
 IMAGELIB_API int32_t ValidImageFile(const char16_t* file_name);
 
 /* Writers. */
@@ -280,8 +289,10 @@ IMAGELIB_API HBITMAP CreateRotatedImage(HDC dc, HBITMAP bitmap, int32_t degrees,
 /* The colours JPEG decoding maps to with option 0x1000: count triples of 32-bit red, green, blue. */
 IMAGELIB_API void SetImagePalette(int32_t count, const int32_t* rgb_triples);
 
-/* Where the JPEG library's own messages go (its warnings and fatal errors, with the caption
- * "JPEG Library Error"); the image library itself shows nothing. NULL drops them. */
+/* Where the library's messages go: the JPEG library's warnings and fatal errors (with the
+ * caption "JPEG Library Error") and what the PNG reader found wrong in a file (with the caption
+ * "PNG Library Error"). Without a callback (NULL, the default) they are dropped: the library
+ * never writes to the standard streams, and every failure is also told by its result code. */
 typedef void (*ImageMessageCallback)(const char16_t* caption, const char16_t* text);
 IMAGELIB_API void ImageSetMessageCallback(ImageMessageCallback callback);
 

@@ -10,6 +10,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "platform/media/AudioOutputChoice.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/VideoFrameImage.h"
 #include "platform/win/BitmapQt.h"
@@ -127,6 +128,9 @@ class QtMediaPlayer : public MediaPlayer {
 
 }  // namespace
 
-std::unique_ptr<MediaPlayer> CreateQtMediaPlayer() { return std::make_unique<QtMediaPlayer>(); }
+std::unique_ptr<MediaPlayer> CreateQtMediaPlayer() {
+  ChooseAudioOutput();
+  return std::make_unique<QtMediaPlayer>();
+}
 
 }  // namespace platform

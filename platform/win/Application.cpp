@@ -9,6 +9,11 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "res/Embedded.h"
 
 namespace platform {
@@ -20,7 +25,50 @@ std::u16string& DisplayNameSlot() {
   static std::u16string name;
   return name;
 }
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// While the Qt application is made, its platform plug-in's messages are held back: when the
+// desktop does not answer, Qt ends with a fatal message (after a few lines of its own), and
+// the caller's one line replaces all of them; otherwise they are passed on afterwards.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+std::string g_unreachable_line;
+std::vector<HeldMessage> g_held;
+QtMessageHandler g_previous_handler = nullptr;
+
+void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", g_unreachable_line.c_str());
+    std::_Exit(1);
+  }
+  if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+    g_held.push_back({type, context.category, text});
+    return;
+  }
+  g_previous_handler(type, context, text);
+}
+
+void PassHeldMessages() {
+  for (const HeldMessage& message : g_held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    g_previous_handler(message.type, context, message.text);
+  }
+  g_held.clear();
+}
 }  // namespace
+
+bool Application::DesktopNamed() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen && std::strcmp(chosen, "xcb") != 0) return true;
+  return Named("DISPLAY") || (!(chosen && *chosen) && Named("WAYLAND_DISPLAY"));
+}
 
 struct Application::Impl {
   std::unique_ptr<QApplication> qt;
@@ -28,10 +76,20 @@ struct Application::Impl {
   UiServices* previous_ui = nullptr;
 };
 
-Application::Application(int& argc, char** argv, const ApplicationInfo& info) : impl_(std::make_unique<Impl>()) {
+Application::Application(int& argc, char** argv, const ApplicationInfo& info,
+                         const std::string& unreachable_desktop_line)
+    : impl_(std::make_unique<Impl>()) {
   QCoreApplication::setOrganizationName(QString::fromStdString(info.maker));
   QCoreApplication::setApplicationName(QString::fromStdString(info.name));
-  impl_->qt = std::make_unique<QApplication>(argc, argv);
+  if (unreachable_desktop_line.empty()) {
+    impl_->qt = std::make_unique<QApplication>(argc, argv);
+  } else {
+    g_unreachable_line = unreachable_desktop_line;
+    g_previous_handler = qInstallMessageHandler(HoldPlatformMessages);
+    impl_->qt = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previous_handler);
+    PassHeldMessages();
+  }
   // Kept for message boxes only: as Qt's display name it would be added to every window's
   // caption, where a frame shows its title's name alone.
   DisplayNameSlot() = info.display_name;

@@ -18,8 +18,10 @@ struct ApplicationInfo {
 class Application {
  public:
   // Creates the Qt application (argc and argv must outlive it) and installs the desktop
-  // user-interface services. Only one may exist at a time.
-  Application(int& argc, char** argv, const ApplicationInfo& info);
+  // user-interface services. Only one may exist at a time. Should the desktop named in the
+  // environment not answer, a non-empty `unreachable_desktop_line` is printed as one line and
+  // the process ends with exit code 1; without one Qt says so at length and aborts.
+  Application(int& argc, char** argv, const ApplicationInfo& info, const std::string& unreachable_desktop_line = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -29,6 +31,10 @@ class Application {
   // Ends the main loop (after the current message).
   static void Quit(int code = 0);
   static bool Exists();
+  // Whether the environment names a desktop to open windows on: an X display (DISPLAY), a
+  // Wayland one (WAYLAND_DISPLAY), or another Qt platform chosen through QT_QPA_PLATFORM.
+  // Without one no Application can be made; check first and say so.
+  static bool DesktopNamed();
   // The title of message boxes without a caption of their own; empty before an application
   // exists. Window captions never carry it.
   static const std::u16string& DisplayName();

@@ -26,7 +26,8 @@ using ::testing::IsEmpty;
 
 // Ids the demo writer gives its pages and objects.
 constexpr std::int32_t kWelcomePage = 11, kPicturesPage = 15, kNamePage = 50, kQuizPage = 22, kResultsPage = 28;
-constexpr std::int32_t kMenu = 3, kNextButton = 13, kNameField = 53, kNameShown = 54, kFinishButton = 29;
+constexpr std::int32_t kMenu = 3, kNextButton = 13, kPicturesNextButton = 43, kNameField = 53, kNameShown = 54,
+                       kFinishButton = 29;
 constexpr std::int32_t kWrongChoice = 25, kRightChoice = 26;
 constexpr std::int32_t kScoreText = 61, kPassedText = 62, kFailedText = 63;
 constexpr std::int32_t kLearnerName = 903, kQuizAnswer = 904;
@@ -108,6 +109,26 @@ TEST_F(DemoTitleTest, TheMenuBarReachesEveryPageFromEveryPage) {
   }
   // Leaving the quiz unanswered is allowed and says nothing.
   EXPECT_THAT(Messages(), IsEmpty());
+}
+
+// The button showing its hover picture holds the mouse, so the move onto the bar goes to the
+// button, which lets go; the click that follows at once still opens the entry.
+TEST_F(DemoTitleTest, AMenuClickStraightFromAHoveredButtonOpensTheEntry) {
+  ClickMenuEntry(1);
+  ASSERT_EQ(CurrentPage(), kPicturesPage);
+  CWndObject& next = Window(kPicturesNextButton);
+  testsupport::InjectMouseMove(next, {10, 10});
+  Pump();
+  ASSERT_EQ(platform::Window::Capture(), &next) << "the hovered button holds the mouse";
+  CWndMenu& bar = Window<CWndMenu>(kMenu);
+  const platform::Rect r = bar.ItemRects()[2];
+  const platform::Point at{r.left + 3, (r.top + r.bottom) / 2};
+  testsupport::InjectMouseMove(bar, at);
+  Pump();
+  testsupport::InjectMouseDown(bar, at);
+  testsupport::InjectMouseUp(bar, at);
+  Settle();
+  EXPECT_EQ(CurrentPage(), kNamePage);
 }
 
 TEST_F(DemoTitleTest, TheNameTypedShowsInTheTextBlock) {

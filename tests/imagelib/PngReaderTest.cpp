@@ -200,6 +200,42 @@ TEST_F(PngReader, InvalidFilesAnswerTheirCodes) {
   EXPECT_EQ(handler.GetErrorText(1907), nullptr);
 }
 
+std::vector<std::u16string> gMessages;
+void RecordMessage(const char16_t* caption, const char16_t* text) {
+  gMessages.push_back(std::u16string(caption) + u" | " + text);
+}
+
+// A library writes nothing of its own to the standard streams: what the reader found wrong goes
+// to the host's message callback, when one is installed, and the result code tells the rest.
+TEST_F(PngReader, MalformedFilesPrintNothingAndTellTheMessageCallback) {
+  const struct {
+    const char* file;
+    const char16_t* message;
+  } cases[] = {
+      {"bad-zero-width.png", u"PNG Library Error | PNG ERROR: Problems reading PNG header info."},
+      {"bad-colour-type5.png", u"PNG Library Error | PNG ERROR: Problems reading PNG header info."},
+      {"bad-deflate.png",
+       u"PNG Library Error | PNG ERROR: PngProcessData(), MSG_BAD_PNG_DATA(1), bad compression code encountered."},
+      {"bad-filter.png", nullptr},
+      {"bad-no-idat.png", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes data = ReadFileBytes(PngFixture(c.file));
+    Result quiet;
+    testing::internal::CaptureStderr();
+    EXPECT_NE(LoadBytes(data, quiet), IMAGE_FINISHED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    gMessages.clear();
+    ImageSetMessageCallback(RecordMessage);
+    Result told;
+    EXPECT_NE(LoadBytes(data, told), IMAGE_FINISHED);
+    ImageSetMessageCallback(nullptr);
+    EXPECT_EQ(gMessages, c.message ? std::vector<std::u16string>{c.message} : std::vector<std::u16string>{});
+  }
+}
+
 // Lower-case chunk names are taken as their upper-case chunks, CRCs are not checked, and data
 // after the last row are ignored.
 TEST_F(PngReader, TolerantOfNamesCrcsAndTrailingData) {

@@ -10,7 +10,7 @@
 // Without --after the clock moves on until every transition and delayed show has finished.
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
 // failures. The string ids of the messages shown go to stderr, one a line (the text of a
-// message that has no id).
+// message that has no id), after a line of pageshot's own for a page number past the last.
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
@@ -184,10 +184,11 @@ int main(int argc, char** argv) {
         view->GoToPage(pages[std::size_t(options.page - 1)], true, false, true);
       }
       if (view) shown = ShownPages(*view);
-      if (shown.empty() || (options.page > 1 && std::size_t(options.page) > pages.size()) ||
-          (options.node > 0 && !node)) {
+      if (options.page > 1 && std::size_t(options.page) > pages.size()) {
+        std::fprintf(stderr, "pageshot: no page %d: the title has %zu pages\n", options.page, pages.size());
         code = 1;
       }
+      if (shown.empty() || (options.node > 0 && !node)) code = 1;
     }
     if (code == 0) {
       platform::DispatchPending();
