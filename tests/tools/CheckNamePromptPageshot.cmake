@@ -1,0 +1,22 @@
+# Script mode: writes the name-prompt title with WRITER, draws its first page with PAGESHOT into
+# OUT and checks that pageshot answered the name dialog once with OK, said so, and drew the
+# test's page (its colour, RGB 336699, read with PROBE).
+execute_process(COMMAND ${WRITER} ${OUT}.qzt RESULT_VARIABLE written)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "writing the title failed")
+endif()
+file(REMOVE ${OUT})
+execute_process(COMMAND ${PAGESHOT} ${OUT}.qzt ${OUT} RESULT_VARIABLE code ERROR_VARIABLE messages)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "pageshot exited with ${code}; stderr: ${messages}")
+endif()
+string(REGEX MATCHALL "pageshot: answered the dialog \"Name\" with OK[^\n]*" answers "${messages}")
+list(LENGTH answers count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one answer to the name dialog; stderr: ${messages}")
+endif()
+execute_process(COMMAND ${PROBE} ${OUT} 10 10 OUTPUT_VARIABLE colour RESULT_VARIABLE probed)
+string(STRIP "${colour}" colour)
+if(NOT probed EQUAL 0 OR NOT colour STREQUAL "336699")
+  message(FATAL_ERROR "the page is not drawn: ${colour} (${probed})")
+endif()
