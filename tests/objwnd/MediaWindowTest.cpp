@@ -31,6 +31,7 @@ namespace shelltest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using namespace titlewriter;
 
 constexpr std::int32_t kIconSound = 60, kLoopSound = 61, kFilm = 62, kBareFilm = 63, kMovie = 64, kZeroFilm = 66;
@@ -85,6 +86,33 @@ Bytes MediaTitle(bool background_sound) {
   w.Content(kObjectVideo,
             w.ContentBody(Base(kZeroFilm, kPage), {.x = 300, .y = 300, .width = 0, .height = 0, .resource = kFilmRes},
                           w.VideoOwn({.controller_shown = 1})));
+  return w.Build();
+}
+
+constexpr std::int32_t kMissingSound = 80, kBrokenSound = 81, kBrokenLoop = 82;
+
+// Sounds that cannot be played: a file the back-end cannot open, and one it cannot decode,
+// once plain and once looping; each says when it is done.
+Bytes UnplayableSoundsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = 410, .kind = 4, .name = u"missing", .path = u"missing.wav"},
+               {.id = 411, .kind = 4, .name = u"noise", .path = u"noise.wav"}});
+  w.Plate("TITL", TitleNode(1, u"Sounds"));
+  w.Plate("PAGE", Node(kPage, 1, u"Sounds"));
+  const struct {
+    std::int32_t id, resource, loop;
+    const char16_t* done;
+  } sounds[] = {{kMissingSound, 410, 0, u"done missing"},
+                {kBrokenSound, 411, 0, u"done broken"},
+                {kBrokenLoop, 411, 1, u"done broken loop"}};
+  for (const auto& sound : sounds) {
+    w.Content(kObjectAudio,
+              w.ContentBody(Base(sound.id, kPage),
+                            {.x = 10 + 50 * (sound.id - kMissingSound), .y = 10, .resource = sound.resource},
+                            w.AudioOwn({.controller = kAudioControllerIcon, .loop = sound.loop, .autostart = 1})));
+    w.Action(Message(90 + sound.id - kMissingSound, sound.id, kTriggerDonePlaying, sound.done));
+  }
   return w.Build();
 }
 
@@ -164,6 +192,23 @@ TEST_F(MediaWindowTest, ALoopingSoundPlaysAgainWithItsEventsAndWithoutDonePlayin
   EXPECT_TRUE(sound.IsPlaying());
   EXPECT_TRUE(Messages(u"done loop").empty());
   EXPECT_GE(Messages(u"each loop").size(), 3u);  // once in each of the plays
+}
+
+// Whatever waits for the end of a sound that cannot be played would wait for ever: it ends at
+// once instead, once for each time it is played, looping or not.
+TEST_F(MediaWindowTest, ASoundThatCannotBePlayedEndsAtOnce) {
+  WriteFile(folder_ + "/missing.wav", Bytes(16, 0));  // there, but the fake back-end cannot open it
+  AddMedia("noise.wav", {.decodable = false});
+  ASSERT_TRUE(StartTitle(UnplayableSoundsTitle()));
+  Advance(1000);
+  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done missing", u"done broken", u"done broken loop"));
+  for (std::int32_t id : {kMissingSound, kBrokenSound, kBrokenLoop}) EXPECT_FALSE(Wnd<CWndAudio>(id).IsPlaying()) << id;
+  Advance(5000);
+  EXPECT_EQ(Messages().size(), 3u);
+  Wnd<CWndAudio>(kBrokenLoop).Play();
+  Advance(5000);
+  EXPECT_EQ(Messages(u"done broken loop").size(), 2u);
+  EXPECT_EQ(Messages().size(), 4u);
 }
 
 TEST_F(MediaWindowTest, StopRewindsAndIsNotTheEnd) {
