@@ -221,6 +221,7 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
       FireKey(static_cast<int>(wparam));
       return 0;
     case kMsgDropFiles: return 1;  // dropped files are ignored
+    case kMsgAskStudentName: OnAskStudentName(std::uint64_t(wparam)); return 0;
     case kMsgWhatAreYou: return kPageWindowTag;
     case kMsgPageFocus:
       // A frame pane's page becomes the layout's active pane.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "model/Action.h"
 #include "model/ActionItem.h"
@@ -21,6 +23,7 @@
 #include "objwnd/WndVideo.h"
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/win/ModalLoop.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
 #include "player/WndPage.h"
@@ -353,6 +356,44 @@ TEST_F(MediaWindowTest, AMovieTheBackEndCannotDecodeSaysSoOnceAndThePageWorksOn)
   movie.ChangeContents(Resource(kMovieRes));
   EXPECT_TRUE(movie.Play());
   EXPECT_EQ(MessagesWithId(32326), 1);
+}
+
+// Message boxes whose loop runs what was queued meanwhile: here a request that changes the page.
+class PageChangingUi : public testsupport::UiRecorder {
+ public:
+  PageChangingUi() : previous_(platform::SetUi(this)) {}
+  ~PageChangingUi() override { platform::SetUi(previous_); }
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (while_open) std::exchange(while_open, {})();
+    platform::DispatchPending();
+    return UiRecorder::MessageBox(request);
+  }
+  std::function<void()> while_open;
+
+ private:
+  platform::UiServices* previous_;
+};
+
+// The movie's failure is found inside the back-end's signal, whose caller still runs after
+// it: the box waits until it has returned, so the page change it lets run takes the movie's
+// player away from nobody.
+TEST_F(MediaWindowTest, AMovieFailsFirstAndSaysSoAfterwardsWhenThePageChangesMeanwhile) {
+  ASSERT_TRUE(StartTitle(MediaTitle(false)));
+  PageChangingUi ui;
+  ui.while_open = [&] {
+    CActionItem go;
+    go.action_type = kActionGoTo;
+    go.target_kind = kGoToNode;
+    go.target_id = kQuietPage;
+    go.target = app_->TitleData().FindObjectById(kQuietPage);
+    PostActionRequest(View(), ActionRecord(go), &Page());
+  };
+  Wnd<CWndVideo>(kMovie).ChangeContents(Resource(kBrokenRes));
+  Pump();
+  Advance(1000);
+  EXPECT_EQ(ui.MessageIds(), std::vector<std::uint32_t>{32326});
+  EXPECT_EQ(View().GetCurrentPage(), app_->TitleData().FindObjectById(kQuietPage));
+  EXPECT_EQ(platform::FakeMediaPlayersDestroyedWhileNotifying(), 0);
 }
 
 TEST_F(MediaWindowTest, TheBackgroundSoundLoopsAndEndsWithItsPage) {
