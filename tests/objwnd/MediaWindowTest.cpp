@@ -92,29 +92,29 @@ Bytes MediaTitle(bool background_sound) {
   return w.Build();
 }
 
-constexpr std::int32_t kMissingSound = 80, kBrokenSound = 81, kBrokenLoop = 82;
+constexpr std::int32_t kUnopenedSound = 80, kBrokenSound = 81, kBrokenLoop = 82;
 
 // Sounds that cannot be played: a file the back-end cannot open, and one it cannot decode,
 // once plain and once looping; each says when it is done.
 Bytes UnplayableSoundsTitle() {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
-  w.Resources({{.id = 410, .kind = 4, .name = u"missing", .path = u"missing.wav"},
+  w.Resources({{.id = 410, .kind = 4, .name = u"unopened", .path = u"unopened.wav"},
                {.id = 411, .kind = 4, .name = u"noise", .path = u"noise.wav"}});
   w.Plate("TITL", TitleNode(1, u"Sounds"));
   w.Plate("PAGE", Node(kPage, 1, u"Sounds"));
   const struct {
     std::int32_t id, resource, loop;
     const char16_t* done;
-  } sounds[] = {{kMissingSound, 410, 0, u"done missing"},
+  } sounds[] = {{kUnopenedSound, 410, 0, u"done unopened"},
                 {kBrokenSound, 411, 0, u"done broken"},
                 {kBrokenLoop, 411, 1, u"done broken loop"}};
   for (const auto& sound : sounds) {
     w.Content(kObjectAudio,
               w.ContentBody(Base(sound.id, kPage),
-                            {.x = 10 + 50 * (sound.id - kMissingSound), .y = 10, .resource = sound.resource},
+                            {.x = 10 + 50 * (sound.id - kUnopenedSound), .y = 10, .resource = sound.resource},
                             w.AudioOwn({.controller = kAudioControllerIcon, .loop = sound.loop, .autostart = 1})));
-    w.Action(Message(90 + sound.id - kMissingSound, sound.id, kTriggerDonePlaying, sound.done));
+    w.Action(Message(90 + sound.id - kUnopenedSound, sound.id, kTriggerDonePlaying, sound.done));
   }
   return w.Build();
 }
@@ -200,12 +200,13 @@ TEST_F(MediaWindowTest, ALoopingSoundPlaysAgainWithItsEventsAndWithoutDonePlayin
 // Whatever waits for the end of a sound that cannot be played would wait for ever: it ends at
 // once instead, once for each time it is played, looping or not.
 TEST_F(MediaWindowTest, ASoundThatCannotBePlayedEndsAtOnce) {
-  WriteFile(folder_ + "/missing.wav", Bytes(16, 0));  // there, but the fake back-end cannot open it
+  WriteFile(folder_ + "/unopened.wav", Bytes(16, 0));  // there, but the fake back-end cannot open it
   AddMedia("noise.wav", {.decodable = false});
   ASSERT_TRUE(StartTitle(UnplayableSoundsTitle()));
   Advance(1000);
-  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done missing", u"done broken", u"done broken loop"));
-  for (std::int32_t id : {kMissingSound, kBrokenSound, kBrokenLoop}) EXPECT_FALSE(Wnd<CWndAudio>(id).IsPlaying()) << id;
+  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done unopened", u"done broken", u"done broken loop"));
+  for (std::int32_t id : {kUnopenedSound, kBrokenSound, kBrokenLoop})
+    EXPECT_FALSE(Wnd<CWndAudio>(id).IsPlaying()) << id;
   Advance(5000);
   EXPECT_EQ(Messages().size(), 3u);
   Wnd<CWndAudio>(kBrokenLoop).Play();
