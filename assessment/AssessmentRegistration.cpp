@@ -45,9 +45,10 @@ class Queries : public IAssessmentQueries {
     if (!test) return std::nullopt;
     return test->ComputeTestScore(nullptr) >= test->passing_grade;
   }
-  std::int32_t* TestSecondsLeft(CBaseObject& object) override {
+  std::optional<TestClock> TestClockOf(CBaseObject& object) override {
     auto* test = dynamic_cast<CTest*>(&object);
-    return test ? &test->seconds_left : nullptr;
+    if (!test) return std::nullopt;
+    return TestClock{&test->seconds_left, test->time_limit != 0, (test->test_flags & kTestResultsRecorded) != 0};
   }
 };
 

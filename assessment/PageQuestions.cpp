@@ -40,15 +40,22 @@ void CPageQuestions::ClearProcessed(CBaseObject& object) {
 
 // A test whose results are submitted asks for the learner's name once; without one the test
 // is given up as Cancel Test/Survey does, skipping the checks of leaving.
-bool CPageQuestions::ConfirmStudentName(CWndPage& page, CPlate& plate) {
+bool CPageQuestions::NeedsStudentName(const CPlate& plate) {
+  const auto* test = dynamic_cast<const CTest*>(&plate);
+  return test && test->submit_method != 0 && test->ask_name && GetStudentName().empty();
+}
+
+bool CPageQuestions::AskStudentName(platform::Window& owner) {
+  CNameDialog dialog(&owner);
+  return dialog.DoModal() == platform::IDOK;
+}
+
+void CPageQuestions::StudentNameRefused(CWndPage& page, CPlate& plate) {
   auto* test = dynamic_cast<CTest*>(&plate);
-  if (!test || test->submit_method == 0 || !test->ask_name || !GetStudentName().empty()) return true;
-  CNameDialog dialog(&page);
-  if (dialog.DoModal() == platform::IDOK) return true;
+  if (!test) return;
   CActionItem fail = test->fail_action;
   fail.runtime_marks = 1;
   page.RequestAction(ActionRecord(fail, test));
-  return false;
 }
 
 void CPageQuestions::ProcessFeedbackOnLeave(CWndPage& page, CBaseObject& object) { ProcessQuestion(page, object); }

@@ -12,7 +12,9 @@ class CPageQuestions : public IPageQuestions {
   void ResetInteraction(CBaseObject& question) override;
   void StartTiming(CBaseObject& question) override;
   void ClearProcessed(CBaseObject& question) override;
-  bool ConfirmStudentName(CWndPage& page, CPlate& test) override;
+  bool NeedsStudentName(const CPlate& test) override;
+  bool AskStudentName(platform::Window& owner) override;
+  void StudentNameRefused(CWndPage& page, CPlate& test) override;
   void ProcessFeedbackOnLeave(CWndPage& page, CBaseObject& question) override;
   bool MustAnswerAll(const CPlate& test) override;
   bool HasEmptyAnswer(const CBaseObject& question) override;

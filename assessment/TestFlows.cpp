@@ -182,8 +182,13 @@ void RunSubmitTest(FlowContext& c) {
   if (test->must_answer_all != 0 && HasUnansweredQuestion(*c.page_window)) {
     platform::ShowMessage(KeyedText(c.title, kMustAnswerText), platform::MB_ICONERROR | platform::MB_TOPMOST,
                           kMustAnswerText);
-    c.view.GoToPage(current, true, true, true);
-    return;
+    // Once the time is up the learner may answer no more: the submission goes on, as in a
+    // test that lets questions go unanswered, rather than asking again every second.
+    const bool time_up = test->time_limit != 0 && test->seconds_left <= 0;
+    if (!time_up) {
+      c.view.GoToPage(current, true, true, true);
+      return;
+    }
   }
   for (CBaseObject* question : c.page_window->TakeQuestions())
     PageQuestions().ProcessQuestion(*c.page_window, *question);

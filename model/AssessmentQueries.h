@@ -17,9 +17,15 @@ class IAssessmentQueries {
   // Whether the whole test's score is at or above its passing grade; none when the object
   // is not a test.
   virtual std::optional<bool> IsTestPassed(CBaseObject& test) = 0;
-  // The seconds left of the test's current attempt, which its timers count down; null when
-  // the object is not a test.
-  virtual std::int32_t* TestSecondsLeft(CBaseObject& /*test*/) { return nullptr; }
+  // What a test's timers count: the seconds left of its current attempt (below zero, the time
+  // spent in a test without a time limit), whether it has a time limit, and whether the
+  // attempt has been submitted. None when the object is not a test.
+  struct TestClock {
+    std::int32_t* seconds_left = nullptr;
+    bool limited = false;
+    bool submitted = false;
+  };
+  virtual std::optional<TestClock> TestClockOf(CBaseObject& /*test*/) { return std::nullopt; }
 };
 
 IAssessmentQueries& AssessmentQueries();

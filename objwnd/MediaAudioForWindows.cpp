@@ -31,12 +31,13 @@ bool CAudioForWindows::Open(const std::string& path) {
                                .frame_changed = {},
                                .failed = {}});
   }
-  player_->Open(path);
+  open_failed_ = !player_->Open(path);
   return player_ != nullptr;
 }
 
 int CAudioForWindows::Close() {
   if (!player_) return 0;
+  open_failed_ = false;
   player_->Close();
   return 0;
 }
@@ -57,8 +58,11 @@ int CAudioForWindows::OnNotifyMode(platform::WPARAM source, std::int32_t mode) {
 
 platform::MediaMode CAudioForWindows::Mode() const { return player_ ? player_->Mode() : platform::kMediaNotReady; }
 
+bool CAudioForWindows::CannotPlay() const { return !player_ || open_failed_ || player_->HasFailed(); }
+
 bool CAudioForWindows::IsActive() {
-  if (!player_) return false;
+  // A sound that cannot be opened never starts, so it is not waited for.
+  if (CannotPlay()) return false;
   const platform::MediaMode mode = player_->Mode();
   return mode != platform::kMediaPaused && mode != platform::kMediaStopped;
 }

@@ -34,8 +34,11 @@ class CAudioForWindows {
   virtual bool Stop();
   virtual bool Pause();
   virtual int OnNotifyMode(platform::WPARAM source, std::int32_t mode);
-  // Playing, seeking, opening and not ready count as active.
+  // Playing, seeking, opening and not ready count as active; a sound that cannot be opened
+  // or decoded never does.
   virtual bool IsActive();
+  // The file could not be opened, or the back-end found it cannot decode it.
+  bool CannotPlay() const;
   virtual int ShowControls(bool show);
 
   std::int64_t GetPosition() const;
@@ -58,4 +61,5 @@ class CAudioForWindows {
   std::unique_ptr<platform::MediaPlayer> player_;
   bool controls_shown_ = false;
   bool loop_ = false;
+  bool open_failed_ = false;
 };

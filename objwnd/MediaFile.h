@@ -12,6 +12,8 @@ class CRes;
 // Posted to the owner window when a player's mode changes: wParam names the player (its
 // back-end's NotifySource), lParam the new mode.
 inline constexpr std::uint32_t kMsgMediaNotifyMode = 0x0400 + 200;
+// Posted to a movie's window when the movie cannot be opened or decoded.
+inline constexpr std::uint32_t kMsgMovieCannotOpen = 0x0400 + 201;
 
 // The resource's file (UTF-8). A packaged resource is first written to a temporary file
 // through the main frame (message 9813) and used from there afterwards; empty when that fails.

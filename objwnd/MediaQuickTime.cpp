@@ -1,6 +1,7 @@
 #include "objwnd/MediaQuickTime.h"
 
 #include "model/StringResource.h"
+#include "objwnd/MediaFile.h"
 #include "platform/media/MediaControlBar.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
@@ -16,12 +17,16 @@ constexpr std::uint32_t kCannotOpenMessage = 32326;
 bool g_started = false;
 bool g_failed = false;
 
-void ShowCannotOpen() {
+}  // namespace
+
+void CQuickTime::ShowCannotOpen() {
   platform::ShowMessage(LoadStringResource(kCannotOpenMessage),
                         platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST, kCannotOpenMessage);
 }
 
-}  // namespace
+void CQuickTime::ReportCannotOpen() {
+  if (!window_ || !platform::PostMessage(window_, kMsgMovieCannotOpen)) ShowCannotOpen();
+}
 
 CQuickTime::CQuickTime() = default;
 
@@ -73,7 +78,7 @@ int CQuickTime::Open(const std::string& path, bool show_controller, bool loop, i
   file_name_ = path;
   if (!player_->Open(path)) {
     file_name_.clear();
-    ShowCannotOpen();
+    ReportCannotOpen();
     return 0;
   }
   CreateController(show_controller, width, height);
@@ -94,8 +99,8 @@ void CQuickTime::Close() {
 void CQuickTime::OnFailed() {
   if (!open_) return;
   Close();
-  ShowCannotOpen();
   if (window_) window_->Invalidate();
+  ReportCannotOpen();
 }
 
 void CQuickTime::CreateController(bool show_controller, int width, int height) {

@@ -1,7 +1,10 @@
 #pragma once
 // Plays one ".mov" or ".mp4" movie inside a video object's window, with a controller bar of
 // its own under the picture. The movie box is the picture's rectangle from 0,0; the controller
-// bounds add the bar below it. A movie that cannot be opened shows message 32326.
+// bounds add the bar below it. A movie that cannot be opened shows message 32326: the message
+// is posted to the movie's window (kMsgMovieCannotOpen), whose handler shows it with
+// ShowCannotOpen once the call or back-end signal that found the fault has returned, so that
+// nothing the box's loop runs can pull the player from under it.
 //
 // The movie support is started once per run (StartQuickTime): it succeeds when this machine
 // has a media back-end, else message 32037 appears once and no movie plays for the rest of
@@ -50,6 +53,9 @@ class CQuickTime {
   void SetSizedHandler(std::function<void(platform::Size)> handler) { on_sized_ = std::move(handler); }
   void Draw(platform::DeviceContext& dc, int x, int y);
 
+  // Message 32326.
+  static void ShowCannotOpen();
+
   // Once per run; true when movies can play.
   static bool StartQuickTime();
   static void ShutdownQuickTime();
@@ -63,6 +69,7 @@ class CQuickTime {
   void SizeWindow(int width, int height);
   void OnFrame();
   void OnFailed();
+  void ReportCannotOpen();
 
   bool open_ = false;
   std::unique_ptr<platform::MediaPlayer> player_;

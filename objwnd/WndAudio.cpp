@@ -222,7 +222,11 @@ bool CWndAudio::Play() {
   if (mci_) {
     mci_->SetTimeFormat(u"ms");
     SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
-    return mci_->Play(false);
+    const bool playing = mci_->Play(false);
+    // Playing from here on: the poll that finds the sound silent is its end. A sound that
+    // cannot be opened ends at once.
+    if (mci_->IsActive() || mci_->CannotPlay()) previous_state_ = 1;
+    return playing;
   }
   if (flash_) return PlayFlash();
   return false;
@@ -317,7 +321,8 @@ void CWndAudio::FireDueEvents(std::int64_t position) {
 }
 
 void CWndAudio::DonePlaying() {
-  if (Audio().loop) {
+  // A looping sound starts again, unless it cannot be played: then it has ended for good.
+  if (Audio().loop && !(mci_ && mci_->CannotPlay())) {
     Play();
     return;
   }

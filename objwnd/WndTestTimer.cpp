@@ -1,9 +1,9 @@
 #include "objwnd/WndTestTimer.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "model/ActionItem.h"
-#include "model/AssessmentQueries.h"
 #include "model/ObjTestTimer.h"
 #include "model/Plate.h"
 #include "objwnd/InsideText.h"
@@ -27,12 +27,15 @@ std::unique_ptr<CWndObject> CWndTestTimer::Make(CCWObject& model) {
 
 CObjTestTimer& CWndTestTimer::Timer() const { return static_cast<CObjTestTimer&>(*GetModelObject()); }
 
-std::int32_t* CWndTestTimer::SecondsLeft() const {
+std::optional<IAssessmentQueries::TestClock> CWndTestTimer::Clock() const {
   // Authors place the timer on the test itself or on one of its pages; one inherited from
   // above a test counts the test of the page it is shown on.
   CBaseObject* test = FindEnclosingTest(Timer().GetParent());
   if (!test && GetPage()) test = FindEnclosingTest(GetPage()->GetCurrentPage());
-  return test ? AssessmentQueries().TestSecondsLeft(*test) : nullptr;
+  if (!test) return std::nullopt;
+  std::optional<IAssessmentQueries::TestClock> clock = AssessmentQueries().TestClockOf(*test);
+  if (clock && !clock->seconds_left) return std::nullopt;
+  return clock;
 }
 
 std::u16string CWndTestTimer::FormatTimeLeft(std::int32_t seconds) {
@@ -43,7 +46,9 @@ std::u16string CWndTestTimer::FormatTimeLeft(std::int32_t seconds) {
 
 void CWndTestTimer::OnCreate() {
   font_ = ZoomedPlatformFont(Timer().font, PageZoom(*this));
-  SetTimer(platform::TimerSpace::Fixed, kCountTimer, 1000);
+  // A submitted attempt is over: its timers stay stopped until the test starts anew.
+  const std::optional<IAssessmentQueries::TestClock> clock = Clock();
+  if (!clock || !clock->submitted) SetTimer(platform::TimerSpace::Fixed, kCountTimer, 1000);
   GrabBackground();
 }
 
@@ -54,8 +59,19 @@ void CWndTestTimer::OnTimer(platform::TimerSpace space, int id) {
     CWndObject::OnTimer(space, id);
     return;
   }
-  std::int32_t* seconds = SecondsLeft();
-  if (!seconds) return;
+  const std::optional<IAssessmentQueries::TestClock> clock = Clock();
+  if (!clock) return;
+  if (clock->submitted) {
+    StopTimer();
+    return;
+  }
+  std::int32_t* seconds = clock->seconds_left;
+  if (!clock->limited) {
+    // Without a time limit the timer counts the time spent, and the time never runs out.
+    if (*seconds > std::numeric_limits<std::int32_t>::min()) --*seconds;
+    Invalidate();
+    return;
+  }
   if (*seconds > 0) --*seconds;
   if (*seconds <= 0) {
     *seconds = 0;
@@ -93,12 +109,14 @@ void CWndTestTimer::Draw(DeviceContext& dc, int x, int y, bool force) {
   } else {
     dc.FillRect(rect, platform::COLORREF(timer.background_color));
   }
-  const std::int32_t* seconds = SecondsLeft();
+  const std::optional<IAssessmentQueries::TestClock> clock = Clock();
+  std::int32_t seconds = clock ? *clock->seconds_left : 0;
+  // The time spent, in a test without a time limit.
+  if (seconds < 0) seconds = seconds == std::numeric_limits<std::int32_t>::min() ? 0 : -seconds;
   dc.SelectFont(font_);
   dc.SetTextColor(platform::COLORREF(timer.text_color));
   dc.SetBkMode(platform::TRANSPARENT);
-  dc.DrawText(FormatTimeLeft(seconds ? *seconds : 0), rect,
-              platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+  dc.DrawText(FormatTimeLeft(seconds), rect, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
 }
 
 void CWndTestTimer::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }

@@ -1,9 +1,13 @@
 #pragma once
 // The window of a test timer: counts down the seconds left of its test once a second, shows
 // them as hours, minutes and seconds, and asks for the test to be submitted when they run out.
+// In a test without a time limit it counts and shows the time spent instead; the timers of a
+// submitted attempt stay stopped.
 
 #include <memory>
+#include <optional>
 
+#include "model/AssessmentQueries.h"
 #include "platform/win/GdiTypes.h"
 #include "player/Bmp.h"
 #include "player/ObjectCommands.h"
@@ -32,8 +36,8 @@ class CWndTestTimer : public CWndObject, public ITestTimerControl {
 
  private:
   CObjTestTimer& Timer() const;
-  // The seconds left of the test around the timer; null outside a test.
-  std::int32_t* SecondsLeft() const;
+  // The clock of the test around the timer; none outside a test.
+  std::optional<IAssessmentQueries::TestClock> Clock() const;
 
   platform::LogFont font_;
   CBmp background_;

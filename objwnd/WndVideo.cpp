@@ -500,6 +500,11 @@ platform::LRESULT CWndVideo::OnMessage(std::uint32_t message, platform::WPARAM w
     if (mci_) SetTimer(TimerSpace::Fixed, kMciPollTimer, kModeChangePollMs);
     return 0;
   }
+  if (message == kMsgMovieCannotOpen) {
+    // The box's loop may change the page and destroy this window: nothing of it is used after.
+    CQuickTime::ShowCannotOpen();
+    return 0;
+  }
   if (message == kMsgMediaRecheck) {
     CObjVideo& video = Video();
     if (CRes* resource = video.GetResource(); resource && HasFileChanged(ResourceFilePath(*resource), &FileStamp()))

@@ -22,10 +22,22 @@ void ExecutorQueue::Run(platform::Window& view, ActionRecord record, const Step&
     waiting_.push_back(std::move(record));
     return;
   }
+  struct Drain {
+    ExecutorQueue& queue;
+    explicit Drain(ExecutorQueue& q) : queue(q) { ++queue.draining_; }
+    ~Drain() {
+      if (--queue.draining_ == 0) queue.groups_run_.clear();
+    }
+  } drain{*this};
   RunOne(view, record, step);
   while (std::optional<ActionRecord> next = TakeRunnable()) {
     RunOne(*platform::Window::FromHandle(next->view), *next, step);
   }
+}
+
+bool ExecutorQueue::NoteGroupRun(const void* group) {
+  if (draining_ == 0) return true;
+  return groups_run_.insert(group).second;
 }
 
 void ExecutorQueue::RunOne(platform::Window& view, ActionRecord& record, const Step& step) {

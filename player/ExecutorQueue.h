@@ -8,6 +8,10 @@
 // each runs in the view it was sent to, with its page window; one whose view or page window
 // has been destroyed meanwhile is dropped. Posted requests are held here between the post and
 // the delivery of message 9789, so none is lost or leaked when its view goes away.
+//
+// A drain notes the action groups it runs: a group that comes round again before the drain
+// ends (one of its members runs it, directly or through other groups) would refill the queue
+// for ever, so its next round waits for the event loop (see RunActionGroup).
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +45,9 @@ class ExecutorQueue {
   void Run(platform::Window& view, ActionRecord record, const Step& step);
 
   bool IsBusy(platform::WindowHandle view) const { return busy_.count(view) != 0; }
+  // Notes that the group runs now; false when it has already run in the drain under way.
+  // Outside a drain every run is a first one.
+  bool NoteGroupRun(const void* group);
   std::size_t WaitingCount() const { return waiting_.size(); }
 
   // Posted requests between PostMessage and their delivery.
@@ -68,4 +75,6 @@ class ExecutorQueue {
   std::uint64_t next_ticket_ = 1;
   std::unordered_set<platform::WindowHandle> busy_;
   std::unordered_set<platform::WindowHandle> closing_;
+  int draining_ = 0;
+  std::unordered_set<const void*> groups_run_;
 };

@@ -13,6 +13,7 @@ enum PageMessage : std::uint32_t {
   kMsgRecheckMedia = 9817,
   kMsgFocusNotice = 9818,  // to the main frame; nobody handles it
   kMsgTextRebuildBackground = 9833,
+  kMsgAskStudentName = 0x0400 + 210,  // to itself: the build (wParam) waits for the learner's name
 };
 
 // The same messages under the names the shell gives them.

@@ -31,9 +31,13 @@ class IPageQuestions {
   virtual void ResetInteraction(CBaseObject& /*question*/) {}
   virtual void StartTiming(CBaseObject& /*question*/) {}
   virtual void ClearProcessed(CBaseObject& /*question*/) {}
-  // A page of a test that submits results and asks for the learner's name is being built:
-  // false when the name was refused (the test's fail action has then been requested).
-  virtual bool ConfirmStudentName(CWndPage& /*page*/, CPlate& /*test*/) { return true; }
+  // Whether a page of the test may be shown only once the learner's name is known (the test
+  // submits results, asks for the name, and none has been given yet).
+  virtual bool NeedsStudentName(const CPlate& /*test*/) { return false; }
+  // Asks for the learner's name in a modal dialog over `owner`; true when one was given.
+  virtual bool AskStudentName(platform::Window& /*owner*/) { return true; }
+  // The name was refused on entering a page of the test: its fail action is requested.
+  virtual void StudentNameRefused(CWndPage& /*page*/, CPlate& /*test*/) {}
   // Leaving a page: feedback of a question that has not been processed yet.
   virtual void ProcessFeedbackOnLeave(CWndPage& /*page*/, CBaseObject& /*question*/) {}
   // Whether the test requires every question answered before its pages are left.

@@ -72,7 +72,12 @@ bool CWndPage::RequestAction(ActionRecord record, bool send) {
   return send ? SendActionRequest(*view, std::move(record), this) : PostActionRequest(*view, std::move(record), this);
 }
 
-void CWndPage::PushHistory() { history_.Push(current_page_); }
+void CWndPage::PushHistory() {
+  // Only a page the learner has seen can be gone back to: before the first page is shown the
+  // window holds the node it was made for (the title, a frame), which is no page of its own.
+  if (current_page_ && (current_page_->GetTag() == tags::PAGE || current_page_->GetTag() == tags::TRST))
+    history_.Push(current_page_);
+}
 
 CPlate* CWndPage::PopHistory() { return history_.Pop(); }
 
@@ -216,6 +221,7 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
       FireKey(static_cast<int>(wparam));
       return 0;
     case kMsgDropFiles: return 1;  // dropped files are ignored
+    case kMsgAskStudentName: OnAskStudentName(std::uint64_t(wparam)); return 0;
     case kMsgWhatAreYou: return kPageWindowTag;
     case kMsgPageFocus:
       // A frame pane's page becomes the layout's active pane.

@@ -142,6 +142,10 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   bool StartLeave();
   bool StartPageTransition(CPlate* page, bool force, bool skip_leave_checks);
   void BuildPage(CPlate* page);
+  // The rest of the build, once the learner's name is known where it is needed; `rendering`
+  // is the new page's picture a finished page transition left.
+  void FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering);
+  void OnAskStudentName(std::uint64_t build);
   void DestroyObjectWindows();
   void ClearPage();
   void PlaceInHost(bool resize);
@@ -196,4 +200,6 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   std::unique_ptr<CBmp> page_transition_picture_;
   CTransition* page_transition_state_ = nullptr;
   bool keep_transition_picture_ = false;
+  // Counts the builds, so that a name dialog posted by one is dropped once another has begun.
+  std::uint64_t build_count_ = 0;
 };

@@ -178,13 +178,41 @@ void CWndPage::BuildPage(CPlate* page) {
   page_transition_state_ = nullptr;
   if (!transition_done || !rendering) rendering.reset();
 
+  ++build_count_;
   if (page) {
-    if (CPlate* test = FindEnclosingTest(page); test && !PageQuestions().ConfirmStudentName(*this, *test)) {
-      page_picture_->Reset();
+    if (CPlate* test = FindEnclosingTest(page); test && PageQuestions().NeedsStudentName(*test)) {
+      // The name is asked once the step that changes the page has returned: a dialog's nested
+      // loop run from here would let queued requests change the page under this build.
+      Post(kMsgAskStudentName, platform::WPARAM(build_count_), 0);
       return;
     }
-    page->GetTitle().UpdatePageVariables(*page);
   }
+  FinishBuild(page, std::move(rendering));
+}
+
+void CWndPage::OnAskStudentName(std::uint64_t build) {
+  // A later change of page has superseded the build that asked.
+  if (build != build_count_ || !current_page_) return;
+  CPlate* page = current_page_;
+  CPlate* test = FindEnclosingTest(page);
+  if (test && PageQuestions().NeedsStudentName(*test)) {
+    const platform::WindowHandle self = Handle();
+    const bool given = PageQuestions().AskStudentName(*this);
+    // The dialog's loop ran posted requests and timers meanwhile: this window may be gone, or
+    // have moved on to another page.
+    if (platform::Window::FromHandle(self) != this || build != build_count_) return;
+    if (!given) {
+      page_picture_->Reset();
+      Invalidate();
+      PageQuestions().StudentNameRefused(*this, *test);
+      return;
+    }
+  }
+  FinishBuild(page, nullptr);
+}
+
+void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
+  if (page) page->GetTitle().UpdatePageVariables(*page);
   ComputePageSize();
   if (!page) {
     page_picture_->Reset();

@@ -1,6 +1,7 @@
 #include "platform/media/FakeMediaPlayer.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@ std::map<std::string, FakeMedia>& Library() {
 }
 bool g_available = true;
 int g_live = 0;
+int g_destroyed_while_notifying = 0;
 class FakeMediaPlayer;
 std::vector<const FakeMediaPlayer*>& Players() {
   static std::vector<const FakeMediaPlayer*> players;
@@ -55,6 +57,9 @@ class FakeMediaPlayer : public MediaPlayer {
     Players().push_back(this);
   }
   ~FakeMediaPlayer() override {
+    // A real back-end must not be destroyed from inside its own signal: its caller still runs.
+    if (notifying_ > 0) ++g_destroyed_while_notifying;
+    *alive_ = false;
     --g_live;
     std::erase(Players(), this);
   }
@@ -168,20 +173,23 @@ class FakeMediaPlayer : public MediaPlayer {
   }
 
   void OnTimer(int id) {
+    // The notifications run the owner's handlers, which may destroy this player: it is
+    // touched no more once that has happened.
+    const std::shared_ptr<bool> alive = alive_;
+    ++notifying_;
     if (id == FakeTimerWindow::kFrameTimer) {
       NotifyFrameChanged();
-      return;
-    }
-    if (id == FakeTimerWindow::kFailTimer) {
+    } else if (id == FakeTimerWindow::kFailTimer) {
       failed_ = true;
       frame_.reset();
       mode_ = kMediaNotReady;
       NotifyFailed();
-      NotifyModeChanged();
-      return;
+      if (*alive) NotifyModeChanged();
+    } else {
+      Settle();
+      if (at_end_) NotifyModeChanged();
     }
-    Settle();
-    if (at_end_) NotifyModeChanged();
+    if (*alive) --notifying_;
   }
 
   FakeTimerWindow timers_;
@@ -193,14 +201,20 @@ class FakeMediaPlayer : public MediaPlayer {
   std::int64_t since_ms_ = 0;
   bool looping_ = false;
   bool failed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  int notifying_ = 0;
 };
 
 }  // namespace
 
 void AddFakeMedia(const std::string& path, const FakeMedia& media) { Library()[path] = media; }
-void ClearFakeMedia() { Library().clear(); }
+void ClearFakeMedia() {
+  Library().clear();
+  g_destroyed_while_notifying = 0;
+}
 void SetFakeMediaAvailable(bool available) { g_available = available; }
 int LiveFakeMediaPlayers() { return g_live; }
+int FakeMediaPlayersDestroyedWhileNotifying() { return g_destroyed_while_notifying; }
 
 int PlayingFakeMediaPlayers() {
   int playing = 0;

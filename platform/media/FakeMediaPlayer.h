@@ -29,6 +29,9 @@ void ClearFakeMedia();
 void SetFakeMediaAvailable(bool available);
 // Fakes alive now (a page that drops its media leaves none behind).
 int LiveFakeMediaPlayers();
+// Fakes destroyed from inside one of their own notifications since the last ClearFakeMedia:
+// a fault of their owner, which a real back-end would not survive.
+int FakeMediaPlayersDestroyedWhileNotifying();
 // Fakes playing now (settled to the clock).
 int PlayingFakeMediaPlayers();
 

@@ -1,9 +1,12 @@
 #include "platform/win/ModalLoop.h"
 
+#include "platform/system/Utf.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dispatcher.h"
+#include "platform/win/ModalDialog.h"
 #include "platform/win/VirtualClock.h"
+#include "platform/win/Window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,7 +15,9 @@
 #include <QObject>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -20,6 +25,27 @@ namespace platform {
 namespace {
 ModalIdleHandler g_idle_handler;
 int g_depth = 0;
+
+// Under a virtual clock, or without an application, nothing from outside can end a loop that
+// has nothing left to dispatch. Going on would leave its caller to act on a dialog nobody
+// answered, and often to open the next one, for ever: the run stops here instead, naming the
+// dialog that waits.
+[[noreturn]] void FailStuckLoop() {
+  std::string waiting;
+  for (Window* window : detail::Dispatcher::Get().Windows()) {
+    if (window->Kind() == WindowKind::Frame && window->IsVisible() &&
+        window->ClassName() == ModalDialog::kDialogClassName) {
+      waiting = " (the dialog \"" + WideToUtf8(window->Caption()) + "\" waits)";
+    }
+  }
+  std::fprintf(stderr,
+               "modal loop: nothing can end it%s: no input comes, no timer is left and no script answers it; "
+               "stopping\n",
+               waiting.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
 }  // namespace
 
 struct ModalLoop::Impl {
@@ -45,9 +71,7 @@ int ModalLoop::Run() {
       if (g_idle_handler && g_idle_handler()) continue;
       auto* clock = dynamic_cast<VirtualClock*>(&GetClock());
       if (clock && clock->AdvanceToNextTimer()) continue;
-      std::fprintf(stderr, "modal loop: nothing left that could end it\n");
-      result_ = -1;
-      break;
+      FailStuckLoop();
     }
   } else {
     QEventLoop loop;

@@ -4,7 +4,9 @@
 //
 // Under a virtual clock nothing outside the program can end a loop, so a loop that has
 // nothing left to dispatch first asks the idle handler (a test's script), then moves the
-// clock to the next timer; with neither, it ends with -1 rather than hang.
+// clock to the next timer; with neither, the run stops at once with an error that names the
+// dialog waiting, rather than hang or spin. Under the real clock a loop sleeps until an event
+// comes.
 
 #include <functional>
 

@@ -16,7 +16,7 @@
 
 namespace dialogtest {
 
-// With the steps done a waiting loop ends with -1.
+// With the steps done, a loop still waiting has nothing that could end it and stops the run.
 class DialogScript {
  public:
   explicit DialogScript(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {

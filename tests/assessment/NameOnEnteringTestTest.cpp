@@ -4,7 +4,10 @@
 
 #include "assessment/NameDialog.h"
 #include "assessment/StudentName.h"
+#include "model/Action.h"
+#include "model/ActionItem.h"
 #include "objwnd/ObjectWindows.h"
+#include "player/ActionRecord.h"
 #include "player/WndPage.h"
 #include "tests/assessment/DialogScript.h"
 #include "tests/assessment/QuizFixture.h"
@@ -29,6 +32,9 @@ Bytes NamedTestTitle(std::int32_t submit_method, std::int32_t ask_name) {
           .answer_all = 0,
           .ask_name = ask_name});
   w.Plate("PAGE", Node(11, 10, u"First question"));
+  w.Action({.base = Base(20, 11),
+            .trigger = kTriggerShow,
+            .main = {.type = kActionDisplayMessage, .text = u"First question shown"}});
   w.Plate("PAGE", Node(12, 10, u"Second question"));
   w.Plate("PAGE", Node(3, 1, u"After the test"));
   w.Plate("PAGE", Node(4, 1, u"Given up"));
@@ -84,6 +90,32 @@ TEST_F(NameOnEnteringTest, CancellingTheNameRunsTheTestsFailAction) {
   EXPECT_EQ(script.Played(), 1u);
   EXPECT_EQ(CurrentPage(), 4);
   EXPECT_EQ(GetStudentName(), u"");
+}
+
+// The dialog's loop runs what was queued meanwhile. A request that changes the page wins: the
+// page that asked is not built afterwards over the new one, whatever the dialog's answer.
+TEST_F(NameOnEnteringTest, APageChangeQueuedWhileTheNameIsAskedWinsOverTheAnswer) {
+  for (const int answer : {platform::IDOK, platform::IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    StartTitle(1);
+    ui_.message_boxes.clear();
+    DialogScript script(
+        {[&] {
+           CActionItem go;
+           go.action_type = kActionGoTo;
+           go.target_kind = kGoToNode;
+           go.target_id = 3;
+           go.target = app_->TitleData().FindObjectById(3);
+           PostActionRequest(View(), ActionRecord(go), View().GetActivePageWnd());
+         },
+         [&] { DialogControl<platform::EditControl>(u"Name", CNameDialog::kNameId)->SetText(u"Ann Lee"); },
+         [&] { Press(u"Name", answer); }});
+    Go(11);
+    EXPECT_EQ(script.Played(), 3u);
+    EXPECT_EQ(CurrentPage(), 3);
+    EXPECT_TRUE(ui_.message_boxes.empty()) << "the first question's page was never shown";
+    SetStudentName({});
+  }
 }
 
 TEST_F(NameOnEnteringTest, NoNameIsAskedWithoutSubmissionOrWhenTheTestDoesNotAsk) {

@@ -498,6 +498,21 @@ TEST_F(SubmissionFlowsTest, EveryQuestionMustBeAnsweredBeforeTheTestIsSubmitted)
   EXPECT_EQ(Page().Questions().size(), 3u) << "the page is shown again with its questions";
 }
 
+TEST_F(SubmissionFlowsTest, WhenTheTimeRunsOutWithQuestionsUnansweredTheTestSaysSoOnceAndIsSubmitted) {
+  Open({.test = {.address = u"https://example.org/results", .method = 3, .graded = 1, .time_limit = 1}});
+  GoTo(kQuestionPage);
+  Set(kHeavyAnswer, u"True");
+  Advance(60000);
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(32041u, 32370u));
+  EXPECT_EQ(transport_.sent.size(), 1u);
+  EXPECT_TRUE(Test().test_flags & kTestResultsRecorded);
+  EXPECT_EQ(CurrentPage(), kFailedPage);
+  Advance(5000);
+  Pump();
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
 TEST_F(SubmissionFlowsTest, ATestIsSentByItsMethodAndProcessesThePagesQuestions) {
   const struct {
     std::int32_t method, xml_by_mail;

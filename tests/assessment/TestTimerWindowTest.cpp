@@ -22,14 +22,14 @@ constexpr platform::Rect kTimerRect{50, 50, 250, 90};
 // COLORREF 0x996633 reads as 0x336699 in a picture.
 constexpr std::uint32_t kPagePixel = 0x336699FF;
 
-Bytes TimerTitle(std::int32_t timer_parent = kTest) {
+Bytes TimerTitle(std::int32_t timer_parent = kTest, std::int32_t time_limit = 1) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000});
   PlateFields root = TitleNode(kTitle, u"Timed");
   root.background = 0x996633;
   w.Plate("TITL", root);
   w.Plate("PAGE", Node(kWelcome, kTitle, u"Welcome"));
-  w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = 1});
+  w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .time_limit = time_limit});
   w.Plate("PAGE", Node(kTestPage, kTest, u"One"));
   w.Plate("PAGE", Node(kSecondTestPage, kTest, u"Two"));
   // On the test by default, so every page of the test shows it.
@@ -121,6 +121,34 @@ TEST_F(TestTimerWindowTest, CountsDownOnceASecondAndSubmitsOnceAtZero) {
   Tick(5000);
   EXPECT_EQ(Test().seconds_left, 0);
   EXPECT_EQ(flows_.types.size(), 1u) << "no further ticks";
+}
+
+TEST_F(TestTimerWindowTest, WithoutATimeLimitTheTimerCountsTheTimeSpentAndNeverSubmits) {
+  ASSERT_TRUE(Start(AddTitle("untimed.qzt", TimerTitle(kTest, 0))));
+  GoTo(kTestPage);
+  ASSERT_NE(Timer(), nullptr);
+  EXPECT_EQ(Test().seconds_left, 0);
+  const int at_start = DarkPixels();
+  Tick(65000);
+  EXPECT_EQ(Test().ElapsedSeconds(), 65);
+  EXPECT_NE(DarkPixels(), at_start) << "0:01 05 replaces 0:00 00";
+  EXPECT_TRUE(flows_.types.empty());
+}
+
+TEST_F(TestTimerWindowTest, TheTimersOfASubmittedTestStayStoppedUntilItStartsAnew) {
+  StartOnTestPage();
+  Tick(2000);
+  Test().test_flags |= kTestResultsRecorded;  // as the submission leaves it
+  Tick(1000);
+  EXPECT_EQ(Test().seconds_left, 58);
+  GoTo(kSecondTestPage);
+  Tick(120000);
+  EXPECT_EQ(Test().seconds_left, 58) << "revisiting its pages starts no count";
+  EXPECT_TRUE(flows_.types.empty()) << "nor a submission when it would have run out";
+  Test().ResetAttempt();
+  GoTo(kTestPage);
+  Tick(1000);
+  EXPECT_EQ(Test().seconds_left, 59);
 }
 
 TEST_F(TestTimerWindowTest, TheCountGoesOnAcrossPagesAndStopsWhenTold) {

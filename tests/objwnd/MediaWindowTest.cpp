@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "model/Action.h"
 #include "model/ActionItem.h"
@@ -21,6 +23,7 @@
 #include "objwnd/WndVideo.h"
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/win/ModalLoop.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
 #include "player/WndPage.h"
@@ -31,6 +34,7 @@ namespace shelltest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using namespace titlewriter;
 
 constexpr std::int32_t kIconSound = 60, kLoopSound = 61, kFilm = 62, kBareFilm = 63, kMovie = 64, kZeroFilm = 66;
@@ -85,6 +89,33 @@ Bytes MediaTitle(bool background_sound) {
   w.Content(kObjectVideo,
             w.ContentBody(Base(kZeroFilm, kPage), {.x = 300, .y = 300, .width = 0, .height = 0, .resource = kFilmRes},
                           w.VideoOwn({.controller_shown = 1})));
+  return w.Build();
+}
+
+constexpr std::int32_t kUnopenedSound = 80, kBrokenSound = 81, kBrokenLoop = 82;
+
+// Sounds that cannot be played: a file the back-end cannot open, and one it cannot decode,
+// once plain and once looping; each says when it is done.
+Bytes UnplayableSoundsTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = 410, .kind = 4, .name = u"unopened", .path = u"unopened.wav"},
+               {.id = 411, .kind = 4, .name = u"noise", .path = u"noise.wav"}});
+  w.Plate("TITL", TitleNode(1, u"Sounds"));
+  w.Plate("PAGE", Node(kPage, 1, u"Sounds"));
+  const struct {
+    std::int32_t id, resource, loop;
+    const char16_t* done;
+  } sounds[] = {{kUnopenedSound, 410, 0, u"done unopened"},
+                {kBrokenSound, 411, 0, u"done broken"},
+                {kBrokenLoop, 411, 1, u"done broken loop"}};
+  for (const auto& sound : sounds) {
+    w.Content(kObjectAudio,
+              w.ContentBody(Base(sound.id, kPage),
+                            {.x = 10 + 50 * (sound.id - kUnopenedSound), .y = 10, .resource = sound.resource},
+                            w.AudioOwn({.controller = kAudioControllerIcon, .loop = sound.loop, .autostart = 1})));
+    w.Action(Message(90 + sound.id - kUnopenedSound, sound.id, kTriggerDonePlaying, sound.done));
+  }
   return w.Build();
 }
 
@@ -164,6 +195,24 @@ TEST_F(MediaWindowTest, ALoopingSoundPlaysAgainWithItsEventsAndWithoutDonePlayin
   EXPECT_TRUE(sound.IsPlaying());
   EXPECT_TRUE(Messages(u"done loop").empty());
   EXPECT_GE(Messages(u"each loop").size(), 3u);  // once in each of the plays
+}
+
+// Whatever waits for the end of a sound that cannot be played would wait for ever: it ends at
+// once instead, once for each time it is played, looping or not.
+TEST_F(MediaWindowTest, ASoundThatCannotBePlayedEndsAtOnce) {
+  WriteFile(folder_ + "/unopened.wav", Bytes(16, 0));  // there, but the fake back-end cannot open it
+  AddMedia("noise.wav", {.decodable = false});
+  ASSERT_TRUE(StartTitle(UnplayableSoundsTitle()));
+  Advance(1000);
+  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done unopened", u"done broken", u"done broken loop"));
+  for (std::int32_t id : {kUnopenedSound, kBrokenSound, kBrokenLoop})
+    EXPECT_FALSE(Wnd<CWndAudio>(id).IsPlaying()) << id;
+  Advance(5000);
+  EXPECT_EQ(Messages().size(), 3u);
+  Wnd<CWndAudio>(kBrokenLoop).Play();
+  Advance(5000);
+  EXPECT_EQ(Messages(u"done broken loop").size(), 2u);
+  EXPECT_EQ(Messages().size(), 4u);
 }
 
 TEST_F(MediaWindowTest, StopRewindsAndIsNotTheEnd) {
@@ -308,6 +357,44 @@ TEST_F(MediaWindowTest, AMovieTheBackEndCannotDecodeSaysSoOnceAndThePageWorksOn)
   movie.ChangeContents(Resource(kMovieRes));
   EXPECT_TRUE(movie.Play());
   EXPECT_EQ(MessagesWithId(32326), 1);
+}
+
+// Message boxes whose loop runs what was queued meanwhile: here a request that changes the page.
+class PageChangingUi : public testsupport::UiRecorder {
+ public:
+  PageChangingUi() : previous_(platform::SetUi(this)) {}
+  ~PageChangingUi() override { platform::SetUi(previous_); }
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (while_open) std::exchange(while_open, {})();
+    platform::DispatchPending();
+    return UiRecorder::MessageBox(request);
+  }
+  std::function<void()> while_open;
+
+ private:
+  platform::UiServices* previous_;
+};
+
+// The movie's failure is found inside the back-end's signal, whose caller still runs after
+// it: the box waits until it has returned, so the page change it lets run takes the movie's
+// player away from nobody.
+TEST_F(MediaWindowTest, AMovieFailsFirstAndSaysSoAfterwardsWhenThePageChangesMeanwhile) {
+  ASSERT_TRUE(StartTitle(MediaTitle(false)));
+  PageChangingUi ui;
+  ui.while_open = [&] {
+    CActionItem go;
+    go.action_type = kActionGoTo;
+    go.target_kind = kGoToNode;
+    go.target_id = kQuietPage;
+    go.target = app_->TitleData().FindObjectById(kQuietPage);
+    PostActionRequest(View(), ActionRecord(go), &Page());
+  };
+  Wnd<CWndVideo>(kMovie).ChangeContents(Resource(kBrokenRes));
+  Pump();
+  Advance(1000);
+  EXPECT_EQ(ui.MessageIds(), std::vector<std::uint32_t>{32326});
+  EXPECT_EQ(View().GetCurrentPage(), app_->TitleData().FindObjectById(kQuietPage));
+  EXPECT_EQ(platform::FakeMediaPlayersDestroyedWhileNotifying(), 0);
 }
 
 TEST_F(MediaWindowTest, TheBackgroundSoundLoopsAndEndsWithItsPage) {

@@ -135,9 +135,11 @@ TEST_F(MessagesTest, NestedLoopKeepsDispatchingMessagesAndTimers) {
   EXPECT_EQ(clock_.NowMs(), 300);
 }
 
-TEST_F(MessagesTest, NestedLoopWithNothingLeftEndsInsteadOfHanging) {
-  EXPECT_EQ(frame_.RunModalLoop(), -1);
-  EXPECT_EQ(platform::ModalDepth(), 0);
+// A nested loop that nothing can end under the virtual clock neither hangs nor ends quietly
+// for its caller to open the next one: the run stops at once and says why.
+TEST_F(MessagesTest, NestedLoopWithNothingLeftStopsTheRunAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(frame_.RunModalLoop(), "modal loop: nothing can end it");
 }
 
 // Ends its owner's modal loop when clicked.

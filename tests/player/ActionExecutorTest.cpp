@@ -9,6 +9,7 @@
 #include "model/Action.h"
 #include "model/TitleRandom.h"
 #include "platform/system/Folders.h"
+#include "player/ActionGroups.h"
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/player/ExecutorTestView.h"
 #include "tests/support/HeadlessApp.h"
@@ -21,11 +22,12 @@ using namespace titlewriter;
 using executortest::TestView;
 
 constexpr std::int32_t kScore = 500, kOther = 501, kAicc = 502, kMessage = 503;
-constexpr std::int32_t kGroup = 40, kDelayed = 44;
+constexpr std::int32_t kGroup = 40, kDelayed = 44, kLoop = 45;
 
 ActionItemFields Message(std::u16string text) { return {.type = kActionDisplayMessage, .text = std::move(text)}; }
 
-// A page with an action group of three plain members and one delayed member, and variables.
+// A page with an action group of three plain members and one delayed member, a group whose
+// last member runs the group again without a delay, and variables.
 Bytes ExecutorTitle(std::int32_t lms_mode = 0) {
   TitleWriter writer("QZT", 10);
   writer.Glbl({.lms_mode = lms_mode});
@@ -40,6 +42,9 @@ Bytes ExecutorTitle(std::int32_t lms_mode = 0) {
   writer.Action({.base = Base(42, kGroup), .main = Message(u"two")});
   writer.Action({.base = Base(43, kGroup), .main = Message(u"three")});
   writer.Action({.base = Base(kDelayed, kGroup), .main = Message(u"delayed"), .delay = 500});
+  writer.Group("OGRP", Base(kLoop, 11));
+  writer.Action({.base = Base(46, kLoop), .main = Message(u"round")});
+  writer.Action({.base = Base(47, kLoop), .main = {.type = kActionRunGroup, .target = kLoop}});
   return writer.Build();
 }
 
@@ -208,6 +213,25 @@ TEST_F(ActionExecutorTest, RunningAGroupAgainRestartsTheDelayedMembersTimer) {
   Advance(200);
   Advance(2000);
   EXPECT_THAT(Messages(), ElementsAre(u"delayed")) << "it fires once";
+}
+
+// Each round of a group that runs itself queues the next one; run straight on, they would never
+// end and nothing else would run. Rounds after the first wait for the event loop instead.
+TEST_F(ActionExecutorTest, AGroupThatRunsItselfGoesRoundOnTheEventLoop) {
+  CActionItem loop = Item(kActionRunGroup);
+  loop.target = title_.FindObjectById(kLoop);
+  view_.Run(loop);
+  PostActionRequest(view_, ActionRecord(Item(kActionDisplayMessage, u"posted meanwhile")), nullptr);
+  Pump();
+  EXPECT_THAT(Messages(), ElementsAre(u"round", u"posted meanwhile"));
+  Advance(kGroupRoundMs);
+  EXPECT_THAT(Messages(), ElementsAre(u"round", u"posted meanwhile", u"round"));
+  Advance(10 * kGroupRoundMs);
+  EXPECT_EQ(Messages().size(), 13u);
+  // The group stops when the view goes: nothing is left to run.
+  view_.Destroy();
+  Advance(10 * kGroupRoundMs);
+  EXPECT_EQ(Messages().size(), 13u);
 }
 
 TEST_F(ActionExecutorTest, LaunchHandsThePathOverAsOneArgument) {

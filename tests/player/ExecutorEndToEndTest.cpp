@@ -152,16 +152,24 @@ TEST_F(ExecutorEndToEndTest, BackGoesThroughTheHistoryAndBeepsWhenItIsEmpty) {
   Advance(2000);
   EXPECT_EQ(CurrentPage(), 11);
   EXPECT_TRUE(ui_.beeps.empty());
-  // What start-up put in the history goes next; then the empty history beeps and stays.
-  for (int i = 0; i < 4 && ui_.beeps.empty(); ++i) {
-    Run(GoTo(kGoToBack));
-    Advance(2000);
-  }
+  // Start-up put nothing in the history: the empty history beeps and stays.
+  Run(GoTo(kGoToBack));
+  Advance(2000);
   EXPECT_THAT(ui_.beeps, ElementsAre(platform::BEEP_WARNING));
   const std::int32_t last = CurrentPage();
   Run(GoTo(kGoToBack));
   EXPECT_EQ(CurrentPage(), last);
   EXPECT_EQ(ui_.beeps.size(), 2u);
+}
+
+// Before the first page is shown the page window holds the title node: Back must not lead
+// there, to a blank page where the chapter's keys and Next and Previous do nothing.
+TEST_F(ExecutorEndToEndTest, BackOnTheFirstPageStaysThere) {
+  ASSERT_EQ(CurrentPage(), 11);
+  Run(GoTo(kGoToBack));
+  Advance(2000);
+  EXPECT_EQ(CurrentPage(), 11);
+  EXPECT_THAT(ui_.beeps, ElementsAre(platform::BEEP_WARNING));
 }
 
 TEST_F(ExecutorEndToEndTest, ANamedNewWindowOpensNothingYetAndLeavesThePage) {

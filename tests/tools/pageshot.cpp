@@ -11,6 +11,8 @@
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
 // failures. The string ids of the messages shown go to stderr, one a line (the text of a
 // message that has no id), after a line of pageshot's own for a page number past the last.
+// Message boxes, dialogs and prompts are answered with their defaults (PageshotAnswers.h), each
+// answer said once on a line that starts with "pageshot: ".
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
@@ -38,7 +40,7 @@
 #include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "player/WndTitle.h"
-#include "tests/support/UiRecorder.h"
+#include "tests/tools/PageshotAnswers.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
       argc, argv, {platform::WideToUtf8(LoadStringResource(32272)), platform::WideToUtf8(name), name});
   platform::VirtualClock clock;
   platform::SetClock(&clock);
-  testsupport::UiRecorder ui;
+  pageshot::DefaultAnswers ui;
   platform::SetUi(&ui);
 
   int code = 0;
