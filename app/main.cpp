@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "HeapSettings.h"
 #include "app/Version.h"
 #include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
@@ -13,6 +14,7 @@
 #include "player/ImageLibraryServices.h"
 
 int main(int argc, char** argv) {
+  TunePlayerHeap();
   const std::string program = argc > 0 ? argv[0] : "marivel-player";
   const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (cl.action) {
