@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "HeapSettings.h"
 #include "app/Version.h"
 #include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
@@ -29,6 +30,7 @@ std::string NoDesktopLine(const std::string& program, const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TunePlayerHeap();
   const std::string program = ProgramName(argc, argv);
   const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (cl.action) {

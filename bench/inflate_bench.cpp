@@ -1,5 +1,12 @@
 // The library's inflate against zlib's on the same streams: PNG-like filtered image rows and
 // text, compressed by zlib at levels 1, 6 and 9. Throughput is counted in output bytes.
+//
+// Both sides do the same work, and say so in their label: the deflate data of a zlib stream
+// into a buffer of the known size, without checking the Adler-32 checksum (the library does not
+// check it; zlib reads the data raw, past the two header bytes), with the decompressor set up
+// once and reset for each stream. They run in interleaved rounds (bench/Interleaved.h), timed
+// by CPU time. BM_OwnSink shows the library's form for the PNG reader, pieces handed to a
+// consumer, alone.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -8,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "imagelib/Inflate.h"
 
 namespace {
@@ -89,36 +97,32 @@ const Corpus& Get(int kind, int level) {
   return c;
 }
 
-void Label(benchmark::State& state, const Corpus& c, int kind, int level) {
+void Label(benchmark::State& state, const Corpus& c, int kind, int level, const std::string& more = "") {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.data.size()));
   state.SetLabel(std::string(kind == 0 ? "image" : "text") + " level " + std::to_string(level) + " ratio " +
-                 std::to_string(double(c.data.size()) / double(c.stream.size())).substr(0, 4));
+                 std::to_string(double(c.data.size()) / double(c.stream.size())).substr(0, 4) + more);
 }
 
-void BM_Zlib(benchmark::State& state) {
+void BM_Inflate(benchmark::State& state) {
   int kind = int(state.range(0)), level = int(state.range(1));
   const Corpus& c = Get(kind, level);
-  Bytes out(c.data.size());
-  for (auto _ : state) {
-    uLongf size = uLongf(out.size());
-    if (uncompress(out.data(), &size, c.stream.data(), uLong(c.stream.size())) != Z_OK || size != c.data.size())
-      state.SkipWithError("zlib failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Label(state, c, kind, level);
-}
-
-void BM_Own(benchmark::State& state) {
-  int kind = int(state.range(0)), level = int(state.range(1));
-  const Corpus& c = Get(kind, level);
-  Bytes out;
-  if (!imagelib::InflateZlib(c.stream, out, c.data.size()).Ok() || out != c.data)
-    state.SkipWithError("inflate gives other bytes than zlib");
-  for (auto _ : state) {
-    if (!imagelib::InflateZlib(c.stream, out, c.data.size()).Ok()) state.SkipWithError("inflate failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Label(state, c, kind, level);
+  Bytes ours, theirs(c.data.size());
+  if (!imagelib::InflateZlib(c.stream, ours, c.data.size()).Ok() || ours != c.data)
+    return state.SkipWithError("inflate gives other bytes than zlib");
+  z_stream zlib{};
+  if (inflateInit2(&zlib, -15) != Z_OK) return state.SkipWithError("zlib failed");
+  interleaved::Run(
+      state, "", [&] { return imagelib::InflateZlib(c.stream, ours, c.data.size()).Ok(); },
+      [&] {
+        inflateReset(&zlib);
+        zlib.next_in = const_cast<Bytef*>(c.stream.data() + 2);
+        zlib.avail_in = uInt(c.stream.size() - 2);
+        zlib.next_out = theirs.data();
+        zlib.avail_out = uInt(theirs.size());
+        return inflate(&zlib, Z_FINISH) == Z_STREAM_END && zlib.avail_out == 0;
+      });
+  inflateEnd(&zlib);
+  Label(state, c, kind, level, ": same work: deflate data to a buffer of known size, no Adler-32 check, set up once");
 }
 
 // The form the PNG reader uses: pieces handed to a consumer, here copied into a buffer.
@@ -154,6 +158,5 @@ void Args(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_Zlib)->Apply(Args)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Own)->Apply(Args)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inflate)->Apply(Args)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnSink)->Apply(Args)->Unit(benchmark::kMillisecond);

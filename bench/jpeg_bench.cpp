@@ -1,60 +1,65 @@
 // JPEG decoding through the image library's one-call loader against plain libjpeg-turbo on the
-// same files from memory, each into a fresh result per load. Both decode to 24 bits (the
-// library on a true-colour display); the library's figure includes its whole load: the result
-// DIB and its palette. Before it is timed, each case checks that both sides give the same
-// pixels. Throughput is counted in decoded pixel bytes.
+// same files from memory. Both do the same work, and say so in their label: from the file in
+// memory to 24-bit pixels (the library on a true-colour display; grey stays grey) in a fresh
+// result per load; the library's figure includes its whole load (the result DIB and its
+// palette), libjpeg's its decompressor's set-up. The sides run in interleaved rounds
+// (bench/Interleaved.h), timed by CPU time. Before it is timed, each case checks that both
+// sides give the same pixels.
 //
-// A progressive load holds libjpeg's coefficients (about as large as the result) besides the
-// result; freed together they pass glibc's trimming threshold (twice the largest block it has
-// mapped), so glibc hands the pages back and the next load faults them in afresh, whichever
-// side decodes. Where page faults are expensive (virtual machines) that dominates the figures,
-// depending on which benchmark ran before; run with MARIVEL_BENCH_KEEP_HEAP=1 to keep freed
-// memory in the process and compare the decoding alone. faults_per_load counts the page
-// faults of each load.
+// These warm figures keep freed memory in the process (mallopt), so both sides decode on warm
+// pages. A progressive load holds libjpeg's coefficients (about as large as the result)
+// besides the result; with glibc's own settings, freed together they pass its trimming
+// threshold, so the pages go back to the system and the next load faults them in afresh.
+// BM_FreshProcess shows that cold case apart: a 1920 x 1080 progressive picture loaded twelve
+// times in a fresh process, with glibc's settings and with the player's (app/HeapSettings),
+// the first, second and warm (median of the last eight) loads in CPU time and page faults.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "FreshProcess.h"
+#include "Interleaved.h"
+#include "app/HeapSettings.h"
 #include "imagelib.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-[[maybe_unused]] const bool kHeapKept = [] {
-  const char* keep = std::getenv("MARIVEL_BENCH_KEEP_HEAP");
-  if (!keep || *keep != '1') return false;
+void KeepHeap() {
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  return true;
-}();
+}
 
 enum Kind { Baseline420, Baseline444, Progressive, Grey };
 constexpr int kWidth = 1200, kHeight = 900;
+const char* const kKindNames[] = {"baseline_420", "baseline_444", "progressive", "grey"};
 
 // A photo-like picture: smooth shading, a checker texture and some noise.
-Bytes Picture() {
+Bytes Picture(int width, int height) {
   std::mt19937 rng(42);
-  Bytes rgb(size_t(kWidth) * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
+  Bytes rgb(size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
       for (int c = 0; c < 3; ++c)
-        rgb[(size_t(y) * kWidth + x) * 3 + c] =
+        rgb[(size_t(y) * width + x) * 3 + c] =
             uint8_t((x * (c + 1) / 7 + y / 3 + ((x / 40 + y / 40) % 2) * 30 + int(rng() % 12)) & 0xff);
   return rgb;
 }
 
-Bytes Encode(Kind kind) {
-  static const Bytes rgb = Picture();
+Bytes Encode(Kind kind, int kWidth = 1200, int kHeight = 900) {
+  const Bytes rgb = Picture(kWidth, kHeight);
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -87,17 +92,6 @@ Bytes Encode(Kind kind) {
 const Bytes& File(Kind kind) {
   static const Bytes files[] = {Encode(Baseline420), Encode(Baseline444), Encode(Progressive), Encode(Grey)};
   return files[kind];
-}
-
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-void CountFaults(benchmark::State& state, long before) {
-  state.counters["faults_per_load"] =
-      benchmark::Counter(double(MinorFaults() - before), benchmark::Counter::kAvgIterations);
 }
 
 int64_t PixelBytes(Kind kind) { return int64_t{kWidth} * kHeight * (kind == Grey ? 1 : 3); }
@@ -147,59 +141,113 @@ bool SamePixels(Kind kind) {
   return same;
 }
 
-void BM_ImageLib(benchmark::State& state) {
-  const auto kind = static_cast<Kind>(state.range(0));
-  const Bytes& file = File(kind);
-  if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
-  ImageSetDisplayDepth(16);
-  const long faults = MinorFaults();
-  for (auto _ : state) {
-    HGLOBAL dib = nullptr, palette = nullptr;
-    if (ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) !=
-        IMAGE_FINISHED)
-      state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(dib);
-    ImageLoadCleanup(&dib, &palette);
-  }
-  CountFaults(state, faults);
-  state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
+bool LoadOurs(const Bytes& file) {
+  HGLOBAL dib = nullptr, palette = nullptr;
+  const bool ok = ImageLoadFile(nullptr, file.data(), static_cast<uint32_t>(file.size()), &dib, &palette, nullptr) ==
+                  IMAGE_FINISHED;
+  benchmark::DoNotOptimize(dib);
+  ImageLoadCleanup(&dib, &palette);
+  return ok;
 }
 
 // Plain libjpeg-turbo with its own memory source: RGB for colour, grey for grey, as the library
 // asks of it, into a fresh result per load (not zeroed), as the library allocates one.
-void BM_Libjpeg(benchmark::State& state) {
+bool LoadLibjpeg(const Bytes& file, bool grey) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const size_t stride = size_t{cinfo.output_width} * cinfo.output_components;
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * cinfo.output_height]);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = pixels.get() + stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  benchmark::DoNotOptimize(pixels.get());
+  return true;
+}
+
+void BM_Jpeg(benchmark::State& state) {
+  KeepHeap();
   const auto kind = static_cast<Kind>(state.range(0));
   const Bytes& file = File(kind);
   if (!SamePixels(kind)) return state.SkipWithError("the library's pixels differ from libjpeg-turbo's");
-  const long faults = MinorFaults();
-  for (auto _ : state) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = kind == Grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = size_t{cinfo.output_width} * cinfo.output_components;
-    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * cinfo.output_height]);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.get() + stride * cinfo.output_scanline;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.get());
-  }
-  CountFaults(state, faults);
+  ImageSetDisplayDepth(16);
+  interleaved::Run(
+      state, std::string(kKindNames[kind]) + ": same work: file in memory to fresh 24-bit pixels (grey: 8)",
+      [&] { return LoadOurs(file); }, [&] { return LoadLibjpeg(file, kind == Grey); });
   state.SetBytesProcessed(state.iterations() * PixelBytes(kind));
 }
 
-void Kinds(benchmark::internal::Benchmark* b) {
-  for (int kind : {Baseline420, Baseline444, Progressive, Grey}) b->Arg(kind);
+BENCHMARK(BM_Jpeg)->DenseRange(Baseline420, Grey)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The fresh-process case: twelve loads of one file by the library, with glibc's settings or
+// the player's.
+void LoadTwelve(const char* path, bool player_heap) {
+  if (player_heap) TunePlayerHeap();
+  std::FILE* in = path ? std::fopen(path, "rb") : nullptr;
+  if (!in) return;
+  Bytes file;
+  for (int c; (c = std::fgetc(in)) != EOF;) file.push_back(uint8_t(c));
+  std::fclose(in);
+  ImageSetDisplayDepth(16);
+  std::vector<freshprocess::Sample> samples;
+  for (int i = 0; i < 12; ++i) samples.push_back(freshprocess::Measure([&] { LoadOurs(file); }));
+  freshprocess::Print(samples);
+}
+const freshprocess::FreshProcessCase kGlibcChild("jpeg-glibc", [](const char* path) { LoadTwelve(path, false); });
+const freshprocess::FreshProcessCase kPlayerChild("jpeg-player", [](const char* path) { LoadTwelve(path, true); });
+
+void BM_FreshProcess(benchmark::State& state) {
+  char path[] = "/tmp/jpeg_bench_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return state.SkipWithError("no temporary file");
+  const Bytes file = Encode(Progressive, 1920, 1080);
+  const bool written = write(fd, file.data(), file.size()) == ssize_t(file.size());
+  close(fd);
+  if (!written) return state.SkipWithError("no temporary file");
+  const char* const modes[] = {"glibc", "player"};
+  std::vector<double> first[2], second[2], warm[2], second_ratio[2], first_ratio[2], second_faults[2];
+  int round = 0;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int mode = (turn + round) % 2;
+      const auto samples = freshprocess::RunChild(std::string("jpeg-") + modes[mode], path);
+      if (samples.size() != 12) {
+        state.SkipWithError("the child process failed");
+        break;
+      }
+      std::vector<double> rest;
+      for (size_t i = 4; i < samples.size(); ++i) rest.push_back(samples[i].seconds);
+      const double warm_time = freshprocess::Median(rest);
+      first[mode].push_back(samples[0].seconds * 1e3);
+      second[mode].push_back(samples[1].seconds * 1e3);
+      warm[mode].push_back(warm_time * 1e3);
+      first_ratio[mode].push_back(samples[0].seconds / warm_time);
+      second_ratio[mode].push_back(samples[1].seconds / warm_time);
+      second_faults[mode].push_back(double(samples[1].faults));
+    }
+    ++round;
+  }
+  std::remove(path);
+  for (int mode = 0; mode < 2; ++mode) {
+    const std::string m = modes[mode];
+    state.counters[m + "_first_ms"] = freshprocess::Median(first[mode]);
+    state.counters[m + "_second_ms"] = freshprocess::Median(second[mode]);
+    state.counters[m + "_warm_ms"] = freshprocess::Median(warm[mode]);
+    state.counters[m + "_second_faults"] = freshprocess::Median(second_faults[mode]);
+    freshprocess::MinMedMax(state, m + "_second_per_warm", second_ratio[mode]);
+    freshprocess::MinMedMax(state, m + "_first_per_warm", first_ratio[mode]);
+  }
+  state.SetLabel("progressive 1920x1080, library only, fresh process per round: cold and warm loads");
 }
 
-BENCHMARK(BM_ImageLib)->Apply(Kinds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libjpeg)->Apply(Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshProcess)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

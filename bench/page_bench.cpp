@@ -1,5 +1,6 @@
-// Building and composing a page: a 785 x 600 page with 50 objects, half of them pictures and
-// half placeholder windows, built from the title model and composed into the page picture.
+// Building, composing and painting a page: a 785 x 600 page with 50 objects, half of them
+// pictures and half placeholder windows, built from the title model, composed into the page
+// picture and painted.
 #include "model/CWObject.h"
 #include "model/TitleData.h"
 #include "platform/win/ModalLoop.h"
@@ -114,6 +115,10 @@ void BM_BuildAndComposePage50Objects(benchmark::State& state) {
   Fixture& fixture = TheFixture();
   for (auto _ : state) {
     fixture.page.SetPage(fixture.page_node, true, false);
+    // Painted now, as the learner's screen is: the page and every object window on it (the
+    // build composes the page picture and asks for the paint, which would otherwise wait).
+    fixture.page.Update();
+    for (const auto& window : fixture.page.ObjectWindows()) window->Update();
     benchmark::DoNotOptimize(fixture.page.ObjectWindows().size());
   }
   state.counters["windows"] = double(fixture.page.ObjectWindows().size());

@@ -4,9 +4,13 @@
 //   png_inputs.sh), the same pixels written by libpng with its default adaptive filters, and
 //   the photograph once per filter type, every row with that one filter;
 // - synthetic pictures of every colour type written by libpng with its default filters.
-// Before it is timed, each case checks that both decoders give the same pixels. Throughput is
-// counted in image pixels; faults_per_load counts the pages each load first touches (fresh
-// memory costs a page fault each, whatever the decoder does with it).
+// Both sides do the same work, and say so in their label: from the file in memory to a fresh
+// bottom-up DIB as the library gives it (BGR, 16-bit samples cut to 8, alpha dropped; palette
+// indices; grey levels), without checking CRCs or the zlib checksum (the library checks
+// neither; libpng is told not to). They run in interleaved rounds (bench/Interleaved.h), timed
+// by CPU time. Before it is timed, each case checks that both decoders give the same pixels.
+// Throughput is counted in image pixels; the fault counters count the pages each load first
+// touches.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "imagelib.h"
 #include "tests/imagelib/PngReference.h"
 
@@ -186,17 +191,6 @@ bool Usable(benchmark::State& state, const Bytes& file) {
   return true;
 }
 
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-void CountFaults(benchmark::State& state, long before) {
-  state.counters["faults_per_load"] =
-      benchmark::Counter(double(MinorFaults() - before), benchmark::Counter::kAvgIterations);
-}
-
 uint64_t PixelCount(const Bytes& file) {
   uint32_t width, height;
   std::memcpy(&width, &file[16], 4);
@@ -204,54 +198,72 @@ uint64_t PixelCount(const Bytes& file) {
   return uint64_t{__builtin_bswap32(width)} * __builtin_bswap32(height);
 }
 
+bool LoadOurs(const Bytes& file, uint32_t options) {
+  HGLOBAL dib = nullptr, palette = nullptr;
+  uint32_t o = options;
+  const bool ok = ImageLoadFile(nullptr, file.data(), uint32_t(file.size()), &dib, &palette, &o) == IMAGE_FINISHED;
+  benchmark::DoNotOptimize(dib);
+  ImageLoadCleanup(&dib, &palette);
+  return ok;
+}
+
+// libpng into the library's result: the same DIB rows (bottom-up, padded to four bytes), blue
+// first, 16-bit samples cut to 8 and alpha dropped, palette indices and grey levels as they
+// are; CRCs and the zlib checksum not checked, as the library checks neither.
+bool LoadLibpng(const Bytes& file) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  pngref::Reader reader{file.data(), file.size(), 0};
+  png_set_read_fn(png, &reader, pngref::ReadFromMemory);
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+  png_read_info(png, info);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t rowBytes = png_get_rowbytes(png, info), stride = (rowBytes + 3) & ~size_t{3};
+  const uint32_t height = png_get_image_height(png, info);
+  // A fresh result per load, as the library allocates one; libpng writes every row, so only
+  // the padding is cleared.
+  std::unique_ptr<uint8_t[]> dib(new uint8_t[IMAGELIB_DIB_BITS_OFFSET + stride * height]);
+  std::vector<png_bytep> pointers(height);
+  for (uint32_t y = 0; y < height; ++y) {
+    pointers[y] = dib.get() + IMAGELIB_DIB_BITS_OFFSET + stride * (height - 1 - y);
+    std::memset(pointers[y] + rowBytes, 0, stride - rowBytes);
+  }
+  png_read_image(png, pointers.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  benchmark::DoNotOptimize(dib.get());
+  return true;
+}
+
+void Pair(benchmark::State& state, Input input) {
+  const Bytes& file = Files()[input];
+  if (!Usable(state, file)) return;
+  if (!SamePixels(file, 0)) return state.SkipWithError("the library's pixels differ from libpng's");
+  interleaved::Run(
+      state,
+      "same work: file in memory to a fresh bottom-up DIB (BGR 8-bit, alpha dropped; indices; grey), "
+      "no CRC or Adler-32 checks",
+      [&] { return LoadOurs(file, 0); }, [&] { return LoadLibpng(file); });
+  state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
+}
+
+// The library alone, with premultiplied 32-bit output (libpng has no such output of its own).
 void Ours(benchmark::State& state, Input input, uint32_t options) {
   const Bytes& file = Files()[input];
   if (!Usable(state, file)) return;
   if (!SamePixels(file, options)) return state.SkipWithError("the library's pixels differ from libpng's");
-  const long faults = MinorFaults();
-  for (auto _ : state) {
-    HGLOBAL dib = nullptr, palette = nullptr;
-    uint32_t o = options;
-    if (ImageLoadFile(nullptr, file.data(), uint32_t(file.size()), &dib, &palette, &o) != IMAGE_FINISHED)
-      state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(dib);
-    ImageLoadCleanup(&dib, &palette);
-  }
-  CountFaults(state, faults);
+  for (auto _ : state)
+    if (!LoadOurs(file, options)) state.SkipWithError("load failed");
   state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
 }
 
-void Libpng(benchmark::State& state, Input input) {
-  const Bytes& file = Files()[input];
-  if (!Usable(state, file)) return;
-  if (!SamePixels(file, 0)) return state.SkipWithError("the library's pixels differ from libpng's");
-  const long faults = MinorFaults();
-  for (auto _ : state) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    pngref::Reader reader{file.data(), file.size(), 0};
-    png_set_read_fn(png, &reader, pngref::ReadFromMemory);
-    png_read_info(png, info);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    const uint32_t height = png_get_image_height(png, info);
-    // A fresh result per load, as the library allocates one; libpng writes every row, so it is
-    // not zeroed.
-    std::unique_ptr<uint8_t[]> rows(new uint8_t[rowBytes * height]);
-    std::vector<png_bytep> pointers(height);
-    for (uint32_t y = 0; y < height; ++y) pointers[y] = rows.get() + rowBytes * y;
-    png_read_image(png, pointers.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(rows.get());
-  }
-  CountFaults(state, faults);
-  state.SetItemsProcessed(int64_t(state.iterations() * PixelCount(file)));
-}
-
-#define PNG_PAIR(name, input)                                              \
-  BENCHMARK_CAPTURE(Ours, name, input, 0u)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(Libpng, name, input)->Unit(benchmark::kMillisecond)
+#define PNG_PAIR(name, input) BENCHMARK_CAPTURE(Pair, name, input)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 PNG_PAIR(photo_imagemagick, kPhotoImageMagick);
 PNG_PAIR(photo_libpng, kPhotoLibpng);

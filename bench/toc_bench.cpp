@@ -1,5 +1,5 @@
-// Building a page whose table of contents lists a large title: chapters of sections of pages,
-// the table on the title (so on every page) as a tree or a list. Entries find their parent
+// Building and painting a page whose table of contents lists a large title: chapters of
+// sections of pages, the table on the title (so on every page) as a tree or a list. Entries find their parent
 // entry by node, so the build grows with the title's size, not with its square.
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,10 @@ void BuildPageWithToc(benchmark::State& state, std::int32_t display) {
   Fixture& fixture = TheFixture(int(state.range(0)), display);
   for (auto _ : state) {
     fixture.page.SetPage(fixture.page_node, true, false);
+    // Painted now, as the learner's screen is: the page and every object window on it (the
+    // build composes the page picture and asks for the paint, which would otherwise wait).
+    fixture.page.Update();
+    for (const auto& window : fixture.page.ObjectWindows()) window->Update();
     benchmark::DoNotOptimize(fixture.page.ObjectWindows().size());
   }
   if (!fixture.page.ObjectWindows().empty()) {

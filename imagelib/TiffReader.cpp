@@ -12,6 +12,7 @@
 #include "RedBlueSwap.h"
 #include "TiffDirectory.h"
 #include "TiffLzwDecoder.h"
+#include "TiffPredictor.h"
 #include "TrackedMemory.h"
 
 namespace imagelib {
@@ -82,6 +83,9 @@ struct TiffState final : ImageReaderState {
   int phase = 0;
   int divisor = 1;
 };
+
+// The rows of PackBits data unpacked at a time take about this many bytes.
+constexpr uint64_t kPackBitsPieceBytes = 32 * 1024;
 
 TiffState& StateOf(ImageInfo& info) { return static_cast<TiffState&>(*info.reader); }
 
@@ -246,42 +250,73 @@ int32_t ReadTiffPalette(ImageMemStream*, ImageInfo& info, Rgb palette[256]) {
   return 0;
 }
 
-// Short data leave the rest of the strip zero, as an untouched strip would be.
-int32_t UnpackTiffPackBits(const uint8_t* in, const uint8_t* end, uint8_t* out, size_t size) {
-  uint8_t* const out_end = out + size;
-  while (out < out_end && in < end) {
-    const uint8_t n = *in++;
-    // With room for the longest run on both sides, a fixed-size move does any run: the
-    // bytes past it are overwritten by what follows (or cleared at the end).
-    const bool room = end - in >= 128 && out_end - out >= 128;
-    if (n < 128) {
-      const size_t literal = std::min<size_t>(size_t{n} + 1, static_cast<size_t>(end - in));
-      const size_t count = std::min<size_t>(literal, static_cast<size_t>(out_end - out));
-      if (room)
-        std::memcpy(out, in, 128);
-      else
-        std::memcpy(out, in, count);
+// PackBits data unpacked a piece at a time: a literal or a run that goes on past the end of one
+// piece goes on in the next. Data that end short leave the rest zero, as an untouched strip
+// would be.
+class PackBitsUnpacker {
+ public:
+  PackBitsUnpacker(const uint8_t* in, const uint8_t* end) : in_(in), end_(end) {}
+
+  void Unpack(uint8_t* out, size_t size) {
+    uint8_t* const out_end = out + size;
+    if (literal_ != 0) {
+      const size_t count = std::min(literal_, size);
+      std::memcpy(out, in_, count);
+      in_ += count;
+      literal_ -= count;
       out += count;
-      in += literal;
-    } else if (n > 128) {
-      if (in == end) break;
-      const size_t count = std::min<size_t>(257u - n, static_cast<size_t>(out_end - out));
-      if (room)
-        std::memset(out, *in, 128);
-      else
-        std::memset(out, *in, count);
-      ++in;
+    } else if (repeat_ != 0) {
+      const size_t count = std::min(repeat_, size);
+      std::memset(out, value_, count);
+      repeat_ -= count;
       out += count;
     }
+    while (out < out_end && in_ < end_) {
+      const uint8_t n = *in_++;
+      // With room for the longest run on both sides, a fixed-size move does any run: the
+      // bytes past it are overwritten by what follows (or cleared at the end).
+      const bool room = end_ - in_ >= 128 && out_end - out >= 128;
+      if (n < 128) {
+        const size_t literal = std::min<size_t>(size_t{n} + 1, static_cast<size_t>(end_ - in_));
+        const size_t count = std::min<size_t>(literal, static_cast<size_t>(out_end - out));
+        if (room)
+          std::memcpy(out, in_, 128);
+        else
+          std::memcpy(out, in_, count);
+        out += count;
+        in_ += count;
+        literal_ = literal - count;
+      } else if (n > 128) {
+        if (in_ == end_) break;
+        const size_t run = 257u - n;
+        const size_t count = std::min<size_t>(run, static_cast<size_t>(out_end - out));
+        if (room)
+          std::memset(out, *in_, 128);
+        else
+          std::memset(out, *in_, count);
+        value_ = *in_++;
+        out += count;
+        repeat_ = run - count;
+      }
+    }
+    std::memset(out, 0, static_cast<size_t>(out_end - out));
   }
-  std::memset(out, 0, static_cast<size_t>(out_end - out));
-  return 0;
-}
+
+ private:
+  const uint8_t* in_;
+  const uint8_t* end_;
+  size_t literal_ = 0;  // bytes of a literal still to copy
+  size_t repeat_ = 0;   // bytes of a run still to write
+  uint8_t value_ = 0;
+};
 
 // One strip of `rows` rows of `row_bytes` bytes each. Uncompressed strips are read where they
-// lie in the stream (`*decoded` points there); the others are decoded into `out`.
+// lie in the stream (`*decoded` points there); the others are decoded into `out`. With
+// `predicted_rows` the rows keep the horizontal predictor's differences, for the caller to
+// add up as it converts them.
 int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, uint64_t strip, uint64_t rows,
-                        uint64_t row_bytes, uint32_t samples, uint8_t* out, const uint8_t** decoded) {
+                        uint64_t row_bytes, uint32_t samples, bool predicted_rows, uint8_t* out,
+                        const uint8_t** decoded) {
   const ImageMemStream& stream = *load.stream;
   const uint64_t offset = state.strip_offsets[strip];
   const size_t bytes = static_cast<size_t>(rows * row_bytes);
@@ -294,20 +329,12 @@ int32_t DecodeTiffStrip(const SerialImageContext& load, const TiffState& state, 
       if (static_cast<uint64_t>(end - in) < bytes) return IMAGE_READ_ERROR;
       *decoded = in;
       return 0;
-    case kPackBits: return UnpackTiffPackBits(in, end, out, bytes);
+    case kPackBits: PackBitsUnpacker(in, end).Unpack(out, bytes); return 0;
     case kLzw: {
       const int32_t answer = DecodeTiffLzw(in, static_cast<size_t>(end - in), out, bytes);
       if (answer != 0) return answer;
-      if (state.predictor == 2) {
-        for (uint64_t row = 0; row < rows; ++row) {
-          uint8_t* p = out + row * row_bytes;
-          if (samples == 3) {
-            for (uint64_t i = 3; i < row_bytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - 3]);
-          } else {
-            for (uint64_t i = samples; i < row_bytes; ++i) p[i] = static_cast<uint8_t>(p[i] + p[i - samples]);
-          }
-        }
-      }
+      if (state.predictor == 2 && !predicted_rows)
+        for (uint64_t row = 0; row < rows; ++row) UndoTiffPredictor(out + row * row_bytes, row_bytes, samples);
       return 0;
     }
     default: return IMAGE_UNSUPPORTED;
@@ -333,13 +360,15 @@ struct DibRows {
   void Pad(uint8_t* row) const { std::memset(row + row_bytes, 0, static_cast<size_t>(stride - row_bytes)); }
 };
 
-// How the stored samples of one row become the DIB's bytes.
-enum class RowKind { Copy, Rgb3, RgbExtra, Cmyk };
+// How the stored samples of one row become the DIB's bytes (PredictedRgb3: RGB rows that still
+// hold the horizontal predictor's differences).
+enum class RowKind { Copy, Rgb3, PredictedRgb3, RgbExtra, Cmyk };
 
 void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, uint32_t samples, uint64_t row_bytes) {
   switch (kind) {
     case RowKind::Copy: std::memcpy(to, in, static_cast<size_t>(row_bytes)); break;
     case RowKind::Rgb3: RgbToBgr(in, to, width); break;
+    case RowKind::PredictedRgb3: UndoTiffPredictorRgbToBgr(in, to, width); break;
     case RowKind::RgbExtra:
       for (uint64_t x = 0; x < width; ++x, in += samples, to += 3) {
         to[0] = in[2];
@@ -363,19 +392,46 @@ void ConvertRow(RowKind kind, const uint8_t* in, uint8_t* to, uint64_t width, ui
 // `emit` as (decoded bytes, first row, rows).
 template <typename Emit>
 int32_t DecodeTiffStrips(SerialImageContext& load, const TiffState& state, uint64_t first_strip, uint64_t row_bytes,
-                         uint32_t samples, uint8_t* out, bool reuse, Emit emit) {
+                         uint32_t samples, bool predicted_rows, uint8_t* out, bool reuse, Emit emit) {
   const uint64_t height = static_cast<uint64_t>(load.info.height);
   const uint64_t strips = (height + state.rows_per_strip - 1) / state.rows_per_strip;
   for (uint64_t strip = 0; strip < strips; ++strip) {
     const uint64_t first_row = strip * state.rows_per_strip;
     const uint64_t rows = std::min(state.rows_per_strip, height - first_row);
     const uint8_t* decoded = nullptr;
-    if (int32_t answer = DecodeTiffStrip(load, state, first_strip + strip, rows, row_bytes, samples,
+    if (int32_t answer = DecodeTiffStrip(load, state, first_strip + strip, rows, row_bytes, samples, predicted_rows,
                                          reuse ? out : out + first_row * row_bytes, &decoded);
         answer != 0)
       return answer;
     emit(decoded, first_row, rows);
     UpdatePercent(load, state, first_row + rows);
+  }
+  return 0;
+}
+
+// PackBits strips a few rows at a time, through a small piece of scratch that stays in the
+// processor's cache while its rows are converted.
+template <typename Convert>
+int32_t DecodePackBitsStrips(SerialImageContext& load, const TiffState& state, uint64_t row_bytes, Convert convert) {
+  const ImageMemStream& stream = *load.stream;
+  const uint64_t height = static_cast<uint64_t>(load.info.height);
+  const uint64_t piece_rows =
+      std::clamp<uint64_t>(kPackBitsPieceBytes / std::max<uint64_t>(row_bytes, 1), 1, state.rows_per_strip);
+  Scratch scratch(piece_rows * row_bytes);
+  if (!scratch.get()) return IMAGE_NO_MEMORY;
+  const uint64_t strips = (height + state.rows_per_strip - 1) / state.rows_per_strip;
+  for (uint64_t strip = 0; strip < strips; ++strip) {
+    const uint64_t offset = state.strip_offsets[strip];
+    if (offset > stream.size) return IMAGE_READ_ERROR;
+    PackBitsUnpacker unpacker(stream.base + offset, stream.base + stream.size);
+    const uint64_t first_row = strip * state.rows_per_strip;
+    const uint64_t last_row = std::min(first_row + state.rows_per_strip, height);
+    for (uint64_t row = first_row; row < last_row; row += piece_rows) {
+      const uint64_t rows = std::min(piece_rows, last_row - row);
+      unpacker.Unpack(scratch.get(), static_cast<size_t>(rows * row_bytes));
+      convert(scratch.get(), row, rows);
+    }
+    UpdatePercent(load, state, last_row);
   }
   return 0;
 }
@@ -387,19 +443,21 @@ int32_t DecodeTiffStripPixels(SerialImageContext& load, const TiffState& state, 
   if (state.photometric == kSeparated)
     kind = RowKind::Cmyk;
   else if (state.photometric == kRgb)
-    kind = samples == 3 ? RowKind::Rgb3 : RowKind::RgbExtra;
+    kind = samples != 3 ? RowKind::RgbExtra : state.predictor == 2 ? RowKind::PredictedRgb3 : RowKind::Rgb3;
   const uint64_t row_bytes = kind == RowKind::Copy ? dib.row_bytes : width * samples;
+  const auto convert = [&](const uint8_t* in, uint64_t first_row, uint64_t rows) {
+    for (uint64_t r = 0; r < rows; ++r, in += row_bytes) {
+      uint8_t* to = dib.Row(first_row + r);
+      ConvertRow(kind, in, to, width, samples, dib.row_bytes);
+      dib.Pad(to);
+    }
+  };
+  if (state.compression == kPackBits) return DecodePackBitsStrips(load, state, row_bytes, convert);
   // Uncompressed strips need no room of their own.
   Scratch scratch(state.compression == kNoCompression ? 0 : state.rows_per_strip * row_bytes);
   if (state.compression != kNoCompression && !scratch.get()) return IMAGE_NO_MEMORY;
-  return DecodeTiffStrips(load, state, 0, row_bytes, samples, scratch.get(), true,
-                          [&](const uint8_t* in, uint64_t first_row, uint64_t rows) {
-                            for (uint64_t r = 0; r < rows; ++r, in += row_bytes) {
-                              uint8_t* to = dib.Row(first_row + r);
-                              ConvertRow(kind, in, to, width, samples, dib.row_bytes);
-                              dib.Pad(to);
-                            }
-                          });
+  return DecodeTiffStrips(load, state, 0, row_bytes, samples, kind == RowKind::PredictedRgb3, scratch.get(), true,
+                          convert);
 }
 
 int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, const DibRows& dib) {
@@ -411,7 +469,7 @@ int32_t DecodeTiffPlanes(SerialImageContext& load, const TiffState& state, const
   const uint64_t strips_per_plane = state.strip_offsets.size() / 3;
   for (uint64_t p = 0; p < 3; ++p) {
     uint8_t* plane_start = planes.get() + p * plane;
-    if (int32_t answer = DecodeTiffStrips(load, state, p * strips_per_plane, width, 1, plane_start, false,
+    if (int32_t answer = DecodeTiffStrips(load, state, p * strips_per_plane, width, 1, false, plane_start, false,
                                           [&](const uint8_t* in, uint64_t first_row, uint64_t rows) {
                                             uint8_t* to = plane_start + first_row * width;
                                             if (in != to) std::memcpy(to, in, static_cast<size_t>(rows * width));

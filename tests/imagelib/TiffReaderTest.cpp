@@ -251,12 +251,12 @@ TEST_F(TiffReader, PlanarImageWithManyStripsAndItsChunkyTwin) {
 }
 
 TEST_F(TiffReader, ScratchBuffersRespectTheLibraryLimit) {
-  // 256 x 256 CMYK, PackBits-compressed to almost nothing, needs 256 KiB of inks aside from
-  // its 192 KiB of pixels.
-  const auto tags = With(With(With(With(RgbTags(256, 256), {262, 3, {5}}), {277, 3, {4}}), {258, 3, {8, 8, 8, 8}}),
+  // A row of 65536 CMYK pixels, PackBits-compressed to almost nothing, needs 256 KiB of inks
+  // aside from its 192 KiB of pixels.
+  const auto tags = With(With(With(With(RgbTags(65536, 1), {262, 3, {5}}), {277, 3, {4}}), {258, 3, {8, 8, 8, 8}}),
                          {259, 3, {32773}});
   Bytes runs;
-  for (int i = 0; i < 256 * 256 * 4 / 128; ++i) runs.insert(runs.end(), {0x81, 0});
+  for (int i = 0; i < 65536 * 4 / 128; ++i) runs.insert(runs.end(), {0x81, 0});
   const Bytes file = MakeTiff({.tags = tags, .strips = {runs}});
   const uint64_t saved = imagelib::MaxImageBytes();
   imagelib::SetMaxImageBytes(200000);
@@ -378,3 +378,45 @@ TEST_F(TiffReader, ProgressFollowsThePhasesAndTheTextsAreKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+// PackBits data unpacked by hand, each run and literal whole.
+Bytes UnpackedPackBits(const Bytes& packed) {
+  Bytes out;
+  for (size_t i = 0; i < packed.size();) {
+    const uint8_t n = packed[i++];
+    if (n < 128) {
+      out.insert(out.end(), packed.begin() + long(i), packed.begin() + long(i + n + 1));
+      i += n + 1u;
+    } else if (n > 128) {
+      out.insert(out.end(), 257u - n, packed[i++]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A strip of 4096-byte rows is unpacked a few rows at a time: runs and literals that go on
+// from one such piece into the next (and from row to row) come out whole.
+TEST_F(TiffReader, PackBitsRunsGoOnAcrossRows) {
+  constexpr uint32_t kWidth = 4096, kHeight = 20;
+  Bytes packed;
+  for (uint8_t value = 1; packed.size() < 200000; ++value) {
+    packed.insert(packed.end(), {129, value});  // a run of 128
+    packed.push_back(99);                       // a literal of 100
+    for (int i = 0; i < 100; ++i) packed.push_back(uint8_t(value * 7 + i));
+  }
+  Bytes pixels = UnpackedPackBits(packed);
+  ASSERT_GT(pixels.size(), size_t{kWidth} * kHeight);
+  pixels.resize(size_t{kWidth} * kHeight);
+  const Bytes file = MakeTiff(
+      {.tags = With(With(GreyTags(kWidth, kHeight, 8), {259, 3, {32773}}), {278, 4, {kHeight}}), .strips = {packed}});
+  Result result;
+  ASSERT_EQ(LoadBytes(file, result), IMAGE_FINISHED);
+  Bytes expected;
+  for (uint32_t row = kHeight; row-- > 0;)
+    expected.insert(expected.end(), pixels.begin() + long(row * kWidth), pixels.begin() + long((row + 1) * kWidth));
+  EXPECT_EQ(RawPixels(result.dib), expected);
+}
