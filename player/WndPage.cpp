@@ -7,6 +7,7 @@
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "platform/win/DeviceContext.h"
+#include "platform/win/FirstPaint.h"
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
 #include "player/PageHost.h"
@@ -194,7 +195,10 @@ void CWndPage::OnViewSized() {
 }
 
 void CWndPage::OnPaint(platform::DeviceContext& dc) {
-  if (!page_picture_->IsEmpty()) page_picture_->Draw(dc, 0, 0);
+  if (!page_picture_->IsEmpty()) {
+    page_picture_->Draw(dc, 0, 0);
+    platform::NoteFirstPaint(*this);
+  }
   if (windows_shown_ || !composition_enabled_ || !current_page_) return;
   windows_shown_ = true;
   // Show may recompose and post; the list itself does not change meanwhile.
