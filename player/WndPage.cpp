@@ -28,7 +28,8 @@ bool CWndPage::Create(IPageHost& host, CPlate* page) {
   params.kind = platform::WindowKind::Child;
   params.parent = &host.HostWindow();
   params.class_name = u"MarivelPage";
-  params.style = platform::WS_TAKES_FOCUS;
+  // The page picture covers the window.
+  params.style = platform::WS_TAKES_FOCUS | platform::WS_PAINTS_ALL;
   if (page && page_width_ > 0 && page_height_ > 0) {
     host.SetScrollSizes({page_width_, page_height_});
     const platform::Size client = host.ClientSize();
