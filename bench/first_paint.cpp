@@ -10,6 +10,7 @@
 // the process, on the wall clock and in processor time (user and system, from wait4). The
 // report gives min-median-max of each and of each player's ratio to the yardstick's run of
 // the same round. All runs share one scratch home folder, left behind in /tmp.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -45,6 +46,9 @@ Run Start(const std::string& program, const std::string& title) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
+    // What the programs say about sound devices and the like is not wanted here.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     if (!title.empty()) argv.push_back(const_cast<char*>(title.c_str()));
     argv.push_back(nullptr);

@@ -28,7 +28,7 @@ cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 start() {
   "$1" "$title" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do
     window=$(xdotool search --all --pid "$pid" --name . 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
