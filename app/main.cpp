@@ -10,6 +10,7 @@
 #include "objwnd/ObjectWindows.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
+#include "platform/win/FirstPaint.h"
 #include "player/App.h"
 #include "player/ImageLibraryServices.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
                                     NoDesktopLine(program, "the one named in the environment does not answer"));
+  // Media set-up and font loading wait until the learner sees the first page.
+  platform::HoldUntilFirstPaint();
   int code = 1;
   {
     CApp app;

@@ -9,6 +9,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
+#include "platform/win/FirstPaint.h"
 #include "platform/win/UiServices.h"
 #include "player/AboutDlg.h"
 #include "player/FormGlyphPictures.h"
@@ -41,8 +42,9 @@ CApp::~CApp() {
 
 bool CApp::InitInstance(const std::string& title_file) {
   if (!InitAppCommon()) return false;
-  // The first page lays out its text at once instead of waiting for the font files.
-  platform::richtext::PreloadFonts();
+  // Later text lays out at once instead of waiting for the font files; the first page loads
+  // only the fonts it uses.
+  platform::RunAfterFirstPaint(&platform::richtext::PreloadFonts);
   // A relative title path names a file of the folder the player was started from.
   std::string title_path = title_file;
   if (!title_path.empty()) {

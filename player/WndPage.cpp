@@ -7,6 +7,7 @@
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "platform/win/DeviceContext.h"
+#include "platform/win/FirstPaint.h"
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
 #include "player/PageHost.h"
@@ -27,7 +28,8 @@ bool CWndPage::Create(IPageHost& host, CPlate* page) {
   params.kind = platform::WindowKind::Child;
   params.parent = &host.HostWindow();
   params.class_name = u"MarivelPage";
-  params.style = platform::WS_TAKES_FOCUS;
+  // The page picture covers the window.
+  params.style = platform::WS_TAKES_FOCUS | platform::WS_PAINTS_ALL;
   if (page && page_width_ > 0 && page_height_ > 0) {
     host.SetScrollSizes({page_width_, page_height_});
     const platform::Size client = host.ClientSize();
@@ -199,7 +201,10 @@ void CWndPage::OnViewSized() {
 }
 
 void CWndPage::OnPaint(platform::DeviceContext& dc) {
-  if (!page_picture_->IsEmpty()) page_picture_->Draw(dc, 0, 0);
+  if (!page_picture_->IsEmpty()) {
+    page_picture_->Draw(dc, 0, 0);
+    platform::NoteFirstPaint(*this);
+  }
   if (windows_shown_ || !composition_enabled_ || !current_page_) return;
   windows_shown_ = true;
   // Show may recompose and post; the list itself does not change meanwhile.

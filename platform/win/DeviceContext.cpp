@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -120,6 +121,16 @@ std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
     case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
     default: return std::nullopt;
   }
+}
+
+// Where a painter draws into an image with opaque pixels (a window's back buffer), the image
+// it draws into; else null.
+const QImage* OpaqueTarget(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  return image->format() == QImage::Format_RGB32 ? image : nullptr;
 }
 
 // The source rectangle in the pixels of the source's image.
@@ -237,6 +248,14 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
     detached = image->copy(from);
     from.moveTo(0, 0);
     src = &detached;
+  }
+  // A plain copy of premultiplied pixels onto opaque ones keeps their colour channels as they
+  // are: the same pixels read as opaque copy row by row instead of going through blending.
+  QImage opaque_view;
+  if (rop == SRCCOPY && sw == w && sh == h && src->format() == QImage::Format_ARGB32_Premultiplied &&
+      OpaqueTarget(*d.painter)) {
+    opaque_view = QImage(src->constBits(), src->width(), src->height(), src->bytesPerLine(), QImage::Format_RGB32);
+    src = &opaque_view;
   }
   d.Apply();
   d.painter->setCompositionMode(*mode);

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QRegion;
 class QWidget;
 
 namespace platform {
@@ -60,7 +61,8 @@ struct WindowAccess {
   static void DeliverInput(Window& window, const InputItem& item);
   static void PaintNow(Window& window);
   static void GeometryChanged(Window& window);
-  static void PaintFromEvent(Window& window);
+  // A paint of `region` (widget coordinates) from the widget's paint event.
+  static void PaintFromEvent(Window& window, const QRegion& region);
   // The native widget of a created window, else null (for dialogs and pictures).
   static QWidget* Widget(const Window& window);
   // Qt gave the window's widget the focus: by a click or the program, the window takes the

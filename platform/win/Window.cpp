@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -103,7 +104,7 @@ class WindowWidget : public QWidget {
     return result;
   }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (!owner_) return;
     // Windows paints only when no posted message or input waits; a paint that Qt asks for
     // earlier (exposure) is queued behind them.
@@ -111,7 +112,7 @@ class WindowWidget : public QWidget {
       owner_->Invalidate();
       return;
     }
-    detail::WindowAccess::PaintFromEvent(*owner_);
+    detail::WindowAccess::PaintFromEvent(*owner_, event->region());
   }
 
  private:
@@ -262,6 +263,9 @@ struct Window::Impl {
   Cursor cursor;
   std::uint64_t paint_count = 0;
   bool invalid = false;
+  // What waits to be painted: the whole client area, or only these parts of it.
+  bool invalid_whole = false;
+  QRegion invalid_region;
   ModalLoop* modal = nullptr;
 };
 
@@ -305,6 +309,7 @@ bool Window::Create(const WindowParams& params) {
   widget->setMouseTracking(true);
   widget->setFocusPolicy((params.style & WS_TAKES_FOCUS) ? Qt::StrongFocus : Qt::NoFocus);
   if (params.kind == WindowKind::Popup) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  if (params.style & WS_PAINTS_ALL) widget->setAttribute(Qt::WA_OpaquePaintEvent);
   if (params.kind != WindowKind::Child)
     widget->setWindowTitle(ToQString(params.caption));
   else
@@ -597,20 +602,30 @@ const Cursor& Window::GetCursor() const { return impl_->cursor; }
 void Window::Invalidate() {
   if (!IsCreated()) return;
   impl_->invalid = true;
+  impl_->invalid_whole = true;
+  impl_->invalid_region = QRegion();
   Dispatcher::Get().QueuePaint(handle_);
 }
 
-void Window::InvalidateRect(const Rect&) {
-  // The whole window is painted again: paints are cheap next to the off-screen pictures the
-  // windows draw from, and one rule is simpler to keep.
-  Invalidate();
+void Window::InvalidateRect(const Rect& rect) {
+  if (!IsCreated()) return;
+  // Only that part is painted again (with the windows inside it): a page transition or an
+  // animation changes a small part of a large window at every step.
+  const QRect part = QRect(rect.left, rect.top, rect.Width(), rect.Height()) & impl_->widget->rect();
+  if (part.isEmpty()) return;
+  if (!impl_->invalid_whole) impl_->invalid_region += part;
+  impl_->invalid = true;
+  Dispatcher::Get().QueuePaint(handle_);
 }
 
 void Window::Update() {
   if (!IsCreated() || !impl_->invalid) return;
   const bool saved = g_painting_now;
   g_painting_now = true;
-  impl_->widget->repaint();
+  if (impl_->invalid_whole)
+    impl_->widget->repaint();
+  else
+    impl_->widget->repaint(impl_->invalid_region);
   g_painting_now = saved;
 }
 
@@ -732,11 +747,19 @@ void WindowAccess::PaintNow(Window& window) {
   if (window.IsCreated() && window.impl_->widget->isVisible()) window.Update();
 }
 
-void WindowAccess::PaintFromEvent(Window& window) {
+void WindowAccess::PaintFromEvent(Window& window, const QRegion& region) {
   if (!window.IsCreated()) return;
   WindowWidget* widget = window.impl_->widget;
   ++window.impl_->paint_count;
-  window.impl_->invalid = false;
+  Window::Impl& impl = *window.impl_;
+  if (impl.invalid_whole ? region.contains(widget->rect()) : (impl.invalid_region -= region).isEmpty()) {
+    impl.invalid = false;
+    impl.invalid_whole = false;
+    impl.invalid_region = QRegion();
+  } else if (impl.invalid) {
+    // The desktop asked for another part; what is still invalid is painted at its turn.
+    Dispatcher::Get().QueuePaint(window.handle_);
+  }
   QPainter painter(widget);
   PaintWithDeviceContext(&painter, widget->width(), widget->height(),
                          [&window](DeviceContext& dc) { window.OnPaint(dc); });

@@ -44,6 +44,9 @@ enum WindowStyle : std::uint32_t {
   WS_TOPMOST_WINDOW = 0x10,   // stays above other top-level windows
   WS_NO_CAPTION = 0x20,       // a frame without caption or border (full-screen windows)
   WS_TAKES_FOCUS = 0x40,      // a child window that takes the focus when clicked or tabbed to
+  // The window's paint covers its whole client area, so nothing beneath it is drawn first (a
+  // window that erases no background, inside a parent that leaves its children out).
+  WS_PAINTS_ALL = 0x80,
   WS_FRAME_DEFAULT = WS_SYSMENU_CLOSE | WS_SYSMENU_MINIMIZE | WS_SYSMENU_MAXIMIZE | WS_SIZING_BORDER,
 };
 

@@ -1,3 +1,4 @@
+#include "platform/win/BitmapQt.h"
 #include "platform/win/DeviceContextQt.h"
 #include "tests/platform/QtApp.h"
 
@@ -42,6 +43,36 @@ TEST(PainterContext, KeepsThePaintersOffsetAndClip) {
   QPainter* kit = PainterOf(*dc);
   ASSERT_EQ(kit, &painter);
   EXPECT_TRUE(kit->hasClipping());
+}
+
+// A window's back buffer has opaque pixels: a picture copied onto it, with its clip and offset,
+// shows exactly what Qt's own copy of premultiplied pixels shows, transparent pixels included.
+TEST(PainterContext, ACopyOntoAWindowShowsWhatQtsCopyShows) {
+  platform_test::EnsureQtApplication();
+  Bitmap picture(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const std::uint32_t a = (x * 4) & 0xFF;
+      picture.SetPixel(x, y, (a << 24) | ((y * 5) % (a + 1)) << 16 | ((x + y) % (a + 1)) << 8 | (x * 3) % (a + 1));
+    }
+  }
+  DeviceContext source(picture);
+  QImage expected(80, 60, QImage::Format_RGB32);
+  expected.fill(0x123456);
+  QImage shown = expected.copy();
+  {
+    QPainter painter(&expected);
+    painter.setClipRect(QRect(5, 5, 60, 40));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(8, 6, 50, 40), ImageOf(picture), QRect(3, 2, 50, 40));
+  }
+  {
+    QPainter painter(&shown);
+    painter.setClipRect(QRect(5, 5, 60, 40));
+    auto dc = MakeDeviceContext(&painter, 80, 60);
+    ASSERT_TRUE(dc->BitBlt(8, 6, 50, 40, source, 3, 2, SRCCOPY));
+  }
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
