@@ -143,6 +143,8 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   bool StartPageTransition(CPlate* page, bool force, bool skip_leave_checks);
   void BuildPage(CPlate* page);
   void DestroyObjectWindows();
+  // The page window takes the size of the page a page transition reveals.
+  void ResizeForPageTransition();
   void ClearPage();
   void PlaceInHost(bool resize);
   void CreateObjectWindows(CBaseObject& object, int pass);
