@@ -33,8 +33,9 @@ constexpr int kDefaultHeight = 80;
 constexpr int kKitCommandUp = 602;
 constexpr int kKitCommandDelete = 606;
 
-// The page's default font as the kit's default character format.
-rt::CharFormat PageDefaultFormat(const CPlate* page) {
+}  // namespace
+
+rt::CharFormat CWndText::PageDefaultFormat(const CPlate* page) {
   rt::CharFormat format;
   if (!page) return format;
   LogFont font;
@@ -53,8 +54,6 @@ rt::CharFormat PageDefaultFormat(const CPlate* page) {
   if (colour >= 0) format.color = static_cast<rt::ColorRef>(colour);
   return format;
 }
-
-}  // namespace
 
 CWndText::CWndText() = default;
 CWndText::~CWndText() = default;
@@ -344,7 +343,11 @@ bool CWndText::OnSetCursor() {
 }
 
 void CWndText::OnMouseWheel(const platform::MouseEvent& event) {
-  if (!view_ || (Text().text_flags & kTextScrolls) == 0) return;
+  // A text that does not scroll lets the page's view scroll.
+  if (!view_ || (Text().text_flags & kTextScrolls) == 0) {
+    CWndObject::OnMouseWheel(event);
+    return;
+  }
   ScrollTo(view_->ScrollY() - event.wheel_delta / 120 * 3 * CTextScrollBar::kLineStep);
 }
 

@@ -22,6 +22,7 @@ class CWndPage;
 namespace platform::richtext {
 class RichTextView;
 struct LinkHit;
+struct CharFormat;
 }  // namespace platform::richtext
 
 class CWndText : public CWndObject {
@@ -34,6 +35,9 @@ class CWndText : public CWndObject {
   // current text when the page has one.
   static void RenderObject(CWndPage* page, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
                            int y);
+  // The page's font (face, size, style, character set) and text colour as the default format
+  // of its texts, on screen and off.
+  static platform::richtext::CharFormat PageDefaultFormat(const CPlate* page);
 
   void Show() override;
   bool IsTransparent() override;

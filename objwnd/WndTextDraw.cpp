@@ -188,19 +188,7 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
 
   const bool has_text_kind = (text->text_flags & kTextKindMask) != 0;
   if (!(has_text_kind && text->wide_text.empty())) {
-    rt::CharFormat format;
-    {
-      LogFont font;
-      std::int32_t colour = 0;
-      node.GetFont(font, colour);
-      if (!font.FaceName().empty()) format.face = font.FaceName();
-      if (font.height != 0) format.half_points = std::max(1, (std::abs(font.height) * 72 + 48) / 96) * 2;
-      format.bold = font.weight >= 700;
-      format.italic = font.italic != 0;
-      format.underline = font.underline != 0;
-      if (colour >= 0) format.color = static_cast<rt::ColorRef>(colour);
-    }
-    view.SetDefaultFont(format);
+    view.SetDefaultFont(PageDefaultFormat(&node));
     view.SetZoom(zoom);
     const std::string_view stored = text->text.View();
     if (!chosen.empty()) {

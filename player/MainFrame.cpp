@@ -100,11 +100,13 @@ bool CMainFrame::CreateFrame() {
 }
 
 platform::Rect CMainFrame::ViewRect() const {
-  // The view sits inside a sunken edge of the frame's client area.
+  // The view sits inside a sunken edge of the frame's client area; a title laid out in frames
+  // has no edge (the frame is fitted to its layout without one).
   const FrameMetrics& metrics = GetFrameMetrics();
+  const bool framed = app_.TitleData().UsesFrames();
+  const int edge_x = framed ? 0 : metrics.edge_x, edge_y = framed ? 0 : metrics.edge_y;
   const platform::Rect client = ClientRect();
-  return {metrics.edge_x, metrics.edge_y, std::max(metrics.edge_x, client.right - metrics.edge_x),
-          std::max(metrics.edge_y, client.bottom - metrics.edge_y)};
+  return {edge_x, edge_y, std::max(edge_x, client.right - edge_x), std::max(edge_y, client.bottom - edge_y)};
 }
 
 void CMainFrame::CopySelectedText() {
@@ -213,7 +215,8 @@ void CMainFrame::FitToPage(bool size_to_page, bool centre) {
   if (size_to_page) {
     target = ComputeFrameForPage(width, height, framed, centre, work, WindowRect());
   } else {
-    if (!GrowPageAreaToView(view_->ClientRect(), ClientRect(), true, true, allowance_x, allowance_y, width, height))
+    if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
+                            ClientRect(), true, true, allowance_x, allowance_y, width, height))
       return;
     const platform::Rect current = WindowRect();
     target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);

@@ -118,8 +118,8 @@ void CNewWndFrame::FitToPage(bool size_to_page) {
     const bool centre = left_ == -1 || top_ == -1;
     target = ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0));
   } else {
-    if (!GrowPageAreaToView(view_->ClientRect(), ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y,
-                            width, height))
+    if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
+                            ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y, width, height))
       return;
     const platform::Rect current = WindowRect();
     target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);

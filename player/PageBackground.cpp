@@ -30,6 +30,9 @@ bool LoadBackgroundPicture(CRes& resource, CBmp& picture, bool show_errors) {
 
 void ZoomPicture(CBmp& picture, int zoom) {
   if (zoom == 100 || zoom <= 0 || picture.IsEmpty()) return;
+  // A scaled copy is device-dependent: a picture with alpha would turn opaque, a metafile would
+  // become a bitmap. Both keep their own size and kind at every zoom.
+  if (picture.HasAlpha() || picture.IsMetafile()) return;
   // A masked picture is scaled as a whole, picture and mask side by side.
   const bool masked = picture.IsMaskMode();
   if (masked) picture.SetMaskMode(false);
@@ -40,10 +43,4 @@ void ZoomPicture(CBmp& picture, int zoom) {
     picture.Copy(scaled);
   }
   if (masked) picture.SetMaskMode(true);
-}
-
-void ZoomBackgroundPicture(CBmp& picture, int zoom) {
-  // A scaled copy is device-dependent: it would lose the alpha and hide the page colour.
-  if (picture.HasAlpha()) return;
-  ZoomPicture(picture, zoom);
 }

@@ -20,9 +20,6 @@ void PaintPageBackground(platform::DeviceContext& dc, const platform::Rect& area
 // image loader's message when asked) when it does not load.
 bool LoadBackgroundPicture(CRes& resource, CBmp& picture, bool show_errors);
 
-// The picture scaled to a zoom in percent (itself at 100).
+// The picture scaled to a zoom in percent (itself at 100). A picture with alpha and a metafile
+// keep their own size at every zoom (button strips, page backgrounds and object pictures alike).
 void ZoomPicture(CBmp& picture, int zoom);
-
-// A page's background picture at a zoom: as ZoomPicture, except that a picture with alpha keeps
-// its own size, as alpha pictures do at every zoom, so that the page shows through it.
-void ZoomBackgroundPicture(CBmp& picture, int zoom);

@@ -3,6 +3,8 @@
 // window that runs its action requests, the scroll state and the zoom. The view implements
 // it; a page window keeps no other link to the view.
 
+#include <cstdint>
+
 #include "platform/win/Geometry.h"
 
 namespace platform {
@@ -28,4 +30,6 @@ class IPageHost {
   virtual platform::Point ScrollPosition() const = 0;
   virtual void SetScrollSizes(platform::Size total) = 0;
   virtual void ScrollTo(platform::Point position) = 0;
+  // What the view shows around a page (0x00BBGGRR).
+  virtual std::uint32_t SurroundColor() const { return 0x808080; }
 };

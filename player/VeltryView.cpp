@@ -4,6 +4,7 @@
 
 #include "model/Plate.h"
 #include "model/TitleData.h"
+#include "platform/win/Controls.h"
 #include "platform/win/DeviceContext.h"
 #include "player/ActionExecutor.h"
 #include "player/ActionExecutorViewHost.h"
@@ -24,6 +25,9 @@ namespace {
 bool g_showing_current_page = false;
 
 constexpr platform::COLORREF kSurroundGrey = 0x808080;
+// The box between two scroll bars, in the platform's face colour.
+constexpr platform::COLORREF kScrollCorner = 0xF0F0F0;
+constexpr int kVerticalBarId = 0xE901, kHorizontalBarId = 0xE900;
 
 CPlate* AsPlate(CBaseObject* object) { return dynamic_cast<CPlate*>(object); }
 
@@ -200,14 +204,62 @@ int CVeltryView::GetPageHeight() const {
 
 void CVeltryView::SetScrollSizes(platform::Size total) {
   total_size_ = total;
+  UpdateScrollBars();
   ScrollToPosition(scroll_position_);
 }
 
-void CVeltryView::ScrollToPosition(platform::Point position) {
+bool CVeltryView::HasVerticalScrollBar() const { return vertical_bar_ && vertical_bar_->IsVisible(); }
+
+bool CVeltryView::HasHorizontalScrollBar() const { return horizontal_bar_ && horizontal_bar_->IsVisible(); }
+
+platform::Size CVeltryView::ViewClientSize() const {
   const platform::Rect client = ClientRect();
-  const int max_x = std::max(0, total_size_.cx - client.Width());
-  const int max_y = std::max(0, total_size_.cy - client.Height());
+  const int bar = platform::ScrollBarControl::kBreadth;
+  return {std::max(0, client.Width() - (HasVerticalScrollBar() ? bar : 0)),
+          std::max(0, client.Height() - (HasHorizontalScrollBar() ? bar : 0))};
+}
+
+void CVeltryView::UpdateScrollBars() {
+  if (!IsCreated()) return;
+  const platform::Rect client = ClientRect();
+  const int bar = platform::ScrollBarControl::kBreadth;
+  // A bar across one side takes room from the other: that may make the other one needed.
+  bool vertical = total_size_.cy > client.Height();
+  bool horizontal = total_size_.cx > client.Width();
+  if (vertical && !horizontal) horizontal = total_size_.cx > client.Width() - bar;
+  if (horizontal && !vertical) vertical = total_size_.cy > client.Height() - bar;
+  const int width = std::max(0, client.Width() - (vertical ? bar : 0));
+  const int height = std::max(0, client.Height() - (horizontal ? bar : 0));
+  const auto place = [this](std::unique_ptr<platform::ScrollBarControl>& control, bool shown, bool is_vertical,
+                            const platform::Rect& rect, int total, int page) {
+    if (!shown) {
+      if (control) control->Show(false);
+      return;
+    }
+    if (!control) {
+      control = std::make_unique<platform::ScrollBarControl>();
+      if (!control->Create(*this, rect, is_vertical ? kVerticalBarId : kHorizontalBarId, is_vertical)) {
+        control.reset();
+        return;
+      }
+    }
+    control->Move(rect);
+    // An arrow moves one line, a hundredth of the total, as the wheel does.
+    control->SetRange(total - page, page, std::max(1, total / 100));
+    control->Show(true);
+    control->BringToTop();
+  };
+  place(vertical_bar_, vertical, true, {width, 0, width + bar, height}, total_size_.cy, height);
+  place(horizontal_bar_, horizontal, false, {0, height, width, height + bar}, total_size_.cx, width);
+}
+
+void CVeltryView::ScrollToPosition(platform::Point position) {
+  const platform::Size client = ViewClientSize();
+  const int max_x = std::max(0, total_size_.cx - client.cx);
+  const int max_y = std::max(0, total_size_.cy - client.cy);
   const platform::Point clamped{std::clamp(position.x, 0, max_x), std::clamp(position.y, 0, max_y)};
+  if (vertical_bar_) vertical_bar_->SetPos(clamped.y);
+  if (horizontal_bar_) horizontal_bar_->SetPos(clamped.x);
   if (clamped == scroll_position_) return;
   const int dx = scroll_position_.x - clamped.x;
   const int dy = scroll_position_.y - clamped.y;
@@ -237,6 +289,10 @@ void CVeltryView::OnPaint(platform::DeviceContext& dc) {
     dc.FillRect(client, colour);
     return;
   }
+  if (HasVerticalScrollBar() && HasHorizontalScrollBar()) {
+    const platform::Size inside = ViewClientSize();
+    dc.FillRect({inside.cx, inside.cy, client.right, client.bottom}, kScrollCorner);
+  }
   const platform::Rect page = host->WindowRect();
   dc.FillRect({client.left, client.top, client.right, page.top}, colour);
   dc.FillRect({client.left, page.bottom, client.right, client.bottom}, colour);
@@ -245,6 +301,7 @@ void CVeltryView::OnPaint(platform::DeviceContext& dc) {
 }
 
 void CVeltryView::OnSize(platform::Size) {
+  UpdateScrollBars();
   if (page_wnd_) {
     page_wnd_->OnViewSized();
   } else if (frames_) {
@@ -315,6 +372,12 @@ platform::LRESULT CVeltryView::OnMessage(std::uint32_t message, platform::WPARAM
       }
       return result;
     }
+    case platform::WM_VSCROLL:
+      if (vertical_bar_) ScrollToPosition({scroll_position_.x, vertical_bar_->GetPos()});
+      return 0;
+    case platform::WM_HSCROLL:
+      if (horizontal_bar_) ScrollToPosition({horizontal_bar_->GetPos(), scroll_position_.y});
+      return 0;
     case kMsgShowCurrentPage: return ShowCurrentPage();
     case kMsgGoToPage: GoToPage(reinterpret_cast<CPlate*>(wparam), lparam != 0, false, true); return 0;
     case kMsgSetModified:

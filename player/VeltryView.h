@@ -15,6 +15,10 @@ class CWndPage;
 class CWndTitle;
 class CWndObject;
 
+namespace platform {
+class ScrollBarControl;
+}
+
 class CVeltryView : public platform::Window, public IPageHost {
  public:
   // The view made by the document template: it becomes the main view.
@@ -45,8 +49,13 @@ class CVeltryView : public platform::Window, public IPageHost {
   void SetExecuting(bool executing) { executing_ = executing; }
 
   // The scroll sizes of the page: the total size and the position (the view scrolls its page
-  // host by moving it).
+  // host by moving it). A page larger than the view gets scroll bars, which take their room
+  // from the view's client area.
   void SetScrollSizes(platform::Size total) override;
+  // The client area less the scroll bars shown.
+  platform::Size ViewClientSize() const;
+  bool HasVerticalScrollBar() const;
+  bool HasHorizontalScrollBar() const;
   platform::Size GetTotalSize() const { return total_size_; }
   platform::Point GetScrollPosition() const { return scroll_position_; }
   void ScrollToPosition(platform::Point position);
@@ -57,7 +66,7 @@ class CVeltryView : public platform::Window, public IPageHost {
   platform::Window* ParentFrame() override { return Parent(); }
   platform::Window* MainFrame() override;
   int Zoom() const override { return zoom_; }
-  platform::Size ClientSize() const override { return {ClientRect().Width(), ClientRect().Height()}; }
+  platform::Size ClientSize() const override { return ViewClientSize(); }
   platform::Point ScrollPosition() const override { return scroll_position_; }
   void ScrollTo(platform::Point position) override { ScrollToPosition(position); }
 
@@ -65,7 +74,7 @@ class CVeltryView : public platform::Window, public IPageHost {
   void SendWheel(const platform::MouseEvent& event) { OnMouseWheel(event); }
 
   // The area around the page host: grey, or the title's background colour in full-screen mode.
-  std::uint32_t SurroundColor() const;
+  std::uint32_t SurroundColor() const override;
 
  protected:
   void OnPaint(platform::DeviceContext& dc) override;
@@ -83,6 +92,8 @@ class CVeltryView : public platform::Window, public IPageHost {
 
  private:
   void DeletePageWindows();
+  // Shows the scroll bars the total size needs at the view's size, with their ranges.
+  void UpdateScrollBars();
 
   std::unique_ptr<CWndPage> page_wnd_;
   std::unique_ptr<CWndTitle> frames_;
@@ -91,4 +102,6 @@ class CVeltryView : public platform::Window, public IPageHost {
   bool main_view_ = false;
   platform::Size total_size_;
   platform::Point scroll_position_;
+  std::unique_ptr<platform::ScrollBarControl> vertical_bar_;
+  std::unique_ptr<platform::ScrollBarControl> horizontal_bar_;
 };

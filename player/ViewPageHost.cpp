@@ -19,13 +19,12 @@ platform::Window* CViewPageHost::MainFrame() { return HasAppCommon() ? AppCommon
 
 int CViewPageHost::Zoom() const { return view_.GetZoom(); }
 
-platform::Size CViewPageHost::ClientSize() const {
-  const platform::Rect client = view_.ClientRect();
-  return {client.Width(), client.Height()};
-}
+platform::Size CViewPageHost::ClientSize() const { return view_.ViewClientSize(); }
 
 platform::Point CViewPageHost::ScrollPosition() const { return view_.GetScrollPosition(); }
 
 void CViewPageHost::SetScrollSizes(platform::Size total) { view_.SetScrollSizes(total); }
 
 void CViewPageHost::ScrollTo(platform::Point position) { view_.ScrollToPosition(position); }
+
+std::uint32_t CViewPageHost::SurroundColor() const { return view_.SurroundColor(); }

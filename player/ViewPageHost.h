@@ -18,6 +18,7 @@ class CViewPageHost : public IPageHost {
   platform::Point ScrollPosition() const override;
   void SetScrollSizes(platform::Size total) override;
   void ScrollTo(platform::Point position) override;
+  std::uint32_t SurroundColor() const override;
 
  private:
   CVeltryView& view_;

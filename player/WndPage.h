@@ -147,6 +147,8 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering);
   void OnAskStudentName(std::uint64_t build);
   void DestroyObjectWindows();
+  // The page window takes the size of the page a page transition reveals.
+  void ResizeForPageTransition();
   void ClearPage();
   void PlaceInHost(bool resize);
   void CreateObjectWindows(CBaseObject& object, int pass);

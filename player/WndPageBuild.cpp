@@ -119,12 +119,26 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
   if (width * zoom / 100 != page_width_ || height * zoom / 100 != page_height_) {
     page_width_ = width * zoom / 100;
     page_height_ = height * zoom / 100;
-    PlaceInHost(true);
-    page_picture_->Create(page_width_, page_height_);
+    ResizeForPageTransition();
   }
   SetTimer(platform::TimerSpace::Fixed, kTransitionTimer, kTransitionStepMs);
   transition_timer_ = true;
   return true;
+}
+
+void CWndPage::ResizeForPageTransition() {
+  // The new page is revealed over what the view showed: the old page where it stood, and
+  // around it what the view shows around a page.
+  const platform::Rect before = WindowRect();
+  auto old_picture = std::make_unique<CBmp>();
+  old_picture->Copy(*page_picture_);
+  PlaceInHost(true);
+  const platform::Rect after = WindowRect();
+  page_picture_->Create(page_width_, page_height_);
+  platform::DeviceContext* dc = page_picture_->GetDC();
+  if (!dc) return;
+  dc->FillRect({0, 0, page_width_, page_height_}, host_ ? host_->SurroundColor() & 0xFFFFFF : 0x808080);
+  if (!old_picture->IsEmpty()) old_picture->Draw(*dc, before.left - after.left, before.top - after.top);
 }
 
 void CWndPage::DestroyObjectWindows() {
@@ -248,7 +262,7 @@ void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
   if (CRes* image = page->GetBackgroundImage()) {
     background_picture_ = std::make_unique<CBmp>();
     if (::LoadBackgroundPicture(*image, *background_picture_, true)) {
-      ZoomBackgroundPicture(*background_picture_, GetZoom());
+      ZoomPicture(*background_picture_, GetZoom());
       if (!kept) {
         PaintPageBackground(*page_picture_->GetDC(), platform::Rect::FromSize(0, 0, page_width_, page_height_),
                             background, background_picture_.get());

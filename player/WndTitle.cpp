@@ -143,9 +143,8 @@ void CWndTitle::PlaceInView() {
 
 void CWndTitle::OnViewSized() {
   if (!view_ || !IsCreated()) return;
-  const platform::Rect client = view_->ClientRect();
-  centring_ = {client.Width() > width_ ? (client.Width() - width_) / 2 : 0,
-               client.Height() > height_ ? (client.Height() - height_) / 2 : 0};
+  const platform::Size client = view_->ViewClientSize();
+  centring_ = {client.cx > width_ ? (client.cx - width_) / 2 : 0, client.cy > height_ ? (client.cy - height_) / 2 : 0};
   const platform::Point scroll = view_->GetScrollPosition();
   SetPosition({centring_.x - scroll.x, centring_.y - scroll.y});
 }

@@ -1,6 +1,7 @@
 #include "platform/richtext/TextLayout.h"
 
 #include "platform/richtext/CodePages.h"
+#include "platform/win/DeviceContext.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -16,27 +17,11 @@
 namespace platform::richtext {
 namespace {
 
-// Windows faces and the metric-compatible fonts installed in their place.
-struct FaceSubstitute {
-  const char16_t* face;
-  const char* substitute;
-};
-constexpr FaceSubstitute kFaceSubstitutes[] = {
-    {u"arial", "Liberation Sans"},         {u"helvetica", "Liberation Sans"},
-    {u"ms sans serif", "Liberation Sans"}, {u"times new roman", "Liberation Serif"},
-    {u"times", "Liberation Serif"},        {u"ms serif", "Liberation Serif"},
-    {u"courier new", "Liberation Mono"},   {u"courier", "Liberation Mono"},
-};
-
+// A face of the desktop platform becomes the installed font with its metrics, through the
+// table that plain text uses too; any other face is asked for by its name.
 QString MapFace(const std::u16string& face) {
-  std::u16string lower = face;
-  for (char16_t& c : lower) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  for (const FaceSubstitute& s : kFaceSubstitutes) {
-    if (lower == s.face) return QString::fromLatin1(s.substitute);
-  }
-  return QString::fromStdU16String(face);
+  const std::u16string family = platform::SubstituteFontFace(face);
+  return QString::fromStdU16String(family.empty() ? face : family);
 }
 
 constexpr double kTwipsPerPixel = 15.0;  // 1440 twips per inch at 96 dots per inch

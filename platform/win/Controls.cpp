@@ -651,4 +651,51 @@ std::u16string ButtonControl::GetText() const {
   return button ? FromQString(button->text()) : std::u16string();
 }
 
+// Scroll bars.
+
+namespace {
+
+QScrollBar* BarOf(const Control::Native* native) {
+  return native ? qobject_cast<QScrollBar*>(native->widget) : nullptr;
+}
+
+}  // namespace
+
+bool ScrollBarControl::Create(Window& parent, const Rect& rect, int id, bool vertical) {
+  if (!CreateNative(parent, rect, id, 0, false)) return false;
+  Native& n = *native();
+  auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, detail::WindowAccess::Widget(*this));
+  n.Attach(bar);
+  bar->setFocusPolicy(Qt::NoFocus);
+  const std::uint32_t message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  QObject::connect(bar, &QScrollBar::valueChanged, &n, [&n, message] {
+    if (n.quiet) return;
+    if (Window* owner_parent = n.owner->Parent()) {
+      SendMessage(owner_parent, message, SB_THUMBPOSITION, LPARAM(n.owner->Handle()));
+    }
+  });
+  return true;
+}
+
+void ScrollBarControl::SetRange(int maximum, int page, int line) {
+  QScrollBar* bar = BarOf(native());
+  if (!bar) return;
+  QuietScope quiet(*native());
+  bar->setRange(0, std::max(0, maximum));
+  bar->setPageStep(std::max(1, page));
+  bar->setSingleStep(std::max(1, line));
+}
+
+void ScrollBarControl::SetPos(int position) {
+  QScrollBar* bar = BarOf(native());
+  if (!bar) return;
+  QuietScope quiet(*native());
+  bar->setValue(position);
+}
+
+int ScrollBarControl::GetPos() const {
+  QScrollBar* bar = BarOf(native());
+  return bar ? bar->value() : 0;
+}
+
 }  // namespace platform

@@ -19,6 +19,11 @@ namespace platform {
 class DeviceContext;
 
 inline constexpr std::uint32_t WM_DRAWITEM = 0x002B;
+inline constexpr std::uint32_t WM_HSCROLL = 0x0114;
+inline constexpr std::uint32_t WM_VSCROLL = 0x0115;
+// The wparam of WM_HSCROLL and WM_VSCROLL from a scroll bar control: its new position is read
+// from the bar.
+inline constexpr WPARAM SB_THUMBPOSITION = 4;
 
 enum ControlNotification : std::uint32_t {
   BN_CLICKED = 0,
@@ -170,6 +175,21 @@ class ButtonControl : public Control {
   bool GetCheck() const;
   void SetText(const std::u16string& caption);
   std::u16string GetText() const;
+};
+
+// A scroll bar: the learner drags its thumb, clicks its arrows or its track, or turns the wheel
+// over it, and every change of position the learner makes tells the parent by WM_VSCROLL or
+// WM_HSCROLL (wparam SB_THUMBPOSITION, lparam the bar's handle). It never takes the focus.
+class ScrollBarControl : public Control {
+ public:
+  // As broad as the platform's scroll bars (SM_CXVSCROLL, SM_CYHSCROLL).
+  static constexpr int kBreadth = 17;
+
+  bool Create(Window& parent, const Rect& rect, int id, bool vertical);
+  // Positions run from 0 to `maximum`; `page` is what the track moves, `line` what an arrow moves.
+  void SetRange(int maximum, int page, int line);
+  void SetPos(int position);
+  int GetPos() const;
 };
 
 }  // namespace platform

@@ -83,9 +83,14 @@ struct DeviceContext::Impl {
       painter->setClipping(false);
     painter->setTransform(state.transform * base_transform);
     // QPainter takes an empty clip region for no clipping at all; an empty clip draws nothing.
-    if (state.clip)
+    if (state.clip) {
+      // Qt's raster engine may keep the spans of an earlier clip when a region replaces a clip
+      // that was switched off, and then draws outside the new region: a rectangle set first
+      // starts it afresh.
+      if (!base_clip) painter->setClipRect(kNowhere);
       painter->setClipRegion(state.clip->isEmpty() ? QRegion(kNowhere) : *state.clip,
                              base_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     dirty = false;
   }
 

@@ -118,5 +118,8 @@ class DeviceContext {
 
 // Resolves a face name as fonts are chosen: "Arial" gives "Liberation Sans".
 std::u16string ResolveFontFamily(const LogFont& font);
+// The installed font with the metrics of a face of the desktop platform ("Times Roman" gives
+// "Liberation Serif"), or an empty text for any other face. Plain and rich text both use it.
+std::u16string SubstituteFontFace(std::u16string_view face);
 
 }  // namespace platform

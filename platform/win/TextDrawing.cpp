@@ -72,11 +72,16 @@ constexpr int kDefaultCellHeight = 16;
 
 }  // namespace
 
-std::u16string ResolveFontFamily(const LogFont& font) {
-  const QString face = ToQString(font.face_name).trimmed();
-  const QString lower = face.toLower();
+std::u16string SubstituteFontFace(std::u16string_view face) {
+  const QString lower = ToQString(face).trimmed().toLower();
   for (const Substitute& s : kSubstitutes)
     if (lower == QString::fromUtf16(s.face)) return s.family;
+  return {};
+}
+
+std::u16string ResolveFontFamily(const LogFont& font) {
+  const QString face = ToQString(font.face_name).trimmed();
+  if (std::u16string family = SubstituteFontFace(font.face_name); !family.empty()) return family;
   if (!face.isEmpty() && QFontDatabase::hasFamily(face)) return face.toStdU16String();
   const int family = font.pitch_and_family & 0xF0;
   if (family == FF_ROMAN) return u"Liberation Serif";

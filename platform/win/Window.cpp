@@ -656,6 +656,14 @@ bool Window::IsInModalLoop() const { return impl_->modal != nullptr; }
 
 void Window::OnPaint(DeviceContext&) {}
 
+void Window::OnMouseWheel(const MouseEvent& event) {
+  Window* parent = Kind() == WindowKind::Child ? Parent() : nullptr;
+  if (!parent || !parent->IsCreated()) return;
+  MouseEvent passed = event;
+  passed.pos = parent->ScreenToClient(event.screen_pos);
+  parent->OnMouseWheel(passed);
+}
+
 LRESULT Window::OnMessage(std::uint32_t message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) OnClose();
   return 0;

@@ -174,7 +174,9 @@ class Window {
   virtual void OnRButtonDblClk(const MouseEvent&) {}
   virtual void OnMButtonDown(const MouseEvent&) {}
   virtual void OnMButtonUp(const MouseEvent&) {}
-  virtual void OnMouseWheel(const MouseEvent&) {}
+  // The default passes the wheel on to the parent of a child window, in the parent's client
+  // coordinates, so that a window that does not scroll lets the window around it scroll.
+  virtual void OnMouseWheel(const MouseEvent& event);
   // Called before a mouse event over the window (or to the capture); true when the handler
   // has set the cursor itself.
   virtual bool OnSetCursor() { return false; }

@@ -370,5 +370,49 @@ TEST_F(TextWindowTest, AScrollingTextHasABarThatScrollsIt) {
   EXPECT_EQ(picture.GetBitmap()->Pixel(20 + 150, 20 + 40) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// The page's default font carries its character set: a plain text under a symbol-set font
+// looks the same in its window and in a page rendering (printing, transitions, pageshot).
+class TextFormatTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterObjectWindows();
+  }
+};
+
+TEST_F(TextFormatTest, ThePageFontsCharacterSetHoldsOnAndOffScreen) {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 200});
+  PlateFields root = TitleNode(1, u"Charset");
+  root.background = 0xFFFFFF;
+  root.font = FontFields{.height = -24, .char_set = 2, .face = u"Arial"};
+  w.Plate("TITL", root);
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(11, 10));
+  w.Content(kObjectText, w.ContentBody(Base(kShown, 11), {.x = 20, .y = 20, .width = 300, .height = 60},
+                                       w.TextOwn({.text = "Wide awake", .fill = 0xFFFFFF})));
+  ASSERT_TRUE(Start(AddTitle("charset.qzt", w.Build())));
+  CWndPage& page = *View().GetActivePageWnd();
+  auto* text = dynamic_cast<CWndText*>(page.FindObjectWnd(app_->TitleData().FindObjectById(kShown)));
+  ASSERT_NE(text, nullptr);
+  const platform::RgbaImage window = testsupport::GrabWindow(*text);
+  ASSERT_EQ(window.width, 300);
+  CBmp picture;
+  ASSERT_TRUE(picture.Create(785, 600));
+  RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const platform::COLORREF c = picture.GetBitmap()->PixelColor(20 + x, 20 + y);
+      const std::uint32_t rendered = std::uint32_t(platform::GetRValue(c)) << 16 |
+                                     std::uint32_t(platform::GetGValue(c)) << 8 | platform::GetBValue(c);
+      differing += (window.At(x, y) >> 8) != rendered;
+      inked += rendered != 0xFFFFFF;
+    }
+  }
+  EXPECT_GT(inked, 50);
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -195,6 +195,25 @@ TEST_F(Raster, EllipseClipAndDifference) {
   }
 }
 
+// A clip that replaces another one holds exactly, whatever came before it: growing circles, as
+// a transition draws them step after step on the same context.
+TEST_F(Raster, EachNewClipHoldsAfterEarlierOnes) {
+  Bitmap b(200, 150), source(200, 150);
+  DeviceContext dc(b), from(source);
+  from.FillRect({0, 0, 200, 150}, RGB(0, 255, 0));
+  dc.FillRect({0, 0, 200, 150}, RGB(0, 0, 255));
+  for (const int r : {1, 2, 3, 20}) {
+    SCOPED_TRACE(r);
+    const int saved = dc.SaveDC();
+    dc.SelectClipEllipse({100 - r, 75 - r, 100 + r, 75 + r}, RGN_COPY);
+    ASSERT_TRUE(dc.BitBlt(0, 0, 200, 150, from, 0, 0, SRCCOPY));
+    dc.RestoreDC(saved);
+    EXPECT_EQ(b.PixelColor(100, 75), RGB(0, 255, 0));
+    EXPECT_EQ(b.PixelColor(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(b.PixelColor(100 + r + 2, 75), RGB(0, 0, 255));
+  }
+}
+
 TEST_F(Raster, ClipCombinesAndRestores) {
   Bitmap b(10, 10);
   DeviceContext dc(b);

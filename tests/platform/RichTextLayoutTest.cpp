@@ -315,3 +315,28 @@ TEST(RichTextLayout, GoldenPicture) {
   }
   EXPECT_LT(different, static_cast<int>(image.pixels.size() / 100));
 }
+
+// Rich text and plain text (buttons, menus, form fields) take a face through one table, so a
+// face the desktop platform has under two names lays out as the metric font of that face.
+TEST(RichTextLayout, FaceNamesMapAsInPlainText) {
+  const struct {
+    const char16_t* face;
+    const char16_t* same_as;
+  } cases[] = {
+      {u"Microsoft Sans Serif", u"Arial"},
+      {u"Times Roman", u"Times New Roman"},
+      {u"helvetica", u"Arial"},
+  };
+  const auto width = [](const char16_t* face) {
+    RichTextView view;
+    CharFormat f;
+    f.face = face;
+    f.half_points = 24;
+    view.SetDocument(PlainDocument(u"The quick brown fox jumps over the lazy dog 0123456789", f));
+    return view.OptimalSize(5000).x;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)));
+    EXPECT_EQ(width(c.face), width(c.same_as));
+  }
+}

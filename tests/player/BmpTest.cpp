@@ -9,6 +9,7 @@
 
 #include "platform/system/Utf.h"
 #include "player/ImageLibraryServices.h"
+#include "player/PageBackground.h"
 #include "tests/player/BmpTestImages.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/UiRecorder.h"
@@ -225,6 +226,31 @@ TEST_F(BmpTest, CopiesAreDeviceDependent) {
   copy.Draw(*page.dc, 0, 0);
   EXPECT_EQ(page.bitmap.Pixel(1, 0), kBlue);
   EXPECT_EQ(page.bitmap.Pixel(0, 0), kRed);
+}
+
+// Button strips, page backgrounds and object pictures all zoom through ZoomPicture: a picture
+// with alpha and a metafile keep their own size and kind, a plain picture is scaled.
+TEST_F(BmpTest, ZoomLeavesAlphaAndMetafilePicturesAlone) {
+  const auto png = bmptest::RgbaPng(4, 2, std::vector<std::uint32_t>(8, 0xFF000080));
+  CBmp alpha;
+  ASSERT_TRUE(alpha.LoadImage("a.png", png.data(), png.size(), false));
+  ZoomPicture(alpha, 150);
+  EXPECT_TRUE(alpha.HasAlpha());
+  EXPECT_EQ(alpha.Width(), 4);
+  EXPECT_EQ(alpha.Height(), 2);
+
+  const auto placeable = bmptest::PlaceableMetafile(0, 0, 2880, 720, 1440);
+  CBmp wmf;
+  ASSERT_TRUE(wmf.LoadImage({}, placeable.data(), placeable.size(), true));
+  ZoomPicture(wmf, 150);
+  EXPECT_TRUE(wmf.IsMetafile());
+  EXPECT_EQ(wmf.Width(), 192);
+
+  CBmp plain;
+  ASSERT_TRUE(plain.Create(4, 2));
+  ZoomPicture(plain, 150);
+  EXPECT_EQ(plain.Width(), 6);
+  EXPECT_EQ(plain.Height(), 3);
 }
 
 TEST_F(BmpTest, MetafileKindsByExtension) {

@@ -461,4 +461,79 @@ TEST_F(PageTransitionTest, AnotherPageInTheMiddleEndsItAtOnce) {
   EXPECT_EQ(window.GetCurrentPage(), PageById(title_, 4));
 }
 
+// The circles at speed 10 (50 steps) on a 785 x 600 page: the diagonal is 988, so effect 4's
+// radius at step c is (c * 988 / 50) / 2 and effect 3's is (988 - c * 988 / 50) / 2.
+TEST_F(PageTransitionTest, CirclesRevealByTheirRadius) {
+  const struct {
+    int effect, steps_taken;
+    platform::Point probe;
+    bool revealed;
+  } cases[] = {
+      {4, 1, {392, 300}, true},          // radius 9: the centre only
+      {4, 1, {392, 312}, false},         //
+      {4, 1, {0, 0}, false},             //
+      {4, 25, {392 + 240, 300}, true},   // radius 247
+      {4, 25, {392 + 255, 300}, false},  //
+      {4, 25, {392, 300 + 240}, true},   //
+      {4, 25, {0, 0}, false},            //
+      {3, 1, {0, 0}, true},              // radius 484: the corners first
+      {3, 1, {784, 599}, true},          //
+      {3, 1, {392, 300}, false},         //
+      {3, 1, {392 + 300, 300}, false},   //
+      {3, 25, {392 + 255, 300}, true},   // radius 247
+      {3, 25, {392 + 240, 300}, false},  //
+      {3, 25, {392, 300}, false},        //
+      {3, 49, {392 + 15, 300}, true},    // radius 9: the centre last
+      {3, 49, {392, 300}, false},        //
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "effect " << c.effect << " after " << c.steps_taken << " steps at " << c.probe.x
+                                    << "," << c.probe.y);
+    TitleWriter writer;
+    writer.Plate("TITL", TitleNode(1));
+    PlateFields first = Node(2, 1);
+    first.background = kBlue;
+    writer.Plate("PAGE", first);
+    PlateFields circled = Node(3, 1);
+    circled.background = kGreen;
+    circled.transition = TransitionFields{.in_effect = c.effect, .in_speed = 10};
+    writer.Plate("PAGE", circled);
+    CWndPage& window = Open(writer, 2);
+    window.SetPage(PageById(title_, 3), false, false);
+    Advance(10 * c.steps_taken);
+    EXPECT_TRUE(window.IsPageTransitionRunning());
+    EXPECT_EQ(PagePixel(c.probe.x, c.probe.y), c.revealed ? kGreen : kBlue);
+    view_.reset();
+  }
+}
+
+// A larger page revealed over a smaller one: the old page stays where it stood and the rest
+// shows what the view shows around a page, until the wipe reaches it.
+TEST_F(PageTransitionTest, ALargerPageIsRevealedOverTheOldPageAndTheSurround) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  PlateFields small = Node(2, 1);
+  small.background = kBlue;
+  small.width = 401;
+  small.height = 300;
+  writer.Plate("PAGE", small);
+  PlateFields large = Node(3, 1);
+  large.background = kGreen;
+  large.width = 785;
+  large.height = 600;
+  large.transition = TransitionFields{.in_effect = 7, .in_speed = 10};
+  writer.Plate("PAGE", large);
+  CWndPage& window = Open(writer, 2);
+  EXPECT_EQ(window.WindowRect(), platform::Rect::FromSize(192, 150, 401, 300));
+  window.SetPage(PageById(title_, 3), false, false);
+  Advance(10);
+  EXPECT_EQ(window.WindowRect(), platform::Rect::FromSize(0, 0, 785, 600));
+  EXPECT_EQ(PagePixel(10, 300), kGreen);  // the wipe's first 15 columns
+  EXPECT_EQ(PagePixel(100, 50), 0x808080u);
+  EXPECT_EQ(PagePixel(700, 550), 0x808080u);
+  EXPECT_EQ(PagePixel(192, 150), kBlue);
+  EXPECT_EQ(PagePixel(592, 449), kBlue);
+  EXPECT_EQ(PagePixel(593, 449), 0x808080u);
+}
+
 }  // namespace

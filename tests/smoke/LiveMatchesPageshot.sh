@@ -1,0 +1,54 @@
+#!/bin/sh
+# The real player under Xvfb shows the first page of a title pixel for pixel as pageshot draws
+# it. The player's frame is grabbed (import) every half second until the page inside it equals
+# pageshot's picture; a page that never does within the time limit fails, and the last grab,
+# the expected picture and their difference are left in the work folder.
+# Arguments: the player, pageshot, a work folder, the title, and the command that writes the
+# title into the work folder first, when there is one. Exit 77 (skipped) without xvfb-run,
+# xwininfo or ImageMagick.
+player=$1 pageshot=$2 work=$3 title=$4
+shift 4
+for tool in xvfb-run xwininfo import compare convert identify; do
+  command -v $tool >/dev/null 2>&1 || exit 77
+done
+rm -rf "$work" && mkdir -p "$work/home" || exit 1
+if [ $# -gt 0 ]; then "$@" >/dev/null || { echo "could not write the title: $*"; exit 1; }; fi
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+"$pageshot" "$title" "$work/expected.png" 2>"$work/pageshot.err" || { echo "pageshot failed"; exit 1; }
+exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+  player=$1 title=$2 work=$3
+  "$player" "$title" >"$work/player.out" 2>&1 & pid=$!
+  size=$(identify -format "%w %h" "$work/expected.png")
+  w=${size% *} h=${size#* }
+  result=1
+  for attempt in $(seq 1 240); do
+    sleep 0.5
+    kill -0 $pid 2>/dev/null || { echo "the player ended"; cat "$work/player.out"; break; }
+    # The largest viewable window of the player: its main frame.
+    frame=""
+    best=0
+    for id in $(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) .*(\"marivel-player\" .*/\1/p"); do
+      info=$(xwininfo -id $id)
+      printf "%s\n" "$info" | grep -q "IsViewable" || continue
+      fw=$(printf "%s\n" "$info" | sed -n "s/^ *Width: //p")
+      fh=$(printf "%s\n" "$info" | sed -n "s/^ *Height: //p")
+      if [ $((fw * fh)) -gt $best ]; then best=$((fw * fh)); frame=$id; W=$fw; H=$fh; fi
+    done
+    [ -n "$frame" ] || continue
+    import -silent -window $frame "$work/live.png" 2>/dev/null || continue
+    # The page is centred in the view, which lies inside the edge of the frame (none for a
+    # title laid out in frames).
+    for edge in 2 0; do
+      x=$((edge + (W - 2 * edge - w > 0 ? (W - 2 * edge - w) / 2 : 0)))
+      y=$((edge + (H - 2 * edge - h > 0 ? (H - 2 * edge - h) / 2 : 0)))
+      convert "$work/live.png" -crop ${w}x${h}+$x+$y +repage "$work/live-page.png" 2>/dev/null || continue
+      differing=$(compare -metric AE "$work/live-page.png" "$work/expected.png" null: 2>&1)
+      if [ "$differing" = "0" ]; then result=0; break 2; fi
+    done
+  done
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  if [ $result -ne 0 ]; then
+    compare "$work/live-page.png" "$work/expected.png" "$work/difference.png" 2>/dev/null
+    echo "the live page differs from pageshot in $differing pixels; see $work"
+  fi
+  exit $result' sh "$player" "$title" "$work"
