@@ -21,7 +21,7 @@ exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
   size=$(identify -format "%w %h" "$work/expected.png")
   w=${size% *} h=${size#* }
   result=1
-  for attempt in $(seq 1 240); do
+  for attempt in $(seq 1 150); do
     sleep 0.5
     kill -0 $pid 2>/dev/null || { echo "the player ended"; cat "$work/player.out"; break; }
     # The largest viewable window of the player: its main frame.
