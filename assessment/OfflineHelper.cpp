@@ -131,6 +131,7 @@ class SendWatch : public platform::HttpClient, public platform::UiServices {
         case platform::HttpOutcome::NotSent:
           return u"no answer from the server" + (last_.error.empty() ? u"" : u" (" + Utf8ToWide(last_.error) + u")");
         case platform::HttpOutcome::LibraryError: return Utf8ToWide(last_.error);
+        case platform::HttpOutcome::Cancelled: return u"sending was broken off";
       }
     }
     if (!held_.empty()) {
