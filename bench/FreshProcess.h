@@ -57,8 +57,8 @@ inline std::vector<Sample> RunChild(const std::string& name, const std::string& 
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return {};
-  const std::string command =
-      "MARIVEL_BENCH_CHILD='" + name + "' MARIVEL_BENCH_FILE='" + file + "' '" + std::string(self, size_t(length)) + "'";
+  const std::string command = "MARIVEL_BENCH_CHILD='" + name + "' MARIVEL_BENCH_FILE='" + file + "' '" +
+                              std::string(self, size_t(length)) + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {};
   std::vector<Sample> samples;
