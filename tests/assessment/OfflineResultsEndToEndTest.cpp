@@ -161,24 +161,16 @@ class OfflineResultsEndToEnd : public ShellTest {
     ShellTest::SetUp();
     RegisterObjectWindows();
     RegisterAssessment();
-    documents_ = folder_ + "/Documents";
-    desktop_ = folder_ + "/Desktop";
-    fs::create_directories(documents_);
-    fs::create_directories(desktop_);
-    std::ofstream(UserDirsFile()) << "XDG_DOCUMENTS_DIR=\"" << documents_ << "\"\nXDG_DESKTOP_DIR=\"" << desktop_
-                                  << "\"\n";
+    UseOwnUserFolders();
     // The shortcut runs a copy of the helper that the player makes from its own folder.
     fs::copy_file(MARIVEL_SUBMIT_HELPER, fs::path(folder_) / "ptxModule.exe", fs::copy_options::overwrite_existing);
     timeouts_ = platform::SetHttpTimeouts({1000, 2000});
   }
   void TearDown() override {
     platform::SetHttpTimeouts(timeouts_);
-    fs::remove(UserDirsFile());
     ShellTest::TearDown();
     UnregisterAssessment();
   }
-  static std::string UserDirsFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs"; }
-
   // One run of the player: the title opens, the learner answers and submits the test.
   void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer) {
     ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address))));
@@ -215,8 +207,6 @@ class OfflineResultsEndToEnd : public ShellTest {
     return std::make_unique<Started>(argv, fs::path(folder_) / run);
   }
 
-  std::string documents_;
-  std::string desktop_;
   platform::HttpTimeouts timeouts_;
   LocalHttpServer server_;
 };

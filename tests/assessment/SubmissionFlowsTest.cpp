@@ -167,24 +167,16 @@ class SubmissionFlowsTest : public ShellTest {
     ShellTest::SetUp();
     RegisterObjectWindows();
     RegisterAssessment();
-    documents_ = folder_ + "/Documents";
-    desktop_ = folder_ + "/Desktop";
-    fs::create_directories(documents_);
-    fs::create_directories(desktop_);
-    std::ofstream(UserDirsFile()) << "XDG_DOCUMENTS_DIR=\"" << documents_ << "\"\nXDG_DESKTOP_DIR=\"" << desktop_
-                                  << "\"\n";
+    UseOwnUserFolders();
     previous_idle_ = platform::SetModalIdleHandler([this] { return OnModalIdle(); });
   }
   void TearDown() override {
     platform::SetModalIdleHandler(previous_idle_);
-    fs::remove(UserDirsFile());
     ShellTest::TearDown();
     UnregisterAssessment();
   }
 
   void Open(const FixtureOptions& options = {}) { ASSERT_TRUE(Start(AddTitle("course.qzt", FlowsTitle(options)))); }
-
-  static std::string UserDirsFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs"; }
 
   // A modal dialog with nothing left to do: its caption and text are noted and it is closed.
   bool OnModalIdle() {
@@ -244,8 +236,6 @@ class SubmissionFlowsTest : public ShellTest {
   }
 
   RecordingTransport transport_;
-  std::string documents_;
-  std::string desktop_;
   std::vector<std::u16string> dialogs_;
   std::vector<std::u16string> dialog_texts_;
   // Time that passes while a dialog is open.

@@ -107,6 +107,7 @@ class ShellTest : public testsupport::HeadlessTest {
   }
 
   void TearDown() override {
+    if (!documents_.empty()) std::filesystem::remove(UserDirsFile());
     app_.reset();
     SetTitleStateHooks(previous_hooks_);
     SetFrameWorkArea(std::nullopt);
@@ -114,6 +115,18 @@ class ShellTest : public testsupport::HeadlessTest {
     std::filesystem::current_path(start_folder_);
     HeadlessTest::TearDown();
   }
+
+  // Documents and Desktop folders of the test's own, named in the user's folder list (where the
+  // player keeps offline results and puts desktop shortcuts) until the test ends.
+  void UseOwnUserFolders() {
+    documents_ = folder_ + "/Documents";
+    desktop_ = folder_ + "/Desktop";
+    std::filesystem::create_directories(documents_);
+    std::filesystem::create_directories(desktop_);
+    std::ofstream(UserDirsFile()) << "XDG_DOCUMENTS_DIR=\"" << documents_ << "\"\nXDG_DESKTOP_DIR=\"" << desktop_
+                                  << "\"\n";
+  }
+  static std::string UserDirsFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs"; }
 
   // A title file in the test's folder.
   std::string AddTitle(const std::string& name, const Bytes& bytes) {
@@ -139,6 +152,8 @@ class ShellTest : public testsupport::HeadlessTest {
   CVeltryView& View() { return *app_->Frame()->GetView(); }
 
   std::string folder_;
+  std::string documents_;  // set by UseOwnUserFolders
+  std::string desktop_;
   std::filesystem::path start_folder_;
   StateRecorder state_;
   std::unique_ptr<CApp> app_;
