@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,9 +30,11 @@ int CreateFresh(const std::string& path, mode_t mode = 0600) {
 bool LinkNew(int fd, const std::string& temporary, const std::string& target) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
-  // Without /proc: the temporary file by its name.
-  return ::link(temporary.c_str(), target.c_str()) == 0;
+  if (errno == ENOENT && ::link(temporary.c_str(), target.c_str()) == 0) return true;  // without /proc
+  // File systems without hard links (FAT): the temporary file moves, still never over another.
+  if (errno == EPERM || errno == EOPNOTSUPP)
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+  return false;
 }
 
 }  // namespace
