@@ -125,7 +125,8 @@ std::u16string CLearnerDataFile::Finish() {
   switch (WriteEncipheredFile(path_, TextModeBytes(text_))) {
     case OfflineWrite::Enciphered: return path_;
     case OfflineWrite::LeftPlain: TellLearnerDataNotWritten(path_, u"it could not be enciphered"); break;
-    case OfflineWrite::NotWritten: TellLearnerDataNotWritten(path_, u"it could not be created or filled"); break;
+    case OfflineWrite::NotWritten:
+    case OfflineWrite::Taken: TellLearnerDataNotWritten(path_, u"it could not be created or filled"); break;
   }
   return {};
 }

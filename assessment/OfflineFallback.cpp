@@ -20,6 +20,8 @@ constexpr std::uint32_t kSubmittedText = 32370;
 constexpr std::uint32_t kKeptOfflineText = 32018;
 // The server's reply is read into a buffer of this many bytes.
 constexpr std::size_t kReplyBytes = 8194;
+// How often a new name is chosen when other players claim each one first.
+constexpr int kNameAttempts = 100;
 
 std::u16string TitleName(CTitleData& title) { return title.GetRoot() ? title.GetRoot()->GetName() : std::u16string(); }
 
@@ -72,8 +74,14 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
     }
     return SubmissionOutcome::Sent;
   }
-  const std::u16string path = OfflineResultsPath(title, request.file_name);
-  if (WriteSubmissionFile(path, request.body, request.address, request.submit_type) != 1) {
+  // Another player may claim the chosen name first; the next free one is chosen then.
+  std::u16string path;
+  int written = kSubmissionFileTaken;
+  for (int attempt = 0; attempt < kNameAttempts && written == kSubmissionFileTaken; ++attempt) {
+    path = OfflineResultsPath(title, request.file_name);
+    written = WriteSubmissionFile(path, request.body, request.address, request.submit_type, false);
+  }
+  if (written != 1) {
     ShowUnsavedResults(request, path, TitleName(title) + u" " + request.file_name);
     return SubmissionOutcome::Lost;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,9 +19,22 @@
 namespace {
 
 // A new file of that name, never through a link left in its place.
-int CreateFresh(const std::string& path) {
+int CreateFresh(const std::string& path, mode_t mode = 0600) {
   ::unlink(path.c_str());
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// Gives the file open as `fd` the name `target` unless a file holds it already (EEXIST then).
+// The link is made from the open file itself, so it is the file this process wrote even if
+// its temporary name was taken over meanwhile.
+bool LinkNew(int fd, const std::string& temporary, const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == ENOENT && ::link(temporary.c_str(), target.c_str()) == 0) return true;  // without /proc
+  // File systems without hard links (FAT): the temporary file moves, still never over another.
+  if (errno == EPERM || errno == EOPNOTSUPP)
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+  return false;
 }
 
 }  // namespace
@@ -78,6 +92,28 @@ OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& 
   if (::rename(temporary.c_str(), target.c_str()) == 0) return OfflineWrite::LeftPlain;
   ::unlink(temporary.c_str());
   return OfflineWrite::NotWritten;
+}
+
+OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes) {
+  const std::string target = WideToUtf8(path);
+  const std::string temporary = target + ".tmp";
+  std::vector<std::uint8_t> enciphered;
+  CCrypto crypto;
+  const std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  // The results stay readable rather than lost when they cannot be enciphered.
+  const bool ciphered = crypto.Encrypt(plain, enciphered);
+  // The modes the two files of WriteEncipheredFile() are made with.
+  const int fd = CreateFresh(temporary, ciphered ? 0666 : 0600);
+  if (fd < 0) return OfflineWrite::NotWritten;
+  bool written = ciphered ? WriteAll(fd, enciphered) : WriteAll(fd, bytes);
+  written = written && ::fsync(fd) == 0;
+  const bool linked = written && LinkNew(fd, temporary, target);
+  const bool taken = written && !linked && errno == EEXIST;
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  if (taken) return OfflineWrite::Taken;
+  if (!linked) return OfflineWrite::NotWritten;
+  return ciphered ? OfflineWrite::Enciphered : OfflineWrite::LeftPlain;
 }
 
 bool CanCreateOfflineFile(const std::u16string& path, std::string* reason) {

@@ -18,11 +18,16 @@ enum class OfflineWrite {
   Enciphered,  // `path` holds the enciphered file
   LeftPlain,   // enciphering failed; `path` holds the plain text so nothing is lost
   NotWritten,  // nothing could be written; nothing is left behind
+  Taken,       // another file holds `path` already; it is left as it was, and nothing else is left
 };
 
 // Writes `bytes` to `path` + ".tmp" (replacing any file of that name), enciphers it into
 // `path` and removes the temporary file. UTF-16 path with '/' separators.
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes);
+
+// As WriteEncipheredFile(), but `path` is claimed only if no file holds it: another player may
+// have chosen the same new name at the same moment, and its file is never replaced (Taken).
+OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes);
 
 // Checks that `path` + ".tmp" can be created, leaving no file behind; when it cannot,
 // `reason` (when given) receives the system's words for why.

@@ -98,12 +98,15 @@ std::u16string UnescapeSubmitAddress(std::u16string_view text) {
 }
 
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
-                        int submit_type) {
+                        int submit_type, bool replace) {
   // The address is escaped so that one holding "&" or "<" reads back whole; any other stays
   // as it was always written.
   const std::u16string text = FormatText(u"<submitto>%s</submitto>\n", {EscapeSubmitAddress(address)}) +
                               FormatText(u"<submittype>%d</submittype>\n", {submit_type}) + body;
-  return WriteEncipheredFile(path, TextModeBytes(text)) == OfflineWrite::Enciphered ? 1 : 0;
+  const std::string bytes = TextModeBytes(text);
+  const OfflineWrite written = replace ? WriteEncipheredFile(path, bytes) : WriteNewEncipheredFile(path, bytes);
+  if (written == OfflineWrite::Taken) return kSubmissionFileTaken;
+  return written == OfflineWrite::Enciphered ? 1 : 0;
 }
 
 std::vector<std::u16string> OfflineHelperArguments(const std::u16string& title_name, const std::u16string& folder) {

@@ -14,9 +14,11 @@ inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 // address (with "&", "<" and ">" escaped as XML text), the submit type and the body, then
 // enciphers it. 1 when the enciphered file is in
 // place; 0 when it could not be written (nothing is left behind then) or could not be
-// enciphered (the plain file is left at `path` so the results are not lost).
+// enciphered (the plain file is left at `path` so the results are not lost). With `replace`
+// false, a file already at `path` is left as it was and kSubmissionFileTaken is returned.
+inline constexpr int kSubmissionFileTaken = -1;
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
-                        int submit_type);
+                        int submit_type, bool replace = true);
 
 // The submit address as the offline results file holds it: "&", "<" and ">" as XML escapes.
 std::u16string EscapeSubmitAddress(std::u16string_view address);

@@ -80,6 +80,22 @@ TEST_F(WriteSubmissionFileTest, AddressTypeAndBodyEnciphered) {
             "<submitto>a@b.org</submitto>\r\n<submittype>2</submittype>\r\n<x/>");
 }
 
+TEST_F(WriteSubmissionFileTest, ANewFileNeverReplacesOneThatAppearedUnderItsName) {
+  auto files = [&] { return std::distance(fs::directory_iterator(folder_), fs::directory_iterator()); };
+  // Another player wrote this name between the choice of the name and this write.
+  std::ofstream(folder_ / "Course_ One_Quiz.qzr") << "the first learner's results";
+  EXPECT_EQ(WriteSubmissionFile(Path("Course_ One_Quiz.qzr"), u"<x/>", u"a@b.org", kSubmitMailXml, false),
+            kSubmissionFileTaken);
+  EXPECT_EQ(ReadBytes(folder_ / "Course_ One_Quiz.qzr"), "the first learner's results");
+  EXPECT_EQ(files(), 1) << "nothing else is left";
+
+  // A free name is written as ever.
+  ASSERT_EQ(WriteSubmissionFile(Path("Course_ One_Quiz (2).qzr"), u"<x/>", u"a@b.org", kSubmitMailXml, false), 1);
+  EXPECT_EQ(Deciphered(folder_ / "Course_ One_Quiz (2).qzr"),
+            "<submitto>a@b.org</submitto>\r\n<submittype>2</submittype>\r\n<x/>");
+  EXPECT_EQ(files(), 2);
+}
+
 TEST_F(WriteSubmissionFileTest, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
   std::ofstream(folder_ / "victim") << "keep me";
   fs::create_symlink(folder_ / "victim", folder_ / "r.qzr.tmp");
