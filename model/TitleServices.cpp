@@ -51,6 +51,11 @@ constexpr std::int32_t kPageVariableOrder[] = {-254, -255, -256, -257, -258, -25
 
 bool IsPrintableLatin1(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
 
+bool IsXmlCharacter(char32_t code) {
+  return code == 0x09 || code == 0x0A || code == 0x0D || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
 }  // namespace
 
 ITitleRuntimeHooks& TitleRuntimeHooks() { return *runtime_hooks.Get(); }
@@ -253,6 +258,10 @@ void EscapeXmlText(std::u16string_view text, std::u16string& out) {
       code = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
       ++i;
     }
+    // XML cannot hold some characters even as references (control characters, a lone half of
+    // a surrogate pair, U+FFFE, U+FFFF); each is written as U+FFFD so the document stays
+    // well-formed.
+    if (!IsXmlCharacter(code)) code = 0xFFFD;
     if (IsPrintableLatin1(code)) {
       out += char16_t(code);
     } else {

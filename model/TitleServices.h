@@ -32,5 +32,6 @@ ITitleRuntimeHooks& TitleRuntimeHooks();
 ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks);
 
 // Writes text for an XML element: CR (and CR LF) as "<br />", "&", "<" and ">" as entities,
-// printable characters below 256 as they are, every other code point as "&#N;".
+// printable characters below 256 as they are, every other code point as "&#N;". A character
+// XML cannot hold (control characters, a lone surrogate, U+FFFE, U+FFFF) is written as U+FFFD.
 void EscapeXmlText(std::u16string_view text, std::u16string& out);

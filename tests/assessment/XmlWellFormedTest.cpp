@@ -1,9 +1,10 @@
 // Every XML document the player writes about a learner parses with a standard XML parser,
 // whatever the learner typed: the results XML, the offline results file and the learner-data
-// file, for answers in several scripts, with markup characters and line breaks, at every
-// length from 0 to 300 characters. The offline files are read back as the helper reads them
-// (deciphered, 8-bit text); the learner-data file and the offline file hold several elements
-// side by side, so each is parsed inside one enclosing element.
+// file, for answers in several scripts, with markup characters, line breaks, control
+// characters and lone surrogates, at every length from 0 to 300 characters. The offline files
+// are read back as the helper reads them (deciphered, 8-bit text); the learner-data file and
+// the offline file hold several elements side by side, so each is parsed inside one enclosing
+// element.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -80,6 +81,10 @@ TEST_F(XmlWellFormed, EveryDocumentParsesForAnyAnswerAtEveryLength) {
       {"markup", u"<>&\"'"},
       {"line breaks", u"a\r\nb\nc\r\r\n\nd"},
       {"everything", u"x<\u0436&\u03b1\r\n\u4e2d\"\U0001F600>\n"},
+      // Characters XML cannot hold, not even as references: written as U+FFFD.
+      {"control characters", u"a\u0001b\u0008\u000b\u000c\u000e\u001f\tc"},
+      {"lone surrogates", u"x\xd83dy\xde00z\xdbff"},
+      {"noncharacters", u"\ufffe\uffff\ufffd"},
   };
   CObjQuestion& essay = Question(kEssay);
   CTest& test = *dynamic_cast<CTest*>(title_->FindObjectById(kOfflineTestId));

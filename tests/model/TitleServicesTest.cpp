@@ -315,10 +315,20 @@ TEST(VariableReports, XmlLayout) {
 
 TEST(EscapeXml, Characters) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"a\rb", u"a<br />b"},   {u"a\r\nb", u"a<br />b"},   {u"a\nb", u"a&#10;b"},
-      {u"\t", u"&#9;"},         {u"<&>", u"&lt;&amp;&gt;"}, {u"caf\u00e9 \u00a0", u"caf\u00e9 \u00a0"},
-      {u"\u0085", u"&#133;"},   {u"\u20ac", u"&#8364;"},    {u"\U0001F600", u"&#128512;"},
-      {u"\xd83d", u"&#55357;"}, {u"\xde00x", u"&#56832;x"},
+      {u"a\rb", u"a<br />b"},
+      {u"a\r\nb", u"a<br />b"},
+      {u"a\nb", u"a&#10;b"},
+      {u"\t", u"&#9;"},
+      {u"<&>", u"&lt;&amp;&gt;"},
+      {u"caf\u00e9 \u00a0", u"caf\u00e9 \u00a0"},
+      {u"\u0085", u"&#133;"},
+      {u"\u20ac", u"&#8364;"},
+      {u"\U0001F600", u"&#128512;"},
+      {u"\xd83d", u"&#65533;"},
+      {u"\xde00x", u"&#65533;x"},
+      {u"\u0001\u001f", u"&#65533;&#65533;"},
+      {u"\ufffe\uffff", u"&#65533;&#65533;"},
+      {u"\ufffd\u007f", u"&#65533;&#127;"},
   };
   for (const auto& [text, expected] : cases) {
     std::u16string out;
