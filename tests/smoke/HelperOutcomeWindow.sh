@@ -2,10 +2,10 @@
 # The offline-submission helper started on a real X server, as from its desktop shortcut: its
 # outcome shows in a message box captioned "Submit Results", which Return closes, and the
 # helper then ends with its status (0: nothing waits in the empty folder). Arguments: the
-# helper, an empty folder. Exit 77 (skipped) without xvfb-run or xdotool.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+# helper, an empty folder. Exit 77 (skipped) without Xvfb or xdotool.
+command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
-exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   unset QT_QPA_PLATFORM
   "$1" "/TITLE=Course" "/DIR=$2" & helper=$!
   window=""

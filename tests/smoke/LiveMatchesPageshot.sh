@@ -4,18 +4,18 @@
 # pageshot's picture; a page that never does within the time limit fails, and the last grab,
 # the expected picture and their difference are left in the work folder.
 # Arguments: the player, pageshot, a work folder, the title, and the command that writes the
-# title into the work folder first, when there is one. Exit 77 (skipped) without xvfb-run,
+# title into the work folder first, when there is one. Exit 77 (skipped) without Xvfb,
 # xwininfo or ImageMagick.
 player=$1 pageshot=$2 work=$3 title=$4
 shift 4
-for tool in xvfb-run xwininfo import compare convert identify; do
+for tool in Xvfb xwininfo import compare convert identify; do
   command -v $tool >/dev/null 2>&1 || exit 77
 done
 rm -rf "$work" && mkdir -p "$work/home" || exit 1
 if [ $# -gt 0 ]; then "$@" >/dev/null || { echo "could not write the title: $*"; exit 1; }; fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 "$pageshot" "$title" "$work/expected.png" 2>"$work/pageshot.err" || { echo "pageshot failed"; exit 1; }
-exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title=$2 work=$3
   "$player" "$title" >"$work/player.out" 2>&1 & pid=$!
   size=$(identify -format "%w %h" "$work/expected.png")

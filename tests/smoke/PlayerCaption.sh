@@ -1,10 +1,10 @@
 #!/bin/sh
 # The real player on the demo title under Xvfb: its frame's window, as the X server names it,
 # carries the title's name alone. Arguments: the player, the title, the expected caption.
-# Exit 77 (skipped) without xvfb-run or xwininfo.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+# Exit 77 (skipped) without Xvfb or xwininfo.
+command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xwininfo >/dev/null 2>&1 || exit 77
-exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   "$1" "$2" & player=$!
   result=1
   for attempt in $(seq 1 120); do

@@ -1,16 +1,16 @@
 #!/bin/sh
 # The real player on the demo title under Xvfb, on a machine without a sound server or a sound
 # card: it opens the title, sets up the page's sounds, and prints nothing on stderr. Arguments:
-# the player, the title. Exit 77 (skipped) without xvfb-run or xwininfo, or on a machine with a
+# the player, the title. Exit 77 (skipped) without Xvfb or xwininfo, or on a machine with a
 # sound card, where the sound goes to the card.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xwininfo >/dev/null 2>&1 || exit 77
 ls /dev/snd/pcmC*D*p >/dev/null 2>&1 && exit 77
 home=$(mktemp -d /tmp/player-quiet-XXXXXX) || exit 1
 mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
 errors="$home/stderr.txt"
 env -u PULSE_SERVER -u PULSE_RUNTIME_PATH HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-  XDG_RUNTIME_DIR="$home/runtime" xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+  XDG_RUNTIME_DIR="$home/runtime" "$(dirname "$0")/OwnXServer.sh" sh -c '
   "$1" "$2" 2>"$3" & player=$!
   result=1
   for attempt in $(seq 1 120); do

@@ -3,17 +3,17 @@
 # or that takes the request and never answers. Failing: the learner is told, and the results
 # wait in an offline file in the documents folder. Silent: the "Submit Results" window that
 # says "Sending results..." comes up while the player waits; Esc in it (its Cancel) ends the
-# wait, and the results wait offline just the same. Exit 77 (skipped) without xvfb-run or
+# wait, and the results wait offline just the same. Exit 77 (skipped) without Xvfb or
 # xdotool.
 # Arguments: the player, submit_title, results_server, error|silent, a work folder.
-command -v xvfb-run >/dev/null 2>&1 || exit 77
+command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 work=$5
 rm -rf "$work"
 mkdir -p "$work/home/Documents" "$work/home/Desktop" "$work/config" "$work/data"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 printf 'XDG_DOCUMENTS_DIR="$HOME/Documents"\nXDG_DESKTOP_DIR="$HOME/Desktop"\n' >"$work/config/user-dirs.dirs"
-exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title_tool=$2 server=$3 mode=$4 work=$5
   fail() { echo "FAIL: $*"; cat "$work/server.out" 2>/dev/null; kill $player_pid $server_pid 2>/dev/null; exit 1; }
   # The first visible window named exactly so, waited for up to 20 s.
