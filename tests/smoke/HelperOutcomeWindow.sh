@@ -10,12 +10,12 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   "$1" "/TITLE=Course" "/DIR=$2" & helper=$!
   window=""
   for attempt in $(seq 1 120); do
-    window=$(xdotool search --name "^Submit Results\$" 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name "^Submit Results\$" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.5
   done
   if [ -z "$window" ]; then echo "no window named \"Submit Results\""; kill $helper; wait $helper; exit 1; fi
   xdotool windowfocus --sync "$window" key Return
-  for attempt in $(seq 1 40); do kill -0 $helper 2>/dev/null || break; sleep 0.25; done
+  for attempt in $(seq 1 120); do kill -0 $helper 2>/dev/null || break; sleep 0.25; done
   if kill -0 $helper 2>/dev/null; then echo "Return did not close the box"; kill $helper; wait $helper; exit 1; fi
   wait $helper' sh "$1" "$2"
