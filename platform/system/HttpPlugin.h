@@ -16,8 +16,7 @@ inline constexpr char kHttpPluginFile[] = "libmarivel-http.so";
 // const HttpTimeouts&, HttpResponse&): performs the request and fills the response; breaks it
 // off once `*cancelled` (when not null) is set.
 inline constexpr char kHttpPluginEntry[] = "marivel_http_perform";
-using HttpPerformFunction = void (*)(const HttpRequest&, const std::atomic<bool>*, const HttpTimeouts&,
-                                     HttpResponse&);
+using HttpPerformFunction = void (*)(const HttpRequest&, const std::atomic<bool>*, const HttpTimeouts&, HttpResponse&);
 
 // Performs the request through the plug-in `file`; when it cannot be opened, a LibraryError
 // whose error names the file and the reason.

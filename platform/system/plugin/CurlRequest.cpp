@@ -142,8 +142,8 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) void marivel_http_perform(const platform::HttpRequest& request,
-                                                                          const std::atomic<bool>* cancelled,
-                                                                          const platform::HttpTimeouts& timeouts,
-                                                                          platform::HttpResponse& response) {
+                                                                            const std::atomic<bool>* cancelled,
+                                                                            const platform::HttpTimeouts& timeouts,
+                                                                            platform::HttpResponse& response) {
   response = platform::Perform(request, cancelled, timeouts);
 }
