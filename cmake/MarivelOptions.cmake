@@ -32,13 +32,17 @@ if(MARIVEL_SANITIZER_FLAGS)
   add_link_options(${MARIVEL_SANITIZER_FLAGS})
 endif()
 
-# marivel_library(<name> [PUBLIC <deps>...] [PRIVATE <deps>...]): a static library of
-# every .cpp under the current folder (recursively), with the project root as include
+# marivel_library(<name> [PUBLIC <deps>...] [PRIVATE <deps>...] [EXCLUDE <regex>]): a static
+# library of every .cpp under the current folder (recursively) whose path does not match the
+# regular expression, with the project root as include
 # root so headers are included as "model/UString.h". A folder without sources yet
 # gives an interface library, so its dependents link the same way.
 function(marivel_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

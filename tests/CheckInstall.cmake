@@ -1,6 +1,7 @@
-# Script mode: installs the build folder BUILD into a fresh PREFIX, runs every installed program
-# from there (the player's --version expecting VERSION; the offline-submission helper without
-# arguments, which answers with its usage), then builds the C program PROGRAM against the
+# Script mode: installs the build folder BUILD into a fresh PREFIX, checks that the installed
+# player's run path leads to its plug-ins, runs every installed program from there (the
+# player's --version expecting VERSION; the offline-submission helper without arguments, which
+# answers with its usage), then builds the C program PROGRAM against the
 # installed header and library with C_COMPILER (plus the build's sanitizer flags, C_FLAGS) and
 # runs it. BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
 file(REMOVE_RECURSE ${PREFIX})
@@ -10,9 +11,26 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
+set(plugins libmarivel-media.so libmarivel-http.so)
 foreach(installed ${BINDIR}/marivel-player ${BINDIR}/ptxModule.exe ${INCLUDEDIR}/imagelib.h ${LIBDIR}/libimagelib.so)
   if(NOT EXISTS ${PREFIX}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+
+# The plug-ins the player opens on first use lie where its run path leads.
+file(READ_ELF ${PREFIX}/${BINDIR}/marivel-player RUNPATH runpath RPATH rpath)
+string(REPLACE "$ORIGIN" "${PREFIX}/${BINDIR}" folders "${runpath}:${rpath}")
+string(REPLACE ":" ";" folders "${folders}")
+foreach(plugin ${plugins})
+  set(found FALSE)
+  foreach(folder ${folders})
+    if(folder AND EXISTS ${folder}/${plugin})
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "the installed player's run path (${runpath}${rpath}) does not lead to ${plugin}")
   endif()
 endforeach()
 

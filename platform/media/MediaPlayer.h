@@ -82,6 +82,7 @@ using MediaPlayerFactory = std::unique_ptr<MediaPlayer> (*)();
 std::unique_ptr<MediaPlayer> CreateMediaPlayer();
 // Installs a factory (nullptr restores Qt Multimedia) and returns the previous one.
 MediaPlayerFactory SetMediaPlayerFactory(MediaPlayerFactory factory);
+// The player of the media plug-in (MediaPlugin.h): Qt Multimedia on GStreamer.
 std::unique_ptr<MediaPlayer> CreateQtMediaPlayer();
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP requests for results submission, on libcurl. Send returns when the reply is in; the
+// HTTP requests for results submission, on libcurl (in a plug-in opened at the first request:
+// HttpPlugin.h). Send returns when the reply is in; the
 // transfer runs on a worker thread meanwhile, so windows keep painting and timers keep running
 // while the learner's input waits (platform::RunAwayFromUi). Start returns at once and posts a
 // message to a window when the request ends; it can be cancelled. Under a virtual clock both

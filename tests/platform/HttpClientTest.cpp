@@ -1,4 +1,5 @@
 #include "platform/system/HttpClient.h"
+#include "platform/system/HttpPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,17 @@ TEST_F(HttpClientTest, TheWindowsKeepRunningWhileARequestWaitsButTakeNoInput) {
   EXPECT_TRUE(reply_waited_for_timer);
   QCoreApplication::processEvents();
   EXPECT_EQ(widget.keys, 1) << "a key pressed during the request was dropped";
+}
+
+// Without its plug-in nothing is sent, and the reason names the file.
+TEST_F(HttpClientTest, WithoutItsPluginNothingIsSentAndTheErrorSaysWhy) {
+  platform::HttpRequest request;
+  request.url = server_.Origin() + "/";
+  const platform::HttpResponse response = platform::PerformThroughPlugin("libmarivel-missing.so", request, nullptr);
+  EXPECT_EQ(response.outcome, platform::HttpOutcome::LibraryError);
+  EXPECT_EQ(response.error,
+            "HTTP cannot be used: libmarivel-missing.so: cannot open shared object file: No such file or directory");
+  EXPECT_TRUE(server_.Requests().empty());
 }
 
 }  // namespace

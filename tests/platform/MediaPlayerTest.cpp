@@ -10,6 +10,7 @@
 
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/media/MediaPlugin.h"
 #include "platform/win/Clock.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/MediaFiles.h"
@@ -171,6 +172,35 @@ TEST_F(QtMediaPlayerTest, AMissingFileIsRefusedAndGarbageFails) {
   player->Play();
   ASSERT_TRUE(testsupport::RunRealTimeUntil([&] { return failed; }, 15000));
   EXPECT_EQ(player->Mode(), platform::kMediaNotReady);
+}
+
+// A plug-in that cannot be opened, or that is not the media plug-in, gives players that play
+// nothing; the reason, naming the file, is written once.
+TEST_F(QtMediaPlayerTest, WithoutItsPluginAPlayerPlaysNothingAndSaysWhyOnce) {
+  const std::string path = folder_ + "/silence.wav";
+  testsupport::WriteSilentWav(path, 400);
+  const struct {
+    std::string file;
+    std::string said;
+  } cases[] = {
+      {"libmarivel-missing.so",
+       "Sound and video cannot play: libmarivel-missing.so: cannot open shared object file: No such file or "
+       "directory\n"},
+      {MARIVEL_FAKE_IPIX, "Sound and video cannot play: " MARIVEL_FAKE_IPIX
+                          ": the plug-in lacks its entry point marivel_create_media_engine\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStderr();
+    auto player = platform::CreatePluginMediaPlayer(c.file);
+    auto second = platform::CreatePluginMediaPlayer(c.file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_FALSE(player->IsAvailable());
+    EXPECT_FALSE(player->Open(path));
+    EXPECT_FALSE(player->Play());
+    EXPECT_EQ(player->Mode(), platform::kMediaNotReady);
+    EXPECT_EQ(player->CurrentFrame(), nullptr);
+  }
 }
 
 }  // namespace

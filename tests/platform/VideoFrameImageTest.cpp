@@ -8,7 +8,7 @@
 #include <QVideoFrameFormat>
 #include <cstdlib>
 
-#include "platform/media/VideoFrameImage.h"
+#include "platform/media/plugin/VideoFrameImage.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace {

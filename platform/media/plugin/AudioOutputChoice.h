@@ -1,6 +1,6 @@
 #pragma once
-// Where sound goes. Called once before the first media object is made (CreateQtMediaPlayer
-// calls it; so may whoever sets media up earlier); later calls do nothing.
+// Where sound goes. Called once before the first media object is made (CreateMediaEngine
+// calls it); later calls do nothing.
 //
 // Where the machine has a sound server (PulseAudio, or PipeWire's PulseAudio socket), GStreamer
 // picks its usual output. Without one it does not look for the server, and plays into the sound

@@ -1,4 +1,4 @@
-#include "platform/media/AudioOutputChoice.h"
+#include "platform/media/plugin/AudioOutputChoice.h"
 
 #include <glob.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
-// The media player on Qt Multimedia (its GStreamer back-end). Qt reports state changes on the
-// user-interface thread; video frames may arrive on a streaming thread and are taken over on
-// the user-interface thread through a queued connection.
+// The media plug-in: the media player on Qt Multimedia (its GStreamer back-end). Qt reports
+// state changes on the user-interface thread; video frames may arrive on a streaming thread
+// and are taken over on the user-interface thread through a queued connection. Its pictures
+// stay Qt images; the program's side of the plug-in (PluginMediaPlayer.cpp) makes them bitmaps.
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QImage>
@@ -10,17 +11,15 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "platform/media/AudioOutputChoice.h"
-#include "platform/media/MediaPlayer.h"
-#include "platform/media/VideoFrameImage.h"
-#include "platform/win/BitmapQt.h"
+#include "platform/media/MediaPlugin.h"
+#include "platform/media/plugin/AudioOutputChoice.h"
+#include "platform/media/plugin/VideoFrameImage.h"
 
 namespace platform {
-namespace {
 
-class QtMediaPlayer : public MediaPlayer {
+class QtMediaEngine : public MediaEngine {
  public:
-  QtMediaPlayer() {
+  QtMediaEngine() {
     player_.setAudioOutput(&audio_);
     player_.setVideoSink(&sink_);
     QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &context_, [this] { NotifyModeChanged(); });
@@ -36,7 +35,7 @@ class QtMediaPlayer : public MediaPlayer {
         &sink_, &QVideoSink::videoFrameChanged, &context_, [this](const QVideoFrame& frame) { TakeFrame(frame); },
         Qt::QueuedConnection);
   }
-  ~QtMediaPlayer() override {
+  ~QtMediaEngine() override {
     // No notification reaches a half-destroyed owner.
     QObject::disconnect(&player_, nullptr, &context_, nullptr);
     QObject::disconnect(&sink_, nullptr, &context_, nullptr);
@@ -57,8 +56,7 @@ class QtMediaPlayer : public MediaPlayer {
 
   void Close() override {
     failed_ = false;
-    frame_.reset();
-    video_size_ = {};
+    frame_ = QImage();
     player_.setSource(QUrl());
   }
 
@@ -93,8 +91,9 @@ class QtMediaPlayer : public MediaPlayer {
   std::int64_t LengthMs() const override { return player_.duration(); }
   bool AtEnd() const override { return player_.mediaStatus() == QMediaPlayer::EndOfMedia; }
   void SetLooping(bool loop) override { player_.setLoops(loop ? QMediaPlayer::Infinite : 1); }
-  Size VideoSize() const override { return video_size_; }
-  Bitmap* CurrentFrame() override { return frame_ ? &*frame_ : nullptr; }
+  Size VideoSize() const override { return {frame_.width(), frame_.height()}; }
+  Bitmap* CurrentFrame() override { return nullptr; }
+  QImage CurrentImage() const override { return frame_; }
   bool HasFailed() const override { return failed_; }
 
  private:
@@ -109,10 +108,7 @@ class QtMediaPlayer : public MediaPlayer {
     if (!frame.isValid() || player_.source().isEmpty()) return;
     QImage image = VideoFrameToImage(frame);
     if (image.isNull()) return;
-    Bitmap picture;
-    ImageOf(picture) = std::move(image);
-    video_size_ = {picture.Width(), picture.Height()};
-    frame_ = std::move(picture);
+    frame_ = std::move(image);
     NotifyFrameChanged();
   }
 
@@ -122,15 +118,12 @@ class QtMediaPlayer : public MediaPlayer {
   QVideoSink sink_;
   QMediaPlayer player_;
   bool failed_ = false;
-  std::optional<Bitmap> frame_;
-  Size video_size_;
+  QImage frame_;
 };
 
-}  // namespace
-
-std::unique_ptr<MediaPlayer> CreateQtMediaPlayer() {
-  ChooseAudioOutput();
-  return std::make_unique<QtMediaPlayer>();
-}
-
 }  // namespace platform
+
+extern "C" MARIVEL_PLUGIN_ENTRY platform::MediaEngine* marivel_create_media_engine() {
+  platform::ChooseAudioOutput();
+  return new platform::QtMediaEngine();
+}

@@ -1,4 +1,4 @@
-#include "platform/media/VideoFrameImage.h"
+#include "platform/media/plugin/VideoFrameImage.h"
 
 #include <QImage>
 #include <QVideoFrame>

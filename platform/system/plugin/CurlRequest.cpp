@@ -1,0 +1,149 @@
+// The HTTP plug-in: one request on libcurl, performed on the calling thread.
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "platform/system/HttpPlugin.h"
+
+namespace platform {
+
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct ReplySink {
+  std::string* body;
+  std::size_t limit;
+};
+
+// Keeps the reply's first bytes and drops the rest, so the transfer still ends normally.
+std::size_t CollectReply(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<ReplySink*>(user);
+  const std::size_t bytes = size * count;
+  if (sink->body->size() < sink->limit) {
+    const std::size_t room = sink->limit - sink->body->size();
+    sink->body->append(data, bytes < room ? bytes : room);
+  }
+  return bytes;
+}
+
+// Asks libcurl to break the transfer off once the flag is set. libcurl calls it often while
+// data moves and about once a second while the peer is silent.
+int CheckCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+  return cancelled && cancelled->load() ? 1 : 0;
+}
+
+// Failures of the request itself, as opposed to the network or the peer.
+bool IsLibraryError(CURLcode code) {
+  switch (code) {
+    case CURLE_FAILED_INIT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_UNKNOWN_OPTION: return true;
+    default: return false;
+  }
+}
+
+HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled, const HttpTimeouts& timeouts) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  HttpResponse response;
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    response.outcome = HttpOutcome::LibraryError;
+    response.error = curl_easy_strerror(CURLE_FAILED_INIT);
+    return response;
+  }
+  CURL* handle = curl.get();
+  char error_text[CURL_ERROR_SIZE] = {};
+  ReplySink sink{&response.body, request.max_reply_bytes};
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  std::vector<std::string> lines = request.headers;
+  // A body goes at once, without waiting for "100 Continue", which some servers never send.
+  if (request.method == "POST") lines.push_back("Expect:");
+  for (const std::string& header : lines) {
+    curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
+    if (!grown) {
+      response.outcome = HttpOutcome::LibraryError;
+      response.error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+      return response;
+    }
+    headers.release();
+    headers.reset(grown);
+  }
+
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeouts.total_ms);
+  if (!request.user_agent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, request.user_agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectReply);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  if (cancelled) {
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancelled);
+  }
+  if (request.method == "POST") {
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+  } else {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  }
+  if (!request.user.empty() || !request.password.empty()) {
+    if (request.proxy_credentials) {
+      curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, request.user.c_str());
+      curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, request.password.c_str());
+      curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    } else {
+      curl_easy_setopt(handle, CURLOPT_USERNAME, request.user.c_str());
+      curl_easy_setopt(handle, CURLOPT_PASSWORD, request.password.c_str());
+      curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+  }
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    response.outcome = HttpOutcome::Cancelled;
+    response.error = curl_easy_strerror(code);
+    return response;
+  }
+  if (code != CURLE_OK) {
+    response.outcome = IsLibraryError(code) ? HttpOutcome::LibraryError : HttpOutcome::NotSent;
+    response.error = error_text[0] ? error_text : curl_easy_strerror(code);
+    return response;
+  }
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  response.outcome = HttpOutcome::Answered;
+  return response;
+}
+
+}  // namespace
+
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) void marivel_http_perform(const platform::HttpRequest& request,
+                                                                            const std::atomic<bool>* cancelled,
+                                                                            const platform::HttpTimeouts& timeouts,
+                                                                            platform::HttpResponse& response) {
+  response = platform::Perform(request, cancelled, timeouts);
+}
