@@ -146,7 +146,7 @@ TEST(Action, RecordsRoundTripAcrossVersions) {
     EXPECT_EQ(item.x_expression, u"RAND(1,2)");
     EXPECT_EQ(item.y_expression, u"RAND(3,4)");
     EXPECT_TRUE(action->HasElseItem());
-    EXPECT_EQ(action->else_item.text, u"else");
+    EXPECT_EQ(action->ElseItem().text, u"else");
   }
 }
 
@@ -242,7 +242,7 @@ TEST(Action, UnknownBytesInsideAnItemAreSkipped) {
   EXPECT_EQ(action->key_code, 72);
   EXPECT_EQ(action->modifiers, 2);
   EXPECT_EQ(action->timer_period, 300);
-  EXPECT_EQ(action->else_item.action_type, kActionHide);
+  EXPECT_EQ(action->ElseItem().action_type, kActionHide);
   EXPECT_TRUE(action->HasElseItem());
 }
 
@@ -268,7 +268,7 @@ TEST(Action, SecondReferenceIsAVariableOrAnObjectByTheItemsOwnType) {
                                        {{.id = 6, .name = u"six"}});
     ASSERT_NE(action, nullptr);
     for (const auto& [item, variable] :
-         {std::pair{&action->main_item, c.main_variable}, std::pair{&action->else_item, c.else_variable}}) {
+         {std::pair{&action->main_item, c.main_variable}, std::pair{&action->ElseItem(), c.else_variable}}) {
       if (variable) {
         ASSERT_NE(item->second_variable.Get(), nullptr);
         EXPECT_EQ(item->second_variable.Get()->GetName(), u"six");
