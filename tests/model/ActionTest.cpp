@@ -224,6 +224,20 @@ TEST(Action, ShortRecordsKeepTheirDefaults) {
   EXPECT_EQ(eight->delay, 0);
 }
 
+// Every record stores an else item, but only the flag gives the action one: without it the
+// action answers a blank item, whatever the record held, and the fields after it still line up.
+TEST(Action, ElseItemOnlyWithItsFlag) {
+  CTitleData title;
+  const CAction* action = LoadAction(
+      title, 10,
+      {.main = {.type = kActionShow, .target = 6}, .period = 300, .else_item = {.type = kActionHide, .target = 6}});
+  ASSERT_NE(action, nullptr);
+  EXPECT_FALSE(action->HasElseItem());
+  EXPECT_EQ(action->timer_period, 300);
+  EXPECT_EQ(action->ElseItem().action_type, kActionNone);
+  EXPECT_EQ(action->ElseItem().target, nullptr);
+}
+
 // Bytes that a newer writer put inside an item's length are passed over: the action's own
 // fields after the item still line up.
 TEST(Action, UnknownBytesInsideAnItemAreSkipped) {
