@@ -13,6 +13,11 @@ CAction::CAction(CTitleData& title, CBaseObject* parent, std::u16string name)
     : CBaseObject(title, parent, tags::ACTN, std::move(name)),
       trigger(FiresOnShow(parent) ? kTriggerShow : kTriggerClick) {}
 
+const CActionItem& CAction::ElseItem() const {
+  static const CActionItem kNone;
+  return else_item_ ? *else_item_ : kNone;
+}
+
 ReadCount CAction::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
@@ -30,9 +35,12 @@ ReadCount CAction::Load(CTitleData& title, CRecordStream& stream, ReadCount limi
   // Files before version 7 store the delay in seconds.
   if (title.GetFileVersion() < 7) delay = SaturateToInt32(std::int64_t(delay) * 1000);
   if (!read_int(key_code) || !read_int(modifiers) || !read_int(timer_period) || count >= limit) return count;
+  // Every record stores an else item; the flags after it say whether the action has one.
+  CActionItem else_item;
   count += else_item.Load(title, stream);
   std::int32_t word = 0;
   if (read_int(word)) flags = std::uint32_t(word);
+  if (HasElseItem()) else_item_ = std::make_unique<CActionItem>(else_item);
   return count;
 }
 
@@ -56,7 +64,7 @@ ReadCount CAction::LoadVersion1(CTitleData& title, CRecordStream& stream, ReadCo
 }
 
 void CAction::PropagateStamp(std::int32_t time, const CBaseObject* object) {
-  if (main_item.RefersTo(object) || else_item.RefersTo(object)) {
+  if (main_item.RefersTo(object) || (else_item_ && else_item_->RefersTo(object))) {
     if (GetTimeStamp() < time) Touch(time);
   }
   CBaseObject::PropagateStamp(time, object);
@@ -64,10 +72,10 @@ void CAction::PropagateStamp(std::int32_t time, const CBaseObject* object) {
 
 void CAction::ResolveObjectIds(CTitleData& title) {
   main_item.ResolveReferences(title);
-  if (HasElseItem()) else_item.ResolveReferences(title);
+  if (else_item_) else_item_->ResolveReferences(title);
 }
 
 void CAction::DropResource(const CRes& resource) {
   main_item.DropResource(resource);
-  else_item.DropResource(resource);
+  if (else_item_) else_item_->DropResource(resource);
 }

@@ -2,6 +2,8 @@
 // An action of a title object or tree node: the event that fires it, the trigger's
 // parameters, the step to run and the optional step to run instead when its conditions fail.
 
+#include <memory>
+
 #include "model/ActionItem.h"
 #include "model/BaseObject.h"
 
@@ -36,6 +38,8 @@ class CAction : public CBaseObject {
   void DropResource(const CRes& resource) override;
 
   bool HasElseItem() const { return flags & kHasElseItem; }
+  // The step run instead when the conditions fail; a blank item when the action has none.
+  const CActionItem& ElseItem() const;
 
   std::int32_t trigger;
   std::int32_t delay = 0;  // milliseconds
@@ -44,8 +48,10 @@ class CAction : public CBaseObject {
   std::int32_t timer_period = 1000;
   CActionItem main_item;
   std::uint32_t flags = 0;
-  CActionItem else_item;
 
  private:
+  // Held only when the action has one: most actions have none, and an item is large.
+  std::unique_ptr<CActionItem> else_item_;
+
   ReadCount LoadVersion1(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count);
 };

@@ -6,8 +6,8 @@
 
 ActionRecord MakeActionRecord(const CAction& action, bool else_only_when_typed) {
   ActionRecord record(action.main_item, const_cast<CAction*>(&action));
-  if (action.HasElseItem() && (!else_only_when_typed || action.else_item.action_type != kActionNone)) {
-    record.else_item = action.else_item;
+  if (action.HasElseItem() && (!else_only_when_typed || action.ElseItem().action_type != kActionNone)) {
+    record.else_item = action.ElseItem();
   }
   return record;
 }

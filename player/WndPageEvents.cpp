@@ -74,7 +74,7 @@ bool CWndPage::PrefireVisibility(const CAction& action) {
   const CActionItem* item = &action.main_item;
   if (!main.conditions.Evaluate(title)) {
     if (!action.HasElseItem()) return false;
-    item = &action.else_item;
+    item = &action.ElseItem();
   }
   if (!IsVisibilityItem(item->action_type)) return false;
   CWndObject* window = FindObjectWnd(item->target);

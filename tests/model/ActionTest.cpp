@@ -146,7 +146,7 @@ TEST(Action, RecordsRoundTripAcrossVersions) {
     EXPECT_EQ(item.x_expression, u"RAND(1,2)");
     EXPECT_EQ(item.y_expression, u"RAND(3,4)");
     EXPECT_TRUE(action->HasElseItem());
-    EXPECT_EQ(action->else_item.text, u"else");
+    EXPECT_EQ(action->ElseItem().text, u"else");
   }
 }
 
@@ -224,6 +224,20 @@ TEST(Action, ShortRecordsKeepTheirDefaults) {
   EXPECT_EQ(eight->delay, 0);
 }
 
+// Every record stores an else item, but only the flag gives the action one: without it the
+// action answers a blank item, whatever the record held, and the fields after it still line up.
+TEST(Action, ElseItemOnlyWithItsFlag) {
+  CTitleData title;
+  const CAction* action = LoadAction(
+      title, 10,
+      {.main = {.type = kActionShow, .target = 6}, .period = 300, .else_item = {.type = kActionHide, .target = 6}});
+  ASSERT_NE(action, nullptr);
+  EXPECT_FALSE(action->HasElseItem());
+  EXPECT_EQ(action->timer_period, 300);
+  EXPECT_EQ(action->ElseItem().action_type, kActionNone);
+  EXPECT_EQ(action->ElseItem().target, nullptr);
+}
+
 // Bytes that a newer writer put inside an item's length are passed over: the action's own
 // fields after the item still line up.
 TEST(Action, UnknownBytesInsideAnItemAreSkipped) {
@@ -242,7 +256,7 @@ TEST(Action, UnknownBytesInsideAnItemAreSkipped) {
   EXPECT_EQ(action->key_code, 72);
   EXPECT_EQ(action->modifiers, 2);
   EXPECT_EQ(action->timer_period, 300);
-  EXPECT_EQ(action->else_item.action_type, kActionHide);
+  EXPECT_EQ(action->ElseItem().action_type, kActionHide);
   EXPECT_TRUE(action->HasElseItem());
 }
 
@@ -268,7 +282,7 @@ TEST(Action, SecondReferenceIsAVariableOrAnObjectByTheItemsOwnType) {
                                        {{.id = 6, .name = u"six"}});
     ASSERT_NE(action, nullptr);
     for (const auto& [item, variable] :
-         {std::pair{&action->main_item, c.main_variable}, std::pair{&action->else_item, c.else_variable}}) {
+         {std::pair{&action->main_item, c.main_variable}, std::pair{&action->ElseItem(), c.else_variable}}) {
       if (variable) {
         ASSERT_NE(item->second_variable.Get(), nullptr);
         EXPECT_EQ(item->second_variable.Get()->GetName(), u"six");
