@@ -12,6 +12,7 @@
 #include "model/CodePage.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "model/TitleServices.h"
 #include "model/Variable.h"
 
 namespace {
@@ -150,7 +151,9 @@ class LaunchFileReader {
 }  // namespace
 
 bool ReadXmlValue(std::u16string_view tag, std::u16string_view line, std::u16string& out) {
-  return GetTagValue(line, tag, out);
+  if (!GetTagValue(line, tag, out)) return false;
+  out = UnescapeXmlText(out);
+  return true;
 }
 
 std::u16string DecodeLaunchFile(std::string_view bytes) {

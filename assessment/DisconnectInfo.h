@@ -28,7 +28,8 @@ std::vector<std::u16string> LaunchFileElements(std::u16string_view text);
 // AICC variables, the units' submit address), from its decoded text.
 void ApplyDisconnectInfo(CTitleData& title, std::u16string_view text);
 
-// The text between `tag` and the next "</" of `line`; false when either is missing.
+// The text between `tag` and the next "</" of `line`, its XML escapes undone
+// (UnescapeXmlText()); false when either is missing.
 bool ReadXmlValue(std::u16string_view tag, std::u16string_view line, std::u16string& out);
 
 // The launch file's text: UTF-16 when it holds "<?xml" as UTF-16 (little-endian, with or

@@ -20,6 +20,7 @@
 #include "model/NumberText.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
+#include "model/TitleServices.h"
 #include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
 #include "platform/win/UiServices.h"
@@ -189,9 +190,7 @@ std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) 
     std::size_t end = text.find(u'\n', start);
     if (end == std::u16string::npos) end = text.size();
     if (GetTagValue(std::u16string_view(text).substr(start, end - start), u"<callback>", value) && !value.empty()) {
-      std::u16string address;
-      XmlUnescape(value, address);
-      addresses.insert(address);
+      addresses.insert(UnescapeXmlText(value));
     }
     start = end + 1;
   }
@@ -264,7 +263,7 @@ bool ParseOfflineResults(const std::u16string& text, std::u16string& address, in
   std::size_t consumed = 0;
   const std::int64_t number = ParseLeadingInteger(type, &consumed);
   if (consumed == 0 || number < 0 || number > 0x7FFFFFFF) return false;
-  address = UnescapeSubmitAddress(escaped);
+  address = UnescapeXmlText(escaped);
   submit_type = static_cast<int>(number);
   body = text.substr(second + 1);
   return true;

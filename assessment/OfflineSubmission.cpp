@@ -6,6 +6,7 @@
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
+#include "model/TitleServices.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
@@ -31,70 +32,28 @@ void LeaveShortcut(const std::u16string& name, const std::u16string& arguments, 
 
 std::u16string EscapeSubmitAddress(std::u16string_view address) {
   std::u16string escaped;
-  for (const char16_t ch : address) {
+  escaped.reserve(address.size());
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char16_t ch = address[i];
     switch (ch) {
-      case u'&': escaped += u"&amp;"; break;
-      case u'<': escaped += u"&lt;"; break;
-      case u'>': escaped += u"&gt;"; break;
-      default: escaped += ch;
+      case u'&': escaped += u"&amp;"; continue;
+      case u'<': escaped += u"&lt;"; continue;
+      case u'>': escaped += u"&gt;"; continue;
+      // The file is read line by line: a line break stays in the address as a reference.
+      case u'\r': escaped += u"&#13;"; continue;
+      case u'\n': escaped += u"&#10;"; continue;
+      default: break;
     }
-  }
-  return escaped;
-}
-
-std::u16string UnescapeSubmitAddress(std::u16string_view text) {
-  static constexpr struct {
-    std::u16string_view entity;
-    char16_t ch;
-  } kNamed[] = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
-  std::u16string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != u'&') {
-      out += text[i++];
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < address.size() && address[i + 1] >= 0xDC00 &&
+        address[i + 1] <= 0xDFFF) {
+      escaped += ch;
+      escaped += address[++i];
       continue;
     }
-    const std::u16string_view rest = text.substr(i);
-    bool done = false;
-    for (const auto& named : kNamed) {
-      if (rest.starts_with(named.entity)) {
-        out += named.ch;
-        i += named.entity.size();
-        done = true;
-        break;
-      }
-    }
-    if (done) continue;
-    if (rest.starts_with(u"&#")) {
-      const bool hex = rest.size() > 2 && (rest[2] == u'x' || rest[2] == u'X');
-      std::size_t at = hex ? 3 : 2;
-      char32_t code = 0;
-      std::size_t digits = 0;
-      for (; at < rest.size() && digits < 8; ++at, ++digits) {
-        const char16_t ch = rest[at];
-        int value = -1;
-        if (ch >= u'0' && ch <= u'9') value = ch - u'0';
-        if (hex && ch >= u'a' && ch <= u'f') value = ch - u'a' + 10;
-        if (hex && ch >= u'A' && ch <= u'F') value = ch - u'A' + 10;
-        if (value < 0) break;
-        code = code * (hex ? 16 : 10) + char32_t(value);
-      }
-      const bool valid = digits > 0 && at < rest.size() && rest[at] == u';' && code > 0 && code <= 0x10FFFF &&
-                         !(code >= 0xD800 && code <= 0xDFFF);
-      if (valid) {
-        if (code >= 0x10000) {
-          out += char16_t(0xD800 + ((code - 0x10000) >> 10));
-          out += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-          out += char16_t(code);
-        }
-        i += at + 1;
-        continue;
-      }
-    }
-    out += text[i++];
+    // As in learner XML, a character XML cannot hold is written as U+FFFD.
+    escaped += IsXmlCharacter(ch) ? ch : u'\uFFFD';
   }
-  return out;
+  return escaped;
 }
 
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,

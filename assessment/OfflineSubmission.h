@@ -11,8 +11,8 @@
 inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 
 // Writes the offline results file `path` (UTF-16 path with '/' separators): the submit
-// address (with "&", "<" and ">" escaped as XML text), the submit type and the body, then
-// enciphers it. 1 when the enciphered file is in
+// address (as EscapeSubmitAddress() writes it), the submit type and the body, then enciphers
+// it. 1 when the enciphered file is in
 // place; 0 when it could not be written (nothing is left behind then) or could not be
 // enciphered (the plain file is left at `path` so the results are not lost). With `replace`
 // false, a file already at `path` is left as it was and kSubmissionFileTaken is returned.
@@ -20,12 +20,11 @@ inline constexpr int kSubmissionFileTaken = -1;
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
                         int submit_type, bool replace = true);
 
-// The submit address as the offline results file holds it: "&", "<" and ">" as XML escapes.
+// The submit address as the offline results file holds it, XML text on a line of its own: "&",
+// "<" and ">" as entities, a carriage return or line feed as a character reference, a
+// character XML cannot hold as U+FFFD, every other character as it is. UnescapeXmlText()
+// reads it back.
 std::u16string EscapeSubmitAddress(std::u16string_view address);
-// The address read back: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric character
-// references ("&#8364;", which the 8-bit text output writes for characters it has no byte
-// for, or "&#x20AC;") become their characters; any other "&" stays as it stands.
-std::u16string UnescapeSubmitAddress(std::u16string_view text);
 
 // The helper's switch that keeps it from showing its outcome.
 inline constexpr char16_t kQuietSwitch[] = u"/Q";

@@ -51,12 +51,12 @@ constexpr std::int32_t kPageVariableOrder[] = {-254, -255, -256, -257, -258, -25
 
 bool IsPrintableLatin1(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
 
+}  // namespace
+
 bool IsXmlCharacter(char32_t code) {
   return code == 0x09 || code == 0x0A || code == 0x0D || (code >= 0x20 && code <= 0xD7FF) ||
          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
-
-}  // namespace
 
 ITitleRuntimeHooks& TitleRuntimeHooks() { return *runtime_hooks.Get(); }
 
@@ -268,4 +268,70 @@ void EscapeXmlText(std::u16string_view text, std::u16string& out) {
       out += FormatText(u"&#%ld;", {long(code)});
     }
   }
+}
+
+namespace {
+
+// The character of a numeric character reference at the start of `text` ("&#N;" or "&#xH;")
+// and its length; 0 when there is none or XML cannot hold the character.
+std::size_t ReadCharacterReference(std::u16string_view text, char32_t& code) {
+  if (!text.starts_with(u"&#")) return 0;
+  const bool hex = text.size() > 2 && (text[2] == u'x' || text[2] == u'X');
+  std::size_t at = hex ? 3 : 2;
+  code = 0;
+  std::size_t digits = 0;
+  // Eight digits reach past the last code point; more are never a character.
+  for (; at < text.size() && digits < 8; ++at, ++digits) {
+    const char16_t ch = text[at];
+    int value = -1;
+    if (ch >= u'0' && ch <= u'9') value = ch - u'0';
+    if (hex && ch >= u'a' && ch <= u'f') value = ch - u'a' + 10;
+    if (hex && ch >= u'A' && ch <= u'F') value = ch - u'A' + 10;
+    if (value < 0) break;
+    code = code * (hex ? 16 : 10) + char32_t(value);
+  }
+  if (digits == 0 || at >= text.size() || text[at] != u';' || !IsXmlCharacter(code)) return 0;
+  return at + 1;
+}
+
+}  // namespace
+
+std::u16string UnescapeXmlText(std::u16string_view text) {
+  static constexpr struct {
+    std::u16string_view entity;
+    char16_t ch;
+  } kNamed[] = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != u'&') {
+      out += text[i++];
+      continue;
+    }
+    const std::u16string_view rest = text.substr(i);
+    std::size_t length = 0;
+    for (const auto& named : kNamed) {
+      if (rest.starts_with(named.entity)) {
+        out += named.ch;
+        length = named.entity.size();
+        break;
+      }
+    }
+    char32_t code = 0;
+    if (length == 0 && (length = ReadCharacterReference(rest, code)) != 0) {
+      if (code >= 0x10000) {
+        out += char16_t(0xD800 + ((code - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        out += char16_t(code);
+      }
+    }
+    if (length == 0) {
+      out += text[i++];
+    } else {
+      i += length;
+    }
+  }
+  return out;
 }

@@ -35,3 +35,12 @@ ITitleRuntimeHooks* SetTitleRuntimeHooks(ITitleRuntimeHooks* hooks);
 // printable characters below 256 as they are, every other code point as "&#N;". A character
 // XML cannot hold (control characters, a lone surrogate, U+FFFE, U+FFFF) is written as U+FFFD.
 void EscapeXmlText(std::u16string_view text, std::u16string& out);
+
+// Whether XML can hold the code point at all, even as a character reference: not a control
+// character other than tab, line feed and carriage return, nor a surrogate, U+FFFE or U+FFFF.
+bool IsXmlCharacter(char32_t code);
+
+// XML element text read back: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric character
+// references ("&#8364;", "&#x20AC;") of characters XML can hold become their characters; any
+// other "&" stays as it stands, so text that was never escaped reads as it is.
+std::u16string UnescapeXmlText(std::u16string_view text);

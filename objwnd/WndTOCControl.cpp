@@ -20,10 +20,21 @@ constexpr COLORREF kButtonFace = platform::RGB(240, 240, 240);
 constexpr COLORREF kThumb = platform::RGB(192, 192, 192);
 constexpr COLORREF kWhite = platform::RGB(255, 255, 255);
 constexpr COLORREF kBlack = 0;
+// Rows a notch of the wheel (a delta of 120) scrolls.
 constexpr int kWheelRows = 3;
+constexpr int kWheelNotch = 120;
 
 void DownArrow(DeviceContext& dc, int cx, int cy, COLORREF colour) {
   for (int k = 0; k < 4; ++k) dc.FillRect(Rect{cx - 3 + k, cy - 1 + k, cx + 4 - k, cy + k}, colour);
+}
+
+// The rows a turn of the wheel scrolls, positive towards the top; what a fine-stepped wheel
+// turns short of a row is kept in `rest` for its next step.
+int WheelRows(int& rest, int delta) {
+  rest += delta * kWheelRows;
+  const int rows = rest / kWheelNotch;
+  rest -= rows * kWheelNotch;
+  return rows;
 }
 
 }  // namespace
@@ -372,8 +383,10 @@ void CTOCControl::OnLButtonDown(const MouseEvent& event) {
 }
 
 void CTOCControl::OnMouseWheel(const MouseEvent& event) {
-  if (kind_ == TocControlKind::DropDown) return;
-  ScrollTo(top_row_ - event.wheel_delta * kWheelRows);
+  // A closed drop-down has nothing to scroll: the page under it scrolls. Its open list holds
+  // the mouse and takes the wheel itself.
+  if (kind_ == TocControlKind::DropDown) return platform::Window::OnMouseWheel(event);
+  ScrollTo(top_row_ - WheelRows(wheel_rest_, event.wheel_delta));
 }
 
 void CTOCControl::OnKeyDown(const platform::KeyEvent& event) {
@@ -496,6 +509,6 @@ void CTOCDropList::OnLButtonUp(const MouseEvent& event) {
 void CTOCDropList::OnMouseWheel(const MouseEvent& event) {
   const int visible = std::max(1, (ClientRect().Height() - 2) / std::max(1, combo_.look_.row_height));
   const int most = std::max(0, int(combo_.entries_.size()) - visible);
-  top_row_ = std::clamp(top_row_ - event.wheel_delta * 3, 0, most);
+  top_row_ = std::clamp(top_row_ - WheelRows(wheel_rest_, event.wheel_delta), 0, most);
   Invalidate();
 }

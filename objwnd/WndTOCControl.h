@@ -136,6 +136,7 @@ class CTOCControl : public platform::Window {
   mutable std::vector<int> row_of_;
   int selection_ = -1;
   int top_row_ = 0;
+  int wheel_rest_ = 0;
   std::unique_ptr<CTOCDropList> dropped_;
 };
 
@@ -161,4 +162,5 @@ class CTOCDropList : public platform::Window {
   CTOCControl& combo_;
   int hot_ = -1;
   int top_row_ = 0;
+  int wheel_rest_ = 0;
 };

@@ -142,6 +142,12 @@ TEST_F(DisconnectInfo, EdgesOfTheReading) {
       {"an element outside its parent is not read", "<student_id>8</student_id>\n<core>\n</core>\n", u"", u"", u"",
        false},
       {"a value without its closing tag is not read", "<core>\n<student_id>9\n</core>\n", u"", u"", u"", false},
+      {"the values' XML escapes are undone",
+       "<core>\n<student_id>S&amp;42</student_id>\n<student_name>O&apos;Brien &#x26; &#321;ukasz &lt;3&gt;"
+       "</student_name>\n<lesson_location>&#49;40</lesson_location>\n</core>\n",
+       u"S&42", u"O'Brien & \u0141ukasz <3>", u"140", false},
+      {"a bare ampersand stays as it stands", "<core>\n<student_name>Smith & Sons &c</student_name>\n</core>\n", u"",
+       u"Smith & Sons &c", u"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -172,6 +178,8 @@ TEST(ReadXmlValue, TextBetweenTheTagAndTheNextClosingTag) {
   EXPECT_EQ(value, u"80");
   EXPECT_TRUE(ReadXmlValue(u"<raw>", u"<raw></raw>", value));
   EXPECT_EQ(value, u"");
+  EXPECT_TRUE(ReadXmlValue(u"<raw>", u"<raw>a&amp;b&#x3D;&#50;</raw>", value));
+  EXPECT_EQ(value, u"a&b=2");
   EXPECT_FALSE(ReadXmlValue(u"<raw>", u"<raw>80", value));
   EXPECT_FALSE(ReadXmlValue(u"<raw>", u"<max>80</max>", value));
 }

@@ -321,13 +321,27 @@ TEST_F(SubmitOfflineTest, TheRealHelperProgramSendsEverything) {
 }
 
 // Addresses that XML text cannot hold as they stand: the offline file stays an XML text a
-// standard reader takes, and the helper reads the address back whole.
+// standard reader takes, and the helper reads the address back whole, line breaks too; only a
+// character XML cannot hold at all (a control character, a lone surrogate) reads back as U+FFFD.
 TEST_F(WriteSubmissionFileTest, AwkwardAddressesAreEscapedAndReadBackWhole) {
-  const std::u16string addresses[] = {
-      u"http://lms/post?a=1&b=2",      u"http://lms/post?x=<y>&z=]]>",      u"mailto:r&d@example.org",
-      u"http://lms/post?q=&amp;&#38;", u"http://lms/\u20ac/\U0001F600?\"'", u"http://lms/post",
+  const struct {
+    std::u16string address;
+    std::u16string read;  // as it reads back: a character XML cannot hold as U+FFFD
+  } cases[] = {
+      {u"http://lms/post?a=1&b=2"},
+      {u"http://lms/post?x=<y>&z=]]>"},
+      {u"mailto:r&d@example.org"},
+      {u"http://lms/post?q=&amp;&#38;"},
+      {u"http://lms/\u20ac/\U0001F600?\"'"},
+      {u"http://lms/post"},
+      {u"http://lms/\tpost\r\nx=\n"},
+      {u"http://lms/post?a=\u0001\u001b[0m\u007f", u"http://lms/post?a=\ufffd\ufffd[0m\u007f"},
+      {std::u16string(u"http://lms/\0x", 13), u"http://lms/\ufffdx"},
+      {u"http://lms/\xd800x\xdc00\ufffe\uffff\ufffd", u"http://lms/\ufffdx\ufffd\ufffd\ufffd\ufffd"},
   };
-  for (const std::u16string& address : addresses) {
+  for (const auto& c : cases) {
+    const std::u16string& address = c.address;
+    const std::u16string expected = c.read.empty() ? address : c.read;
     SCOPED_TRACE(WideToUtf8(address));
     ASSERT_EQ(WriteSubmissionFile(Path("r.qzr"), u"<x/>", address, kSubmitHttpPost), 1);
     const std::string bytes = Deciphered(folder_ / "r.qzr");
@@ -347,12 +361,12 @@ TEST_F(WriteSubmissionFileTest, AwkwardAddressesAreEscapedAndReadBackWhole) {
       }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << WideToUtf8(head);
-    EXPECT_EQ(read, address);
+    EXPECT_EQ(read, expected);
 
     std::u16string parsed, body;
     int type = 0;
     ASSERT_TRUE(ParseOfflineResults(TextModeText(bytes), parsed, type, body));
-    EXPECT_EQ(parsed, address);
+    EXPECT_EQ(parsed, expected);
     EXPECT_EQ(type, kSubmitHttpPost);
     EXPECT_EQ(body, u"<x/>");
   }

@@ -3,6 +3,9 @@
 // after the learner is asked whether to return to the saved page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@
 #include "player/WndTitle.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/FramedTitle.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TitlePackager.h"
 
 namespace shelltest {
@@ -359,6 +363,42 @@ TEST_F(SavedStateTest, RealLaunchFileAsksOnceAndLeavesTheLearnerData) {
   EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32019});
   EXPECT_EQ(CurrentPage(), kLater);
   EXPECT_EQ(Unit(kUnitOne).elapsed_time, 70);
+}
+
+// The launch file holds XML text, "&" written "&amp;" or as a character reference: the
+// player reads the values as they are meant, keeps them in the learner-data file, and the real
+// helper posts that file to the address the launch file gives.
+TEST_F(SavedStateTest, EscapedLaunchFileValuesReachTheHelperAndItsServerAsMeant) {
+  const std::string path = AddTitle("course.qzt", LmsTitle());
+  section_ = u"SaveState-course.qzt(Course)";
+  testsupport::LocalHttpServer server;
+  WriteFile(folder_ + "/ims_disconn.xml", [&] {
+    const std::string text = "<disconnectinfo>\r\n<metadata>\r\n<submitto>" + server.Origin() +
+                             "/au/&#8364;?x=1&amp;y=2&#38;z=&#x33;</submitto>\r\n<cmi>\r\n<core>\r\n"
+                             "<student_id>S&amp;42</student_id>\r\n</core>\r\n<evaluation>\r\n"
+                             "<course_id>R&amp;D &lt;7&gt;</course_id>\r\n</evaluation>\r\n</cmi>\r\n"
+                             "</metadata>\r\n</disconnectinfo>\r\n";
+    return Bytes(text.begin(), text.end());
+  }());
+  UseOwnUserFolders();
+  std::filesystem::copy_file(MARIVEL_SUBMIT_HELPER, folder_ + "/ptxModule.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  UseRealOfflineSide();
+  SetOnlineCheck([] { return true; });
+
+  FirstVisit(path);
+  EXPECT_EQ(OfflineLms().student_id, u"S&42");
+  EXPECT_EQ(OfflineLms().course_id, u"R&D <7>");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u) << "the helper posted the learner data";
+  // The euro sign, kept in the learner-data file as a character reference, goes out as UTF-8.
+  std::string target = requests[0].target;
+  std::transform(target.begin(), target.end(), target.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  EXPECT_EQ(target, "/au/%e2%82%ac?x=1&y=2&z=3");
+  EXPECT_NE(requests[0].body.find("<student_id>S&amp;42</student_id>"), std::string::npos) << requests[0].body;
+  EXPECT_NE(requests[0].body.find("<course_id>R&amp;D &lt;7&gt;</course_id>"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(documents_ + "/Course.qzu")) << "sent, so no longer kept";
+  EXPECT_FALSE(std::filesystem::exists(desktop_ + "/Submit Course Results.desktop"));
 }
 
 TEST_F(SavedStateTest, OfflineResumeAnsweredNoStaysOnTheFirstPage) {

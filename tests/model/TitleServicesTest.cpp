@@ -337,6 +337,30 @@ TEST(EscapeXml, Characters) {
   }
 }
 
+TEST(UnescapeXml, EntitiesAndReferencesOfCharactersXmlHolds) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"a=1&amp;b=2", u"a=1&b=2"},
+      {u"&lt;&gt;&quot;&apos;", u"<>\"'"},
+      {u"&amp;amp;", u"&amp;"},
+      {u"&#38;&#x26;&#X3c;", u"&&<"},
+      {u"&#8364;&#x20ac;", u"\u20ac\u20ac"},
+      {u"&#128512;", u"\U0001F600"},
+      {u"&#10;&#13;&#9;", u"\n\r\t"},
+      // What is no escape stays as it stands: text that was never escaped reads as it is.
+      {u"a=1&b=2 & c", u"a=1&b=2 & c"},
+      {u"&nbsp;&amp", u"&nbsp;&amp"},
+      {u"&#;&#x;&#12a;&#", u"&#;&#x;&#12a;&#"},
+      // References to what XML cannot hold are not characters.
+      {u"&#1;&#xD800;&#xFFFE;&#0;&#x110000;&#999999999;", u"&#1;&#xD800;&#xFFFE;&#0;&#x110000;&#999999999;"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(UnescapeXmlText(text), expected);
+  // Whatever the escaper writes reads back, but for the line break it writes as markup.
+  const std::u16string text = u"<a & b> \"caf\u00e9\" \u20ac \U0001F600 \t\n";
+  std::u16string escaped;
+  EscapeXmlText(text, escaped);
+  EXPECT_EQ(UnescapeXmlText(escaped), text);
+}
+
 }  // namespace
 
 namespace {

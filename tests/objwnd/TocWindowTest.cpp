@@ -248,5 +248,67 @@ TEST_F(TocWindowTest, APageRenderedWithoutWindowsDrawsADropDownOneEntryHigh) {
   EXPECT_EQ(printed.PixelColor(25, shown.bottom + 5), platform::RGB(255, 255, 255));
 }
 
+// A page taller than the view with a drop-down and a list of twenty pages each.
+Bytes TallPageWithLongTablesTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 400});
+  w.Plate("TITL", TitleNode(kTitle, u"Course"));
+  for (std::int32_t n = 0; n < 20; ++n) {
+    PlateFields page = Node(100 + n, kTitle, u"Page " + std::u16string(1, char16_t(u'A' + n)));
+    page.width = 785;
+    page.height = 1200;
+    w.Plate("PAGE", page);
+  }
+  w.Content(kObjectToc, w.ContentBody(Base(kDropDown, 100), {.x = 20, .y = 10, .width = 200, .height = 25},
+                                      w.TocOwn({.display = kTocDropDown})));
+  w.Content(kObjectToc, w.ContentBody(Base(kList, 100), {.x = 400, .y = 10, .width = 200, .height = 120},
+                                      w.TocOwn({.display = kTocList})));
+  return w.Build();
+}
+
+// One notch of the wheel moves what the learner points at by a few rows: over the closed
+// drop-down the page scrolls, over its open list the list does, and a list box scrolls itself.
+TEST_F(TocWindowTest, TheWheelScrollsThePageOverAClosedDropDownAndTheListOverAnOpenOne) {
+  ASSERT_TRUE(Start(AddTitle("long.qzt", TallPageWithLongTablesTitle())));
+  CVeltryView& view = View();
+  ASSERT_TRUE(view.HasVerticalScrollBar());
+  CTOCControl& drop = Control(kDropDown);
+  testsupport::InjectWheel(drop, {10, 5}, -120);
+  Pump();
+  EXPECT_EQ(view.GetScrollPosition().y, 12) << "the page scrolls under a closed drop-down";
+  EXPECT_EQ(drop.GetSelection(), 0) << "the wheel chooses nothing";
+  testsupport::InjectWheel(drop, {10, 5}, 120);
+  Pump();
+  ASSERT_EQ(view.GetScrollPosition().y, 0);
+
+  Click(drop, {10, 5});
+  CTOCDropList* list = drop.DroppedList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->EntryRect(0).top, 1);
+  testsupport::InjectWheel(*list, {20, 20}, -120);
+  Pump();
+  EXPECT_TRUE(list->EntryRect(2).IsEmpty());
+  EXPECT_EQ(list->EntryRect(3).top, 1) << "one notch moves the open list three rows";
+  EXPECT_EQ(view.GetScrollPosition().y, 0) << "the page stays while the list is open";
+  testsupport::InjectWheel(*list, {20, 20}, 120);
+  Pump();
+  EXPECT_EQ(list->EntryRect(0).top, 1);
+  ASSERT_EQ(drop.DroppedList(), list) << "the list stays open";
+  Click(Page(), {700, 500});
+  ASSERT_EQ(drop.DroppedList(), nullptr);
+
+  CTOCControl& box = Control(kList);
+  testsupport::InjectWheel(box, {20, 20}, -120);
+  Pump();
+  EXPECT_EQ(box.TopRow(), 3) << "one notch moves a list box three rows";
+  testsupport::InjectWheel(box, {20, 20}, -240);
+  Pump();
+  EXPECT_EQ(box.TopRow(), 9);
+  // A wheel of finer steps scrolls as far for the same turn.
+  for (int step = 0; step < 3; ++step) testsupport::InjectWheel(box, {20, 20}, -40);
+  Pump();
+  EXPECT_EQ(box.TopRow(), 12);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -10,7 +10,8 @@
 // Without --after the clock moves on until every transition and delayed show has finished.
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
 // failures. The string ids of the messages shown go to stderr, one a line (the text of a
-// message that has no id), after a line of pageshot's own for a page number past the last.
+// message that has no id), after a line of pageshot's own for a page number past the last or
+// an id that is no page's.
 // Message boxes, dialogs and prompts are answered with their defaults (PageshotAnswers.h), each
 // answer said once on a line that starts with "pageshot: ".
 #include <QtCore/QtGlobal>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +54,7 @@ struct Options {
   std::string title;
   std::string out;
   int page = 1;
-  std::int64_t node = 0;
+  std::optional<std::int64_t> node;
   std::int64_t after = -1;
 };
 
@@ -178,8 +181,10 @@ int main(int argc, char** argv) {
       platform::DispatchPending();
       view = app.MainView();
       const std::vector<CPlate*> pages = PageOrder(app.TitleData());
-      auto* node = options.node > 0 ? dynamic_cast<CPlate*>(app.TitleData().FindObjectById(std::int32_t(options.node)))
-                                    : nullptr;
+      CPlate* node = nullptr;
+      if (options.node && *options.node <= std::numeric_limits<std::int32_t>::max()) {
+        node = dynamic_cast<CPlate*>(app.TitleData().FindObjectById(std::int32_t(*options.node)));
+      }
       if (view && node) {
         view->GoToPage(node, true, false, true);
       } else if (view && options.page > 1 && std::size_t(options.page) <= pages.size()) {
@@ -190,7 +195,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pageshot: no page %d: the title has %zu pages\n", options.page, pages.size());
         code = 1;
       }
-      if (shown.empty() || (options.node > 0 && !node)) code = 1;
+      if (options.node && !node) {
+        std::fprintf(stderr, "pageshot: no object with id %lld is a page\n", static_cast<long long>(*options.node));
+        code = 1;
+      }
+      if (shown.empty()) code = 1;
     }
     if (code == 0) {
       platform::DispatchPending();
