@@ -2,11 +2,11 @@
 # The real player under Xvfb shows the first page of a title pixel for pixel as pageshot draws
 # it. The player runs with still time (MARIVEL_STILL_TIME, app/StillTime.h): on pageshot's
 # virtual clock, its first page brought to rest as pageshot does, then time held still, so the
-# page stays as pageshot pictures it. The message boxes that pageshot answered (the lines of its
-# stderr that are not its own) are answered with Enter. The player's frame is grabbed (import)
-# until the page inside it equals pageshot's picture; a page that never does within the time
-# limit fails, and the last grab, the expected picture and their difference are left in the
-# work folder.
+# page stays as pageshot pictures it. When pageshot answered message boxes (the lines of its
+# stderr that are not its own), each box the player shows gets Enter. The player's frame is
+# grabbed (import) until the page inside it equals pageshot's picture; a page that never does
+# within two minutes fails, and the last grab, the expected picture and their difference are
+# left in the work folder.
 # Arguments: the player, pageshot, a work folder, the title, and the command that writes the
 # title into the work folder first, when there is one. Exit 77 (skipped) without Xvfb,
 # xwininfo, xdotool or ImageMagick.
@@ -26,11 +26,12 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   size=$(identify -format "%w %h" "$work/expected.png")
   w=${size% *} h=${size#* }
   result=1
-  for attempt in $(seq 1 300); do
+  deadline=$(($(date +%s) + 120))
+  while [ $(date +%s) -lt $deadline ]; do
     sleep 0.2
     kill -0 $pid 2>/dev/null || { echo "the player ended"; cat "$work/player.out"; break; }
-    # The largest viewable window of the player is its main frame; a smaller one, while
-    # messages are due, is a message box.
+    # The largest viewable window of the player is its main frame; one smaller than the page,
+    # while messages are due, is a message box (shown before the frame, or over it).
     frame=""
     best=0
     box=""
@@ -39,18 +40,15 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
       printf "%s\n" "$info" | grep -q "IsViewable" || continue
       fw=$(printf "%s\n" "$info" | sed -n "s/^ *Width: //p")
       fh=$(printf "%s\n" "$info" | sed -n "s/^ *Height: //p")
-      if [ $((fw * fh)) -gt $best ]; then
-        box=$frame
-        best=$((fw * fh)); frame=$id; W=$fw; H=$fh
-      else
-        box=$id
-      fi
+      if [ "$boxes" -gt 0 ] && { [ $fw -lt $w ] || [ $fh -lt $h ]; }; then box=$id; continue; fi
+      if [ $((fw * fh)) -gt $best ]; then best=$((fw * fh)); frame=$id; W=$fw; H=$fh; fi
     done
-    [ -n "$frame" ] || continue
-    if [ -n "$box" ] && [ "$boxes" -gt 0 ]; then
-      xdotool windowfocus --sync $box key Return 2>/dev/null && boxes=$((boxes - 1))
+    if [ -n "$box" ]; then
+      # Until it is gone: a key that comes before the box takes input is lost.
+      xdotool windowfocus --sync $box key Return 2>/dev/null
       continue
     fi
+    [ -n "$frame" ] || continue
     import -silent -window $frame "$work/live.png" 2>/dev/null || continue
     # The page is centred in the view, which lies inside the edge of the frame (none for a
     # title laid out in frames).
