@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "HeapSettings.h"
+#include "StillTime.h"
 #include "app/Version.h"
 #include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
@@ -56,10 +57,14 @@ int main(int argc, char** argv) {
                                     NoDesktopLine(program, "the one named in the environment does not answer"));
   // Media set-up and font loading wait until the learner sees the first page.
   platform::HoldUntilFirstPaint();
+  const std::unique_ptr<StillTime> still_time = StillTime::FromEnvironment();
   int code = 1;
   {
     CApp app;
-    if (app.InitInstance(cl.title_file)) code = application.Run();
+    if (app.InitInstance(cl.title_file)) {
+      if (still_time) still_time->SettleFirstPage(app);
+      code = application.Run();
+    }
     app.ExitInstance();
   }
   return code;

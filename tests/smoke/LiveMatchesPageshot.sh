@@ -1,39 +1,53 @@
 #!/bin/sh
 # The real player under Xvfb shows the first page of a title pixel for pixel as pageshot draws
-# it. The player's frame is grabbed (import) every half second until the page inside it equals
-# pageshot's picture; a page that never does within the time limit fails, and the last grab,
-# the expected picture and their difference are left in the work folder.
+# it. The player runs with still time (MARIVEL_STILL_TIME, app/StillTime.h): on pageshot's
+# virtual clock, its first page brought to rest as pageshot does, then time held still, so the
+# page stays as pageshot pictures it. When pageshot answered message boxes (the lines of its
+# stderr that are not its own), each box the player shows gets Enter. The player's frame is
+# grabbed (import) until the page inside it equals pageshot's picture; a page that never does
+# within two minutes fails, and the last grab, the expected picture and their difference are
+# left in the work folder.
 # Arguments: the player, pageshot, a work folder, the title, and the command that writes the
 # title into the work folder first, when there is one. Exit 77 (skipped) without Xvfb,
-# xwininfo or ImageMagick.
+# xwininfo, xdotool or ImageMagick.
 player=$1 pageshot=$2 work=$3 title=$4
 shift 4
-for tool in Xvfb xwininfo import compare convert identify; do
+for tool in Xvfb xwininfo xdotool import compare convert identify; do
   command -v $tool >/dev/null 2>&1 || exit 77
 done
 rm -rf "$work" && mkdir -p "$work/home" || exit 1
 if [ $# -gt 0 ]; then "$@" >/dev/null || { echo "could not write the title: $*"; exit 1; }; fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 "$pageshot" "$title" "$work/expected.png" 2>"$work/pageshot.err" || { echo "pageshot failed"; exit 1; }
+boxes=$(grep -cv "^pageshot: " "$work/pageshot.err")
 exec "$(dirname "$0")/OwnXServer.sh" sh -c '
-  player=$1 title=$2 work=$3
-  "$player" "$title" >"$work/player.out" 2>&1 & pid=$!
+  player=$1 title=$2 work=$3 boxes=$4
+  MARIVEL_STILL_TIME=1 "$player" "$title" >"$work/player.out" 2>&1 & pid=$!
   size=$(identify -format "%w %h" "$work/expected.png")
   w=${size% *} h=${size#* }
   result=1
-  for attempt in $(seq 1 150); do
-    sleep 0.5
+  deadline=$(($(date +%s) + 120))
+  while [ $(date +%s) -lt $deadline ]; do
+    sleep 0.2
     kill -0 $pid 2>/dev/null || { echo "the player ended"; cat "$work/player.out"; break; }
-    # The largest viewable window of the player: its main frame.
+    # The largest viewable window of the player is its main frame; one smaller than the page,
+    # while messages are due, is a message box (shown before the frame, or over it).
     frame=""
     best=0
+    box=""
     for id in $(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) .*(\"marivel-player\" .*/\1/p"); do
       info=$(xwininfo -id $id)
       printf "%s\n" "$info" | grep -q "IsViewable" || continue
       fw=$(printf "%s\n" "$info" | sed -n "s/^ *Width: //p")
       fh=$(printf "%s\n" "$info" | sed -n "s/^ *Height: //p")
+      if [ "$boxes" -gt 0 ] && { [ $fw -lt $w ] || [ $fh -lt $h ]; }; then box=$id; continue; fi
       if [ $((fw * fh)) -gt $best ]; then best=$((fw * fh)); frame=$id; W=$fw; H=$fh; fi
     done
+    if [ -n "$box" ]; then
+      # Until it is gone: a key that comes before the box takes input is lost.
+      xdotool windowfocus --sync $box key Return 2>/dev/null
+      continue
+    fi
     [ -n "$frame" ] || continue
     import -silent -window $frame "$work/live.png" 2>/dev/null || continue
     # The page is centred in the view, which lies inside the edge of the frame (none for a
@@ -51,4 +65,4 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     compare "$work/live-page.png" "$work/expected.png" "$work/difference.png" 2>/dev/null
     echo "the live page differs from pageshot in $differing pixels; see $work"
   fi
-  exit $result' sh "$player" "$title" "$work"
+  exit $result' sh "$player" "$title" "$work" "$boxes"
