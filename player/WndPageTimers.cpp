@@ -107,9 +107,18 @@ void CWndPage::StepPageTransition() {
     return;
   }
   if (!page_transition_picture_ || !page_picture_->GetDC() || !page_transition_state_) return;
+  std::vector<platform::Rect> changed;
   DrawTransitionStep(*page_transition_state_, *page_picture_->GetDC(), 0, 0, *page_transition_picture_, page_effect_,
-                     page_step_, page_steps_);
-  Invalidate();
+                     page_step_, page_steps_, false, &changed);
+  // The first step paints the whole page, later ones the rectangle around what they changed:
+  // one rectangle, as a paint clipped to several goes through every pixel of the page.
+  if (page_step_ == 1) {
+    Invalidate();
+    return;
+  }
+  platform::Rect bounds{};
+  for (const platform::Rect& part : changed) bounds = bounds.Union(part);
+  if (!bounds.IsEmpty()) InvalidateRect(bounds);
 }
 
 void CWndPage::EndPageTransition() {
