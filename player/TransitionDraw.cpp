@@ -344,8 +344,10 @@ void PrepareTransitionState(CTransition& state, int effect, int width, int heigh
   }
 }
 
-void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
-                        int steps, bool prepared, std::vector<Rect>* changed) {
+namespace {
+
+void DrawStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step, int steps,
+              bool prepared, std::vector<Rect>* changed, bool only_changed) {
   if (changed) changed->clear();
   if (!IsDrawnEffect(effect) || steps <= 0 || step < 1 || step > steps) return;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
@@ -354,9 +356,23 @@ void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, con
   kEffects[std::size_t(effect)](s);
   if (changed) {
     ChangedParts(s, effect, *changed);
+    // The circles draw through their clip, not by parts.
+    if (only_changed && effect != 3 && effect != 4) s.parts = *changed;
     for (Rect& r : *changed) r = r.Offset(x, y);
   }
   DrawParts(s);
+}
+
+}  // namespace
+
+void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
+                        int steps, bool prepared, std::vector<Rect>* changed) {
+  DrawStep(state, dc, x, y, picture, effect, step, steps, prepared, changed, false);
+}
+
+void DrawTransitionChange(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
+                          int step, int steps, std::vector<Rect>& changed) {
+  DrawStep(state, dc, x, y, picture, effect, step, steps, false, &changed, true);
 }
 
 int ResolvePageEffect(int effect) {

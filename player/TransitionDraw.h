@@ -33,6 +33,12 @@ inline constexpr bool IsFlyEffect(int effect) { return effect >= 24 && effect <=
 void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
                         int step, int steps, bool prepared = false, std::vector<platform::Rect>* changed = nullptr);
 
+// Draws what step `step` changed from the steps before it, which must have been drawn onto
+// the same device context, and gives the rectangles that cover it, as DrawTransitionStep
+// does: the same picture, from fewer pixels (the circles still draw everything revealed).
+void DrawTransitionChange(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture,
+                          int effect, int step, int steps, std::vector<platform::Rect>& changed);
+
 // What step 1 of the effect sets up for a picture of that size: the diagonal (3, 4), the
 // random orders and cursors (13, 22, 23).
 void PrepareTransitionState(CTransition& state, int effect, int width, int height);

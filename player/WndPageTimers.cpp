@@ -108,8 +108,8 @@ void CWndPage::StepPageTransition() {
   }
   if (!page_transition_picture_ || !page_picture_->GetDC() || !page_transition_state_) return;
   std::vector<platform::Rect> changed;
-  DrawTransitionStep(*page_transition_state_, *page_picture_->GetDC(), 0, 0, *page_transition_picture_, page_effect_,
-                     page_step_, page_steps_, false, &changed);
+  DrawTransitionChange(*page_transition_state_, *page_picture_->GetDC(), 0, 0, *page_transition_picture_, page_effect_,
+                       page_step_, page_steps_, changed);
   // The first step paints the whole page, later ones the rectangle around what they changed:
   // one rectangle, as a paint clipped to several goes through every pixel of the page.
   if (page_step_ == 1) {

@@ -228,21 +228,22 @@ TEST_F(TransitionDrawTest, OtherEffectsAndBadStepsDrawNothing) {
 // (which comes back to pixels it has drawn), it holds only pixels that no step before had
 // revealed. Each effect runs step after step on one page, as
 // the page transition draws them.
+struct StepCase {
+  int width;
+  int height;
+  int steps;
+};
+const StepCase kStepCases[] = {
+    {24, 12, 4},    // the golden masks' picture
+    {31, 17, 7},    // odd sizes
+    {90, 64, 50},   // many steps, small moves
+    {7, 5, 40},     // more steps than rows or columns
+    {1, 1, 3},      // a single pixel
+    {400, 300, 9},  // large circles
+};
+
 TEST_F(TransitionDrawTest, EachStepReportsTheAreaItChanged) {
-  struct Case {
-    int width;
-    int height;
-    int steps;
-  };
-  const Case cases[] = {
-      {24, 12, 4},    // the golden masks' picture
-      {31, 17, 7},    // odd sizes
-      {90, 64, 50},   // many steps, small moves
-      {7, 5, 40},     // more steps than rows or columns
-      {1, 1, 3},      // a single pixel
-      {400, 300, 9},  // large circles
-  };
-  for (const Case& c : cases) {
+  for (const StepCase& c : kStepCases) {
     MakePicture(c.width, c.height);
     const platform::Rect place = platform::Rect::FromSize(kLeft, kTop, c.width, c.height);
     for (int effect = kFirstDrawnEffect; effect <= kLastDrawnEffect; ++effect) {
@@ -275,6 +276,40 @@ TEST_F(TransitionDrawTest, EachStepReportsTheAreaItChanged) {
         }
         EXPECT_EQ(missed, 0) << "changed pixels outside the area";
         EXPECT_EQ(revealed_before, 0) << "pixels revealed before reported again";
+      }
+    }
+  }
+}
+
+// Drawing only what each step changed gives the page the picture that drawing the whole step
+// gives, at every step of every effect.
+TEST_F(TransitionDrawTest, DrawingOnlyTheChangeGivesTheSamePicture) {
+  const auto pixels = [this] {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < page_.Height(); ++y)
+      for (int x = 0; x < page_.Width(); ++x) out.push_back(page_.GetBitmap()->Pixel(x, y));
+    return out;
+  };
+  for (const StepCase& c : kStepCases) {
+    MakePicture(c.width, c.height);
+    for (int effect = kFirstDrawnEffect; effect <= kLastDrawnEffect; ++effect) {
+      SCOPED_TRACE(testing::Message() << "effect " << effect << " in " << c.steps << " steps on " << c.width << "x"
+                                      << c.height);
+      std::vector<std::vector<std::uint32_t>> whole;
+      SeedTitleRandom(31);
+      state_ = CTransition();
+      ResetPage();
+      for (int step = 1; step <= c.steps; ++step) {
+        DrawStep(effect, step, c.steps);
+        whole.push_back(pixels());
+      }
+      SeedTitleRandom(31);
+      state_ = CTransition();
+      ResetPage();
+      std::vector<platform::Rect> changed;
+      for (int step = 1; step <= c.steps; ++step) {
+        DrawTransitionChange(state_, *page_.GetDC(), kLeft, kTop, picture_, effect, step, c.steps, changed);
+        EXPECT_TRUE(pixels() == whole[std::size_t(step - 1)]) << "step " << step;
       }
     }
   }
