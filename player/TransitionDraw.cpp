@@ -1,5 +1,6 @@
 #include "player/TransitionDraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -253,6 +254,74 @@ constexpr std::array<EffectFn, kLastDrawnEffect + 1> kEffects = {
     RandomColumns,
 };
 
+// `from` less the rectangles of `holes` (sorted by top, none taller than `tallest`), as
+// rectangles added to `out`.
+void Subtract(const Rect& from, const std::vector<Rect>& holes, int tallest, std::vector<Rect>& out) {
+  std::vector<Rect> pieces{from}, next;
+  auto hole = std::lower_bound(holes.begin(), holes.end(), from.top - tallest + 1,
+                               [](const Rect& r, int top) { return r.top < top; });
+  for (; hole != holes.end() && hole->top < from.bottom && !pieces.empty(); ++hole) {
+    next.clear();
+    for (const Rect& piece : pieces) {
+      const Rect cut = piece.Intersect(*hole);
+      if (cut.IsEmpty()) {
+        next.push_back(piece);
+        continue;
+      }
+      // Above, below, then left and right of the cut.
+      if (piece.top < cut.top) next.push_back({piece.left, piece.top, piece.right, cut.top});
+      if (cut.bottom < piece.bottom) next.push_back({piece.left, cut.bottom, piece.right, piece.bottom});
+      if (piece.left < cut.left) next.push_back({piece.left, cut.top, cut.left, cut.bottom});
+      if (cut.right < piece.right) next.push_back({cut.right, cut.top, piece.right, cut.bottom});
+    }
+    pieces.swap(next);
+  }
+  out.insert(out.end(), pieces.begin(), pieces.end());
+}
+
+// The square around the circle of radius `outer` at the picture's centre, less a square well
+// inside the circle of radius `inner`, within the picture.
+void Ring(const Step& s, int outer, int inner, std::vector<Rect>& out) {
+  const int cx = s.W / 2, cy = s.H / 2;
+  const Rect box = Rect{cx - outer, cy - outer, cx + outer, cy + outer}.Intersect({0, 0, s.W, s.H});
+  if (box.IsEmpty()) return;
+  // Two pixels spare for the edge of the clip.
+  const int half = static_cast<int>(inner / std::sqrt(2.0)) - 2;
+  if (half <= 0) {
+    out.push_back(box);
+    return;
+  }
+  Subtract(box, {{cx - half, cy - half, cx + half, cy + half}}, 2 * half, out);
+}
+
+// What step c changed from the steps before it, in picture coordinates.
+void ChangedParts(const Step& s, int effect, std::vector<Rect>& changed) {
+  // These draw only what the step adds.
+  if (effect == 13 || effect == 22 || effect == 23) {
+    changed = s.parts;
+    return;
+  }
+  Step before{s.state, s.dc, s.x, s.y, s.picture, s.W, s.H, s.c - 1, s.d, {}};
+  if (effect == 3 || effect == 4) {
+    // Between two steps the circle's edge moves from one radius to the other.
+    const int D = s.state.cell_cursor;
+    if (effect == 3) {
+      const int r = (D - s.Of(D)) / 2;
+      if (r > 0) Ring(s, (D - before.Of(D)) / 2, r, changed);
+    } else {
+      const int r = s.Of(D) / 2;
+      if (r > 0) Ring(s, r, before.Of(D) / 2, changed);
+    }
+    return;
+  }
+  // The others draw everything revealed so far: what is new is what the step before left out.
+  if (s.c > 1) kEffects[std::size_t(effect)](before);
+  std::sort(before.parts.begin(), before.parts.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+  int tallest = 0;
+  for (const Rect& r : before.parts) tallest = std::max(tallest, r.Height());
+  for (const Rect& part : s.parts) Subtract(part, before.parts, tallest, changed);
+}
+
 }  // namespace
 
 void PrepareTransitionState(CTransition& state, int effect, int width, int height) {
@@ -275,14 +344,35 @@ void PrepareTransitionState(CTransition& state, int effect, int width, int heigh
   }
 }
 
-void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
-                        int steps, bool prepared) {
+namespace {
+
+void DrawStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step, int steps,
+              bool prepared, std::vector<Rect>* changed, bool only_changed) {
+  if (changed) changed->clear();
   if (!IsDrawnEffect(effect) || steps <= 0 || step < 1 || step > steps) return;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
   if (step == 1 && !prepared) PrepareTransitionState(state, effect, picture.Width(), picture.Height());
   Step s{state, dc, x, y, picture, picture.Width(), picture.Height(), step, steps, {}};
   kEffects[std::size_t(effect)](s);
+  if (changed) {
+    ChangedParts(s, effect, *changed);
+    // The circles draw through their clip, not by parts.
+    if (only_changed && effect != 3 && effect != 4) s.parts = *changed;
+    for (Rect& r : *changed) r = r.Offset(x, y);
+  }
   DrawParts(s);
+}
+
+}  // namespace
+
+void DrawTransitionStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect, int step,
+                        int steps, bool prepared, std::vector<Rect>* changed) {
+  DrawStep(state, dc, x, y, picture, effect, step, steps, prepared, changed, false);
+}
+
+void DrawTransitionChange(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
+                          int step, int steps, std::vector<Rect>& changed) {
+  DrawStep(state, dc, x, y, picture, effect, step, steps, false, &changed, true);
 }
 
 int ResolvePageEffect(int effect) {

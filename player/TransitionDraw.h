@@ -4,6 +4,9 @@
 // show transitions an object over the page, hide transitions the page behind an object.
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/win/Geometry.h"
 
 class CBmp;
 class CTransition;
@@ -24,8 +27,17 @@ inline constexpr bool IsFlyEffect(int effect) { return effect >= 24 && effect <=
 // everything revealed so far. Any other effect draws nothing.
 // With `prepared`, step 1 takes the state as PrepareTransitionState left it, so that several
 // drawings of one step (the page and the windows under an object) reveal the same pixels.
+// With `changed`, it receives rectangles (device-context coordinates) that together cover
+// every pixel the step changed from what the steps before it drew; empty when the step drew
+// nothing.
 void DrawTransitionStep(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture, int effect,
-                        int step, int steps, bool prepared = false);
+                        int step, int steps, bool prepared = false, std::vector<platform::Rect>* changed = nullptr);
+
+// Draws what step `step` changed from the steps before it, which must have been drawn onto
+// the same device context, and gives the rectangles that cover it, as DrawTransitionStep
+// does: the same picture, from fewer pixels (the circles still draw everything revealed).
+void DrawTransitionChange(CTransition& state, platform::DeviceContext& dc, int x, int y, const CBmp& picture,
+                          int effect, int step, int steps, std::vector<platform::Rect>& changed);
 
 // What step 1 of the effect sets up for a picture of that size: the diagonal (3, 4), the
 // random orders and cursors (13, 22, 23).

@@ -107,9 +107,20 @@ void CWndPage::StepPageTransition() {
     return;
   }
   if (!page_transition_picture_ || !page_picture_->GetDC() || !page_transition_state_) return;
-  DrawTransitionStep(*page_transition_state_, *page_picture_->GetDC(), 0, 0, *page_transition_picture_, page_effect_,
-                     page_step_, page_steps_);
-  Invalidate();
+  std::vector<platform::Rect> changed;
+  DrawTransitionChange(*page_transition_state_, *page_picture_->GetDC(), 0, 0, *page_transition_picture_, page_effect_,
+                       page_step_, page_steps_, changed);
+  // The first step paints the whole page, later ones the rectangle around what they changed:
+  // one rectangle, as a paint clipped to several goes through every pixel of the page. A
+  // change all over the page (a dissolve) paints it whole, which costs less than a part.
+  platform::Rect bounds{};
+  for (const platform::Rect& part : changed) bounds = bounds.Union(part);
+  const platform::Rect page = platform::Rect::FromSize(0, 0, page_width_, page_height_);
+  if (page_step_ == 1 || bounds.Intersect(page) == page) {
+    Invalidate();
+  } else if (!bounds.IsEmpty()) {
+    InvalidateRect(bounds);
+  }
 }
 
 void CWndPage::EndPageTransition() {

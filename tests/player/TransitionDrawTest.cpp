@@ -223,6 +223,98 @@ TEST_F(TransitionDrawTest, OtherEffectsAndBadStepsDrawNothing) {
   EXPECT_EQ(Revealed(), 0);
 }
 
+// A step's changed area, as the live page repaints it: every pixel the step changed lies in
+// it, and it lies in the picture. Apart from the circles (a ring's square) and the dissolve
+// (which comes back to pixels it has drawn), it holds only pixels that no step before had
+// revealed. Each effect runs step after step on one page, as
+// the page transition draws them.
+struct StepCase {
+  int width;
+  int height;
+  int steps;
+};
+const StepCase kStepCases[] = {
+    {24, 12, 4},    // the golden masks' picture
+    {31, 17, 7},    // odd sizes
+    {90, 64, 50},   // many steps, small moves
+    {7, 5, 40},     // more steps than rows or columns
+    {1, 1, 3},      // a single pixel
+    {400, 300, 9},  // large circles
+};
+
+TEST_F(TransitionDrawTest, EachStepReportsTheAreaItChanged) {
+  for (const StepCase& c : kStepCases) {
+    MakePicture(c.width, c.height);
+    const platform::Rect place = platform::Rect::FromSize(kLeft, kTop, c.width, c.height);
+    for (int effect = kFirstDrawnEffect; effect <= kLastDrawnEffect; ++effect) {
+      SeedTitleRandom(77);
+      state_ = CTransition();
+      ResetPage();
+      const bool exact = effect != 3 && effect != 4 && effect != 13;
+      for (int step = 1; step <= c.steps; ++step) {
+        SCOPED_TRACE(testing::Message() << "effect " << effect << " step " << step << " of " << c.steps << " on "
+                                        << c.width << "x" << c.height);
+        std::vector<std::uint32_t> before;
+        for (int y = 0; y < page_.Height(); ++y)
+          for (int x = 0; x < page_.Width(); ++x) before.push_back(page_.GetBitmap()->Pixel(x, y));
+        std::vector<platform::Rect> changed{{0, 0, 1, 1}};  // left over from an earlier step
+        DrawTransitionStep(state_, *page_.GetDC(), kLeft, kTop, picture_, effect, step, c.steps, false, &changed);
+        std::vector<bool> reported(before.size());
+        for (const platform::Rect& r : changed) {
+          EXPECT_FALSE(r.IsEmpty());
+          ASSERT_EQ(r.Intersect(place), r) << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+          for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) reported[std::size_t(y * page_.Width() + x)] = true;
+        }
+        int missed = 0, revealed_before = 0;
+        for (int y = 0; y < page_.Height(); ++y) {
+          for (int x = 0; x < page_.Width(); ++x) {
+            const std::size_t i = std::size_t(y * page_.Width() + x);
+            if (page_.GetBitmap()->Pixel(x, y) != before[i] && !reported[i]) ++missed;
+            if (exact && before[i] != kBackground && reported[i]) ++revealed_before;
+          }
+        }
+        EXPECT_EQ(missed, 0) << "changed pixels outside the area";
+        EXPECT_EQ(revealed_before, 0) << "pixels revealed before reported again";
+      }
+    }
+  }
+}
+
+// Drawing only what each step changed gives the page the picture that drawing the whole step
+// gives, at every step of every effect.
+TEST_F(TransitionDrawTest, DrawingOnlyTheChangeGivesTheSamePicture) {
+  const auto pixels = [this] {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < page_.Height(); ++y)
+      for (int x = 0; x < page_.Width(); ++x) out.push_back(page_.GetBitmap()->Pixel(x, y));
+    return out;
+  };
+  for (const StepCase& c : kStepCases) {
+    MakePicture(c.width, c.height);
+    for (int effect = kFirstDrawnEffect; effect <= kLastDrawnEffect; ++effect) {
+      SCOPED_TRACE(testing::Message() << "effect " << effect << " in " << c.steps << " steps on " << c.width << "x"
+                                      << c.height);
+      std::vector<std::vector<std::uint32_t>> whole;
+      SeedTitleRandom(31);
+      state_ = CTransition();
+      ResetPage();
+      for (int step = 1; step <= c.steps; ++step) {
+        DrawStep(effect, step, c.steps);
+        whole.push_back(pixels());
+      }
+      SeedTitleRandom(31);
+      state_ = CTransition();
+      ResetPage();
+      std::vector<platform::Rect> changed;
+      for (int step = 1; step <= c.steps; ++step) {
+        DrawTransitionChange(state_, *page_.GetDC(), kLeft, kTop, picture_, effect, step, c.steps, changed);
+        EXPECT_TRUE(pixels() == whole[std::size_t(step - 1)]) << "step " << step;
+      }
+    }
+  }
+}
+
 TEST_F(TransitionDrawTest, MaskedPicturesRevealThroughTheirMask) {
   // A 2 x 1 picture in mask mode: left pixel opaque red, right transparent.
   CBmp masked;
