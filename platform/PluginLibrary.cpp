@@ -1,9 +1,12 @@
 #include "platform/PluginLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +22,39 @@ OpenPlugins& Plugins() {
   return plugins;
 }
 
+// The folders the dynamic linker searches for the program's own libraries, in its order (the
+// program's run path with $ORIGIN filled in, then LD_LIBRARY_PATH and the system's folders).
+std::vector<std::string> ProgramSearchPath() {
+  std::vector<std::string> folders;
+  void* program = ::dlopen(nullptr, RTLD_NOW);
+  if (!program) return folders;
+  Dl_serinfo size{};
+  if (::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
+    std::unique_ptr<char[]> buffer(new char[size.dls_size]);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.get());
+    *info = size;
+    if (::dlinfo(program, RTLD_DI_SERINFOSIZE, info) == 0 && ::dlinfo(program, RTLD_DI_SERINFO, info) == 0) {
+      for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
+    }
+  }
+  ::dlclose(program);
+  return folders;
+}
+
+// Opens a plug-in given by its file name in the folders of the program's search path. The
+// program looks itself: a dlopen of a bare name searches the run path of whoever calls it,
+// and under an interposing runtime (the sanitizers') that is not the program.
+void* OpenPlugin(const std::string& file) {
+  if (file.find('/') == std::string::npos) {
+    for (const std::string& folder : ProgramSearchPath()) {
+      const std::string path = folder + "/" + file;
+      if (::access(path.c_str(), F_OK) != 0) continue;
+      if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    }
+  }
+  return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 }  // namespace
 
 void* FindPluginEntry(const std::string& file, const char* entry, std::string& error) {
@@ -26,7 +62,7 @@ void* FindPluginEntry(const std::string& file, const char* entry, std::string& e
   std::lock_guard lock(plugins.mutex);
   void*& handle = plugins.handles[file];
   if (!handle) {
-    handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = OpenPlugin(file);
     if (!handle) {
       const char* why = ::dlerror();
       error = why ? why : file + ": cannot be opened";
