@@ -27,6 +27,10 @@ struct Step {
   int c;
   int d;
   std::vector<Rect> parts;
+  // Effects 3 and 4 reveal through a circular clip rather than by parts: its radius (0 for
+  // none) and how it combines with the clip.
+  int circle = 0;
+  int circle_mode = 0;
 
   // c * a / d, evaluated left to right as integers.
   int Of(int a) const { return static_cast<int>(std::int64_t(c) * a / d); }
@@ -65,26 +69,39 @@ void BoxOut(Step& s) {
   s.Part((s.W - w) / 2, (s.H - h) / 2, w, h);
 }
 
-// Effects 3 and 4 reveal through a circular clip rather than by parts.
-void DrawThroughCircle(Step& s, int r, int mode) {
-  const int cx = s.x + s.W / 2, cy = s.y + s.H / 2;
+// The picture through the step's circular clip, within `within` (in picture coordinates;
+// all of it when empty).
+void DrawThroughCircle(const Step& s, const std::vector<Rect>& within) {
+  if (s.circle <= 0) return;
+  const int cx = s.x + s.W / 2, cy = s.y + s.H / 2, r = s.circle;
   const int saved = s.dc.SaveDC();
-  s.dc.SelectClipEllipse({cx - r, cy - r, cx + r, cy + r}, mode);
-  s.picture.DrawRect(s.dc, s.x, s.y, s.W, s.H, 0, 0);
+  s.dc.SelectClipEllipse({cx - r, cy - r, cx + r, cy + r}, s.circle_mode);
+  if (within.empty()) {
+    s.picture.DrawRect(s.dc, s.x, s.y, s.W, s.H, 0, 0);
+  } else if (s.circle_mode == platform::RGN_DIFF) {
+    // Outside the circle: the parts, each on its own, leave out the most.
+    for (const Rect& part : within)
+      s.picture.DrawRect(s.dc, s.x + part.left, s.y + part.top, part.Width(), part.Height(), part.left, part.top);
+  } else {
+    // Inside the circle, the clip's own bounds already hold the draw in; more draws through it
+    // cost more than the pixels they leave out (measured).
+    Rect bounds{};
+    for (const Rect& part : within) bounds = bounds.Union(part);
+    s.picture.DrawRect(s.dc, s.x + bounds.left, s.y + bounds.top, bounds.Width(), bounds.Height(), bounds.left,
+                       bounds.top);
+  }
   s.dc.RestoreDC(saved);
 }
 
 void CircleIn(Step& s) {
   const int D = s.state.cell_cursor;
-  const int r = (D - s.Of(D)) / 2;
-  if (r <= 0) return;
-  DrawThroughCircle(s, r, platform::RGN_DIFF);
+  s.circle = (D - s.Of(D)) / 2;
+  s.circle_mode = platform::RGN_DIFF;
 }
 
 void CircleOut(Step& s) {
-  const int r = (s.Of(s.state.cell_cursor)) / 2;
-  if (r <= 0) return;
-  DrawThroughCircle(s, r, platform::RGN_COPY);
+  s.circle = (s.Of(s.state.cell_cursor)) / 2;
+  s.circle_mode = platform::RGN_COPY;
 }
 
 void WipeUp(Step& s) {
@@ -354,11 +371,23 @@ void DrawStep(CTransition& state, DeviceContext& dc, int x, int y, const CBmp& p
   if (step == 1 && !prepared) PrepareTransitionState(state, effect, picture.Width(), picture.Height());
   Step s{state, dc, x, y, picture, picture.Width(), picture.Height(), step, steps, {}};
   kEffects[std::size_t(effect)](s);
+  std::vector<Rect> circle_within;
   if (changed) {
     ChangedParts(s, effect, *changed);
-    // The circles draw through their clip, not by parts.
-    if (only_changed && effect != 3 && effect != 4) s.parts = *changed;
+    // The circles draw through their clip, not by parts: only where the edge moved.
+    if (only_changed) {
+      if (effect == 3 || effect == 4)
+        circle_within = *changed;
+      else
+        s.parts = *changed;
+    }
     for (Rect& r : *changed) r = r.Offset(x, y);
+  }
+  if (effect == 3 || effect == 4) {
+    // Nothing changed, nothing to draw.
+    if (only_changed && circle_within.empty()) return;
+    DrawThroughCircle(s, circle_within);
+    return;
   }
   DrawParts(s);
 }

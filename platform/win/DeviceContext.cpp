@@ -368,10 +368,19 @@ int DeviceContext::SelectClipRect(const Rect& rect, int mode) {
 }
 
 int DeviceContext::SelectClipEllipse(const Rect& bounds, int mode) {
-  return impl_->CombineClip(
-      QRegion(QRect(bounds.left, bounds.top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0)),
-              QRegion::Ellipse),
-      mode);
+  // Transitions ask for the same ellipse again (an object drawn into two pictures a step);
+  // building its region is the costly part, so the last one is kept.
+  struct Last {
+    Rect bounds{};
+    QRegion region;
+  };
+  thread_local Last last;
+  if (last.region.isEmpty() || !(last.bounds == bounds)) {
+    last.bounds = bounds;
+    last.region = QRegion(QRect(bounds.left, bounds.top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0)),
+                          QRegion::Ellipse);
+  }
+  return impl_->CombineClip(last.region, mode);
 }
 
 void DeviceContext::RemoveClip() {
