@@ -61,8 +61,8 @@ Responses ResponsesOf(const CObjQuestion& question, std::int64_t choice) {
   const auto& choices = question.Choices();
   const bool several = (question.flags & kQuestionSeveralAnswers) != 0;
   Responses r;
-  switch (question.type) {
-    case kQuestionTrueFalse:
+  switch (question.Form()) {
+    case AnswerForm::kTrueFalse:
       r.type = u"true-false";
       r.correct = !choices.empty() && (choices[0]->flags & kChoiceCorrect) ? u"1" : u"0";
       if (EqualsNoCase(answer, LoadStringResource(CObjQuestion::kTrueString))) {
@@ -71,8 +71,7 @@ Responses ResponsesOf(const CObjQuestion& question, std::int64_t choice) {
         r.given = u"0";
       }
       break;
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot:
+    case AnswerForm::kMarkedChoices:
       r.type = u"choice";
       for (std::size_t i = 0; i < choices.size(); ++i) {
         if (choices[i]->flags & kChoiceCorrect) {
@@ -87,19 +86,17 @@ Responses ResponsesOf(const CObjQuestion& question, std::int64_t choice) {
       if (several) r.correct = Braced(r.correct);
       if (several && !answer.empty()) r.given = Braced(r.given);
       break;
-    case kQuestionShortAnswer:
-    case kQuestionEssay:
+    case AnswerForm::kFreeText:
       r.type = u"fill-in";
       r.correct = u"n/a";
       r.given = answer;
       break;
-    case kQuestionFillBlank:
+    case AnswerForm::kBlank:
       r.type = u"fill-in";
       if (!question.accepted_answers.empty()) r.correct = question.accepted_answers.front();
       r.given = answer;
       break;
-    case kQuestionMatching:
-    case kQuestionDragDrop: {
+    case AnswerForm::kPairs: {
       r.type = u"matching";
       auto given_pair = [&answer](std::int64_t number) {
         const std::int64_t partner = PartnerNumber(answer, number);
@@ -153,7 +150,7 @@ void WriteRecord(std::u16string& file, const CObjQuestion& question, const Inter
   // Resetting a question stamps it too: only time spent on it makes the stamp an answer's.
   const bool answered = question.interaction_time != 0 && question.last_interaction != 0;
   const std::int64_t stamp = answered ? question.last_interaction : context.now;
-  const bool neutral = question.type == kQuestionShortAnswer || question.type == kQuestionEssay || !question.IsGraded();
+  const bool neutral = question.Form() == AnswerForm::kFreeText || !question.IsGraded();
   const std::int32_t correct = question.IsAnswerCorrect(choice > 0 ? std::int32_t(choice - 1) : -1);
 
   file += u"<interaction>\n";
@@ -179,8 +176,7 @@ void WriteRecord(std::u16string& file, const CObjQuestion& question, const Inter
 void WriteInteractionRecords(std::u16string& file, const CObjQuestion& question, const InteractionContext& context) {
   const CAssignableUnit* unit = EnclosingUnit(&question);
   if (!unit || unit->elapsed_time == 0) return;
-  const bool per_choice = (question.type == kQuestionMatching || question.type == kQuestionDragDrop) &&
-                          (question.flags & kQuestionPerChoice);
+  const bool per_choice = question.Form() == AnswerForm::kPairs && (question.flags & kQuestionPerChoice);
   if (!per_choice) return WriteRecord(file, question, context, *unit, 0);
   const auto& choices = question.Choices();
   for (std::size_t i = 0; i < choices.size(); ++i) {

@@ -70,8 +70,7 @@ void CObjQuestion::ResolveObjectIds(CTitleData& title) {
   text_object = Resolve(title, text_id_);
   drop_area_object = Resolve(title, drop_area_id_);
   answer_entry_object = Resolve(title, entry_id_);
-  if (title.GetFileVersion() < 9 &&
-      (type == kQuestionShortAnswer || type == kQuestionEssay || type == kQuestionFillBlank)) {
+  if (title.GetFileVersion() < 9 && (Form() == AnswerForm::kFreeText || Form() == AnswerForm::kBlank)) {
     if (auto* text = dynamic_cast<CObjText*>(text_object)) {
       text->linked_object = answer_entry_object;
       text->linked_object_id = answer_entry_object ? answer_entry_object->GetId() : 0;
@@ -95,6 +94,13 @@ std::u16string CObjQuestion::GetAnswer() const {
 
 void CObjQuestion::SetAnswer(std::u16string answer) {
   if (CVariable* variable = answer_variable.Get()) variable->SetValue(std::move(answer));
+}
+
+// A question without an answer variable has nothing the learner could fill, so it never
+// holds the page.
+bool CObjQuestion::HasEmptyAnswer() const {
+  const CVariable* answer = answer_variable.Get();
+  return answer && answer->GetValue().empty();
 }
 
 void CObjQuestion::StartTiming() {

@@ -9,23 +9,10 @@
 #include <vector>
 
 #include "assessment/QuestionChoice.h"
+#include "assessment/QuestionTypes.h"
 #include "model/GroupObject.h"
 #include "model/Variable.h"
-
-enum QuestionType : std::int32_t {
-  kQuestionInvalid = 0,
-  kQuestionTrueFalse = 1,
-  kQuestionMultipleChoice = 2,
-  kQuestionShortAnswer = 3,
-  kQuestionEssay = 4,
-  kQuestionFillBlank = 5,
-  kQuestionMatching = 6,
-  kQuestionDragDrop = 7,
-  kQuestionInstructions = 8,
-  kQuestionHotspot = 9,
-  kQuestionLikert = 10,
-  kQuestionOrdinal = 11,
-};
+#include "player/Question.h"
 
 enum QuestionFlags : std::uint32_t {
   kQuestionSeveralAnswers = 0x1,
@@ -36,7 +23,7 @@ enum QuestionFlags : std::uint32_t {
   kQuestionImmediateFeedback = 0x8000,
 };
 
-class CObjQuestion : public CGroupObject {
+class CObjQuestion : public CGroupObject, public IQuestion {
  public:
   static constexpr std::uint32_t kTrueString = 32167;
   static constexpr std::uint32_t kFalseString = 32168;
@@ -54,24 +41,35 @@ class CObjQuestion : public CGroupObject {
   // 1 correct, 0 wrong; `choice` -1 for the whole question.
   std::int32_t IsAnswerCorrect(std::int32_t choice) const;
   void GetCorrectAnswerText(std::u16string& out);
-  bool IsControlSelected(const CBaseObject& control) const;
+  bool IsControlSelected(const CBaseObject& control) const override;
   void GetControlValue(const CBaseObject& control, std::u16string& out) const;
-  std::int32_t GetOrdinalRank(const CBaseObject& control) const;
+  std::int32_t GetOrdinalRank(const CBaseObject& control) const override;
   bool GetChoiceResultLabel(std::int32_t choice, std::u16string& out) const;
   void SetAnswerFromControl(const CBaseObject& control, const std::vector<const CBaseObject*>* selected);
   // `selected_text` is the list's selected text; `selected` its selected item controls.
   void SetAnswerFromList(const std::u16string& selected_text, const std::vector<const CBaseObject*>& selected);
   void StoreMatchingAnswer();
   void ParseMatchingAnswer();
-  void StartTiming();
-  void AccumulateTime();
+  void StartTiming() override;
+  void AccumulateTime() override;
   void ResetInteraction();
+
+  // What the page window and its form elements ask of the question.
+  std::int32_t GetQuestionType() const override { return type; }
+  CVariable* AnswerVariable() const override { return answer_variable.Get(); }
+  bool HasEmptyAnswer() const override;
+  std::int32_t ChoiceCount() const override { return std::int32_t(choices_.size()); }
+  std::u16string ControlValue(const CBaseObject& control) const override;
+  void SetAnswerFromControls(const std::vector<const CBaseObject*>& chosen) override;
+  void SetAnswerFromOrder(const std::vector<const CBaseObject*>& order) override;
+  void ClearProcessed() override { processed = false; }
 
   // The learner's answer; empty without an answer variable.
   std::u16string GetAnswer() const;
   // Writes the answer; does nothing without an answer variable.
   void SetAnswer(std::u16string answer);
   bool IsGraded() const { return (flags & kQuestionNotGraded) == 0; }
+  AnswerForm Form() const { return AnswerFormOf(type); }
   const std::vector<std::unique_ptr<CQuestionChoice>>& Choices() const { return choices_; }
   CQuestionChoice& AddChoice();
 

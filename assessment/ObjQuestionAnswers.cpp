@@ -48,9 +48,6 @@ std::vector<std::u16string_view> SplitAtCommas(std::u16string_view text) {
 std::u16string TrueText() { return LoadStringResource(CObjQuestion::kTrueString); }
 std::u16string FalseText() { return LoadStringResource(CObjQuestion::kFalseString); }
 
-bool IsChoiceType(std::int32_t type) { return type == kQuestionMultipleChoice || type == kQuestionHotspot; }
-bool IsPairingType(std::int32_t type) { return type == kQuestionMatching || type == kQuestionDragDrop; }
-
 }  // namespace
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
@@ -60,7 +57,7 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 std::int32_t CObjQuestion::GetPoints() const {
   if (!IsGraded()) return 0;
-  if ((flags & kQuestionPerChoice) && (IsChoiceType(type) || IsPairingType(type))) {
+  if ((flags & kQuestionPerChoice) && CanScorePerChoice(Form())) {
     return SaturateToInt32(std::int64_t(weight) * (std::int64_t(choices_.size()) - unscored_choices));
   }
   return weight;
@@ -72,7 +69,7 @@ std::int32_t CObjQuestion::CountCorrectChoices() const {
 }
 
 CQuestionChoice* CObjQuestion::FindChoiceByObject(const CBaseObject* object) const {
-  if (!object || !IsPairingType(type)) return nullptr;
+  if (!object || Form() != AnswerForm::kPairs) return nullptr;
   for (const auto& choice : choices_) {
     if (choice->item_object == object || choice->right_object == object) return choice.get();
     if (!choice->item_object && choice->item_text_object == object) return choice.get();
@@ -89,18 +86,17 @@ std::int32_t CObjQuestion::ChoiceNumber(const CQuestionChoice* choice) const {
 }
 
 std::int32_t CObjQuestion::IsAnswerCorrect(std::int32_t choice) const {
-  if (type == kQuestionShortAnswer || type == kQuestionEssay || !IsGraded()) return 0;
+  if (Form() == AnswerForm::kFreeText || !IsGraded()) return 0;
   const std::u16string answer = GetAnswer();
   const bool valid_choice = choice >= 0 && std::size_t(choice) < choices_.size();
-  switch (type) {
-    case kQuestionTrueFalse:
+  switch (Form()) {
+    case AnswerForm::kTrueFalse:
       if (!choices_.empty() && (choices_[0]->flags & kChoiceCorrect) && EqualsIgnoringCase(answer, TrueText())) {
         return 1;
       }
       if (choices_.size() < 2 || !(choices_[1]->flags & kChoiceCorrect)) return 0;
       return EqualsIgnoringCase(answer, FalseText()) ? 1 : 0;
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot: {
+    case AnswerForm::kMarkedChoices: {
       if (choice == -1 || !(flags & kQuestionPerChoice)) {
         std::u16string joined;
         for (const auto& each : choices_) {
@@ -116,13 +112,12 @@ std::int32_t CObjQuestion::IsAnswerCorrect(std::int32_t choice) const {
       const bool correct = (one.flags & kChoiceCorrect) != 0;
       return selected == correct ? 1 : 0;
     }
-    case kQuestionFillBlank:
+    case AnswerForm::kBlank:
       return std::any_of(accepted_answers.begin(), accepted_answers.end(),
                          [&](const std::u16string& accepted) { return EqualsIgnoringCase(answer, accepted); })
                  ? 1
                  : 0;
-    case kQuestionMatching:
-    case kQuestionDragDrop:
+    case AnswerForm::kPairs:
       if (choice != -1 && (flags & kQuestionPerChoice)) {
         if (!valid_choice) return 0;
         const CQuestionChoice& one = *choices_[std::size_t(choice)];
@@ -132,23 +127,22 @@ std::int32_t CObjQuestion::IsAnswerCorrect(std::int32_t choice) const {
         if (each->pairing_role == 1 && each->partner != each.get()) return 0;
       }
       return 1;
-    case kQuestionInstructions: return 1;
+    case AnswerForm::kNone: return type == kQuestionInstructions ? 1 : 0;
     default: return 0;
   }
 }
 
 void CObjQuestion::GetCorrectAnswerText(std::u16string& out) {
   out.clear();
-  switch (type) {
-    case kQuestionTrueFalse:
+  switch (Form()) {
+    case AnswerForm::kTrueFalse:
       if (choices_.size() > 1 && (choices_[1]->flags & kChoiceCorrect)) {
         out = FalseText();
       } else if (!choices_.empty() && (choices_[0]->flags & kChoiceCorrect)) {
         out = TrueText();
       }
       return;
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot:
+    case AnswerForm::kMarkedChoices:
       for (const auto& choice : choices_) {
         if (!(choice->flags & kChoiceCorrect)) continue;
         if (choice->value_text.empty() && !dynamic_cast<const CCWObject*>(choice->item_object)) choice->Reset();
@@ -156,15 +150,14 @@ void CObjQuestion::GetCorrectAnswerText(std::u16string& out) {
         out += choice->Value();
       }
       return;
-    case kQuestionFillBlank:
+    case AnswerForm::kBlank:
       for (std::size_t i = 0; i < accepted_answers.size(); ++i) {
         if (i > 0) out += u"~;~";
         out += accepted_answers[i];
       }
       for (char16_t& c : out) c = FoldCase(c);
       return;
-    case kQuestionMatching:
-    case kQuestionDragDrop:
+    case AnswerForm::kPairs:
       for (std::size_t i = 0; i < choices_.size(); ++i) {
         if (choices_[i]->pairing_role != 1) continue;
         if (!out.empty()) out += u',';
@@ -208,6 +201,12 @@ void CObjQuestion::GetControlValue(const CBaseObject& control, std::u16string& o
   }
 }
 
+std::u16string CObjQuestion::ControlValue(const CBaseObject& control) const {
+  std::u16string value;
+  GetControlValue(control, value);
+  return value;
+}
+
 std::int32_t CObjQuestion::GetOrdinalRank(const CBaseObject& control) const {
   const std::u16string answer = GetAnswer();
   if (answer.empty()) return -1;
@@ -226,9 +225,9 @@ bool CObjQuestion::GetChoiceResultLabel(std::int32_t choice, std::u16string& out
   out.clear();
   const bool per_choice = (flags & kQuestionPerChoice) && IsGraded();
   if (per_choice && choice >= 0 && std::size_t(choice) < choices_.size()) {
-    if (IsChoiceType(type)) {
+    if (Form() == AnswerForm::kMarkedChoices) {
       out = choices_[std::size_t(choice)]->Value();
-    } else if (IsPairingType(type)) {
+    } else if (Form() == AnswerForm::kPairs) {
       out = Decimal(choice + 1) + u"-" + Decimal(choice + 1);
     }
   }
@@ -259,6 +258,24 @@ void CObjQuestion::SetAnswerFromControl(const CBaseObject& control, const std::v
     if (choice->control_object == &control) answer = choice->Value();
   }
   SetAnswer(std::move(answer));
+}
+
+// A radio button reports itself, check boxes the set that is checked: the control that
+// decides a single answer is the last one reported.
+void CObjQuestion::SetAnswerFromControls(const std::vector<const CBaseObject*>& chosen) {
+  if (chosen.empty()) {
+    SetAnswer({});
+    return;
+  }
+  SetAnswerFromControl(*chosen.back(), &chosen);
+}
+
+void CObjQuestion::SetAnswerFromOrder(const std::vector<const CBaseObject*>& order) {
+  std::vector<const CBaseObject*> ranked;
+  for (const CBaseObject* element : order) {
+    if (element) ranked.push_back(element);
+  }
+  SetAnswerFromList(GetAnswer(), ranked);
 }
 
 void CObjQuestion::SetAnswerFromList(const std::u16string& selected_text,

@@ -10,7 +10,9 @@
 
 namespace {
 
-CObjQuestion* AsQuestion(CBaseObject& object) { return dynamic_cast<CObjQuestion*>(&object); }
+// Question() hands out the title's questions and the stand-in, which has nothing to reset,
+// process or show.
+CObjQuestion* Own(IQuestion& question) { return dynamic_cast<CObjQuestion*>(&question); }
 
 // The question an object of a page belongs to.
 const CObjQuestion* EnclosingQuestion(const CBaseObject& object) {
@@ -22,20 +24,17 @@ const CObjQuestion* EnclosingQuestion(const CBaseObject& object) {
 
 }  // namespace
 
-void CPageQuestions::ResetInteraction(CBaseObject& object) {
-  CObjQuestion* question = AsQuestion(object);
+IQuestion& CPageQuestions::Question(CBaseObject& object) {
+  if (auto* question = dynamic_cast<CObjQuestion*>(&object)) return *question;
+  return IPageQuestions::Question(object);
+}
+
+void CPageQuestions::ResetInteraction(IQuestion& object) {
+  CObjQuestion* question = Own(object);
   if (!question) return;
   items_.Forget(*question);
   question->ResetInteraction();
-  if (question->type == kQuestionMatching || question->type == kQuestionDragDrop) question->ParseMatchingAnswer();
-}
-
-void CPageQuestions::StartTiming(CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) question->StartTiming();
-}
-
-void CPageQuestions::ClearProcessed(CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) question->processed = false;
+  if (question->Form() == AnswerForm::kPairs) question->ParseMatchingAnswer();
 }
 
 // A test whose results are submitted asks for the learner's name once; without one the test
@@ -58,17 +57,17 @@ void CPageQuestions::StudentNameRefused(CWndPage& page, CPlate& plate) {
   page.RequestAction(ActionRecord(fail, test));
 }
 
-void CPageQuestions::ProcessFeedbackOnLeave(CWndPage& page, CBaseObject& object) { ProcessQuestion(page, object); }
+void CPageQuestions::ProcessFeedbackOnLeave(CWndPage& page, IQuestion& object) { ProcessQuestion(page, object); }
 
-void CPageQuestions::ProcessQuestion(CWndPage& page, CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) {
+void CPageQuestions::ProcessQuestion(CWndPage& page, IQuestion& object) {
+  if (CObjQuestion* question = Own(object)) {
     ProcessQuestionFeedback(page, *question);
     question->processed = true;
   }
 }
 
-void CPageQuestions::ShowQuestionFeedback(CWndPage& page, CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) ::ShowQuestionFeedback(page, *question);
+void CPageQuestions::ShowQuestionFeedback(CWndPage& page, IQuestion& object) {
+  if (CObjQuestion* question = Own(object)) ::ShowQuestionFeedback(page, *question);
 }
 
 bool CPageQuestions::MustAnswerAll(const CPlate& test) {
@@ -76,16 +75,8 @@ bool CPageQuestions::MustAnswerAll(const CPlate& test) {
   return own && own->must_answer_all != 0;
 }
 
-// A question without an answer variable has nothing the learner could fill, so it never
-// holds the page.
-bool CPageQuestions::HasEmptyAnswer(const CBaseObject& object) {
-  const auto* question = dynamic_cast<const CObjQuestion*>(&object);
-  const CVariable* answer = question ? question->answer_variable.Get() : nullptr;
-  return answer && answer->GetValue().empty();
-}
-
-void CPageQuestions::ResetQuestionLayout(CWndPage& page, CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) items_.ResetLayout(page, *question);
+void CPageQuestions::ResetQuestionLayout(CWndPage& page, IQuestion& object) {
+  if (CObjQuestion* question = Own(object)) items_.ResetLayout(page, *question);
 }
 
 bool CPageQuestions::OnQuestionObjectClick(CWndPage& page, CWndObject& window, int x, int y) {
@@ -105,63 +96,6 @@ bool CPageQuestions::SetQuestionCursor(CWndPage& page, CWndObject& window) { ret
 bool CPageQuestions::OnQuestionTimer(CWndPage& page, int id) { return items_.OnTimer(page, id); }
 
 void CPageQuestions::DrawQuestionLines(CWndPage& page) { items_.DrawLines(page); }
-
-std::int32_t CPageQuestions::QuestionType(const CBaseObject& object) {
-  const auto* question = dynamic_cast<const CObjQuestion*>(&object);
-  return question ? question->type : 0;
-}
-
-CVariable* CPageQuestions::AnswerVariable(CBaseObject& object) {
-  CObjQuestion* question = AsQuestion(object);
-  return question ? question->answer_variable.Get() : nullptr;
-}
-
-std::int32_t CPageQuestions::ChoiceCount(const CBaseObject& object) {
-  const auto* question = dynamic_cast<const CObjQuestion*>(&object);
-  return question ? std::int32_t(question->Choices().size()) : 0;
-}
-
-std::u16string CPageQuestions::GetControlValue(CBaseObject& object, const CBaseObject& element) {
-  std::u16string value;
-  if (const CObjQuestion* question = AsQuestion(object)) question->GetControlValue(element, value);
-  return value;
-}
-
-bool CPageQuestions::IsControlSelected(CBaseObject& object, const CBaseObject& element) {
-  const CObjQuestion* question = AsQuestion(object);
-  return question && question->IsControlSelected(element);
-}
-
-// A radio button reports itself, check boxes the set that is checked: the control that
-// decides a single answer is the last one reported.
-void CPageQuestions::SetAnswerFromControl(CBaseObject& object, const std::vector<const CBaseObject*>& chosen) {
-  CObjQuestion* question = AsQuestion(object);
-  if (!question) return;
-  if (chosen.empty()) {
-    question->SetAnswer({});
-    return;
-  }
-  question->SetAnswerFromControl(*chosen.back(), &chosen);
-}
-
-void CPageQuestions::SetAnswerFromList(CBaseObject& object, const std::vector<const CBaseObject*>& order) {
-  CObjQuestion* question = AsQuestion(object);
-  if (!question) return;
-  std::vector<const CBaseObject*> ranked;
-  for (const CBaseObject* element : order) {
-    if (element) ranked.push_back(element);
-  }
-  question->SetAnswerFromList(question->GetAnswer(), ranked);
-}
-
-std::int32_t CPageQuestions::GetOrdinalRank(CBaseObject& object, const CBaseObject& element) {
-  const CObjQuestion* question = AsQuestion(object);
-  return question ? question->GetOrdinalRank(element) : -1;
-}
-
-void CPageQuestions::AccumulateTime(CBaseObject& object) {
-  if (CObjQuestion* question = AsQuestion(object)) question->AccumulateTime();
-}
 
 bool CPageQuestions::IsQuestionChoiceObject(const CBaseObject& object) {
   const CObjQuestion* question = EnclosingQuestion(object);

@@ -9,18 +9,16 @@ class CObjQuestion;
 
 class CPageQuestions : public IPageQuestions {
  public:
-  void ResetInteraction(CBaseObject& question) override;
-  void StartTiming(CBaseObject& question) override;
-  void ClearProcessed(CBaseObject& question) override;
+  IQuestion& Question(CBaseObject& object) override;
+  void ResetInteraction(IQuestion& question) override;
   bool NeedsStudentName(const CPlate& test) override;
   bool AskStudentName(platform::Window& owner) override;
   void StudentNameRefused(CWndPage& page, CPlate& test) override;
-  void ProcessFeedbackOnLeave(CWndPage& page, CBaseObject& question) override;
+  void ProcessFeedbackOnLeave(CWndPage& page, IQuestion& question) override;
   bool MustAnswerAll(const CPlate& test) override;
-  bool HasEmptyAnswer(const CBaseObject& question) override;
-  void ProcessQuestion(CWndPage& page, CBaseObject& question) override;
-  void ShowQuestionFeedback(CWndPage& page, CBaseObject& question) override;
-  void ResetQuestionLayout(CWndPage& page, CBaseObject& question) override;
+  void ProcessQuestion(CWndPage& page, IQuestion& question) override;
+  void ShowQuestionFeedback(CWndPage& page, IQuestion& question) override;
+  void ResetQuestionLayout(CWndPage& page, IQuestion& question) override;
   bool OnQuestionObjectClick(CWndPage& page, CWndObject& window, int x, int y) override;
   bool DragQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
   bool DropQuestionObject(CWndPage& page, CWndObject& window, int x, int y) override;
@@ -29,16 +27,6 @@ class CPageQuestions : public IPageQuestions {
   bool PairedDropPoint(CWndPage& page, const CBaseObject& item, platform::Point& centre) override;
   bool OnQuestionTimer(CWndPage& page, int id) override;
   void DrawQuestionLines(CWndPage& page) override;
-
-  std::int32_t QuestionType(const CBaseObject& question) override;
-  CVariable* AnswerVariable(CBaseObject& question) override;
-  std::int32_t ChoiceCount(const CBaseObject& question) override;
-  std::u16string GetControlValue(CBaseObject& question, const CBaseObject& element) override;
-  bool IsControlSelected(CBaseObject& question, const CBaseObject& element) override;
-  void SetAnswerFromControl(CBaseObject& question, const std::vector<const CBaseObject*>& chosen) override;
-  void SetAnswerFromList(CBaseObject& question, const std::vector<const CBaseObject*>& order) override;
-  std::int32_t GetOrdinalRank(CBaseObject& question, const CBaseObject& element) override;
-  void AccumulateTime(CBaseObject& question) override;
 
   const CQuestionItems& Items() const { return items_; }
 

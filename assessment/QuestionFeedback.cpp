@@ -22,13 +22,12 @@ QuestionFeedback QuestionResult(const CObjQuestion& question, bool correct) {
 }
 
 bool SingleChoiceType(const CObjQuestion& question) {
-  return (question.type == kQuestionMultipleChoice || question.type == kQuestionHotspot) &&
-         !(question.flags & kQuestionSeveralAnswers);
+  return question.Form() == AnswerForm::kMarkedChoices && !(question.flags & kQuestionSeveralAnswers);
 }
 
 // Feedback is off for the questions of a test that gives none, and for questions not graded.
 bool FeedbackAllowed(const CObjQuestion& question) {
-  const auto* test = dynamic_cast<const CTest*>(FindEnclosingTest(&question));
+  const CTest* test = EnclosingTest(&question);
   if (test && test->feedback_in_test == 0) return false;
   return question.IsGraded();
 }
@@ -58,20 +57,17 @@ QuestionFeedback ChooseProcessFeedback(const CObjQuestion& question) {
   }
   if (!(question.flags & kQuestionFeedback) || (question.flags & kQuestionImmediateFeedback) || answer.empty())
     return {};
-  switch (question.type) {
-    case kQuestionTrueFalse: {
+  switch (question.Form()) {
+    case AnswerForm::kTrueFalse: {
       const auto& choices = question.Choices();
       const bool first = EqualsIgnoringCase(answer, LoadStringResource(CObjQuestion::kTrueString));
       const std::size_t index = first ? 0 : 1;
       return ChoiceFeedback(index < choices.size() ? choices[index].get() : nullptr);
     }
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot:
-    case kQuestionFillBlank:
-    case kQuestionMatching:
-    case kQuestionDragDrop: return QuestionResult(question, question.IsAnswerCorrect(-1) == 1);
-    case kQuestionShortAnswer:
-    case kQuestionEssay: return QuestionResult(question, true);
+    case AnswerForm::kMarkedChoices:
+    case AnswerForm::kBlank:
+    case AnswerForm::kPairs: return QuestionResult(question, question.IsAnswerCorrect(-1) == 1);
+    case AnswerForm::kFreeText: return QuestionResult(question, true);
     default: return {};
   }
 }
@@ -96,19 +92,17 @@ QuestionFeedback ChooseImmediateFeedback(CObjQuestion& question) {
   }
   const std::uint32_t wanted = kQuestionFeedback | kQuestionImmediateFeedback;
   if ((question.flags & wanted) != wanted || answer.empty()) return {};
-  switch (question.type) {
-    case kQuestionTrueFalse: {
+  switch (question.Form()) {
+    case AnswerForm::kTrueFalse: {
       const auto& choices = question.Choices();
       const bool first = EqualsIgnoringCase(answer, LoadStringResource(CObjQuestion::kTrueString));
       const std::size_t index = first ? 0 : 1;
       return ChoiceFeedback(index < choices.size() ? choices[index].get() : nullptr);
     }
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot:
+    case AnswerForm::kMarkedChoices:
       if (AnswerParts(answer) < std::size_t(question.CountCorrectChoices())) return {};
       return QuestionResult(question, question.IsAnswerCorrect(-1) == 1);
-    case kQuestionMatching:
-    case kQuestionDragDrop: {
+    case AnswerForm::kPairs: {
       std::size_t paired = 0, left = 0;
       for (const auto& choice : question.Choices()) {
         paired += choice->partner ? 1 : 0;
@@ -117,12 +111,12 @@ QuestionFeedback ChooseImmediateFeedback(CObjQuestion& question) {
       if (paired < left) return {};
       return QuestionResult(question, question.IsAnswerCorrect(-1) == 1);
     }
-    case kQuestionShortAnswer:
-    case kQuestionEssay:
-    case kQuestionFillBlank: {
+    case AnswerForm::kFreeText:
+    case AnswerForm::kBlank: {
       if (answer == question.feedback_answer) return {};
       question.feedback_answer = answer;
-      return QuestionResult(question, question.type == kQuestionFillBlank ? question.IsAnswerCorrect(-1) == 1 : true);
+      const bool judged = question.Form() == AnswerForm::kBlank;
+      return QuestionResult(question, judged ? question.IsAnswerCorrect(-1) == 1 : true);
     }
     default: return {};
   }

@@ -11,7 +11,10 @@ namespace {
 
 CObjQuestion* AsQuestion(CBaseObject* object) { return dynamic_cast<CObjQuestion*>(object); }
 
-void Process(FlowContext& c, CBaseObject& question) { PageQuestions().ProcessQuestion(*c.page_window, question); }
+void Process(FlowContext& c, CBaseObject& question) {
+  IPageQuestions& questions = PageQuestions();
+  questions.ProcessQuestion(*c.page_window, questions.Question(question));
+}
 
 }  // namespace
 
@@ -19,7 +22,7 @@ void ResetQuestion(FlowContext& c, CBaseObject& object) {
   CObjQuestion* question = AsQuestion(&object);
   if (!question) return;
   if (CVariable* answer = question->answer_variable.Get()) answer->Reset();
-  if (question->type == kQuestionMatching || question->type == kQuestionDragDrop) {
+  if (question->Form() == AnswerForm::kPairs) {
     if (c.page_window) PageQuestions().ResetQuestionLayout(*c.page_window, *question);
   } else {
     ResetFormElements(c, *question);

@@ -78,9 +78,7 @@ platform::Point Centre(const platform::Rect& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-bool IsPairingQuestion(const CObjQuestion& question) {
-  return question.type == kQuestionMatching || question.type == kQuestionDragDrop;
-}
+bool IsPairingQuestion(const CObjQuestion& question) { return question.Form() == AnswerForm::kPairs; }
 
 }  // namespace
 

@@ -150,6 +150,8 @@ void CTest::DrawQuestionSet() {
   }
 }
 
+CTest* EnclosingTest(const CBaseObject* object) { return dynamic_cast<CTest*>(FindEnclosingTest(object)); }
+
 std::int32_t CTest::ComputeTestScore(const CTestSection* section) const {
   if (IsSurvey()) return -1;
   if (questions_.empty()) return 100;
@@ -159,13 +161,11 @@ std::int32_t CTest::ComputeTestScore(const CTestSection* section) const {
   for (const CObjQuestion* question : questions_) {
     if (section && FindEnclosingTestSection(question) != section) continue;
     if (question->GetPoints() <= 0) continue;
-    const std::int32_t type = question->type;
-    if (type == kQuestionShortAnswer || type == kQuestionEssay || type < kQuestionTrueFalse ||
-        type > kQuestionHotspot) {
+    if (question->type == kQuestionInstructions) continue;
+    if (!IsJudged(question->Form())) {
       gradable = false;
       continue;
     }
-    if (type == kQuestionInstructions) continue;
     const double weight = question->weight;
     if (question->flags & kQuestionPerChoice) {
       for (std::size_t i = 0; i < question->Choices().size(); ++i) {
@@ -188,7 +188,7 @@ bool CTest::IsAutoGradable() const {
   bool weighted = false;
   for (const CObjQuestion* question : questions_) {
     if (question->weight <= 0) continue;
-    if (question->type == kQuestionShortAnswer || question->type == kQuestionEssay) return false;
+    if (question->Form() == AnswerForm::kFreeText) return false;
     weighted = true;
   }
   return weighted;

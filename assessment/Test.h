@@ -88,3 +88,6 @@ class CTest : public CPlate {
   std::vector<CObjQuestion*> questions_;
   std::vector<CPlate*> drawn_pages_;
 };
+
+// The test the object belongs to, or null (also where that test is not one this player runs).
+CTest* EnclosingTest(const CBaseObject* object);

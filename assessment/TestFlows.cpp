@@ -35,7 +35,7 @@ constexpr std::int32_t kResultsDialog = 10;
 
 CTest* CurrentTest(FlowContext& c) {
   if (!c.page_window) return nullptr;
-  return dynamic_cast<CTest*>(FindEnclosingTest(c.page_window->GetCurrentPage()));
+  return EnclosingTest(c.page_window->GetCurrentPage());
 }
 
 std::u16string ScoreText(std::int32_t score) {
@@ -87,7 +87,7 @@ void StopTestTimers(FlowContext& c, const CTest& test) {
 
 bool HasUnansweredQuestion(const CWndPage& page) {
   for (CBaseObject* question : page.Questions()) {
-    if (PageQuestions().HasEmptyAnswer(*question)) return true;
+    if (PageQuestions().Question(*question).HasEmptyAnswer()) return true;
   }
   return false;
 }
@@ -190,8 +190,9 @@ void RunSubmitTest(FlowContext& c) {
       return;
     }
   }
+  IPageQuestions& questions = PageQuestions();
   for (CBaseObject* question : c.page_window->TakeQuestions())
-    PageQuestions().ProcessQuestion(*c.page_window, *question);
+    questions.ProcessQuestion(*c.page_window, questions.Question(*question));
 
   const std::int32_t score = TestScore(*test);
   UpdateScoreVariables(c.title, *test, score);

@@ -31,14 +31,7 @@ void SetVisible(CBaseObject* object, bool visible) {
 }
 
 bool IsPerChoiceRowQuestion(const CObjQuestion& question) {
-  if (!(question.flags & kQuestionPerChoice) || !question.IsGraded()) return false;
-  switch (question.type) {
-    case kQuestionMultipleChoice:
-    case kQuestionMatching:
-    case kQuestionDragDrop:
-    case kQuestionHotspot: return true;
-    default: return false;
-  }
+  return (question.flags & kQuestionPerChoice) && question.IsGraded() && CanScorePerChoice(question.Form());
 }
 
 }  // namespace
@@ -103,7 +96,7 @@ void CTestResults::GetContentExtent(std::int32_t& width, std::int32_t& height) {
     std::int32_t page_width_now = 0, page_height_now = 0;
     CPlate::GetPageSize(page_width_now, page_height_now);
     const ObjectPoint page_size{page_width_now, page_height_now};
-    const auto* test = dynamic_cast<const CTest*>(FindEnclosingTest(this));
+    const CTest* test = EnclosingTest(this);
     std::int32_t content_width = 0, content_height = 0;
     const CBaseObject* apart = nullptr;
     measuring_ = true;

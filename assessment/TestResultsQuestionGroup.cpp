@@ -63,11 +63,9 @@ std::u16string CTestResultsQuestionGroup::AnswerText(const CTestResults& page) c
   const std::u16string answer = question->GetAnswer();
   std::u16string label;
   if (choice_number > 0 && question->GetChoiceResultLabel(choice_number - 1, label)) {
-    switch (question->type) {
-      case kQuestionMultipleChoice:
-      case kQuestionHotspot: return IsChoiceSelected(answer, label) ? label : not_answered + u" " + label;
-      case kQuestionMatching:
-      case kQuestionDragDrop: {
+    switch (question->Form()) {
+      case AnswerForm::kMarkedChoices: return IsChoiceSelected(answer, label) ? label : not_answered + u" " + label;
+      case AnswerForm::kPairs: {
         std::u16string pair = PairOf(answer, label);
         return pair.empty() ? not_answered : pair;
       }

@@ -31,28 +31,28 @@ class TextResults {
     Header(question);
     const bool graded = test_.IsGraded() && question.IsGraded();
     const bool per_choice = (question.flags & kQuestionPerChoice) != 0;
-    switch (question.type) {
-      case kQuestionTrueFalse:
-      case kQuestionFillBlank: FillInOrTrueFalse(question, graded); break;
-      case kQuestionShortAnswer: Line(kLabelYourAnswer, OrNotAnswered(question.GetAnswer())); break;
-      case kQuestionEssay: {
+    switch (question.Form()) {
+      case AnswerForm::kTrueFalse:
+      case AnswerForm::kBlank: FillInOrTrueFalse(question, graded); break;
+      case AnswerForm::kFreeText: {
+        if (question.type != kQuestionEssay) {
+          Line(kLabelYourAnswer, OrNotAnswered(question.GetAnswer()));
+          break;
+        }
         std::u16string answer = question.GetAnswer();
         answer.erase(std::remove(answer.begin(), answer.end(), u'\r'), answer.end());
         Put(Label(kLabelYourAnswer) + u"\n" + OrNotAnswered(answer) + u"\n");
         break;
       }
-      case kQuestionMultipleChoice:
-      case kQuestionHotspot:
-      case kQuestionLikert:
-      case kQuestionOrdinal:
+      case AnswerForm::kMarkedChoices:
+      case AnswerForm::kOpinionChoices:
         if (per_choice) {
           ChoicesPerChoice(question, graded);
         } else {
           Choices(question, graded);
         }
         break;
-      case kQuestionMatching:
-      case kQuestionDragDrop:
+      case AnswerForm::kPairs:
         if (graded && per_choice) {
           PairsPerChoice(question);
         } else if (graded) {

@@ -31,31 +31,15 @@ struct Points {
 };
 
 bool HasChoicePoints(const CObjQuestion& question) {
-  if (!(question.flags & kQuestionPerChoice)) return false;
-  switch (question.type) {
-    case kQuestionMultipleChoice:
-    case kQuestionHotspot:
-    case kQuestionMatching:
-    case kQuestionDragDrop: return true;
-    default: return false;
-  }
+  return (question.flags & kQuestionPerChoice) && CanScorePerChoice(question.Form());
 }
 
 // What one question adds to the sums of its kind.
 Points QuestionPoints(const CObjQuestion& question) {
   Points points;
   const bool true_false = question.type == kQuestionTrueFalse;
-  switch (question.type) {
-    case kQuestionTrueFalse:
-    case kQuestionMultipleChoice:
-    case kQuestionFillBlank:
-    case kQuestionMatching:
-    case kQuestionDragDrop:
-    case kQuestionHotspot:
-    case kQuestionLikert:
-    case kQuestionOrdinal: break;
-    default: return points;
-  }
+  // Free text is never judged, and instructions ask nothing.
+  if (question.Form() == AnswerForm::kNone || question.Form() == AnswerForm::kFreeText) return points;
   std::int64_t earned = 0;
   if (HasChoicePoints(question)) {
     for (std::size_t i = 0; i < question.Choices().size(); ++i) {
@@ -125,8 +109,8 @@ class XmlResults {
     const bool graded = test_.IsGraded() && question.IsGraded();
     const bool per_choice = (question.flags & kQuestionPerChoice) != 0;
     const std::u16string answer = question.GetAnswer();
-    switch (question.type) {
-      case kQuestionTrueFalse: {
+    switch (question.Form()) {
+      case AnswerForm::kTrueFalse: {
         Type(question.type);
         if (graded) {
           const auto& choices = question.Choices();
@@ -141,10 +125,8 @@ class XmlResults {
         Answer(answer);
         break;
       }
-      case kQuestionMultipleChoice:
-      case kQuestionHotspot:
-      case kQuestionLikert:
-      case kQuestionOrdinal:
+      case AnswerForm::kMarkedChoices:
+      case AnswerForm::kOpinionChoices:
         if (per_choice) {
           ChoiceEntries(question, graded);
         } else {
@@ -153,12 +135,11 @@ class XmlResults {
           Answer(answer);
         }
         break;
-      case kQuestionShortAnswer:
-      case kQuestionEssay:
+      case AnswerForm::kFreeText:
         Type(question.type);
         Answer(answer);
         break;
-      case kQuestionFillBlank:
+      case AnswerForm::kBlank:
         Type(question.type);
         if (graded) {
           const std::u16string first = question.accepted_answers.empty() ? u"" : question.accepted_answers.front();
@@ -166,8 +147,7 @@ class XmlResults {
         }
         Answer(answer);
         break;
-      case kQuestionMatching:
-      case kQuestionDragDrop:
+      case AnswerForm::kPairs:
         if (per_choice) {
           PairEntries(question, graded);
         } else {
@@ -319,7 +299,7 @@ void CTest::WriteXmlResults(std::u16string& out, std::int32_t elapsed_seconds, C
   bool unscorable = false;
   for (CObjQuestion* question : questions_) {
     if (question->type == kQuestionInstructions) continue;
-    if ((question->type == kQuestionShortAnswer || question->type == kQuestionEssay) && question->GetPoints() > 0) {
+    if (question->Form() == AnswerForm::kFreeText && question->GetPoints() > 0) {
       unscorable = true;
     }
     const Points points = QuestionPoints(*question);

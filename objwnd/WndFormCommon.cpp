@@ -38,13 +38,12 @@ CWndPage* PageWindowOf(const CWndObject& window) {
   return window.GetPage() ? dynamic_cast<CWndPage*>(&window.GetPage()->PageWindow()) : nullptr;
 }
 
-void QuestionAnswered(CWndObject& window, CBaseObject& question, bool feedback) {
-  IPageQuestions& questions = PageQuestions();
-  questions.AccumulateTime(question);
+void QuestionAnswered(CWndObject& window, IQuestion& question, bool feedback) {
+  question.AccumulateTime();
   if (feedback) {
-    if (CWndPage* page = PageWindowOf(window)) questions.ShowQuestionFeedback(*page, question);
+    if (CWndPage* page = PageWindowOf(window)) PageQuestions().ShowQuestionFeedback(*page, question);
   }
-  questions.ClearProcessed(question);
+  question.ClearProcessed();
 }
 
 CTemporaryControlHost::CTemporaryControlHost(platform::Size size) {

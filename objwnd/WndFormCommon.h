@@ -10,6 +10,7 @@
 
 class CBaseObject;
 class CObjFormRadioGroup;
+class IQuestion;
 class CPlate;
 class CWndObject;
 class CWndPage;
@@ -33,7 +34,7 @@ CWndPage* PageWindowOf(const CWndObject& window);
 
 // The question takes the time spent, shows its feedback when asked to, and is to be processed
 // again.
-void QuestionAnswered(CWndObject& window, CBaseObject& question, bool feedback);
+void QuestionAnswered(CWndObject& window, IQuestion& question, bool feedback);
 
 // A hidden window to make a control on for one drawing of an element without a window.
 class CTemporaryControlHost : public platform::Window {

@@ -33,7 +33,7 @@ std::uint32_t EditStyle(std::uint32_t options) {
 // else the default text.
 std::u16string InitialText(CObjFormEntry& entry) {
   if (CBaseObject* question = EnclosingQuestion(entry)) {
-    const CVariable* answer = PageQuestions().AnswerVariable(*question);
+    const CVariable* answer = PageQuestions().Question(*question).AnswerVariable();
     return answer ? answer->GetValue() : std::u16string();
   }
   if (const CVariable* bound = entry.variable.Get()) return bound->GetValue();
@@ -54,9 +54,9 @@ void CWndFormEntry::OnCreate() {
   if (!edit_.Create(*this, ClientRect(), kFormControlId, EditStyle(entry.options))) return;
   edit_.SetFont(font_);
   edit_.SetColors(text_colour_, back_colour_);
-  IPageQuestions& questions = PageQuestions();
   CBaseObject* question = EnclosingQuestion(entry);
-  edit_.SetLimitText(question ? questions.MaxEntryLength(*question, entry.max_length) : entry.max_length);
+  edit_.SetLimitText(question ? PageQuestions().Question(*question).MaxEntryLength(entry.max_length)
+                              : entry.max_length);
   edit_.SetText(InitialText(entry));
   if (question) edit_.SetOwnerFormWindow(this);
 }
@@ -68,14 +68,14 @@ void CWndFormEntry::OnTextChanged() {
   if (CVariable* bound = entry.variable.Get()) {
     old = bound->GetValue();
     bound->SetValue(text);
-  } else if (CBaseObject* question = EnclosingQuestion(entry)) {
-    IPageQuestions& questions = PageQuestions();
-    if (CVariable* answer = questions.AnswerVariable(*question)) {
+  } else if (CBaseObject* object = EnclosingQuestion(entry)) {
+    IQuestion& question = PageQuestions().Question(*object);
+    if (CVariable* answer = question.AnswerVariable()) {
       old = answer->GetValue();
       answer->SetValue(text);
     }
-    questions.AccumulateTime(*question);
-    questions.ClearProcessed(*question);
+    question.AccumulateTime();
+    question.ClearProcessed();
   }
   if (old && *old != text) FireChangeActions();
 }
@@ -109,7 +109,8 @@ platform::LRESULT CWndFormEntry::OnMessage(std::uint32_t message, platform::WPAR
       return 0;
     case kMsgFormLostFocus:
       if (CBaseObject* question = EnclosingQuestion(Entry())) {
-        if (CWndPage* page = PageWindowOf(*this)) PageQuestions().ShowQuestionFeedback(*page, *question);
+        IPageQuestions& questions = PageQuestions();
+        if (CWndPage* page = PageWindowOf(*this)) questions.ShowQuestionFeedback(*page, questions.Question(*question));
       }
       return 0;
     default: return CWndObject::OnMessage(message, wparam, lparam);

@@ -9,6 +9,7 @@
 #include "player/Bmp.h"
 #include "player/PageServices.h"
 #include "player/PlayerMessages.h"
+#include "player/Question.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -17,9 +18,6 @@ using platform::DeviceContext;
 using platform::Rect;
 
 namespace {
-
-constexpr std::int32_t kMultipleChoiceQuestion = 2;
-constexpr std::int32_t kOrdinalQuestion = 11;
 
 COLORREF BackColour(const CObjFormList& list) { return list.background == -1 ? 0xFFFFFF : COLORREF(list.background); }
 
@@ -99,7 +97,7 @@ void CWndFormList::SelectFromVariable() {
   CObjFormList& model = ListModel();
   bool from_value = false;
   if (CBaseObject* question = EnclosingQuestion(model)) {
-    SelectValue(PageQuestions().GetControlValue(*question, model));
+    SelectValue(PageQuestions().Question(*question).ControlValue(model));
     from_value = true;
   } else if (const CVariable* bound = model.variable.Get()) {
     SelectValue(bound->GetValue());
@@ -164,10 +162,11 @@ std::u16string CWndFormList::SelectedTexts() const {
 
 void CWndFormList::OnSelChange() {
   CObjFormList& model = ListModel();
-  if (CBaseObject* question = EnclosingQuestion(model)) {
+  if (CBaseObject* object = EnclosingQuestion(model)) {
+    IQuestion& question = PageQuestions().Question(*object);
     const std::u16string value = SelectedTexts();
-    if (CVariable* answer = PageQuestions().AnswerVariable(*question)) answer->SetValue(value);
-    QuestionAnswered(*this, *question, true);
+    if (CVariable* answer = question.AnswerVariable()) answer->SetValue(value);
+    QuestionAnswered(*this, question, true);
     if (!value.empty()) FireChangeActions();
     return;
   }
@@ -180,26 +179,26 @@ void CWndFormList::OnSelChange() {
 
 void CWndFormList::OnSelEndOk() {
   CObjFormList& model = ListModel();
-  CBaseObject* question = EnclosingQuestion(model);
-  IPageQuestions& questions = PageQuestions();
-  const std::int32_t type = question ? questions.QuestionType(*question) : 0;
+  CBaseObject* object = EnclosingQuestion(model);
+  IQuestion* question = object ? &PageQuestions().Question(*object) : nullptr;
+  const std::int32_t type = question ? question->GetQuestionType() : kQuestionInvalid;
   CVariable* bound = model.variable.Get();
   std::u16string old;
-  if (question && type == kOrdinalQuestion) {
-    const std::int32_t rank = questions.GetOrdinalRank(*question, model);
+  if (question && type == kQuestionOrdinal) {
+    const std::int32_t rank = question->GetOrdinalRank(model);
     if (rank >= 1) old = FormatInteger(rank);
-  } else if (question && type == kMultipleChoiceQuestion) {
-    if (const CVariable* answer = questions.AnswerVariable(*question)) old = answer->GetValue();
+  } else if (question && type == kQuestionMultipleChoice) {
+    if (const CVariable* answer = question->AnswerVariable()) old = answer->GetValue();
   } else if (!question && bound) {
     old = bound->GetValue();
   }
   std::u16string value;
-  if (question && type == kOrdinalQuestion) {
-    value = OrdinalChoice(*question);
+  if (question && type == kQuestionOrdinal) {
+    value = OrdinalChoice(*object, *question);
   } else {
     value = combo_.GetText(combo_.GetCurSel());
-    if (question && type == kMultipleChoiceQuestion) {
-      if (CVariable* answer = questions.AnswerVariable(*question)) answer->SetValue(value);
+    if (question && type == kQuestionMultipleChoice) {
+      if (CVariable* answer = question->AnswerVariable()) answer->SetValue(value);
       QuestionAnswered(*this, *question, true);
     }
   }
@@ -210,14 +209,13 @@ void CWndFormList::OnSelEndOk() {
 
 // Ranks of an ordinal question's drop-down lists: the rank chosen here is taken from any other
 // list that showed it, and the question stores the order of its members.
-std::u16string CWndFormList::OrdinalChoice(CBaseObject& question) {
-  IPageQuestions& questions = PageQuestions();
+std::u16string CWndFormList::OrdinalChoice(const CBaseObject& object, IQuestion& question) {
   const int chosen = combo_.GetCurSel();
   const int rank = chosen >= 0 ? chosen + 1 : 0;
-  const std::int32_t choices = questions.ChoiceCount(question);
+  const std::int32_t choices = question.ChoiceCount();
   std::vector<const CBaseObject*> order(std::size_t(std::max(0, choices)), nullptr);
   std::u16string value;
-  for (const auto& member : question.Children()) {
+  for (const auto& member : object.Children()) {
     const auto* element = dynamic_cast<const CCWObject*>(member.get());
     if (!element || !IsComboTag(*element)) continue;
     auto* window = GetPage() ? dynamic_cast<CWndFormList*>(GetPage()->FindObjectWnd(element)) : nullptr;
@@ -233,9 +231,9 @@ std::u16string CWndFormList::OrdinalChoice(CBaseObject& question) {
       order[std::size_t(k - 1)] = element;
     }
   }
-  questions.SetAnswerFromList(question, order);
-  questions.AccumulateTime(question);
-  questions.ClearProcessed(question);
+  question.SetAnswerFromOrder(order);
+  question.AccumulateTime();
+  question.ClearProcessed();
   return value;
 }
 

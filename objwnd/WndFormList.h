@@ -10,9 +10,11 @@
 #include "objwnd/TabNotifyControls.h"
 #include "player/WndObject.h"
 
+class CBaseObject;
 class CObjFormList;
 class CPlate;
 class CWndPage;
+class IQuestion;
 
 class CWndFormList : public CWndObject {
  public:
@@ -48,7 +50,7 @@ class CWndFormList : public CWndObject {
   std::u16string SelectedTexts() const;
   void OnSelChange();
   void OnSelEndOk();
-  std::u16string OrdinalChoice(CBaseObject& question);
+  std::u16string OrdinalChoice(const CBaseObject& object, IQuestion& question);
 
   CTabNotifyListbox list_;
   CTabNotifyCombo combo_;

@@ -114,9 +114,9 @@ bool CWndFormRadio::InitialState() {
     if (const CVariable* variable = group->variable.Get()) return variable->GetValue() == radio.GetName();
     return (radio.options & kFormRadioInitiallyOn) != 0;
   }
-  if (CBaseObject* question = EnclosingQuestion(radio)) {
-    IPageQuestions& questions = PageQuestions();
-    return questions.AnswerVariable(*question) && questions.IsControlSelected(*question, radio);
+  if (CBaseObject* object = EnclosingQuestion(radio)) {
+    const IQuestion& question = PageQuestions().Question(*object);
+    return question.AnswerVariable() && question.IsControlSelected(radio);
   }
   if (const CVariable* bound = radio.variable.Get()) return !bound->GetValue().empty();
   return (radio.options & kFormRadioInitiallyOn) != 0;
@@ -174,8 +174,9 @@ void CWndFormRadio::OnClicked() {
     }
     if (question && GetPage()) {
       uncheck_others(*question);
-      PageQuestions().SetAnswerFromControl(*question, {&radio});
-      QuestionAnswered(*this, *question, true);
+      IQuestion& answered = PageQuestions().Question(*question);
+      answered.SetAnswerFromControls({&radio});
+      QuestionAnswered(*this, answered, true);
     }
   } else {
     checked_ = !checked_;
@@ -189,8 +190,9 @@ void CWndFormRadio::OnClicked() {
         auto* window = dynamic_cast<CWndFormRadio*>(GetPage()->FindObjectWnd(box));
         if (window && window->IsChecked()) chosen.push_back(box);
       }
-      PageQuestions().SetAnswerFromControl(*question, chosen);
-      QuestionAnswered(*this, *question, true);
+      IQuestion& answered = PageQuestions().Question(*question);
+      answered.SetAnswerFromControls(chosen);
+      QuestionAnswered(*this, answered, true);
     }
   }
   if (checked_ != old) FireChangeActions();

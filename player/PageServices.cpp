@@ -7,6 +7,7 @@
 namespace {
 
 IPageQuestions stand_in_questions;
+IQuestion stand_in_question;
 platform::ServiceSlot<IPageQuestions> g_questions{stand_in_questions};
 BackgroundSoundFactory g_sound_factory = nullptr;
 FeedbackPageShower g_feedback_shower = nullptr;
@@ -19,6 +20,8 @@ class SilentSound : public IBackgroundSound {
 };
 
 }  // namespace
+
+IQuestion& IPageQuestions::Question(CBaseObject& /*object*/) { return stand_in_question; }
 
 IPageQuestions& PageQuestions() { return *g_questions.Get(); }
 

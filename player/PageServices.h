@@ -3,17 +3,15 @@
 // (tests and questions) and the looping background sound (media). Each is registered at
 // start-up; until then a stand-in with the simplest answers is used.
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/win/Geometry.h"
+#include "player/Question.h"
 
 class CBaseObject;
 class CPlate;
 class CRes;
-class CVariable;
 class CWndObject;
 class CWndPage;
 
@@ -26,11 +24,12 @@ class Window;
 class IPageQuestions {
  public:
   virtual ~IPageQuestions() = default;
+  // The question a question object of the page is; one with the simplest answers for any
+  // other object.
+  virtual IQuestion& Question(CBaseObject& object);
   // A question of a page being built starts afresh (matching and drag-and-drop questions
   // also take their stored answer back into their choices).
-  virtual void ResetInteraction(CBaseObject& /*question*/) {}
-  virtual void StartTiming(CBaseObject& /*question*/) {}
-  virtual void ClearProcessed(CBaseObject& /*question*/) {}
+  virtual void ResetInteraction(IQuestion& /*question*/) {}
   // Whether a page of the test may be shown only once the learner's name is known (the test
   // submits results, asks for the name, and none has been given yet).
   virtual bool NeedsStudentName(const CPlate& /*test*/) { return false; }
@@ -39,17 +38,16 @@ class IPageQuestions {
   // The name was refused on entering a page of the test: its fail action is requested.
   virtual void StudentNameRefused(CWndPage& /*page*/, CPlate& /*test*/) {}
   // Leaving a page: feedback of a question that has not been processed yet.
-  virtual void ProcessFeedbackOnLeave(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  virtual void ProcessFeedbackOnLeave(CWndPage& /*page*/, IQuestion& /*question*/) {}
   // Whether the test requires every question answered before its pages are left.
   virtual bool MustAnswerAll(const CPlate& /*test*/) { return false; }
-  virtual bool HasEmptyAnswer(const CBaseObject& /*question*/) { return false; }
 
   // Feedback of a question being processed (Process Question), which marks it processed.
-  virtual void ProcessQuestion(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  virtual void ProcessQuestion(CWndPage& /*page*/, IQuestion& /*question*/) {}
   // Immediate feedback after the learner changed the answer (form windows).
-  virtual void ShowQuestionFeedback(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  virtual void ShowQuestionFeedback(CWndPage& /*page*/, IQuestion& /*question*/) {}
   // Undoes the pairings and drops of a matching or drag-and-drop question.
-  virtual void ResetQuestionLayout(CWndPage& /*page*/, CBaseObject& /*question*/) {}
+  virtual void ResetQuestionLayout(CWndPage& /*page*/, IQuestion& /*question*/) {}
 
   // The windows that show the items of matching and drag-and-drop questions report mouse
   // down, mouse moves and mouse up (x, y in the window's client area) and ask for the
@@ -71,25 +69,6 @@ class IPageQuestions {
   virtual bool OnQuestionTimer(CWndPage& /*page*/, int /*id*/) { return false; }
   // After the page is composed: the lines of paired matching items.
   virtual void DrawQuestionLines(CWndPage& /*page*/) {}
-
-  // Form elements inside a question feed its answer through these.
-  virtual std::int32_t QuestionType(const CBaseObject& /*question*/) { return 0; }
-  virtual CVariable* AnswerVariable(CBaseObject& /*question*/) { return nullptr; }
-  // The longest text an entry of the question takes; `element_length` is the entry's own.
-  virtual std::int32_t MaxEntryLength(const CBaseObject& /*question*/, std::int32_t element_length) {
-    return element_length;
-  }
-  virtual std::int32_t ChoiceCount(const CBaseObject& /*question*/) { return 0; }
-  // The value a list element of the question shows.
-  virtual std::u16string GetControlValue(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return {}; }
-  virtual bool IsControlSelected(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return false; }
-  // The learner chose these radio buttons or check boxes of the question.
-  virtual void SetAnswerFromControl(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*chosen*/) {}
-  // An ordinal question's order: the element at each place (null where none is).
-  virtual void SetAnswerFromList(CBaseObject& /*question*/, const std::vector<const CBaseObject*>& /*order*/) {}
-  // The rank the question gives the element (below 1 for none).
-  virtual std::int32_t GetOrdinalRank(CBaseObject& /*question*/, const CBaseObject& /*element*/) { return 0; }
-  virtual void AccumulateTime(CBaseObject& /*question*/) {}
 };
 
 IPageQuestions& PageQuestions();

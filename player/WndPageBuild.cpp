@@ -37,7 +37,8 @@ void CWndPage::SetPage(CPlate* page, bool force, bool skip_leave_checks) {
   if (!skip_leave_checks && CheckLeavingTest(page)) return;
   if (platform::Window::Capture() == this) platform::Window::ReleaseCapture();
   if (!skip_leave_checks) {
-    for (CBaseObject* question : questions_) PageQuestions().ProcessFeedbackOnLeave(*this, *question);
+    IPageQuestions& questions = PageQuestions();
+    for (CBaseObject* question : questions_) questions.ProcessFeedbackOnLeave(*this, questions.Question(*question));
   }
   if (StartLeave()) {
     for (const auto& window : windows_) window->Enable(false);
@@ -68,7 +69,7 @@ bool CWndPage::CheckLeavingTest(CPlate* page) {
   }
   if (page != current_page_ && PageQuestions().MustAnswerAll(*test)) {
     for (CBaseObject* question : questions_) {
-      if (!PageQuestions().HasEmptyAnswer(*question)) continue;
+      if (!PageQuestions().Question(*question).HasEmptyAnswer()) continue;
       std::u16string text;
       if (!current_page_->GetTitle().MessageTexts().GetMessageText(32041, text)) text = LoadStringResource(32041);
       platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST, 32041);
@@ -279,14 +280,15 @@ void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
   KillTimer(platform::TimerSpace::Fixed, kTransitionTimer);
   submit_posted_ = false;
   questions_ = CollectPageQuestions(objects);
-  for (CBaseObject* question : questions_) PageQuestions().ResetInteraction(*question);
+  IPageQuestions& questions = PageQuestions();
+  for (CBaseObject* question : questions_) questions.ResetInteraction(questions.Question(*question));
   for (int pass = 0; pass < 2; ++pass) {
     for (CBaseObject* object : objects) CreateObjectWindows(*object, pass);
   }
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     if (windows_[i]->GetObjectKind() == kObjectText) windows_[i]->Send(kMsgTextsRebuild, 0, 0);
   }
-  if (questions_.size() == 1) PageQuestions().StartTiming(*questions_.front());
+  if (questions_.size() == 1) questions.Question(*questions_.front()).StartTiming();
   composition_enabled_ = true;
   if (!kept) ComposePage();
 
@@ -301,7 +303,7 @@ void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
                                reinterpret_cast<platform::LPARAM>(frame_));
   }
   FocusNextFormField(nullptr, false);
-  for (CBaseObject* question : questions_) PageQuestions().ClearProcessed(*question);
+  for (CBaseObject* question : questions_) questions.Question(*question).ClearProcessed();
   Invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assessment/ObjQuestion.h"
+#include "assessment/PageQuestions.h"
 #include "model/TitleData.h"
 #include "platform/system/Utf.h"
 
@@ -262,4 +263,47 @@ TEST(QuestionAnswers, NoAnswerVariableReadsUnansweredAndIgnoresWrites) {
   question.accepted_answers = {u""};
   question.SetAnswer(u"Paris");
   EXPECT_EQ(question.GetAnswer(), u"");
+}
+
+// What the form elements of a page reach through the question interface: a radio button
+// reports itself, an emptied set of check boxes clears the answer, and the ranks of an ordinal
+// question's lists keep only the places that hold an element.
+TEST(QuestionAnswers, FormElementsAnswerThroughTheQuestionInterface) {
+  CTitleData title;
+  CBaseObject a(title, nullptr, tags::RADO), b(title, nullptr, tags::RADO);
+  QuestionFixture choices(2, 0, {{u"A"}, {u"B"}});
+  choices.Question().Choices()[0]->control_object = &a;
+  choices.Question().Choices()[1]->control_object = &b;
+  IQuestion& question = choices.Question();
+  EXPECT_TRUE(question.HasEmptyAnswer());
+  question.SetAnswerFromControls({&b});
+  EXPECT_EQ(question.AnswerVariable()->GetValue(), u"B");
+  EXPECT_FALSE(question.HasEmptyAnswer());
+  question.SetAnswerFromControls({});
+  EXPECT_TRUE(question.HasEmptyAnswer());
+
+  CBaseObject first(title, nullptr, tags::COMB), second(title, nullptr, tags::COMB), third(title, nullptr, tags::COMB);
+  QuestionFixture ordinal(11, 0, {{u"Low"}, {u"Mid"}, {u"High"}});
+  ordinal.Question().Choices()[0]->control_object = &first;
+  ordinal.Question().Choices()[1]->control_object = &second;
+  ordinal.Question().Choices()[2]->control_object = &third;
+  IQuestion& ranked = ordinal.Question();
+  EXPECT_EQ(ranked.ChoiceCount(), 3);
+  ranked.SetAnswerFromOrder({&third, nullptr, &first});
+  EXPECT_EQ(ranked.AnswerVariable()->GetValue(), u"High,Low");
+  EXPECT_EQ(ranked.ControlValue(first), u"2");
+  EXPECT_EQ(ranked.ControlValue(second), u"");
+}
+
+// An object that is no question of this player gets the simplest answers, never a crash.
+TEST(QuestionAnswers, OtherObjectsAnswerAsNoQuestion) {
+  CTitleData title;
+  CBaseObject group(title, nullptr, tags::OQST);
+  CPageQuestions questions;
+  IQuestion& question = questions.Question(group);
+  EXPECT_EQ(question.GetQuestionType(), kQuestionInvalid);
+  EXPECT_EQ(question.AnswerVariable(), nullptr);
+  EXPECT_FALSE(question.HasEmptyAnswer());
+  question.SetAnswerFromControls({&group});
+  questions.ResetInteraction(question);
 }

@@ -513,29 +513,30 @@ Bytes QuestionTitle() {
 }
 
 // Answers as a question would keep them, and a log of what the windows asked.
-class RecordingQuestions : public IPageQuestions {
+class RecordingQuestions : public IPageQuestions, public IQuestion {
  public:
-  std::int32_t QuestionType(const CBaseObject&) override { return type; }
-  CVariable* AnswerVariable(CBaseObject&) override { return answer; }
-  std::int32_t MaxEntryLength(const CBaseObject&, std::int32_t) override { return 5; }
-  std::int32_t ChoiceCount(const CBaseObject&) override { return 2; }
-  std::u16string GetControlValue(CBaseObject&, const CBaseObject& element) override {
+  IQuestion& Question(CBaseObject&) override { return *this; }
+  std::int32_t GetQuestionType() const override { return type; }
+  CVariable* AnswerVariable() const override { return answer; }
+  std::int32_t MaxEntryLength(std::int32_t) const override { return 5; }
+  std::int32_t ChoiceCount() const override { return 2; }
+  std::u16string ControlValue(const CBaseObject& element) const override {
     return element.GetId() == kRankB ? u"2" : u"";
   }
-  bool IsControlSelected(CBaseObject&, const CBaseObject& element) override { return element.GetId() == kChoiceB; }
-  void SetAnswerFromControl(CBaseObject&, const std::vector<const CBaseObject*>& chosen) override {
+  bool IsControlSelected(const CBaseObject& element) const override { return element.GetId() == kChoiceB; }
+  void SetAnswerFromControls(const std::vector<const CBaseObject*>& chosen) override {
     std::string entry = "chosen";
     for (const CBaseObject* element : chosen) entry.append(" ").append(std::to_string(element->GetId()));
     log.push_back(entry);
   }
-  void SetAnswerFromList(CBaseObject&, const std::vector<const CBaseObject*>& order) override {
+  void SetAnswerFromOrder(const std::vector<const CBaseObject*>& order) override {
     std::string entry = "order";
     for (const CBaseObject* element : order) entry.append(" ").append(std::to_string(element ? element->GetId() : 0));
     log.push_back(entry);
   }
-  std::int32_t GetOrdinalRank(CBaseObject&, const CBaseObject&) override { return 0; }
-  void ShowQuestionFeedback(CWndPage&, CBaseObject&) override { log.push_back("feedback"); }
-  void ClearProcessed(CBaseObject&) override { ++cleared; }
+  std::int32_t GetOrdinalRank(const CBaseObject&) const override { return 0; }
+  void ShowQuestionFeedback(CWndPage&, IQuestion&) override { log.push_back("feedback"); }
+  void ClearProcessed() override { ++cleared; }
 
   std::int32_t type = 0;
   CVariable* answer = nullptr;
