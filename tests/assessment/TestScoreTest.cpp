@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"a weighted short answer too", {TrueFalse(), Typed(3, 1)}, {u"True", u"x"}, -1},
         ScoreCase{"an essay of weight 0 is left out", {Typed(4, 0), MultipleChoiceBD()}, {u"text", u"B,D"}, 100},
         ScoreCase{"a weighted likert question makes it ungradable", {{.type = 10}}, {u"x"}, -1},
+        ScoreCase{"so does a type this player does not know", {TrueFalse(), {.type = 12}}, {u"True", u"x"}, -1},
         ScoreCase{"two of three gives 67", {TrueFalse(), TrueFalse(), TrueFalse()}, {u"True", u"False", u"true"}, 67},
         ScoreCase{"one of eight gives 13", {TrueFalse(1), TrueFalse(7)}, {u"True", u"False"}, 13},
         ScoreCase{"weights count", {Typed(5, 2, {u"Paris"}), TrueFalse(1)}, {u"paris", u"False"}, 67},
