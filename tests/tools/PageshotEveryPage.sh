@@ -35,8 +35,8 @@ shoot() {
   rm -rf "$HOME" && mkdir -p "$HOME"
   "$tools/pageshot" "$title" "$out/$name/first.png" 2>"$out/$name/first.err" ||
     { echo "$name: pageshot could not draw its first page" >&2; failed=1; }
-  # titledump lists each object's id before its tag; a page's tag is PAGE.
-  ids=$("$tools/titledump" "$title" | awk '/"id":/ { id = $2; sub(/,$/, "", id) } /"tag": "PAGE"/ { print id }')
+  # titledump lists each object's id before its tag: PAGE for a page, TRST for a results page.
+  ids=$("$tools/titledump" "$title" | awk '/"id":/ { id = $2; sub(/,$/, "", id) } /"tag": "(PAGE|TRST)"/ { print id }')
   [ -n "$ids" ] || { echo "$name: titledump found no page" >&2; failed=1; }
   for id in $ids; do
     rm -rf "$HOME" && mkdir -p "$HOME"
