@@ -2,9 +2,9 @@
 // The window of an audio object: its controller picture (a play bar, an icon, a custom image or
 // nothing) and its sound, played by one back-end (MediaBackEnd.h): the streaming-media control
 // for RealMedia sources, the Flash video player for ".flv" files and the audio back-end for
-// every other file. A poll fires the object's media
-// events as playback passes their times and trigger 6 (done playing) at the natural end; a looping sound plays again
-// instead. An explicit Stop or Pause is not an end.
+// every other file. A poll fires the object's media events as playback passes their times and
+// trigger 6 (done playing) at the natural end; a looping sound plays again instead. An explicit
+// Stop or Pause is not an end.
 
 #include <cstdint>
 #include <memory>

@@ -2,10 +2,11 @@
 // The window of a video object. One window serves four back-ends (MediaBackEnd.h), one at a
 // time, chosen by the source: the streaming-media control for RealMedia, the movie back-end for
 // ".mov" and ".mp4" files, the Flash video player for ".flv" files and YouTube and web
-// addresses, and the video back-end for every other file. Polls fire the object's media events (video files) and
-// trigger 6 (done playing) at the natural end, the Flash video player's reports do the same by name and state; an
-// explicit Stop or Pause is not an end. Without a controller a click plays or stops the clip. The module also holds the
-// once-per- run media check (MediaSupport.h) that the window runs when it first needs a player.
+// addresses, and the video back-end for every other file. Polls fire the object's media events
+// (video files) and trigger 6 (done playing) at the natural end, the Flash video player's
+// reports do the same by name and state; an explicit Stop or Pause is not an end.
+// Without a controller a click plays or stops the clip. The module also holds the once-per-
+// run media check (MediaSupport.h) that the window runs when it first needs a player.
 
 #include <cstdint>
 #include <memory>
