@@ -2,6 +2,7 @@
 
 #include "objwnd/MediaFile.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/media/MediaFrame.h"
 #include "platform/win/Window.h"
 
 using platform::kMediaControlBarHeight;
@@ -77,10 +78,7 @@ int CAudioForWindows::ShowControls(bool show) {
 
 std::int64_t CAudioForWindows::GetPosition() const { return player_ ? player_->PositionMs() : 0; }
 
-bool CAudioForWindows::AtEnd() const {
-  if (!player_) return false;
-  return player_->AtEnd() || (player_->LengthMs() > 0 && player_->LengthMs() == player_->PositionMs());
-}
+bool CAudioForWindows::AtEnd() const { return player_ && platform::PlayedToEnd(*player_); }
 
 void CAudioForWindows::DrawControls(platform::DeviceContext& dc, const platform::Rect& client) const {
   if (!player_ || !controls_shown_) return;

@@ -3,6 +3,7 @@
 #include "model/StringResource.h"
 #include "objwnd/MediaFile.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/media/MediaFrame.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
 #include "platform/win/Window.h"
@@ -205,16 +206,7 @@ bool CQuickTime::HandleEvent(platform::Point point) {
 
 void CQuickTime::Draw(platform::DeviceContext& dc, int x, int y) {
   if (!open_ || !player_) return;
-  const Rect area = movie_box_.Offset(x, y);
-  platform::Bitmap* frame = player_->CurrentFrame();
-  if (!frame || frame->IsEmpty()) {
-    dc.FillRect(area, 0x000000);
-  } else {
-    platform::DeviceContext source(*frame);
-    dc.SetStretchMode(platform::HALFTONE);
-    dc.StretchBlt(area.left, area.top, area.Width(), area.Height(), source, 0, 0, frame->Width(), frame->Height(),
-                  platform::SRCCOPY);
-  }
+  platform::DrawMediaFrame(dc, movie_box_.Offset(x, y), *player_);
   if (visible_) {
     Rect bar;
     GetControllerBarRect(&bar);

@@ -2,6 +2,7 @@
 
 #include "objwnd/MediaFile.h"
 #include "platform/media/MediaControlBar.h"
+#include "platform/media/MediaFrame.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/Window.h"
 
@@ -97,10 +98,7 @@ int CVideoForWindows::ShowControls(bool show) {
 
 std::int64_t CVideoForWindows::GetPosition() const { return player_ ? player_->PositionMs() : 0; }
 
-bool CVideoForWindows::AtEnd() const {
-  if (!player_) return false;
-  return player_->AtEnd() || (player_->LengthMs() > 0 && player_->LengthMs() == player_->PositionMs());
-}
+bool CVideoForWindows::AtEnd() const { return player_ && platform::PlayedToEnd(*player_); }
 
 void CVideoForWindows::Resize(int width, int height) {
   if (player_) size_ = {width, height};
@@ -113,16 +111,7 @@ Rect CVideoForWindows::BarRect() const {
 void CVideoForWindows::Draw(platform::DeviceContext& dc, int x, int y) {
   if (!player_) return;
   const int picture_height = size_.cy - (controls_shown_ ? kMediaControlBarHeight : 0);
-  const Rect area = Rect::FromSize(x, y, size_.cx, picture_height > 0 ? picture_height : 0);
-  platform::Bitmap* frame = player_->CurrentFrame();
-  if (!frame || frame->IsEmpty()) {
-    dc.FillRect(area, 0x000000);
-  } else {
-    platform::DeviceContext source(*frame);
-    dc.SetStretchMode(platform::HALFTONE);
-    dc.StretchBlt(area.left, area.top, area.Width(), area.Height(), source, 0, 0, frame->Width(), frame->Height(),
-                  platform::SRCCOPY);
-  }
+  platform::DrawMediaFrame(dc, Rect::FromSize(x, y, size_.cx, picture_height > 0 ? picture_height : 0), *player_);
   if (controls_shown_) {
     const Rect bar = BarRect().Offset(x, y);
     platform::DrawMediaControlBar(dc, bar, player_->Mode(), player_->PositionMs(), player_->LengthMs());

@@ -8,6 +8,7 @@
 #include "model/ResPath.h"
 #include "model/TitleData.h"
 #include "objwnd/MediaAudioForWindows.h"
+#include "objwnd/MediaBackEnd.h"
 #include "objwnd/MediaFile.h"
 #include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
@@ -47,6 +48,102 @@ bool LoadControllerPicture(const CObjAudio& audio, CBmp& picture, int zoom, bool
 
 }  // namespace
 
+// The audio back-end: polled for the object's media events and its end.
+class CWndAudio::MciBackEnd : public CMediaBackEnd {
+ public:
+  MciBackEnd(CWndAudio& window, std::unique_ptr<CAudioForWindows> mci) : window_(window), mci_(std::move(mci)) {}
+  CAudioForWindows& Mci() const { return *mci_; }
+
+  bool Play() override {
+    mci_->SetTimeFormat(u"ms");
+    window_.SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
+    const bool playing = mci_->Play(false);
+    // Playing from here on: the poll that finds the sound silent is its end. A sound that
+    // cannot be opened ends at once.
+    if (mci_->IsActive() || mci_->CannotPlay()) window_.previous_state_ = 1;
+    return playing;
+  }
+  bool Stop() override { return mci_->Stop(); }
+  bool Pause() override {
+    window_.previous_state_ = 0;
+    return mci_->Pause();
+  }
+  bool IsPlaying() override { return mci_->IsActive(); }
+  // The play bar when it is shown, else the window's picture.
+  bool Draw(DeviceContext& dc, const Rect& area) override {
+    if (!mci_->ControlsShown()) return false;
+    mci_->DrawControls(dc, area);
+    return true;
+  }
+  bool Click(platform::Point point) override { return mci_->Click(window_.ClientRect(), point); }
+
+ private:
+  CWndAudio& window_;
+  std::unique_ptr<CAudioForWindows> mci_;
+};
+
+// The streaming-media control: its own panel shows where the window has no picture to draw.
+class CWndAudio::RealBackEnd : public CMediaBackEnd {
+ public:
+  RealBackEnd(CWndAudio& window, std::unique_ptr<CRealAudio> control) : window_(window), control_(std::move(control)) {}
+  CRealAudio& Control() const { return *control_; }
+
+  bool Play() override {
+    control_->DoPlay();
+    return true;
+  }
+  bool Stop() override {
+    control_->DoStop();
+    return true;
+  }
+  // The play state stays: the control reports the pause itself.
+  bool Pause() override {
+    control_->DoPause();
+    return true;
+  }
+  bool IsPlaying() override { return control_->GetPlayState() == CRealAudio::kStatePlaying; }
+  // Over a clip of the title's resources the control's own panel shows; over an address, the
+  // window's play bar.
+  bool Draw(DeviceContext& /*dc*/, const Rect& /*area*/) override {
+    return window_.Audio().source_kind == kSourceResource;
+  }
+
+ private:
+  CWndAudio& window_;
+  std::unique_ptr<CRealAudio> control_;
+};
+
+// The Flash video player, with its own bar.
+class CWndAudio::FlashBackEnd : public CMediaBackEnd {
+ public:
+  FlashBackEnd(CWndAudio& window, std::unique_ptr<CShockwaveFlash> flash) : window_(window), flash_(std::move(flash)) {}
+  CShockwaveFlash& Flash() const { return *flash_; }
+
+  bool Play() override {
+    if (flash_->PlayerState() == u"PLAYING") return false;
+    if (!CShockwaveFlash::IsFlash9Mode() || flash_->IsPlayerReady()) {
+      flash_->SetPlayerState(u"PLAYING");
+    } else {
+      window_.SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+    }
+    return flash_->SendPlay() != 0;
+  }
+  bool Stop() override { return flash_->SendStop() != 0; }
+  bool Pause() override {
+    window_.previous_state_ = 0;
+    return flash_->SendPause() != 0;
+  }
+  bool IsPlaying() override { return flash_->PlayerState() == u"PLAYING"; }
+  bool Draw(DeviceContext& dc, const Rect& area) override {
+    flash_->DrawControl(dc, area);
+    return true;
+  }
+
+ private:
+  CWndAudio& window_;
+  std::unique_ptr<CShockwaveFlash> flash_;
+};
+
 CWndAudio::CWndAudio() = default;
 
 CWndAudio::~CWndAudio() { Destroy(); }
@@ -57,6 +154,21 @@ std::unique_ptr<CWndObject> CWndAudio::Make(CCWObject& model) {
 }
 
 CObjAudio& CWndAudio::Audio() const { return static_cast<CObjAudio&>(*GetModelObject()); }
+
+CAudioForWindows* CWndAudio::Mci() const {
+  const auto* back_end = dynamic_cast<const MciBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Mci() : nullptr;
+}
+
+CRealAudio* CWndAudio::Real() const {
+  const auto* back_end = dynamic_cast<const RealBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Control() : nullptr;
+}
+
+CShockwaveFlash* CWndAudio::Flash() const {
+  const auto* back_end = dynamic_cast<const FlashBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Flash() : nullptr;
+}
 
 bool CWndAudio::UsesPictureCursor() const {
   const std::int32_t type = Audio().controller_type;
@@ -96,7 +208,7 @@ void CWndAudio::OnCreate() {
   }
 
   if (audio.source_kind == kSourceRealMedia && !audio.address.empty()) {
-    if (MakeRealControl()) real_->SetSource(audio.address);
+    if (MakeRealControl()) Real()->SetSource(audio.address);
   } else {
     if (audio.UsesRealPlayer()) MakeRealControl();
     OpenAudio(audio.GetResource());
@@ -106,7 +218,7 @@ void CWndAudio::OnCreate() {
     SetVisibleFlag(false);
     platform::Window::Show(false);
   }
-  if ((mci_ || real_) && audio.autostart) Play();
+  if (back_end_ && !Flash() && audio.autostart) Play();
 }
 
 void CWndAudio::OnDestroy() {
@@ -116,17 +228,13 @@ void CWndAudio::OnDestroy() {
   CWndObject::OnDestroy();
 }
 
-void CWndAudio::RemoveBackEnds() {
-  mci_.reset();
-  real_.reset();
-  flash_.reset();
-}
+void CWndAudio::RemoveBackEnds() { back_end_.reset(); }
 
 bool CWndAudio::MakeRealControl() {
   CTitleData& title = Audio().GetTitle();
   title.AddRequiredPlayers(kPlayerRealMedia);
   if (!CheckMediaPluginSupport(title)) return false;
-  if (real_) return true;
+  if (Real()) return true;
   const CObjAudio& audio = Audio();
   const bool empty =
       audio.controller_type == kAudioControllerIcon || audio.controller_type == kAudioControllerCustomImage;
@@ -136,7 +244,7 @@ bool CWndAudio::MakeRealControl() {
     return false;
   control->SetControls(u"ControlPanel");
   control->SetEventSink([this](std::int32_t event, std::int32_t value) { OnRealEvent(event, value); });
-  real_ = std::move(control);
+  back_end_ = std::make_unique<RealBackEnd>(*this, std::move(control));
   return true;
 }
 
@@ -147,9 +255,10 @@ bool CWndAudio::OpenAudio(CRes* resource) {
   }
   const std::string path = MediaFilePath(*resource);
   const std::u16string wide = platform::Utf8ToWide(path);
+  // A back-end of the same kind opens the new clip; one of another kind goes.
   if (IsRealMediaFile(wide)) {
-    mci_.reset();
-    if (MakeRealControl()) real_->SetSource(wide);
+    if (!Real()) back_end_.reset();
+    if (MakeRealControl()) Real()->SetSource(wide);
     return true;
   }
   if (IsFlvFile(wide)) {
@@ -157,12 +266,11 @@ bool CWndAudio::OpenAudio(CRes* resource) {
     OpenFlashVideo(path);
     return true;
   }
-  real_.reset();
-  flash_.reset();
-  if (!mci_) mci_ = std::make_unique<CAudioForWindows>();
-  mci_->SetParent(this, Audio().controller_type == kAudioControllerPlayBar);
-  mci_->Open(path);
-  mci_->SetTimeFormat(u"ms");
+  if (!Mci()) back_end_ = std::make_unique<MciBackEnd>(*this, std::make_unique<CAudioForWindows>());
+  CAudioForWindows& mci = *Mci();
+  mci.SetParent(this, Audio().controller_type == kAudioControllerPlayBar);
+  mci.Open(path);
+  mci.SetTimeFormat(u"ms");
   previous_state_ = 0;
   SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
   Invalidate();
@@ -183,14 +291,17 @@ void CWndAudio::OpenFlashVideo(const std::string& path) {
   params.named_events = !audio.media_events.empty();
   params.report_completion = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
   params.control_bar = true;
-  flash_ = SetUpFlvPlayer(*this, title, CShockwaveFlash::kAudioControlId,
-                          Rect::FromSize(0, 0, audio.GetWidth(), audio.GetHeight()),
-                          audio.controller_type == kAudioControllerPlayBar, params, audio.skin.Get());
-  if (flash_) flash_->SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
+  std::unique_ptr<CShockwaveFlash> made = SetUpFlvPlayer(
+      *this, title, CShockwaveFlash::kAudioControlId, Rect::FromSize(0, 0, audio.GetWidth(), audio.GetHeight()),
+      audio.controller_type == kAudioControllerPlayBar, params, audio.skin.Get());
+  if (!made) return;
+  back_end_ = std::make_unique<FlashBackEnd>(*this, std::move(made));
+  Flash()->SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
 }
 
 void CWndAudio::OnFlashCall(const std::u16string& request) {
-  if (!flash_) return;
+  CShockwaveFlash* flash = Flash();
+  if (!flash) return;
   CObjAudio& audio = Audio();
   CShockwaveFlash::PlayerCallHandlers handlers;
   handlers.has_skin = audio.skin.Get() != nullptr;
@@ -205,7 +316,7 @@ void CWndAudio::OnFlashCall(const std::u16string& request) {
       GetPage()->RequestAction(ActionRecord(event->item, &model));
     }
   };
-  flash_->HandlePlayerCall(request, handlers);
+  flash->HandlePlayerCall(request, handlers);
 }
 
 void CWndAudio::ChangeContents(CRes* resource) {
@@ -214,64 +325,24 @@ void CWndAudio::ChangeContents(CRes* resource) {
   OpenAudio(resource);
 }
 
-bool CWndAudio::Play() {
-  if (real_) {
-    real_->DoPlay();
-    return true;
-  }
-  if (mci_) {
-    mci_->SetTimeFormat(u"ms");
-    SetTimer(TimerSpace::Fixed, kPollTimer, kPollMs);
-    const bool playing = mci_->Play(false);
-    // Playing from here on: the poll that finds the sound silent is its end. A sound that
-    // cannot be opened ends at once.
-    if (mci_->IsActive() || mci_->CannotPlay()) previous_state_ = 1;
-    return playing;
-  }
-  if (flash_) return PlayFlash();
-  return false;
-}
-
-bool CWndAudio::PlayFlash() {
-  if (flash_->PlayerState() == u"PLAYING") return false;
-  if (!CShockwaveFlash::IsFlash9Mode() || flash_->IsPlayerReady()) {
-    flash_->SetPlayerState(u"PLAYING");
-  } else {
-    SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
-  }
-  return flash_->SendPlay() != 0;
-}
+bool CWndAudio::Play() { return back_end_ && back_end_->Play(); }
 
 // An explicit stop or pause is not the end of the sound: the next poll or play-state report
 // must not replay a looping sound or fire trigger 6, so the playing state is forgotten here.
 bool CWndAudio::Stop() {
   previous_state_ = 0;
-  if (real_) {
-    real_->DoStop();
-    return true;
-  }
-  if (mci_) return mci_->Stop();
-  if (flash_) return flash_->SendStop() != 0;
-  return false;
+  return back_end_ && back_end_->Stop();
 }
 
 bool CWndAudio::Pause() {
-  if (real_) {
-    real_->DoPause();
-    return true;
+  if (!back_end_) {
+    previous_state_ = 0;
+    return false;
   }
-  previous_state_ = 0;
-  if (mci_) return mci_->Pause();
-  if (flash_) return flash_->SendPause() != 0;
-  return false;
+  return back_end_->Pause();
 }
 
-bool CWndAudio::IsPlaying() {
-  if (real_) return real_->GetPlayState() == CRealAudio::kStatePlaying;
-  if (mci_) return mci_->IsActive();
-  if (flash_) return flash_->PlayerState() == u"PLAYING";
-  return false;
-}
+bool CWndAudio::IsPlaying() { return back_end_ && back_end_->IsPlaying(); }
 
 void CWndAudio::OnTimer(TimerSpace space, int id) {
   if (space == TimerSpace::Fixed && id == kPollTimer) {
@@ -279,7 +350,7 @@ void CWndAudio::OnTimer(TimerSpace space, int id) {
     return;
   }
   if (space == TimerSpace::Fixed && id == kFlashRetryTimer) {
-    if (flash_ && flash_->IsPlayerReady()) {
+    if (CShockwaveFlash* flash = Flash(); flash && flash->IsPlayerReady()) {
       Play();
       KillTimer(space, id);
     }
@@ -289,14 +360,15 @@ void CWndAudio::OnTimer(TimerSpace space, int id) {
 }
 
 void CWndAudio::Poll() {
-  if (!mci_) {
+  CAudioForWindows* mci = Mci();
+  if (!mci) {
     KillTimer(TimerSpace::Fixed, kPollTimer);
     return;
   }
-  const bool active = mci_->IsActive();
-  const std::int64_t position = mci_->GetPosition();
+  const bool active = mci->IsActive();
+  const std::int64_t position = mci->GetPosition();
   if (active || position != 0) FireDueEvents(position);
-  if (mci_->ControlsShown()) Invalidate();
+  if (mci->ControlsShown()) Invalidate();
   if (active || !previous_state_) {
     previous_state_ = active ? 1 : 0;
     return;
@@ -304,7 +376,7 @@ void CWndAudio::Poll() {
   // The end: handled once, with the events re-armed for a replay before it starts.
   previous_state_ = 0;
   KillTimer(TimerSpace::Fixed, kPollTimer);
-  if (mci_->AtEnd()) {
+  if (mci->AtEnd()) {
     for (auto& event : Audio().media_events) event->fired = 0;
   }
   DonePlaying();
@@ -322,7 +394,7 @@ void CWndAudio::FireDueEvents(std::int64_t position) {
 
 void CWndAudio::DonePlaying() {
   // A looping sound starts again, unless it cannot be played: then it has ended for good.
-  if (Audio().loop && !(mci_ && mci_->CannotPlay())) {
+  if (Audio().loop && !(Mci() && Mci()->CannotPlay())) {
     Play();
     return;
   }
@@ -342,7 +414,7 @@ void CWndAudio::OnRealEvent(std::int32_t event, std::int32_t value) {
 
 platform::LRESULT CWndAudio::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   if (message == kMsgMediaNotifyMode) {
-    if (mci_) SetTimer(TimerSpace::Fixed, kPollTimer, kModeChangePollMs);
+    if (Mci()) SetTimer(TimerSpace::Fixed, kPollTimer, kModeChangePollMs);
     return 0;
   }
   return CWndObject::OnMessage(message, wparam, lparam);
@@ -355,7 +427,7 @@ void CWndAudio::SetPlayCursor(bool playing) {
 
 void CWndAudio::OnLButtonDown(const platform::MouseEvent& event) {
   CWndObject::OnLButtonDown(event);
-  if (mci_ && mci_->Click(ClientRect(), event.pos)) return;
+  if (back_end_ && back_end_->Click(event.pos)) return;
   if (!UsesPictureCursor()) return;
   if (IsPlaying()) {
     Pause();
@@ -367,7 +439,7 @@ void CWndAudio::OnLButtonDown(const platform::MouseEvent& event) {
 }
 
 bool CWndAudio::OnSetCursor() {
-  if (!mci_ && !real_ && !flash_) {
+  if (!back_end_) {
     SetCursor(platform::CursorShape::Arrow);
     return true;
   }
@@ -403,13 +475,7 @@ void CWndAudio::Draw(DeviceContext& dc, int x, int y, bool force) {
   switch (audio.controller_type) {
     case kAudioControllerIcon: picture_.Draw(dc, x, y); break;
     case kAudioControllerPlayBar:
-      if (flash_) {
-        flash_->DrawControl(dc, Rect::FromSize(x, y, w, h));
-      } else if (mci_ && mci_->ControlsShown()) {
-        mci_->DrawControls(dc, Rect::FromSize(x, y, w, h));
-      } else if (audio.source_kind != kSourceResource || !real_) {
-        picture_.Draw(dc, x, y);
-      }
+      if (!back_end_ || !back_end_->Draw(dc, Rect::FromSize(x, y, w, h))) picture_.Draw(dc, x, y);
       break;
     case kAudioControllerCustomImage:
       if (audio.GetContentFlags() & kContentInsideText) break;

@@ -1,9 +1,10 @@
 #pragma once
 // The window of an audio object: its controller picture (a play bar, an icon, a custom image or
-// nothing) and its sound, played by the streaming-media control for RealMedia sources, by the
-// Flash video player for ".flv" files and by the audio back-end for every other file. A poll fires the object's media
-// events as playback passes their times and trigger 6 (done playing) at the natural end; a looping sound plays again
-// instead. An explicit Stop or Pause is not an end.
+// nothing) and its sound, played by one back-end (MediaBackEnd.h): the streaming-media control
+// for RealMedia sources, the Flash video player for ".flv" files and the audio back-end for
+// every other file. A poll fires the object's media events as playback passes their times and
+// trigger 6 (done playing) at the natural end; a looping sound plays again instead. An explicit
+// Stop or Pause is not an end.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "player/WndObject.h"
 
 class CAudioForWindows;
+class CMediaBackEnd;
 class CObjAudio;
 class CPlate;
 class CRealAudio;
@@ -50,9 +52,10 @@ class CWndAudio : public CWndObject {
   // False when no back-end could be made.
   bool OpenAudio(CRes* resource);
 
-  CAudioForWindows* Mci() const { return mci_.get(); }
-  CRealAudio* Real() const { return real_.get(); }
-  CShockwaveFlash* Flash() const { return flash_.get(); }
+  // The back-end of each kind, when it is the window's.
+  CAudioForWindows* Mci() const;
+  CRealAudio* Real() const;
+  CShockwaveFlash* Flash() const;
   bool MediaEventsOff() const { return events_off_; }
   const CBmp& Picture() const { return picture_; }
 
@@ -66,11 +69,15 @@ class CWndAudio : public CWndObject {
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
+  // The adapters of the back-ends (WndAudio.cpp).
+  class MciBackEnd;
+  class RealBackEnd;
+  class FlashBackEnd;
+
   CObjAudio& Audio() const;
   bool MakeRealControl();
   void OpenFlashVideo(const std::string& path);
   void OnFlashCall(const std::u16string& request);
-  bool PlayFlash();
   void RemoveBackEnds();
   void Poll();
   void FireDueEvents(std::int64_t position);
@@ -79,9 +86,7 @@ class CWndAudio : public CWndObject {
   void SetPlayCursor(bool playing);
   bool UsesPictureCursor() const;
 
-  std::unique_ptr<CAudioForWindows> mci_;
-  std::unique_ptr<CRealAudio> real_;
-  std::unique_ptr<CShockwaveFlash> flash_;
+  std::unique_ptr<CMediaBackEnd> back_end_;
   std::int32_t previous_state_ = 0;
   CBmp picture_;
   // Left half: where a frame is composed; right half: the page under the window.

@@ -8,6 +8,7 @@
 #include "model/ResPath.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "objwnd/MediaBackEnd.h"
 #include "objwnd/MediaFile.h"
 #include "objwnd/MediaQuickTime.h"
 #include "objwnd/MediaRealAudio.h"
@@ -37,6 +38,158 @@ std::u16string ExtensionOf(const std::u16string& path) {
 
 }  // namespace
 
+// The video back-end: polled for the object's media events and its end.
+class CWndVideo::MciBackEnd : public CMediaBackEnd {
+ public:
+  MciBackEnd(CWndVideo& window, std::unique_ptr<CVideoForWindows> mci) : window_(window), mci_(std::move(mci)) {}
+  CVideoForWindows& Mci() const { return *mci_; }
+
+  bool Play() override {
+    mci_->SetTimeFormat(u"ms");
+    window_.SetTimer(TimerSpace::Fixed, kMciPollTimer, kPollMs);
+    return mci_->Play();
+  }
+  bool Stop() override { return mci_->Stop(); }
+  bool Pause() override { return mci_->Pause(); }
+  bool IsPlaying() override { return mci_->IsPlaying(); }
+  bool Draw(DeviceContext& dc, const Rect& area) override {
+    mci_->Draw(dc, area.left, area.top);
+    return true;
+  }
+  // The shown play bar keeps the clicks over the whole clip.
+  bool Click(platform::Point point) override {
+    if (!mci_->ControlsShown()) return false;
+    mci_->Click(point);
+    window_.Invalidate();
+    return true;
+  }
+  void ShowControls(bool shown) override { mci_->ShowControls(shown); }
+  void AdjustToSize(platform::Size size) override {
+    mci_->Resize(size.cx, size.cy);
+    window_.Invalidate();
+  }
+
+ private:
+  CWndVideo& window_;
+  std::unique_ptr<CVideoForWindows> mci_;
+};
+
+// The movie back-end: polled until it stops.
+class CWndVideo::MovieBackEnd : public CMediaBackEnd {
+ public:
+  MovieBackEnd(CWndVideo& window, std::unique_ptr<CQuickTime> movie) : window_(window), movie_(std::move(movie)) {}
+  ~MovieBackEnd() override { movie_->DetachWindow(); }
+  CQuickTime& Movie() const { return *movie_; }
+
+  bool Play() override {
+    window_.SetTimer(TimerSpace::Fixed, kQuickTimePollTimer, kPollMs);
+    return movie_->Play() != 0;
+  }
+  bool Stop() override { return movie_->Stop() != 0; }
+  bool Pause() override { return movie_->Pause() != 0; }
+  bool IsPlaying() override { return movie_->IsPlaying() != 0; }
+  // Until the movie is open the window shows its black area.
+  bool Draw(DeviceContext& dc, const Rect& area) override {
+    if (!movie_->IsOpen()) return false;
+    movie_->Draw(dc, area.left, area.top);
+    return true;
+  }
+  bool Click(platform::Point point) override {
+    if (window_.ControllerHidden()) return false;
+    Rect bar;
+    movie_->GetControllerBarRect(&bar);
+    if (!bar.Contains(point)) return false;
+    movie_->HandleEvent(point);
+    return true;
+  }
+  void ShowControls(bool shown) override { movie_->ShowController(shown); }
+  // The movie reports the size it takes; that is the run's size, not the object's own.
+  void AdjustToSize(platform::Size size) override {
+    window_.adjusting_ = true;
+    movie_->SetSize(size.cx, size.cy);
+    window_.adjusting_ = false;
+  }
+
+ private:
+  CWndVideo& window_;
+  std::unique_ptr<CQuickTime> movie_;
+};
+
+// The streaming-media control: a child window that draws itself and reports its events.
+class CWndVideo::RealBackEnd : public CMediaBackEnd {
+ public:
+  RealBackEnd(CWndVideo& window, std::unique_ptr<CRealAudio> control) : window_(window), control_(std::move(control)) {}
+  CRealAudio& Control() const { return *control_; }
+
+  // A play asked for while the control still loads is asked again once it is paused there.
+  bool Play() override {
+    window_.pending_play_ = true;
+    control_->Show(true);
+    control_->DoPlay();
+    return true;
+  }
+  bool Stop() override {
+    control_->DoStop();
+    return true;
+  }
+  bool Pause() override {
+    control_->DoPause();
+    return true;
+  }
+  bool IsPlaying() override { return control_->GetPlayState() == CRealAudio::kStatePlaying; }
+  bool Draw(DeviceContext& /*dc*/, const Rect& /*area*/) override { return true; }
+  void ShowControls(bool shown) override {
+    control_->SetControls(shown ? u"ImageWindow,ControlPanel" : u"ImageWindow");
+  }
+  void AdjustToSize(platform::Size size) override {
+    control_->SetSize(size);
+    control_->Show(false);
+    window_.SetTimer(TimerSpace::Fixed, kRealReshowTimer, 50);
+  }
+
+ private:
+  CWndVideo& window_;
+  std::unique_ptr<CRealAudio> control_;
+};
+
+// The Flash video player. Its controls and size are set up anew with a new player
+// (SetUpFlash), which the window does itself.
+class CWndVideo::FlashBackEnd : public CMediaBackEnd {
+ public:
+  FlashBackEnd(CWndVideo& window, std::unique_ptr<CShockwaveFlash> flash) : window_(window), flash_(std::move(flash)) {}
+  CShockwaveFlash& Flash() const { return *flash_; }
+
+  bool Play() override {
+    if (flash_->PlayerState() == u"PLAYING") return false;
+    flash_->Show(true);
+    if (CShockwaveFlash::IsFlash9Mode()) {
+      if (!flash_->IsPlayerReady()) {
+        window_.SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+        return false;
+      }
+      flash_->SetPlayerState(u"PLAYING");
+      return flash_->SendPlay() != 0;
+    }
+    if (flash_->SendPlay()) {
+      flash_->SetPlayerState(u"PLAYING");
+      return true;
+    }
+    window_.SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
+    return false;
+  }
+  bool Stop() override { return flash_->SendStop() != 0; }
+  bool Pause() override { return flash_->SendPause() != 0; }
+  bool IsPlaying() override { return flash_->PlayerState() == u"PLAYING"; }
+  bool Draw(DeviceContext& dc, const Rect& area) override {
+    flash_->DrawControl(dc, area);
+    return true;
+  }
+
+ private:
+  CWndVideo& window_;
+  std::unique_ptr<CShockwaveFlash> flash_;
+};
+
 CWndVideo::CWndVideo() = default;
 
 CWndVideo::~CWndVideo() { Destroy(); }
@@ -50,7 +203,28 @@ CObjVideo& CWndVideo::Video() const { return static_cast<CObjVideo&>(*GetModelOb
 
 bool CWndVideo::ControllerHidden() const { return Video().controller_shown == 0; }
 
-bool CWndVideo::HasBackEnd() const { return real_ || quick_time_ || mci_; }
+// The Flash video player is not counted: without a controller the movie takes its own clicks.
+bool CWndVideo::HasBackEnd() const { return back_end_ && !Flash(); }
+
+CVideoForWindows* CWndVideo::Mci() const {
+  const auto* back_end = dynamic_cast<const MciBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Mci() : nullptr;
+}
+
+CQuickTime* CWndVideo::QuickTime() const {
+  const auto* back_end = dynamic_cast<const MovieBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Movie() : nullptr;
+}
+
+CRealAudio* CWndVideo::Real() const {
+  const auto* back_end = dynamic_cast<const RealBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Control() : nullptr;
+}
+
+CShockwaveFlash* CWndVideo::Flash() const {
+  const auto* back_end = dynamic_cast<const FlashBackEnd*>(back_end_.get());
+  return back_end ? &back_end->Flash() : nullptr;
+}
 
 void CWndVideo::OnCreate() {
   CObjVideo& video = Video();
@@ -88,11 +262,7 @@ void CWndVideo::OnDestroy() {
 }
 
 void CWndVideo::RemoveBackEnds() {
-  if (quick_time_) quick_time_->DetachWindow();
-  quick_time_.reset();
-  mci_.reset();
-  real_.reset();
-  flash_.reset();
+  back_end_.reset();
   player_kind_ = kVideoPlayerNone;
 }
 
@@ -114,47 +284,40 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
   const std::u16string wide = platform::Utf8ToWide(path);
   player_kind_ = wide.empty() ? kVideoPlayerNone : GetVideoPlayerKind(ExtensionOf(wide));
   CTitleData& title = Video().GetTitle();
+  // A back-end of the same kind opens the new clip; one of another kind goes.
   if (IsRealMediaFile(wide)) {
-    mci_.reset();
-    flash_.reset();
-    if (quick_time_) quick_time_->DetachWindow();
-    quick_time_.reset();
+    if (!Real()) back_end_.reset();
     return OpenRealMedia(wide, true);
   }
   if (player_kind_ == kVideoPlayerQuickTime) {
-    mci_.reset();
-    real_.reset();
-    flash_.reset();
+    if (!QuickTime()) back_end_.reset();
     title.AddRequiredPlayers(kPlayerQuickTime);
     CheckMediaSupport(title);
     if (CQuickTime::HasFailed() || !CQuickTime::IsStarted()) return true;
-    if (!quick_time_) {
-      quick_time_ = std::make_unique<CQuickTime>();
-      quick_time_->SetSizedHandler([this](platform::Size size) { OnSized(size); });
+    if (!QuickTime()) {
+      auto movie = std::make_unique<CQuickTime>();
+      movie->SetSizedHandler([this](platform::Size size) { OnSized(size); });
+      back_end_ = std::make_unique<MovieBackEnd>(*this, std::move(movie));
     }
-    quick_time_->SetWindow(this);
-    quick_time_->Open(path, controller_shown, Video().loop != 0, width, height);
+    QuickTime()->SetWindow(this);
+    QuickTime()->Open(path, controller_shown, Video().loop != 0, width, height);
     return true;
   }
   if (IsFlvFile(wide)) {
-    mci_.reset();
-    if (quick_time_) quick_time_->DetachWindow();
-    quick_time_.reset();
+    back_end_.reset();
     SetUpFlash(path, controller_shown);
     return true;
   }
-  if (quick_time_) quick_time_->DetachWindow();
-  quick_time_.reset();
-  real_.reset();
-  flash_.reset();
+  if (!Mci()) back_end_.reset();
   title.AddRequiredPlayers(kPlayerMci);
   CheckMediaSupport(title);
-  if (!mci_) {
-    mci_ = std::make_unique<CVideoForWindows>();
-    mci_->SetSizedHandler([this](platform::Size size) { OnSized(size); });
+  if (!Mci()) {
+    auto mci = std::make_unique<CVideoForWindows>();
+    mci->SetSizedHandler([this](platform::Size size) { OnSized(size); });
+    back_end_ = std::make_unique<MciBackEnd>(*this, std::move(mci));
   }
-  mci_->SetParent(this);
-  mci_->Open(path, controller_shown, width, height);
+  Mci()->SetParent(this);
+  Mci()->Open(path, controller_shown, width, height);
   previous_state_ = 0;
   Invalidate();
   return true;
@@ -163,7 +326,7 @@ bool CWndVideo::OpenVideo(CRes* resource, bool controller_shown, int width, int 
 bool CWndVideo::SetUpFlash(const std::string& path, bool controller_shown) {
   CObjVideo& video = Video();
   CTitleData& title = video.GetTitle();
-  flash_.reset();
+  back_end_.reset();
   flash_path_ = path;
   title.AddRequiredPlayers(kPlayerFlashVideo);
   CheckMediaSupport(title);
@@ -187,17 +350,20 @@ bool CWndVideo::SetUpFlash(const std::string& path, bool controller_shown) {
   params.youtube = youtube;
   params.display_height = height;
   params.full_screen = platform::FlashControlVersion() > CShockwaveFlash::kFlash9Above;
-  flash_ = SetUpFlvPlayer(*this, title, CShockwaveFlash::kVideoControlId, params.rect, true, params, video.skin.Get());
-  if (!flash_) return true;
-  flash_->SetAllowScriptAccess(u"always");
-  if (flash_->GetFlashVersion() > CShockwaveFlash::kFullScreenAbove) flash_->SetAllowFullScreen(u"true");
+  std::unique_ptr<CShockwaveFlash> made =
+      SetUpFlvPlayer(*this, title, CShockwaveFlash::kVideoControlId, params.rect, true, params, video.skin.Get());
+  if (!made) return true;
+  back_end_ = std::make_unique<FlashBackEnd>(*this, std::move(made));
+  CShockwaveFlash& flash = *Flash();
+  flash.SetAllowScriptAccess(u"always");
+  if (flash.GetFlashVersion() > CShockwaveFlash::kFullScreenAbove) flash.SetAllowFullScreen(u"true");
   if (youtube && !CShockwaveFlash::IsFlash9Mode()) {
-    flash_.reset();
+    back_end_.reset();
     platform::ShowMessage(LoadStringResource(CShockwaveFlash::kFlash9RequiredMessage), platform::MB_OK,
                           CShockwaveFlash::kFlash9RequiredMessage);
     return false;
   }
-  flash_->SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
+  flash.SetFlashCallSink([this](const std::u16string& request) { OnFlashCall(request); });
   return true;
 }
 
@@ -217,7 +383,8 @@ bool CWndVideo::AutostartsFlash() const {
 }
 
 void CWndVideo::OnFlashCall(const std::u16string& request) {
-  if (!flash_) return;
+  CShockwaveFlash* flash = Flash();
+  if (!flash) return;
   CShockwaveFlash::PlayerCallHandlers handlers;
   handlers.has_skin = Video().skin.Get() != nullptr;
   handlers.wants_done = (GetTriggerMask() & (1u << kTriggerDonePlaying)) != 0;
@@ -231,46 +398,27 @@ void CWndVideo::OnFlashCall(const std::u16string& request) {
       GetPage()->RequestAction(ActionRecord(event->item, &video));
     }
   };
-  flash_->HandlePlayerCall(request, handlers);
-}
-
-bool CWndVideo::PlayFlash() {
-  if (flash_->PlayerState() == u"PLAYING") return false;
-  flash_->Show(true);
-  if (CShockwaveFlash::IsFlash9Mode()) {
-    if (!flash_->IsPlayerReady()) {
-      SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
-      return false;
-    }
-    flash_->SetPlayerState(u"PLAYING");
-    return flash_->SendPlay() != 0;
-  }
-  if (flash_->SendPlay()) {
-    flash_->SetPlayerState(u"PLAYING");
-    return true;
-  }
-  SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
-  return false;
+  flash->HandlePlayerCall(request, handlers);
 }
 
 bool CWndVideo::OpenRealMedia(const std::u16string& source, bool autostart) {
   CTitleData& title = Video().GetTitle();
   title.AddRequiredPlayers(kPlayerRealMedia);
   if (!CheckMediaSupport(title)) return false;
-  if (!real_) {
+  if (!Real()) {
     auto control = std::make_unique<CRealAudio>();
     const CObjVideo& video = Video();
     if (!control->Create(*this, CRealAudio::kVideoControlId, Rect::FromSize(0, 0, video.GetWidth(), video.GetHeight()),
                          true))
       return false;
     control->SetEventSink([this](std::int32_t event, std::int32_t value) { OnRealEvent(event, value); });
-    real_ = std::move(control);
+    back_end_ = std::make_unique<RealBackEnd>(*this, std::move(control));
     ShowControls(Video().controller_shown != 0);
   }
   if (source.empty()) return true;
   pending_resize_ = true;
-  real_->SetAutoStart(autostart);
-  real_->SetSource(source);
+  Real()->SetAutoStart(autostart);
+  Real()->SetSource(source);
   SetTimer(TimerSpace::Fixed, kRealSubclassTimer, kPollMs);
   return true;
 }
@@ -282,21 +430,22 @@ void CWndVideo::OnRealEvent(std::int32_t event, std::int32_t value) {
       ResizeToClip(Video().controller_shown != 0);
     }
   } else if (event == CRealAudio::kEventPlayState) {
-    if (value == CRealAudio::kStatePaused && pending_play_ && real_) {
+    if (value == CRealAudio::kStatePaused && pending_play_ && Real()) {
       pending_play_ = false;
-      real_->DoPlay();
+      Real()->DoPlay();
     }
   }
 }
 
 void CWndVideo::ResizeToClip(bool controls) {
-  if (!real_) return;
+  CRealAudio* real = Real();
+  if (!real) return;
   CObjVideo& video = Video();
   int w = video.GetWidth(), h = video.GetHeight();
   const int panel = CRealAudio::kControlPanelHeight;
   if (size_unset_ || w == -1 || h == -1) {
-    w = real_->GetClipWidth();
-    h = real_->GetClipHeight();
+    w = real->GetClipWidth();
+    h = real->GetClipHeight();
     if (w == 0) return;
     if (h != 0 && controls) h += panel;
     size_unset_ = false;
@@ -305,7 +454,7 @@ void CWndVideo::ResizeToClip(bool controls) {
   }
   if (w <= 0 || h <= 0 || (w == video.GetWidth() && h == video.GetHeight())) return;
   SetSize({w, h});
-  real_->SetSize({w, h});
+  real->SetSize({w, h});
   OnSized({w, h});
 }
 
@@ -317,14 +466,15 @@ void CWndVideo::ChangeContents(CRes* resource) {
                  natural ? -1 : video.GetHeight()))
     return;
   // The Flash player was just set up with the object's flag.
-  if (!flash_) ShowControls(video.controller_shown != 0);
+  if (!Flash()) ShowControls(video.controller_shown != 0);
 }
 
 void CWndVideo::ShowControls(bool shown) {
-  if (real_) real_->SetControls(shown ? u"ImageWindow,ControlPanel" : u"ImageWindow");
-  if (mci_) mci_->ShowControls(shown);
-  if (quick_time_) quick_time_->ShowController(shown);
-  if (flash_) SetUpFlash(flash_path_, shown);
+  if (Flash()) {
+    SetUpFlash(flash_path_, shown);
+  } else if (back_end_) {
+    back_end_->ShowControls(shown);
+  }
 }
 
 platform::Size CWndVideo::ShownSize() const {
@@ -335,45 +485,14 @@ platform::Size CWndVideo::ShownSize() const {
 }
 
 void CWndVideo::AdjustToSize() {
-  CObjVideo& video = Video();
-  const platform::Size size = ShownSize();
-  if (quick_time_) {
-    // The movie reports the size it takes; that is the run's size, not the object's own.
-    adjusting_ = true;
-    quick_time_->SetSize(size.cx, size.cy);
-    adjusting_ = false;
-  }
-  if (real_) {
-    real_->SetSize(size);
-    real_->Show(false);
-    SetTimer(TimerSpace::Fixed, kRealReshowTimer, 50);
-  }
-  if (flash_) SetUpFlash(flash_path_, video.controller_shown != 0);
-  if (mci_) {
-    mci_->Resize(size.cx, size.cy);
-    Invalidate();
+  if (Flash()) {
+    SetUpFlash(flash_path_, Video().controller_shown != 0);
+  } else if (back_end_) {
+    back_end_->AdjustToSize(ShownSize());
   }
 }
 
-bool CWndVideo::Play() {
-  if (real_) {
-    pending_play_ = true;
-    real_->Show(true);
-    real_->DoPlay();
-    return true;
-  }
-  if (quick_time_) {
-    SetTimer(TimerSpace::Fixed, kQuickTimePollTimer, kPollMs);
-    return quick_time_->Play() != 0;
-  }
-  if (mci_) {
-    mci_->SetTimeFormat(u"ms");
-    SetTimer(TimerSpace::Fixed, kMciPollTimer, kPollMs);
-    return mci_->Play();
-  }
-  if (flash_) return PlayFlash();
-  return false;
-}
+bool CWndVideo::Play() { return back_end_ && back_end_->Play(); }
 
 // An explicit stop or pause is not the end of the clip: the polls must not take it for one,
 // so the playing state is forgotten and the movie poll (which ends at any stop) is stopped.
@@ -381,37 +500,17 @@ bool CWndVideo::Stop() {
   pending_play_ = false;
   previous_state_ = 0;
   KillTimer(TimerSpace::Fixed, kQuickTimePollTimer);
-  if (real_) {
-    real_->DoStop();
-    return true;
-  }
-  if (quick_time_) return quick_time_->Stop() != 0;
-  if (mci_) return mci_->Stop();
-  if (flash_) return flash_->SendStop() != 0;
-  return false;
+  return back_end_ && back_end_->Stop();
 }
 
 bool CWndVideo::Pause() {
   pending_play_ = false;
   previous_state_ = 0;
   KillTimer(TimerSpace::Fixed, kQuickTimePollTimer);
-  if (real_) {
-    real_->DoPause();
-    return true;
-  }
-  if (quick_time_) return quick_time_->Pause() != 0;
-  if (mci_) return mci_->Pause();
-  if (flash_) return flash_->SendPause() != 0;
-  return false;
+  return back_end_ && back_end_->Pause();
 }
 
-bool CWndVideo::IsPlaying() {
-  if (real_) return real_->GetPlayState() == CRealAudio::kStatePlaying;
-  if (quick_time_) return quick_time_->IsPlaying() != 0;
-  if (mci_) return mci_->IsPlaying();
-  if (flash_) return flash_->PlayerState() == u"PLAYING";
-  return false;
-}
+bool CWndVideo::IsPlaying() { return back_end_ && back_end_->IsPlaying(); }
 
 void CWndVideo::Show() {
   CWndObject::Show();
@@ -429,15 +528,15 @@ void CWndVideo::OnTimer(TimerSpace space, int id) {
     case kMciPollTimer: PollMci(); return;
     case kRealSubclassTimer:
       KillTimer(space, id);
-      if (real_ && ControllerHidden() && !real_->HasMouseSink())
-        real_->SetMouseSink([this](const platform::MouseEvent& event) { OnLButtonDown(event); });
+      if (CRealAudio* real = Real(); real && ControllerHidden() && !real->HasMouseSink())
+        real->SetMouseSink([this](const platform::MouseEvent& event) { OnLButtonDown(event); });
       return;
     case kRealReshowTimer:
       KillTimer(space, id);
-      if (real_) real_->Show(true);
+      if (CRealAudio* real = Real()) real->Show(true);
       return;
     case kFlashRetryTimer:
-      if (flash_ && (flash_->IsPlayerReady() || flash_->PlayerState() != u"PLAYING")) {
+      if (CShockwaveFlash* flash = Flash(); flash && (flash->IsPlayerReady() || flash->PlayerState() != u"PLAYING")) {
         Play();
         KillTimer(space, id);
       }
@@ -447,12 +546,13 @@ void CWndVideo::OnTimer(TimerSpace space, int id) {
 }
 
 void CWndVideo::PollMci() {
-  if (!mci_) {
+  CVideoForWindows* mci = Mci();
+  if (!mci) {
     KillTimer(TimerSpace::Fixed, kMciPollTimer);
     return;
   }
-  const bool playing = mci_->IsPlaying();
-  const std::int64_t position = mci_->GetPosition();
+  const bool playing = mci->IsPlaying();
+  const std::int64_t position = mci->GetPosition();
   if ((playing || position != 0) && playing && GetPage()) {
     CObjVideo& video = Video();
     for (auto& event : video.media_events) {
@@ -461,7 +561,7 @@ void CWndVideo::PollMci() {
       GetPage()->RequestAction(ActionRecord(event->item, &video));
     }
   }
-  if (mci_->ControlsShown()) Invalidate();
+  if (mci->ControlsShown()) Invalidate();
   if (playing || !previous_state_) {
     previous_state_ = playing ? 1 : 0;
     return;
@@ -469,14 +569,14 @@ void CWndVideo::PollMci() {
   // The end: handled once, with the events re-armed for a replay before it starts.
   previous_state_ = 0;
   KillTimer(TimerSpace::Fixed, kMciPollTimer);
-  if (mci_->AtEnd()) {
+  if (mci->AtEnd()) {
     for (auto& event : Video().media_events) event->fired = 0;
   }
   DonePlaying();
 }
 
 void CWndVideo::PollQuickTime() {
-  if (quick_time_ && quick_time_->IsPlaying()) {
+  if (QuickTime() && QuickTime()->IsPlaying()) {
     previous_state_ = 1;
     Invalidate();
     return;
@@ -488,7 +588,7 @@ void CWndVideo::PollQuickTime() {
 
 void CWndVideo::DonePlaying() {
   if (Video().loop) {
-    if (mci_ && mci_->AtEnd()) Play();
+    if (Mci() && Mci()->AtEnd()) Play();
     return;
   }
   if (ControllerHidden() && IsMouseInside()) SetPlayCursor(false);
@@ -497,7 +597,7 @@ void CWndVideo::DonePlaying() {
 
 platform::LRESULT CWndVideo::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   if (message == kMsgMediaNotifyMode) {
-    if (mci_) SetTimer(TimerSpace::Fixed, kMciPollTimer, kModeChangePollMs);
+    if (Mci()) SetTimer(TimerSpace::Fixed, kMciPollTimer, kModeChangePollMs);
     return 0;
   }
   if (message == kMsgMovieCannotOpen) {
@@ -528,21 +628,8 @@ bool CWndVideo::OnSetCursor() {
 }
 
 void CWndVideo::OnLButtonDown(const platform::MouseEvent& event) {
-  if (quick_time_ && !ControllerHidden()) {
-    Rect bar;
-    quick_time_->GetControllerBarRect(&bar);
-    if (bar.Contains(event.pos)) {
-      quick_time_->HandleEvent(event.pos);
-      return;
-    }
-  }
-  // The shown play bar keeps the clicks over the whole clip.
-  if (mci_ && mci_->ControlsShown()) {
-    mci_->Click(event.pos);
-    Invalidate();
-    return;
-  }
-  if (ControllerHidden() && !flash_) {
+  if (back_end_ && back_end_->Click(event.pos)) return;
+  if (ControllerHidden() && !Flash()) {
     if (IsPlaying()) {
       Stop();
       SetPlayCursor(false);
@@ -556,25 +643,11 @@ void CWndVideo::OnLButtonDown(const platform::MouseEvent& event) {
 
 void CWndVideo::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (!CanDrawInto(force)) return;
+  const Rect client = ClientRect();
+  const Rect area = Rect::FromSize(x, y, client.Width(), client.Height());
+  if (back_end_ && back_end_->Draw(dc, area)) return;
   const CObjVideo& video = Video();
-  if (mci_) {
-    mci_->Draw(dc, x, y);
-    return;
-  }
-  if (quick_time_ && quick_time_->IsOpen()) {
-    quick_time_->Draw(dc, x, y);
-    return;
-  }
-  if (real_) return;
-  if (flash_) {
-    const Rect client = ClientRect();
-    flash_->DrawControl(dc, Rect::FromSize(x, y, client.Width(), client.Height()));
-    return;
-  }
-  if (video.GetResource() || !video.address.empty()) {
-    const Rect client = ClientRect();
-    dc.FillRect(Rect::FromSize(x, y, client.Width(), client.Height()), 0x000000);
-  }
+  if (video.GetResource() || !video.address.empty()) dc.FillRect(area, 0x000000);
 }
 
 void CWndVideo::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }

@@ -1,10 +1,10 @@
 #pragma once
-// The window of a video object. One window serves four back-ends, chosen by the source: the
-// streaming-media control for RealMedia, the movie back-end for ".mov" and ".mp4" files, the
-// Flash video player for ".flv" files and YouTube and web addresses, and the video back-end for
-// every other file. Polls fire the object's media events (video files) and trigger 6 (done
-// playing) at the natural end, the Flash video player's reports do the same by name and state;
-// an explicit Stop or Pause is not an end.
+// The window of a video object. One window serves four back-ends (MediaBackEnd.h), one at a
+// time, chosen by the source: the streaming-media control for RealMedia, the movie back-end for
+// ".mov" and ".mp4" files, the Flash video player for ".flv" files and YouTube and web
+// addresses, and the video back-end for every other file. Polls fire the object's media events
+// (video files) and trigger 6 (done playing) at the natural end, the Flash video player's
+// reports do the same by name and state; an explicit Stop or Pause is not an end.
 // Without a controller a click plays or stops the clip. The module also holds the once-per-
 // run media check (MediaSupport.h) that the window runs when it first needs a player.
 
@@ -13,6 +13,7 @@
 
 #include "player/WndObject.h"
 
+class CMediaBackEnd;
 class CObjVideo;
 class CPlate;
 class CQuickTime;
@@ -56,10 +57,11 @@ class CWndVideo : public CWndObject {
   // made.
   bool OpenVideo(CRes* resource, bool controller_shown, int width, int height);
 
-  CVideoForWindows* Mci() const { return mci_.get(); }
-  CQuickTime* QuickTime() const { return quick_time_.get(); }
-  CRealAudio* Real() const { return real_.get(); }
-  CShockwaveFlash* Flash() const { return flash_.get(); }
+  // The back-end of each kind, when it is the window's.
+  CVideoForWindows* Mci() const;
+  CQuickTime* QuickTime() const;
+  CRealAudio* Real() const;
+  CShockwaveFlash* Flash() const;
   std::int32_t PlayerKind() const { return player_kind_; }
 
  protected:
@@ -72,6 +74,12 @@ class CWndVideo : public CWndObject {
   platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override;
 
  private:
+  // The adapters of the back-ends (WndVideo.cpp).
+  class MciBackEnd;
+  class MovieBackEnd;
+  class RealBackEnd;
+  class FlashBackEnd;
+
   CObjVideo& Video() const;
   // The runtime size once a Size To marked the object, else the object's own size.
   platform::Size ShownSize() const;
@@ -84,7 +92,6 @@ class CWndVideo : public CWndObject {
   bool SetUpFlash(const std::string& path, bool controller_shown);
   bool AutostartsFlash() const;
   void OnFlashCall(const std::u16string& request);
-  bool PlayFlash();
   void OnRealEvent(std::int32_t event, std::int32_t value);
   void ResizeToClip(bool controls);
   void OnSized(platform::Size size);
@@ -93,10 +100,7 @@ class CWndVideo : public CWndObject {
   void DonePlaying();
   void SetPlayCursor(bool playing);
 
-  std::unique_ptr<CRealAudio> real_;
-  std::unique_ptr<CQuickTime> quick_time_;
-  std::unique_ptr<CVideoForWindows> mci_;
-  std::unique_ptr<CShockwaveFlash> flash_;
+  std::unique_ptr<CMediaBackEnd> back_end_;
   std::string flash_path_;  // the file the Flash player plays, empty for an address
   std::int32_t previous_state_ = 0;
   std::int32_t player_kind_ = 0;

@@ -35,15 +35,20 @@ class DeferredMediaPlayer : public MediaPlayer {
     if (real_) return real_->Close();
     path_.clear();
     asked_ = kMediaStopped;
+    seek_ms_ = 0;
   }
   bool Play() override { return real_ ? real_->Play() : Ask(kMediaPlaying); }
   bool Pause() override { return real_ ? real_->Pause() : Ask(kMediaPaused); }
-  bool Stop() override { return real_ ? real_->Stop() : Ask(kMediaStopped); }
+  bool Stop() override {
+    if (real_) return real_->Stop();
+    seek_ms_ = 0;
+    return Ask(kMediaStopped);
+  }
   MediaMode Mode() const override {
     if (real_) return real_->Mode();
     return path_.empty() ? kMediaNotReady : asked_;
   }
-  std::int64_t PositionMs() const override { return real_ ? real_->PositionMs() : 0; }
+  std::int64_t PositionMs() const override { return real_ ? real_->PositionMs() : seek_ms_; }
   std::int64_t LengthMs() const override { return real_ ? real_->LengthMs() : 0; }
   bool AtEnd() const override { return real_ && real_->AtEnd(); }
   void SetLooping(bool loop) override {
@@ -53,6 +58,14 @@ class DeferredMediaPlayer : public MediaPlayer {
   Size VideoSize() const override { return real_ ? real_->VideoSize() : Size{}; }
   Bitmap* CurrentFrame() override { return real_ ? real_->CurrentFrame() : nullptr; }
   bool HasFailed() const override { return real_ && real_->HasFailed(); }
+  bool Seek(std::int64_t position_ms) override {
+    if (real_) return real_->Seek(position_ms);
+    if (path_.empty()) return false;
+    seek_ms_ = position_ms;
+    return true;
+  }
+  // Nothing is loaded before the set-up: a file waits for it.
+  bool IsLoaded() const override { return real_ ? real_->IsLoaded() : path_.empty(); }
 
  private:
   bool Ask(MediaMode mode) {
@@ -74,6 +87,7 @@ class DeferredMediaPlayer : public MediaPlayer {
                              .failed = [this] { NotifyFailed(); }});
     real_->SetLooping(looping_);
     if (path_.empty() || !real_->Open(path_)) return;
+    if (seek_ms_ != 0) real_->Seek(seek_ms_);
     if (asked_ == kMediaPlaying) real_->Play();
     if (asked_ == kMediaPaused) real_->Pause();
   }
@@ -82,6 +96,7 @@ class DeferredMediaPlayer : public MediaPlayer {
   std::unique_ptr<MediaPlayer> real_;
   std::string path_;
   MediaMode asked_ = kMediaStopped;
+  std::int64_t seek_ms_ = 0;
   bool looping_ = false;
   // Tells the set-up that runs later whether this player still exists.
   std::shared_ptr<char> alive_ = std::make_shared<char>();

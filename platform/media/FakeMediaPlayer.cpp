@@ -1,5 +1,6 @@
 #include "platform/media/FakeMediaPlayer.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,6 +147,18 @@ class FakeMediaPlayer : public MediaPlayer {
   Size VideoSize() const override { return frame_ ? Size{media_->video_width, media_->video_height} : Size{}; }
   Bitmap* CurrentFrame() override { return frame_ ? &*frame_ : nullptr; }
   bool HasFailed() const override { return failed_; }
+  bool Seek(std::int64_t position_ms) override {
+    if (!Ready()) return false;
+    Settle();
+    base_ms_ = std::clamp<std::int64_t>(position_ms, 0, media_->length_ms);
+    since_ms_ = GetClock().NowMs();
+    at_end_ = false;
+    if (mode_ == kMediaPlaying) {
+      timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+      ArmEnd();
+    }
+    return true;
+  }
 
  private:
   bool Ready() const { return media_ && !failed_; }

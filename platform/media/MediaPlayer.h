@@ -58,6 +58,12 @@ class MediaPlayer {
   // The latest video picture, or null.
   virtual Bitmap* CurrentFrame() = 0;
   virtual bool HasFailed() const = 0;
+  // Moves to `position_ms` without changing the mode; a paused player then shows the picture
+  // there. False when the player cannot move.
+  virtual bool Seek(std::int64_t /*position_ms*/) { return false; }
+  // Whether what the file tells on loading is known: its length and, for a video, the picture
+  // at the position last moved to. Also true for a file that failed, and with no file.
+  virtual bool IsLoaded() const { return true; }
 
   void SetNotifications(MediaNotifications notifications) { notifications_ = std::move(notifications); }
 
@@ -78,7 +84,8 @@ class MediaPlayer {
 
 using MediaPlayerFactory = std::unique_ptr<MediaPlayer> (*)();
 
-// A player from the installed factory (Qt Multimedia when none is installed).
+// A player from the installed factory (Qt Multimedia when none is installed, playing on the
+// platform clock when that is virtual: ClockedMediaPlayer.h).
 std::unique_ptr<MediaPlayer> CreateMediaPlayer();
 // Installs a factory (nullptr restores Qt Multimedia) and returns the previous one.
 MediaPlayerFactory SetMediaPlayerFactory(MediaPlayerFactory factory);

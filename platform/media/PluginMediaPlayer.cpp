@@ -41,6 +41,8 @@ class PluginMediaPlayer : public MediaPlayer {
   Size VideoSize() const override { return engine_->VideoSize(); }
   Bitmap* CurrentFrame() override { return frame_.IsEmpty() ? nullptr : &frame_; }
   bool HasFailed() const override { return engine_->HasFailed(); }
+  bool Seek(std::int64_t position_ms) override { return engine_->Seek(position_ms); }
+  bool IsLoaded() const override { return engine_->IsLoaded(); }
 
  private:
   // Opening or closing drops the picture of the file before.

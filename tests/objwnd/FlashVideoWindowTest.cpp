@@ -9,6 +9,7 @@
 #include "model/ActionItem.h"
 #include "model/ObjMedia.h"
 #include "model/TitleData.h"
+#include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/ShockwaveFlash.h"
@@ -190,6 +191,55 @@ TEST_F(FlashVideoWindowTest, CuePointsOfTheFileFireTheEventsOfTheirNameWhilePlay
   Advance(600);
   Pump();
   EXPECT_THAT(Messages(u"cue "), ElementsAre(u"cue intro", u"cue middle", u"cue late", u"cue intro"));
+}
+
+// A window plays through one back-end: a clip changed between a streamed-media file and an
+// FLV file leaves nothing of the other back-end behind to take the plays.
+TEST_F(FlashVideoWindowTest, AClipChangedToOrFromFlvKeepsOneBackEnd) {
+  constexpr std::int32_t kReelRes = 303, kClipRes = 304;
+  platform::AddFakeMedia(folder_ + "/reel.rm", {.length_ms = 1000, .video_width = 160, .video_height = 120});
+  platform::AddFakeMedia(folder_ + "/clip.rm", {.length_ms = 1000});
+  WriteFile(folder_ + "/reel.rm", Bytes(16, 0));
+  WriteFile(folder_ + "/clip.rm", Bytes(16, 0));
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = kSoundRes, .kind = 4, .name = u"sound", .path = u"sound.flv"},
+               {.id = kFilmRes, .kind = 3, .name = u"film", .path = u"film.flv"},
+               {.id = kReelRes, .kind = 3, .name = u"reel", .path = u"reel.rm"},
+               {.id = kClipRes, .kind = 4, .name = u"clip", .path = u"clip.rm"}});
+  w.Plate("TITL", TitleNode(1, u"Clips"));
+  w.Plate("CHAP", Node(10, 1));
+  w.Plate("PAGE", Node(kPage, 10, u"Clip page"));
+  w.Content(kObjectAudio, w.ContentBody(Base(kSound, kPage), {.x = 10, .y = 10, .resource = kSoundRes},
+                                        w.AudioOwn({.controller = kAudioControllerPlayBar})));
+  w.Content(kObjectVideo,
+            w.ContentBody(Base(kFilm, kPage), {.x = 10, .y = 60, .width = 160, .height = 120, .resource = kReelRes},
+                          w.VideoOwn({.controller_shown = 1})));
+  ASSERT_TRUE(Start(AddTitle("clips.qzt", w.Build())));
+  Pump();
+  CRes* film = app_->TitleData().FindResourceById(kFilmRes).get();
+  CRes* clip = app_->TitleData().FindResourceById(kClipRes).get();
+
+  auto& video = dynamic_cast<CWndVideo&>(*Window(kFilm));
+  ASSERT_NE(video.Real(), nullptr);
+  video.ChangeContents(film);
+  Pump();
+  EXPECT_EQ(video.Real(), nullptr);
+  ASSERT_NE(video.Flash(), nullptr);
+  video.Play();
+  Pump();
+  EXPECT_TRUE(video.IsPlaying());
+  EXPECT_EQ(video.Flash()->PlayerState(), u"PLAYING");
+
+  auto& sound = dynamic_cast<CWndAudio&>(*Window(kSound));
+  ASSERT_NE(sound.Flash(), nullptr);
+  sound.ChangeContents(clip);
+  Pump();
+  EXPECT_EQ(sound.Flash(), nullptr);
+  ASSERT_NE(sound.Real(), nullptr);
+  sound.Play();
+  Pump();
+  EXPECT_EQ(sound.Real()->GetPlayState(), CRealAudio::kStatePlaying);
 }
 
 TEST_F(FlashVideoWindowTest, TheExecutorPlaysPausesAndStopsASound) {

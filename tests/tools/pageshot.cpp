@@ -8,6 +8,8 @@
 // --node shows the page with that object id (a results page, which has no place in the page
 // order).
 // Without --after the clock moves on until every transition and delayed show has finished.
+// Sound and video play on the virtual clock as well; the picture is taken once each video shows
+// its picture at the clock's position (the media framework decodes it in real time).
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
 // failures. The string ids of the messages shown go to stderr, one a line (the text of a
 // message that has no id), after a line of pageshot's own for a page number past the last or
@@ -17,12 +19,14 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assessment/AssessmentRegistration.h"
@@ -31,6 +35,7 @@
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "objwnd/ObjectWindows.h"
+#include "platform/media/ClockedMediaPlayer.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 #include "platform/win/ModalLoop.h"
@@ -94,6 +99,17 @@ bool WritePng(const platform::RgbaImage& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
   QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4, QImage::Format_RGBA8888);
   return image.save(QString::fromStdString(path), "PNG");
+}
+
+// Waits, at most a while, until every player has loaded its file and the picture at its
+// position, letting their news and the paints they ask for through.
+void WaitForMediaPictures() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (platform::ClockedMediaLoading() && std::chrono::steady_clock::now() < deadline) {
+    platform::DispatchPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  platform::DispatchPending();
 }
 
 }  // namespace
@@ -167,6 +183,7 @@ int main(int argc, char** argv) {
         SettlePages(shown, clock);
       }
       platform::DispatchPending();
+      WaitForMediaPictures();
       platform::Window* picture = view->GetPageHost();
       if (!picture || !WritePng(platform::GrabWindowPicture(*picture), out_path)) code = 1;
     }

@@ -22,10 +22,13 @@ class QtMediaEngine : public MediaEngine {
   QtMediaEngine() {
     player_.setAudioOutput(&audio_);
     player_.setVideoSink(&sink_);
-    QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &context_, [this] { NotifyModeChanged(); });
+    QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &context_, [this] {
+      if (!repausing_) NotifyModeChanged();
+    });
     QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &context_, [this](QMediaPlayer::MediaStatus status) {
       if (status == QMediaPlayer::InvalidMedia) Fail();
       if (status == QMediaPlayer::EndOfMedia) NotifyModeChanged();
+      if (status == QMediaPlayer::LoadedMedia) ShowPausedPicture();
     });
     QObject::connect(&player_, &QMediaPlayer::errorOccurred, &context_,
                      [this](QMediaPlayer::Error error, const QString&) {
@@ -56,6 +59,8 @@ class QtMediaEngine : public MediaEngine {
 
   void Close() override {
     failed_ = false;
+    picture_due_ = false;
+    moved_to_ms_ = 0;
     frame_ = QImage();
     player_.setSource(QUrl());
   }
@@ -63,19 +68,43 @@ class QtMediaEngine : public MediaEngine {
   bool Play() override {
     if (failed_ || player_.source().isEmpty()) return false;
     if (player_.mediaStatus() == QMediaPlayer::EndOfMedia) player_.setPosition(0);
+    picture_due_ = frame_.isNull();
     player_.play();
     return true;
   }
   bool Pause() override {
     if (failed_ || player_.source().isEmpty()) return false;
+    // A paused player shows its picture (the first one, when it was stopped).
+    picture_due_ = frame_.isNull();
     player_.pause();
     return true;
   }
   bool Stop() override {
     if (failed_ || player_.source().isEmpty()) return false;
+    picture_due_ = false;
+    moved_to_ms_ = 0;
     player_.stop();
     player_.setPosition(0);
     return true;
+  }
+  bool Seek(std::int64_t position_ms) override {
+    if (failed_ || player_.source().isEmpty()) return false;
+    moved_to_ms_ = position_ms;
+    if (position_ms == player_.position()) return true;
+    // Outside the stopped state the picture at the new position follows.
+    if (player_.playbackState() != QMediaPlayer::StoppedState) picture_due_ = true;
+    player_.setPosition(position_ms);
+    return true;
+  }
+  bool IsLoaded() const override {
+    if (failed_ || player_.source().isEmpty()) return true;
+    switch (player_.mediaStatus()) {
+      case QMediaPlayer::NoMedia:
+      case QMediaPlayer::LoadingMedia:
+      case QMediaPlayer::StalledMedia: return false;
+      default: break;
+    }
+    return !player_.hasVideo() || !picture_due_;
   }
 
   MediaMode Mode() const override {
@@ -104,11 +133,24 @@ class QtMediaEngine : public MediaEngine {
     NotifyModeChanged();
   }
 
+  // A player paused while its file was loading may have missed the picture the media framework
+  // decoded before the video was linked up: pausing it afresh brings the picture at its place.
+  // The mode stays paused throughout, so nothing is reported.
+  void ShowPausedPicture() {
+    if (!picture_due_ || player_.playbackState() != QMediaPlayer::PausedState) return;
+    repausing_ = true;
+    player_.stop();
+    player_.pause();
+    repausing_ = false;
+    if (moved_to_ms_ > 0) player_.setPosition(moved_to_ms_);
+  }
+
   void TakeFrame(const QVideoFrame& frame) {
     if (!frame.isValid() || player_.source().isEmpty()) return;
     QImage image = VideoFrameToImage(frame);
     if (image.isNull()) return;
     frame_ = std::move(image);
+    picture_due_ = false;
     NotifyFrameChanged();
   }
 
@@ -118,6 +160,10 @@ class QtMediaEngine : public MediaEngine {
   QVideoSink sink_;
   QMediaPlayer player_;
   bool failed_ = false;
+  // A picture was asked for (by pausing, playing or moving) and has not come yet.
+  bool picture_due_ = false;
+  bool repausing_ = false;
+  std::int64_t moved_to_ms_ = 0;  // where Seek last moved a player not stopped since
   QImage frame_;
 };
 
