@@ -10,6 +10,7 @@
 #include "model/TitleData.h"
 #include "objwnd/WndEquation.h"
 #include "objwnd/WndOther.h"
+#include "objwnd/WndText.h"
 #include "platform/win/WindowPicture.h"
 #include "tests/player/TestObjectPage.h"
 #include "tests/support/HeadlessApp.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace titlewriter;
 using platform::Rect;
 
-constexpr std::int32_t kPage = 3, kOther = 10, kEquation = 11;
+constexpr std::int32_t kPage = 3, kOther = 10, kEquation = 11, kText = 12;
 
 // The bounding box of what is drawn inside the window's one-pixel frame: anything not white.
 Rect DrawnInsideFrame(const platform::RgbaImage& image) {
@@ -35,7 +36,7 @@ Rect DrawnInsideFrame(const platform::RgbaImage& image) {
 
 class ObjectWindowsOnTestPageTest : public testsupport::HeadlessTest {
  protected:
-  // Page 3 holds a 200 x 160 embedded applet and an equation without a picture.
+  // Page 3 holds a 200 x 160 embedded applet, an equation without a picture and a text.
   void SetUp() override {
     HeadlessTest::SetUp();
     TitleWriter w;
@@ -45,6 +46,8 @@ class ObjectWindowsOnTestPageTest : public testsupport::HeadlessTest {
                                           w.OtherOwn({.first = u"<applet code=\"Clock.class\">"})));
     w.Content(kObjectEquation,
               w.ContentBody(Base(kEquation, kPage), {.x = 300, .y = 20, .width = 40, .height = 30}, w.EquationOwn(0)));
+    w.Content(kObjectText, w.ContentBody(Base(kText, kPage), {.x = 20, .y = 300, .width = 100, .height = 40},
+                                         w.TextOwn({.text = "drag me"})));
     const Bytes bytes = w.Build();
     ASSERT_TRUE(title_.ReadTitleData(u"", &bytes));
   }
@@ -90,6 +93,15 @@ TEST_F(ObjectWindowsOnTestPageTest, AnEmptyEquationShowsThePageBehindIt) {
   EXPECT_EQ(shown.At(39, 14) >> 8, 0xFF0000u);
   EXPECT_EQ(shown.At(0, 15) >> 8, 0xFFFFFFu);
   EXPECT_EQ(shown.At(39, 29) >> 8, 0xFFFFFFu);
+}
+
+// A restored drag-and-drop answer pairs the item with a drop point: the item's window is
+// centred there when it is made.
+TEST_F(ObjectWindowsOnTestPageTest, AnItemPairedWithADropPointIsCentredOnIt) {
+  testsupport::TestObjectPage& page = MakePage(100);
+  page.drop_points[kText] = {500, 200};
+  CWndText& window = page.AddWindow<CWndText>(Model(kText));
+  EXPECT_EQ(window.WindowRect(), Rect::FromSize(450, 180, 100, 40));
 }
 
 }  // namespace
