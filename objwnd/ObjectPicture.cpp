@@ -8,16 +8,12 @@
 #include "player/PageBackground.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
-#include "player/WndPage.h"
 
 namespace {
 bool KeepsOwnSize(const CBmp& picture) { return picture.HasAlpha() || picture.IsMetafile(); }
 }  // namespace
 
-int PageZoom(const CWndObject& window) {
-  auto* page = window.GetPage() ? dynamic_cast<CWndPage*>(&window.GetPage()->PageWindow()) : nullptr;
-  return page ? page->GetZoom() : 100;
-}
+int PageZoom(const CWndObject& window) { return window.GetPage() ? window.GetPage()->GetZoom() : 100; }
 
 bool LoadObjectPicture(CRes& resource, CBmp& picture, int zoom, bool show_errors) {
   picture.Reset();

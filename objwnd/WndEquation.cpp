@@ -10,7 +10,6 @@
 #include "player/PageBackground.h"
 #include "player/PageRender.h"
 #include "player/WndObjectPage.h"
-#include "player/WndPage.h"
 
 using platform::DeviceContext;
 using platform::Rect;
@@ -84,10 +83,7 @@ void CWndEquation::PaintContent(DeviceContext& dc) {
     return;
   }
   // Nothing of its own to show: the page behind it.
-  auto* page = GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
-  if (!page || page->GetPageBuffer().IsEmpty()) return;
-  const Rect place = page->PageRectOf(*this);
-  page->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
+  DrawPageBehind(dc);
 }
 
 // At the stored corner (0,0 when unplaced), kept inside the page.

@@ -6,7 +6,6 @@
 #include "player/PageServices.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
-#include "player/WndPage.h"
 
 CBaseObject* EnclosingQuestion(const CBaseObject& element) {
   for (CBaseObject* up = element.GetParent(); up; up = up->GetParent()) {
@@ -34,14 +33,10 @@ void MakeTextReadable(platform::COLORREF& text_colour, std::int32_t back_colour)
   if (text_colour == 0xFFFFFF && (back_colour == -1 || back_colour == 0xFFFFFF)) text_colour = 0;
 }
 
-CWndPage* PageWindowOf(const CWndObject& window) {
-  return window.GetPage() ? dynamic_cast<CWndPage*>(&window.GetPage()->PageWindow()) : nullptr;
-}
-
 void QuestionAnswered(CWndObject& window, IQuestion& question, bool feedback) {
   question.AccumulateTime();
   if (feedback) {
-    if (CWndPage* page = PageWindowOf(window)) PageQuestions().ShowQuestionFeedback(*page, question);
+    if (IWndObjectPage* page = window.GetPage()) page->ShowQuestionFeedback(question);
   }
   question.ClearProcessed();
 }

@@ -13,7 +13,6 @@ class CObjFormRadioGroup;
 class IQuestion;
 class CPlate;
 class CWndObject;
-class CWndPage;
 
 // The control of every form element window has this id (the drop-down list's has 100).
 inline constexpr int kFormControlId = 99;
@@ -29,8 +28,6 @@ CObjFormRadioGroup* EnclosingRadioGroup(const CBaseObject& element);
 // hide it).
 platform::LogFont FormFont(const CPlate* page, int zoom, platform::COLORREF& text_colour);
 void MakeTextReadable(platform::COLORREF& text_colour, std::int32_t back_colour);
-
-CWndPage* PageWindowOf(const CWndObject& window);
 
 // The question takes the time spent, shows its feedback when asked to, and is to be processed
 // again.

@@ -105,12 +105,11 @@ platform::LRESULT CWndFormEntry::OnMessage(std::uint32_t message, platform::WPAR
       }
       return 0;
     case kMsgFormTab:
-      if (CWndPage* page = PageWindowOf(*this)) page->FocusNextFormField(this, wparam != 0);
+      if (IWndObjectPage* page = GetPage()) page->FocusNextFormField(this, wparam != 0);
       return 0;
     case kMsgFormLostFocus:
       if (CBaseObject* question = EnclosingQuestion(Entry())) {
-        IPageQuestions& questions = PageQuestions();
-        if (CWndPage* page = PageWindowOf(*this)) questions.ShowQuestionFeedback(*page, questions.Question(*question));
+        if (IWndObjectPage* page = GetPage()) page->ShowQuestionFeedback(PageQuestions().Question(*question));
       }
       return 0;
     default: return CWndObject::OnMessage(message, wparam, lparam);

@@ -266,7 +266,7 @@ platform::LRESULT CWndFormList::OnMessage(std::uint32_t message, platform::WPARA
       return 0;
     }
     case kMsgFormTab:
-      if (CWndPage* page = PageWindowOf(*this)) page->FocusNextFormField(this, wparam != 0);
+      if (IWndObjectPage* page = GetPage()) page->FocusNextFormField(this, wparam != 0);
       return 0;
     default: return CWndObject::OnMessage(message, wparam, lparam);
   }

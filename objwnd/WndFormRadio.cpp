@@ -241,7 +241,7 @@ platform::LRESULT CWndFormRadio::OnMessage(std::uint32_t message, platform::WPAR
       if (custom_glyphs_ && lparam) DrawItem(*reinterpret_cast<const platform::DrawItemInfo*>(lparam));
       return 1;
     case kMsgFormTab:
-      if (CWndPage* page = PageWindowOf(*this)) page->FocusNextFormField(this, wparam != 0);
+      if (IWndObjectPage* page = GetPage()) page->FocusNextFormField(this, wparam != 0);
       return 0;
     default: return CWndObject::OnMessage(message, wparam, lparam);
   }

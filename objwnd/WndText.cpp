@@ -9,6 +9,7 @@
 #include "model/Plate.h"
 #include "model/Variable.h"
 #include "objwnd/DropPointPlacement.h"
+#include "objwnd/ObjectPicture.h"
 #include "objwnd/TextLinks.h"
 #include "objwnd/WndTextScrollBar.h"
 #include "platform/richtext/RichTextView.h"
@@ -18,7 +19,6 @@
 #include "player/PageMessages.h"
 #include "player/PageServices.h"
 #include "player/WndObjectPage.h"
-#include "player/WndPage.h"
 
 namespace rt = platform::richtext;
 using platform::Rect;
@@ -65,10 +65,7 @@ std::unique_ptr<CWndObject> CWndText::Make(CCWObject& model) {
 
 CObjText& CWndText::Text() const { return static_cast<CObjText&>(*GetModelObject()); }
 
-int CWndText::Zoom() const {
-  auto* page = GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
-  return page ? page->GetZoom() : 100;
-}
+int CWndText::Zoom() const { return PageZoom(*this); }
 
 int CWndText::Inset() const { return Text().GetInset() * Zoom() / 100; }
 
@@ -113,17 +110,13 @@ void CWndText::OnCreate() {
       [](const std::string& rtf, const std::u16string& plain) { platform::SetClipboardRtf(rtf, plain); });
 }
 
-CWndPage* CWndText::PageWindow() const {
-  return GetPage() ? dynamic_cast<CWndPage*>(&GetPage()->PageWindow()) : nullptr;
-}
-
 bool CWndText::IsQuestionObject() const { return PageQuestions().IsQuestionChoiceObject(*GetModelObject()); }
 
 int CWndText::OnKitEvent(int event, int value) {
   const platform::Point point{static_cast<std::int16_t>(value & 0xFFFF), static_cast<std::int16_t>(value >> 16)};
   const int inset = Inset();
   const platform::Point in_window{point.x + inset, point.y + inset - (view_ ? view_->ScrollY() : 0)};
-  CWndPage* page = PageWindow();
+  IWndObjectPage* page = GetPage();
   switch (static_cast<rt::InputEvent>(event)) {
     case rt::InputEvent::Command:
       // The keys the text area takes as commands still reach the text's key triggers.
@@ -143,16 +136,15 @@ int CWndText::OnKitEvent(int event, int value) {
           if (other && !other->GetModelObject()->GetResource() && other->HasSelection()) other->ClearSelection();
         }
       }
-      if (page && IsQuestionObject()) PageQuestions().OnQuestionObjectClick(*page, *this, in_window.x, in_window.y);
+      if (page && IsQuestionObject()) page->OnQuestionObjectClick(*this, in_window.x, in_window.y);
       return 0;
     case rt::InputEvent::LButtonUp:
-      if (page && IsQuestionObject()) PageQuestions().DropQuestionObject(*page, *this, in_window.x, in_window.y);
+      if (page && IsQuestionObject()) page->DropQuestionObject(*this, in_window.x, in_window.y);
       return 0;
     case rt::InputEvent::MouseMove:
-      if (page && IsQuestionObject()) PageQuestions().DragQuestionObject(*page, *this, in_window.x, in_window.y);
+      if (page && IsQuestionObject()) page->DragQuestionObject(*this, in_window.x, in_window.y);
       return 0;
-    case rt::InputEvent::SetCursor:
-      return page && IsQuestionObject() && PageQuestions().SetQuestionCursor(*page, *this) ? 1 : 0;
+    case rt::InputEvent::SetCursor: return page && IsQuestionObject() && page->SetQuestionCursor(*this) ? 1 : 0;
   }
   return 0;
 }

@@ -94,7 +94,6 @@ class CWndText : public CWndObject {
   // After a copy: web and mail addresses in place of the title's link numbers.
   void RewriteClipboardLinks();
   bool IsQuestionObject() const;
-  CWndPage* PageWindow() const;
   CWndObject* FindInlineWindow(int id) const;
   void StoreInlinePlace(CWndObject& child);
   // The text area reports an inline window's drawing state (3 hidden, 4 shown) and its place.

@@ -155,6 +155,12 @@ void CWndObject::RecomposeUnder(const Rect& rect) {
   page_->ComposePage(&on_page);
 }
 
+void CWndObject::DrawPageBehind(platform::DeviceContext& dc) const {
+  if (!page_ || page_->GetPageBuffer().IsEmpty()) return;
+  const Rect place = page_->PageRectOf(*this);
+  page_->GetPageBuffer().DrawRect(dc, 0, 0, place.Width(), place.Height(), place.left, place.top);
+}
+
 bool CWndObject::ShowNow() {
   visible_ = true;
   platform::Window::Show(true);

@@ -210,6 +210,9 @@ class CWndObject : public platform::Window {
   std::int64_t& FileStamp() { return file_stamp_; }
   // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
+  // Draws the composed page behind the window at the client area's origin, as if the window
+  // were not there (nothing before the page is composed).
+  void DrawPageBehind(platform::DeviceContext& dc) const;
   // After a trigger fired at least one action (a text window then clears its selection).
   virtual void OnActionsFired(std::int32_t /*trigger*/) {}
   // Called from OnCreate by a kind whose content cannot be loaded: the window is destroyed and
@@ -217,7 +220,7 @@ class CWndObject : public platform::Window {
   void FailCreation();
 
  private:
-  CWndPage* QuestionPage() const;
+  IWndObjectPage* QuestionPage() const;
   void OnShowWindow(bool shown, std::int32_t status);
   void PostTransitionRequest(bool show);
   void RunActions(std::int32_t trigger);

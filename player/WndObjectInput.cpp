@@ -2,11 +2,9 @@
 // triggers; keys go on to the page window.
 #include "model/Action.h"
 #include "model/CWObject.h"
-#include "player/PageServices.h"
 #include "player/PlayerMessages.h"
 #include "player/WndObject.h"
 #include "player/WndObjectPage.h"
-#include "player/WndPage.h"
 
 using platform::MouseEvent;
 
@@ -22,13 +20,12 @@ MouseEvent InContainer(const platform::Window& window, const MouseEvent& event) 
 
 }  // namespace
 
-// The page window when this window shows an object of a page (question items are handled there).
-CWndPage* CWndObject::QuestionPage() const { return model_ ? dynamic_cast<CWndPage*>(page_) : nullptr; }
+// The page when this window shows an object of a page (question items are handled there).
+IWndObjectPage* CWndObject::QuestionPage() const { return model_ ? page_ : nullptr; }
 
 void CWndObject::OnLButtonDown(const MouseEvent& event) {
   if (!model_) return;
-  if (CWndPage* page = QuestionPage();
-      page && PageQuestions().OnQuestionObjectClick(*page, *this, event.pos.x, event.pos.y)) {
+  if (IWndObjectPage* page = QuestionPage(); page && page->OnQuestionObjectClick(*this, event.pos.x, event.pos.y)) {
     return;
   }
   const bool button = model_->GetObjectKind() == kObjectButton;
@@ -50,13 +47,12 @@ void CWndObject::OnRButtonDown(const MouseEvent& event) {
 }
 
 void CWndObject::OnLButtonUp(const MouseEvent& event) {
-  if (CWndPage* page = QuestionPage()) PageQuestions().DropQuestionObject(*page, *this, event.pos.x, event.pos.y);
+  if (IWndObjectPage* page = QuestionPage()) page->DropQuestionObject(*this, event.pos.x, event.pos.y);
 }
 
 void CWndObject::OnMouseMove(const MouseEvent& event) {
   if (!model_) return;
-  if (CWndPage* page = QuestionPage();
-      page && PageQuestions().DragQuestionObject(*page, *this, event.pos.x, event.pos.y)) {
+  if (IWndObjectPage* page = QuestionPage(); page && page->DragQuestionObject(*this, event.pos.x, event.pos.y)) {
     return;
   }
   // Buttons hover by themselves, and text objects fire no enter or exit.
@@ -79,7 +75,7 @@ void CWndObject::OnMouseMove(const MouseEvent& event) {
 void CWndObject::OnCaptureLost(platform::Window* /*next*/) { mouse_inside_ = false; }
 
 bool CWndObject::OnSetCursor() {
-  if (CWndPage* page = QuestionPage(); page && PageQuestions().SetQuestionCursor(*page, *this)) return true;
+  if (IWndObjectPage* page = QuestionPage(); page && page->SetQuestionCursor(*this)) return true;
   if (arrow_cursor_) {
     SetCursor(platform::CursorShape::Arrow);
   } else {

@@ -10,6 +10,7 @@
 
 class CBmp;
 class CBaseObject;
+class IQuestion;
 class CPlate;
 class CWndObject;
 
@@ -36,4 +37,24 @@ class IWndObjectPage {
   virtual const std::vector<std::unique_ptr<CWndObject>>& ObjectWindows() const = 0;
   // The window showing the object, or null.
   virtual CWndObject* FindObjectWnd(const CBaseObject* model) const = 0;
+  // The view's zoom in percent: object windows size and draw their content at it.
+  virtual int GetZoom() const = 0;
+  // Where an object window lies on the page (its rectangle is in its container).
+  virtual platform::Rect PageRectOf(const CWndObject& window) const = 0;
+  // Tab and Shift+Tab in a form field: the focus goes to the next (or previous) field.
+  virtual void FocusNextFormField(CWndObject* current, bool backwards) = 0;
+
+  // The page's questions as its object windows meet them. The windows that show the items of
+  // matching and drag-and-drop questions report mouse down, moves and mouse up (x, y in the
+  // window's client area) and ask for the cursor; each answers whether the window shows such
+  // an item, so that the window handles the event itself otherwise.
+  virtual bool OnQuestionObjectClick(CWndObject& window, int x, int y) = 0;
+  virtual bool DragQuestionObject(CWndObject& window, int x, int y) = 0;
+  virtual bool DropQuestionObject(CWndObject& window, int x, int y) = 0;
+  virtual bool SetQuestionCursor(CWndObject& window) = 0;
+  // A drag-and-drop item that a restored answer pairs with a drop point: that point on the
+  // page, where the item's centre belongs.
+  virtual bool PairedDropPoint(const CBaseObject& item, platform::Point& centre) = 0;
+  // Immediate feedback after the learner changed a question's answer through a form element.
+  virtual void ShowQuestionFeedback(IQuestion& question) = 0;
 };

@@ -83,9 +83,17 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void StartObjectTransition(bool show, CWndObject& window);
   void StartObjectMove(const CBaseObject* model, int x, int y, int speed);
   void StartObjectSize(const CBaseObject* model, int width, int height, int speed);
-  void FocusNextFormField(CWndObject* current, bool backwards);
+  void FocusNextFormField(CWndObject* current, bool backwards) override;
   const std::vector<CAction*>& PageActions() const { return actions_.actions; }
   std::uint32_t TriggerMask() const { return actions_.trigger_mask; }
+
+  // The page's questions as its object windows meet them (through the question service).
+  bool OnQuestionObjectClick(CWndObject& window, int x, int y) override;
+  bool DragQuestionObject(CWndObject& window, int x, int y) override;
+  bool DropQuestionObject(CWndObject& window, int x, int y) override;
+  bool SetQuestionCursor(CWndObject& window) override;
+  bool PairedDropPoint(const CBaseObject& item, platform::Point& centre) override;
+  void ShowQuestionFeedback(IQuestion& question) override;
 
   // Posts the request to the action window for this page window (sends it when `send`, so
   // that it runs at once unless the executor is busy).
@@ -100,7 +108,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void SetFrameNode(CBaseObject* frame) { frame_ = frame; }
   IPageHost* Host() const { return host_; }
   platform::Window* ActionView() const;
-  int GetZoom() const;
+  int GetZoom() const override;
   int GetPageWidth() const { return page_width_; }
   int GetPageHeight() const { return page_height_; }
   // The first paint of the built page has shown the object windows.
@@ -110,7 +118,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   int DelayedHides() const { return delayed_hides_; }
   CBmp& GetPageBuffer() override { return *page_picture_; }
   // Where an object window lies on the page (its rectangle is in its container).
-  platform::Rect PageRectOf(const CWndObject& window) const;
+  platform::Rect PageRectOf(const CWndObject& window) const override;
   const std::vector<CBaseObject*>& Questions() const { return questions_; }
   // Hands the page's questions over and leaves it with none (a submitted test's questions).
   std::vector<CBaseObject*> TakeQuestions() { return std::exchange(questions_, {}); }

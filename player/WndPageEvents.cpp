@@ -12,6 +12,7 @@
 #include "platform/win/Cursor.h"
 #include "player/AppCommon.h"
 #include "player/PageObjects.h"
+#include "player/PageServices.h"
 #include "player/WndObject.h"
 
 namespace {
@@ -189,3 +190,23 @@ void CWndPage::FocusNextFormField(CWndObject* current, bool backwards) {
   const int next = NextFormFieldIndex(int(fields.size()), current ? index : -1, backwards);
   if (next >= 0) fields[std::size_t(next)]->SetFocus();
 }
+
+bool CWndPage::OnQuestionObjectClick(CWndObject& window, int x, int y) {
+  return PageQuestions().OnQuestionObjectClick(*this, window, x, y);
+}
+
+bool CWndPage::DragQuestionObject(CWndObject& window, int x, int y) {
+  return PageQuestions().DragQuestionObject(*this, window, x, y);
+}
+
+bool CWndPage::DropQuestionObject(CWndObject& window, int x, int y) {
+  return PageQuestions().DropQuestionObject(*this, window, x, y);
+}
+
+bool CWndPage::SetQuestionCursor(CWndObject& window) { return PageQuestions().SetQuestionCursor(*this, window); }
+
+bool CWndPage::PairedDropPoint(const CBaseObject& item, platform::Point& centre) {
+  return PageQuestions().PairedDropPoint(*this, item, centre);
+}
+
+void CWndPage::ShowQuestionFeedback(IQuestion& question) { PageQuestions().ShowQuestionFeedback(*this, question); }

@@ -15,6 +15,8 @@
 #include "model/TitleData.h"
 #include "platform/win/Input.h"
 #include "player/WndObjectPage.h"
+#include "player/WndPlaceholder.h"
+#include "tests/player/TestObjectPage.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 #include "tests/support/TitleWriter.h"
@@ -25,8 +27,6 @@ using platform::TimerSpace;
 
 namespace {
 
-constexpr int kPageWidth = 785;
-constexpr int kPageHeight = 600;
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
@@ -48,119 +48,10 @@ class TestObjectWnd : public CWndObject {
   }
 };
 
-class TestPage : public platform::Window, public IWndObjectPage {
+class TestPage : public testsupport::TestObjectPage {
  public:
-  explicit TestPage(CPlate* page) : page_(page) {
-    platform::WindowParams params;
-    params.kind = platform::WindowKind::Frame;
-    params.class_name = u"TestPage";
-    params.rect = {0, 0, kPageWidth, kPageHeight};
-    Create(params);
-    platform::Window::Show(true);
-    buffer_.Create(kPageWidth, kPageHeight);
-    buffer_.GetDC()->FillRect({0, 0, kPageWidth, kPageHeight}, 0xFFFFFF);
-  }
-  ~TestPage() override {
-    windows.clear();
-    Destroy();
-  }
-
-  platform::Window& PageWindow() override { return *this; }
-  CPlate* GetCurrentPage() const override { return page_; }
-  bool WindowsShown() const override { return true; }
-  void ComposePage(const Rect* rect) override {
-    composed.push_back(rect ? *rect : Rect{0, 0, kPageWidth, kPageHeight});
-  }
-  CBmp& GetPageBuffer() override { return buffer_; }
-  bool RequestAction(ActionRecord record, bool /*send*/) override {
-    requests.push_back(record);
-    const std::int32_t type = record.main_item ? record.main_item->action_type : kActionNone;
-    if (type == kActionShowTransition || type == kActionHideTransition) {
-      if (CWndObject* window = FindObjectWnd(record.main_item->target))
-        StartObjectTransition(type == kActionShowTransition, *window);
-    }
-    return true;
-  }
-  const std::vector<std::unique_ptr<CWndObject>>& ObjectWindows() const override { return windows; }
-  CWndObject* FindObjectWnd(const CBaseObject* model) const override {
-    for (const auto& window : windows)
-      if (window->GetModelObject() == model) return window.get();
-    return nullptr;
-  }
-
-  TestObjectWnd& Add(CCWObject& model) {
-    auto window = std::make_unique<TestObjectWnd>();
-    EXPECT_TRUE(window->Create(*this, model));
-    windows.push_back(std::move(window));
-    return static_cast<TestObjectWnd&>(*windows.back());
-  }
-  void StartObjectTransition(bool show, CWndObject& window) {
-    window.PrepareTransition(show);
-    (show ? showing_ : hiding_).push_back(&window);
-    SetTimer(TimerSpace::Fixed, 1, 10);
-  }
-  void StartMove(CWndObject& window, int x, int y, int speed) {
-    window.StartMoveTo(x, y, speed);
-    moving_.push_back(&window);
-    SetTimer(TimerSpace::Fixed, -1, 10);
-  }
-  void StartSize(CWndObject& window, int width, int height, int speed) {
-    window.StartSizeTo(width, height, speed);
-    sizing_.push_back(&window);
-    SetTimer(TimerSpace::Fixed, -1, 10);
-  }
-
-  // The main item types of the requests, and the ids of what posted them.
-  std::vector<std::int32_t> Types() const {
-    std::vector<std::int32_t> out;
-    for (const auto& r : requests) out.push_back(r.main_item ? r.main_item->action_type : kActionNone);
-    return out;
-  }
-  std::vector<std::int32_t> Origins() const {
-    std::vector<std::int32_t> out;
-    for (const auto& r : requests) out.push_back(r.origin ? r.origin->GetId() : 0);
-    return out;
-  }
-
-  std::vector<std::unique_ptr<CWndObject>> windows;
-  std::vector<ActionRecord> requests;
-  std::vector<Rect> composed;
-  std::vector<platform::WPARAM> keys;
-  std::vector<platform::WPARAM> focused;
-  int move_steps = 0;
-
- protected:
-  void OnTimer(TimerSpace space, int id) override {
-    if (space != TimerSpace::Fixed) return;
-    if (id == 1) {
-      Step(showing_, [](CWndObject& w) { return w.StepTransition(true, false); });
-      Step(hiding_, [](CWndObject& w) { return w.StepTransition(false, false); });
-      if (showing_.empty() && hiding_.empty()) KillTimer(space, id);
-    } else if (id == -1) {
-      ++move_steps;
-      Step(moving_, [](CWndObject& w) { return w.StepMoveTo(false); });
-      Step(sizing_, [](CWndObject& w) { return w.StepSizeTo(false); });
-      if (moving_.empty() && sizing_.empty()) KillTimer(space, id);
-    }
-  }
-  platform::LRESULT OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) override {
-    if (message == kMsgObjectKeyDown) keys.push_back(wparam);
-    if (message == 9804) focused.push_back(wparam);
-    return platform::Window::OnMessage(message, wparam, lparam);
-  }
-
- private:
-  template <typename F>
-  static void Step(std::vector<CWndObject*>& list, F step) {
-    std::vector<CWndObject*> going;
-    for (CWndObject* w : list)
-      if (step(*w)) going.push_back(w);
-    list = going;
-  }
-
-  CPlate* page_;
-  CBmp buffer_;
-  std::vector<CWndObject*> showing_, hiding_, moving_, sizing_;
+  using TestObjectPage::TestObjectPage;
+  TestObjectWnd& Add(CCWObject& model) { return AddWindow<TestObjectWnd>(model); }
 };
 
 struct ObjectSpec {
@@ -594,6 +485,45 @@ TEST_F(WndObjectTest, KeysGoToThePageExceptSystemKeys) {
   testsupport::InjectKeyDown('A', 0, u"a", &window);
   Pump();
   EXPECT_EQ(page_->keys, (std::vector<platform::WPARAM>{platform::VK_LEFT, 'A'}));
+}
+
+// The items of matching and drag-and-drop questions are the page's: it hears the window's
+// presses, moves and releases, and a press it claims fires no click trigger of the object.
+TEST_F(WndObjectTest, QuestionItemsTakeTheirMouseEventsToThePage) {
+  using Event = testsupport::TestObjectPage::QuestionEvent;
+  Load({{.id = 10, .content = At(100, 80, 60, 40)}, {.id = 11, .content = At(300, 80, 60, 40)}},
+       {{51, 10, kTriggerClick}, {52, 11, kTriggerClick}});
+  TestObjectWnd& item = Window(10);
+  TestObjectWnd& plain = Window(11);
+  item.Show();
+  plain.Show();
+  page_->question_items = {&item};
+  for (TestObjectWnd* window : {&item, &plain}) {
+    testsupport::InjectMouseDown(*window, {5, 6});
+    testsupport::InjectMouseUp(*window, {7, 8});
+  }
+  Pump();
+  std::vector<Event> events;
+  for (const Event& e : page_->question_events)
+    if (e.what == "click" || e.what == "drop") events.push_back(e);
+  EXPECT_EQ(events,
+            (std::vector<Event>{
+                {"click", &item, 5, 6}, {"drop", &item, 7, 8}, {"click", &plain, 5, 6}, {"drop", &plain, 7, 8}}));
+  EXPECT_EQ(page_->Origins(), std::vector<std::int32_t>{52}) << "only the object the page left alone fires";
+}
+
+// A window with nothing of its own to show shows the composed page behind it.
+TEST_F(WndObjectTest, PlaceholderWindowShowsThePageBehindIt) {
+  Load({{.id = 10, .content = At(100, 80, 60, 40)}}, {});
+  page_->GetPageBuffer().GetDC()->FillRect(Rect{100, 80, 130, 120}, 0x0000FF);  // left half red
+  CWndPlaceholder& window = page_->AddWindow<CWndPlaceholder>(Model(10));
+  window.platform::Window::Show(true);
+  Pump();
+  const platform::RgbaImage shown = testsupport::GrabWindow(window);
+  EXPECT_EQ(shown.At(5, 5) >> 8, 0xFF0000u);
+  EXPECT_EQ(shown.At(29, 39) >> 8, 0xFF0000u);
+  EXPECT_EQ(shown.At(30, 0) >> 8, 0xFFFFFFu);
+  EXPECT_EQ(shown.At(59, 39) >> 8, 0xFFFFFFu);
 }
 
 TEST_F(WndObjectTest, PlaceholderIsAFramedWhiteBox) {
