@@ -52,9 +52,9 @@ struct ModalLoop::Impl {
   QEventLoop* loop = nullptr;
 };
 
-ModalLoop::ModalLoop() : impl_(new Impl) {}
+ModalLoop::ModalLoop() : impl_(std::make_unique<Impl>()) {}
 
-ModalLoop::~ModalLoop() { delete impl_; }
+ModalLoop::~ModalLoop() = default;
 
 int ModalLoop::Run() {
   if (ended_) {

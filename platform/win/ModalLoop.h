@@ -9,6 +9,7 @@
 // comes.
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -27,7 +28,7 @@ class ModalLoop {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
   bool running_ = false;
   bool ended_ = false;
   int result_ = 0;
