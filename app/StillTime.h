@@ -3,7 +3,8 @@
 // MARIVEL_STILL_TIME set in the environment the player runs on pageshot's virtual clock (the
 // same start date, so the same dates, times and seed of the title's random draws), lets the
 // first page come to rest as pageshot does, and then holds time still: timers, counting clocks
-// and animations stay where pageshot pictures them. Without the variable nothing changes.
+// and animations stay where pageshot pictures them. Dialogs wait for the learner's answer, as
+// they do on the real clock, with time still. Without the variable nothing changes.
 
 #include <memory>
 

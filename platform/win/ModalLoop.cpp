@@ -25,6 +25,7 @@ namespace platform {
 namespace {
 ModalIdleHandler g_idle_handler;
 int g_depth = 0;
+bool g_input_from_desktop = false;
 
 // Under a virtual clock, or without an application, nothing from outside can end a loop that
 // has nothing left to dispatch. Going on would leave its caller to act on a dialog nobody
@@ -52,9 +53,9 @@ struct ModalLoop::Impl {
   QEventLoop* loop = nullptr;
 };
 
-ModalLoop::ModalLoop() : impl_(new Impl) {}
+ModalLoop::ModalLoop() : impl_(std::make_unique<Impl>()) {}
 
-ModalLoop::~ModalLoop() { delete impl_; }
+ModalLoop::~ModalLoop() = default;
 
 int ModalLoop::Run() {
   if (ended_) {
@@ -64,7 +65,7 @@ int ModalLoop::Run() {
   running_ = true;
   ++g_depth;
   detail::Dispatcher& dispatcher = detail::Dispatcher::Get();
-  if (GetClock().IsVirtual() || !QCoreApplication::instance()) {
+  if (!QCoreApplication::instance() || (GetClock().IsVirtual() && !g_input_from_desktop)) {
     while (!ended_) {
       dispatcher.DrainReady();
       if (ended_) break;
@@ -98,6 +99,8 @@ ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler) {
   g_idle_handler = std::move(handler);
   return previous;
 }
+
+void SetInputFromDesktop(bool from_desktop) { g_input_from_desktop = from_desktop; }
 
 int ModalDepth() { return g_depth; }
 

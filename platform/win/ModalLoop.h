@@ -6,9 +6,11 @@
 // nothing left to dispatch first asks the idle handler (a test's script), then moves the
 // clock to the next timer; with neither, the run stops at once with an error that names the
 // dialog waiting, rather than hang or spin. Under the real clock a loop sleeps until an event
-// comes.
+// comes, and so it does under a virtual clock whose input comes from the desktop
+// (SetInputFromDesktop).
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -27,7 +29,7 @@ class ModalLoop {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
   bool running_ = false;
   bool ended_ = false;
   int result_ = 0;
@@ -37,6 +39,12 @@ class ModalLoop {
 // (injected input, posted a message, ended the loop). Returns the previous handler.
 using ModalIdleHandler = std::function<bool()>;
 ModalIdleHandler SetModalIdleHandler(ModalIdleHandler handler);
+
+// Says whether the desktop's input can end a loop while the clock is virtual: in the live
+// player whose time is held still (app/StillTime.h) the learner answers its dialogs, so a loop
+// sleeps until an event comes, as under the real clock, and the clock stays where it is. Off
+// by default: in tests nothing outside the program sends input.
+void SetInputFromDesktop(bool from_desktop);
 
 // Dispatches everything that is ready now (posted messages, input, paints, due timers),
 // letting Qt deliver its own events in between, and returns when nothing is left.

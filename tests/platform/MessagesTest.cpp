@@ -4,6 +4,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+#include <QTimer>
+
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -169,6 +171,29 @@ TEST_F(MessagesTest, ModalIdleHandlerDrivesALoop) {
   EXPECT_EQ(frame_.RunModalLoop(), 3);
   EXPECT_EQ(calls, 1);
   EXPECT_THAT(log_, ElementsAre("ender:ldown@1,2", "ender:lup@1,2"));
+}
+
+// With its input from the desktop (the live player with time held still), a loop under the
+// virtual clock waits for an event from outside the program: neither its timers nor the idle
+// handler move it on, and the clock stays where it is.
+TEST_F(MessagesTest, WithInputFromTheDesktopALoopWaitsForItWhileTimeStaysStill) {
+  platform::SetInputFromDesktop(true);
+  int idle_calls = 0;
+  platform::SetModalIdleHandler([&] {
+    ++idle_calls;
+    return false;
+  });
+  child_.SetTimer(TimerSpace::Fixed, 1, 100);
+  child_.Post(9803);
+  // The learner's answer, some real time later.
+  QTimer::singleShot(20, [&] { frame_.EndModalLoop(6); });
+  const int result = frame_.RunModalLoop();
+  platform::SetModalIdleHandler({});
+  platform::SetInputFromDesktop(false);
+  EXPECT_EQ(result, 6);
+  EXPECT_EQ(clock_.NowMs(), 0);
+  EXPECT_EQ(idle_calls, 0);
+  EXPECT_THAT(log_, ElementsAre("child:msg 9803 0"));
 }
 
 TEST_F(MessagesTest, DestroyingTheLoopOwnerEndsItsLoop) {

@@ -1,5 +1,7 @@
 // Appends a title package holding one title file to a copy of an executable that carries
-// the package marker: package_title EXECUTABLE TITLE.qzt OUTPUT. Used by the tests.
+// the package marker: package_title EXECUTABLE TITLE.qzt OUTPUT. Used by the tests. The copy
+// may be run as the executable may.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,5 +16,8 @@ int main(int argc, char** argv) {
   entry.flags = 0x400;
   entry.bytes.assign(std::istreambuf_iterator<char>(title), {});
   spec.entries.push_back(entry);
-  return titlepackager::PackageExecutable(argv[1], argv[3], spec) ? 0 : 1;
+  if (!titlepackager::PackageExecutable(argv[1], argv[3], spec)) return 1;
+  std::error_code error;
+  std::filesystem::permissions(argv[3], std::filesystem::status(argv[1]).permissions(), error);
+  return error ? 1 : 0;
 }
