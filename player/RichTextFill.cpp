@@ -14,8 +14,9 @@ void CAppCommon::ReplaceRichText(std::string_view rtf, std::string& text, platfo
     rich_text_work_->SetDefaultFont(font);
   }
   platform::richtext::RichTextView& work = *rich_text_work_;
+  // The work area is never shown and takes the width from OptimalSize: given a size of its own,
+  // it would lay the whole text out for nothing (results texts are filled as the title opens).
   work.SetBuffer(rtf);
-  work.SetSize(std::max(1, rect.Width()), std::max(1, rect.Height()));
   if (text.empty()) return;
   const std::u16string plain = platform::Utf8ToWide(text);
   if (insert) {

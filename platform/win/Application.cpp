@@ -2,11 +2,13 @@
 
 #include "platform/win/DesktopUi.h"
 #include "platform/win/Dispatcher.h"
+#include "platform/win/PictureReaderQt.h"
 #include "platform/win/UiServices.h"
 #include "platform/win/Window.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 #include <cstdio>
@@ -123,9 +125,10 @@ const std::u16string& Application::DisplayName() { return DisplayNameSlot(); }
 
 bool Application::InstallIcon() {
   const res::Embedded* file = res::FindEmbedded("icons/128.png");
-  QPixmap picture;
-  if (!file || !picture.loadFromData(file->data, static_cast<uint>(file->size), "PNG")) return false;
-  QApplication::setWindowIcon(QIcon(picture));
+  if (!file) return false;
+  const QImage picture = ReadPicture(file->data, file->size, "PNG");
+  if (picture.isNull()) return false;
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/Cursor.h"
 
+#include "platform/win/PictureReaderQt.h"
 #include "res/Embedded.h"
 
 #include <QCursor>
@@ -8,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,14 +22,28 @@ Point CurHotspot(const res::Embedded& file) {
   return {data[10] | (data[11] << 8), data[12] | (data[13] << 8)};
 }
 
+bool EndsWith(const std::string& name, std::string_view suffix) {
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The picture format named by the resource's file name.
+const char* PictureFormat(const std::string& name) {
+  if (EndsWith(name, ".cur")) return "ICO";
+  if (EndsWith(name, ".png")) return "PNG";
+  return nullptr;
+}
+
 const QPixmap* CursorPicture(const std::string& name) {
   static std::map<std::string, QPixmap> cache;
   const auto found = cache.find(name);
   if (found != cache.end()) return found->second.isNull() ? nullptr : &found->second;
   QPixmap picture;
   if (const res::Embedded* file = res::FindEmbedded(name)) {
-    const bool is_cur = name.size() > 4 && name.compare(name.size() - 4, 4, ".cur") == 0;
-    picture.loadFromData(file->data, static_cast<uint>(file->size), is_cur ? "ICO" : nullptr);
+    // The cursors are read as the program starts: by their format, without Qt's image plug-ins.
+    if (const char* format = PictureFormat(name))
+      picture = QPixmap::fromImage(ReadPicture(file->data, file->size, format));
+    else
+      picture.loadFromData(file->data, static_cast<uint>(file->size));
   }
   const QPixmap& stored = cache.emplace(name, picture).first->second;
   return stored.isNull() ? nullptr : &stored;
