@@ -1,9 +1,9 @@
 #include "assessment/NameDialog.h"
 
 #include "assessment/DialogUnits.h"
-#include "assessment/KeyedText.h"
 #include "assessment/StudentName.h"
 #include "platform/system/SystemInfo.h"
+#include "player/KeyedText.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "assessment/ObjQuestion.h"
 
+#include "model/LimitedReader.h"
 #include "model/ObjText.h"
 #include "model/TitleData.h"
 #include "platform/win/Clock.h"
@@ -28,41 +29,28 @@ ReadCount CObjQuestion::Load(CTitleData& title, CRecordStream& stream, ReadCount
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
   // Questions of files before version 8 were not groups.
-  ReadCount count = 4 + (title.GetFileVersion() < 8 ? CBaseObject::Load(title, stream, std::uint32_t(part))
-                                                    : CGroupObject::Load(title, stream, std::uint32_t(part)));
-  const auto more = [&] { return count < limit; };
-  const auto read_int = [&](std::int32_t& field) {
-    if (!more()) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
-  const auto read_string = [&](std::u16string& field) {
-    if (!more()) return false;
-    count += ReadStreamString(stream, field);
-    return true;
-  };
+  const ReadCount count = 4 + (title.GetFileVersion() < 8 ? CBaseObject::Load(title, stream, std::uint32_t(part))
+                                                          : CGroupObject::Load(title, stream, std::uint32_t(part)));
+  LimitedReader in(stream, limit, count);
   [&] {
-    std::int32_t word = 0;
-    if (!read_int(type) || !read_int(word)) return;
-    flags = std::uint32_t(word);
-    if (!read_int(text_id_) || !read_int(drop_area_id_) || !read_int(stored_word)) return;
     std::int32_t variable = 0;
-    if (!read_int(variable)) return;
-    answer_variable = CVariableRef::FromStored(title, variable, false);
-    if (!read_string(correct_feedback) || !read_string(incorrect_feedback)) return;
-    std::int32_t choices = 0;
-    if (!read_int(choices)) return;
-    for (std::uint32_t i = 0; i < std::uint32_t(choices); ++i) count += AddChoice().Load(title, stream);
-    if (!more()) return;
-    std::unique_ptr<std::vector<std::u16string>> answers;
-    count += ReadStreamStringList(stream, &answers);
-    if (answers) accepted_answers = std::move(*answers);
-    if (!read_int(entry_id_) || !read_int(weight) || !read_int(correct_page_id_) || !read_int(incorrect_page_id_)) {
+    if (!in.Int(type) || !in.UInt(flags) || !in.Int(text_id_) || !in.Int(drop_area_id_) || !in.Int(stored_word) ||
+        !in.Int(variable)) {
       return;
     }
-    read_int(list_id_);
+    answer_variable = CVariableRef::FromStored(title, variable, false);
+    if (!in.String(correct_feedback) || !in.String(incorrect_feedback)) return;
+    std::int32_t choices = 0;
+    if (!in.Int(choices)) return;
+    // The choices are read whole once their count was read within the limit.
+    for (std::uint32_t i = 0; i < std::uint32_t(choices); ++i) in.Add(AddChoice().Load(title, stream));
+    std::unique_ptr<std::vector<std::u16string>> answers;
+    if (!in.Nested([&] { return ReadStreamStringList(stream, &answers); })) return;
+    if (answers) accepted_answers = std::move(*answers);
+    if (!in.Int(entry_id_) || !in.Int(weight) || !in.Int(correct_page_id_) || !in.Int(incorrect_page_id_)) return;
+    in.Int(list_id_);
   }();
-  return count;
+  return in.Count();
 }
 
 void CObjQuestion::ResolveObjectIds(CTitleData& title) {

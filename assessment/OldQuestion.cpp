@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/LimitedReader.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "platform/win/Clock.h"
@@ -23,31 +24,26 @@ ReadCount COldQuestion::Load(CTitleData& title, CRecordStream& stream, ReadCount
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
-  ReadCount count = 4 + CPlate::Load(title, stream, std::uint32_t(part));
-  const auto more = [&] { return count < limit; };
-  const auto read_int = [&](std::int32_t& field) {
-    if (!more()) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
+  LimitedReader in(stream, limit, 4 + CPlate::Load(title, stream, std::uint32_t(part)));
+  // A list's entries are read whole once its length was read within the limit.
   const auto read_ints = [&](std::vector<std::int32_t>& list) {
     std::int32_t n = 0;
-    if (!read_int(n)) return false;
+    if (!in.Int(n)) return false;
     list.clear();
     for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) {
       std::int32_t value = 0;
-      count += ReadStreamInt(stream, value);
+      in.Add(ReadStreamInt(stream, value));
       list.push_back(value);
     }
     return true;
   };
   const auto read_strings = [&](std::vector<std::u16string>& list) {
     std::int32_t n = 0;
-    if (!read_int(n)) return false;
+    if (!in.Int(n)) return false;
     list.clear();
     for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) {
       std::u16string value;
-      count += ReadStreamString(stream, value);
+      in.Add(ReadStreamString(stream, value));
       list.push_back(std::move(value));
     }
     return true;
@@ -60,28 +56,25 @@ ReadCount COldQuestion::Load(CTitleData& title, CRecordStream& stream, ReadCount
     return true;
   };
   [&] {
-    if (!read_int(first_word)) return;
-    if (!more()) return;
-    count += item.Load(title, stream);
-    if (!read_int(question_type)) return;
-    if (!more()) return;
-    count += ReadStreamString(stream, text);
     std::int32_t variable_id = 0;
-    if (!read_int(word) || !read_int(variable_id)) return;
+    if (!in.Int(first_word) || !in.Nested([&] { return item.Load(title, stream); }) || !in.Int(question_type) ||
+        !in.String(text) || !in.Int(word) || !in.Int(variable_id)) {
+      return;
+    }
     variable = CVariableRef::FromStored(title, variable_id, false);
-    if (!read_int(word2) || !read_int(item_count) || !read_int(word3) || !read_int(word4)) return;
+    if (!in.Int(word2) || !in.Int(item_count) || !in.Int(word3) || !in.Int(word4)) return;
     if (!read_ints(values1) || !read_strings(strings1) || !read_ints(correct) || !read_strings(answer_texts)) return;
     if (!read_resources(resources1) || !read_ints(values2)) return;
     std::int32_t n = 0;
-    if (!read_int(n)) return;
+    if (!in.Int(n)) return;
     points.clear();
     for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) {
       std::int32_t x = 0, y = 0;
-      count += ReadStreamPair(stream, x, y);
+      in.Add(ReadStreamPair(stream, x, y));
       points.push_back((std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF));
     }
     if (!read_strings(strings2) || !read_resources(resources2) || !read_ints(values3)) return;
-    read_int(last_word);
+    in.Int(last_word);
   }();
   if (question_type == 1) {
     if (answer_texts.size() == 1) {
@@ -100,7 +93,7 @@ ReadCount COldQuestion::Load(CTitleData& title, CRecordStream& stream, ReadCount
   }
   interaction_time = 0;
   start_time = platform::GetClock().WallSeconds();
-  return count;
+  return in.Count();
 }
 
 void COldQuestion::ResolveObjectIds(CTitleData& title) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/CWObject.h"
+#include "model/LimitedReader.h"
 #include "model/ObjText.h"
 #include "model/TitleData.h"
 
@@ -17,32 +18,19 @@ CBaseObject* Resolve(CTitleData& title, std::int32_t id) {
 ReadCount CQuestionChoice::Load(CTitleData&, CRecordStream& stream) {
   const std::uint64_t start = stream.GetPosition();
   const std::uint32_t length = stream.ReadUInt32();
-  ReadCount count = 4;
-  const auto more = [&] { return count < ReadCount(length); };
-  const auto read_int = [&](std::int32_t& field) {
-    if (!more()) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
-  const auto read_string = [&](std::u16string& field) {
-    if (!more()) return false;
-    count += ReadStreamString(stream, field);
-    return true;
-  };
+  LimitedReader in(stream, length, 4);
   [&] {
-    std::int32_t stored_flags = 0;
-    if (!read_int(stored_flags)) return;
-    flags = std::uint32_t(stored_flags);
-    if (!read_string(feedback_text) || !read_int(item_text_id_) || !read_int(item_id_) || !read_int(control_id_))
-      return;
-    if (!more()) return;
-    count += ReadStreamPair(stream, drop_x, drop_y);
-    if (!read_int(right_text_id_) || !read_int(right_id_) || !read_string(value_text) || !read_int(feedback_page_id_) ||
-        !read_int(pairing_role) || !read_int(stored_words[0]) || !read_int(stored_words[1])) {
+    if (!in.UInt(flags) || !in.String(feedback_text) || !in.Int(item_text_id_) || !in.Int(item_id_) ||
+        !in.Int(control_id_) || !in.Nested([&] { return ReadStreamPair(stream, drop_x, drop_y); })) {
       return;
     }
-    read_string(stored_value);
+    if (!in.Int(right_text_id_) || !in.Int(right_id_) || !in.String(value_text) || !in.Int(feedback_page_id_) ||
+        !in.Int(pairing_role) || !in.Int(stored_words[0]) || !in.Int(stored_words[1])) {
+      return;
+    }
+    in.String(stored_value);
   }();
+  ReadCount count = in.Count();
   // Fields of later versions are passed over.
   if (count < ReadCount(length)) {
     stream.Seek(start + length);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "assessment/DialogUnits.h"
-#include "assessment/KeyedText.h"
 #include "assessment/ResultsPrinting.h"
 #include "platform/win/Printer.h"
+#include "player/KeyedText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "assessment/SendProgress.h"
 
 #include "assessment/DialogUnits.h"
-#include "assessment/KeyedText.h"
 #include "model/StringResource.h"
 #include "platform/win/CloseHold.h"
 #include "player/AppCommon.h"
+#include "player/KeyedText.h"
 #include "player/MainFrame.h"
 
 namespace {

@@ -13,12 +13,6 @@ std::u16string SubmitAppTitle() {
   return LoadStringResource(kApplicationTitleString);
 }
 
-std::u16string KeyedText(std::uint32_t string_id) {
-  std::u16string text;
-  if (HasAppCommon() && AppCommon().MessageTexts().GetMessageText(string_id, text)) return text;
-  return LoadStringResource(string_id);
-}
-
 void ShowSubmitMessage(const std::u16string& text, std::uint32_t icon, std::uint32_t string_id) {
   platform::ShowMessage(text, icon | platform::MB_TOPMOST, string_id, LoadStringResource(kSubmitCaptionString));
 }

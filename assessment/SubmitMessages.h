@@ -6,12 +6,10 @@
 #include <string>
 
 #include "platform/win/UiServices.h"
+#include "player/KeyedText.h"
 
 // The application's title (the string table's when no application object exists).
 std::u16string SubmitAppTitle();
-
-// A keyed message text (the title may replace it), else the string table's entry.
-std::u16string KeyedText(std::uint32_t string_id);
 
 // Shows `text` top-most with the "Submit Results" caption and the icon given.
 void ShowSubmitMessage(const std::u16string& text, std::uint32_t icon, std::uint32_t string_id);

@@ -7,6 +7,7 @@
 #include "assessment/PageDraw.h"
 #include "assessment/TestResults.h"
 #include "assessment/TestSection.h"
+#include "model/LimitedReader.h"
 #include "model/Saturate.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
@@ -31,37 +32,21 @@ ReadCount CTest::Load(CTitleData& title, CRecordStream& stream, ReadCount limit)
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
-  ReadCount count = 4 + CPlate::Load(title, stream, std::uint32_t(part));
-  const auto more = [&] { return count < limit; };
-  const auto read_int = [&](std::int32_t& field) {
-    if (!more()) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
-  const auto read_item = [&](CActionItem& item) {
-    if (!more()) return false;
-    count += item.Load(title, stream);
-    return true;
-  };
+  LimitedReader in(stream, limit, 4 + CPlate::Load(title, stream, std::uint32_t(part)));
+  const auto read_item = [&](CActionItem& item) { return in.Nested([&] { return item.Load(title, stream); }); };
   [&] {
-    if (!more()) return;
-    count += ReadStreamString(stream, submit_address);
-    if (!read_int(submit_method) || !read_int(graded) || !read_int(feedback_in_test) || !read_int(results_display) ||
-        !read_item(pass_action) || !read_item(fail_action) || !read_int(xml_by_mail) || !read_int(reserved) ||
-        !read_int(summary_only) || !read_int(must_answer_all) || !read_int(time_limit) || !read_int(pages_to_draw) ||
-        !read_int(passing_grade) || !read_int(ask_name)) {
+    if (!in.String(submit_address) || !in.Int(submit_method) || !in.Int(graded) || !in.Int(feedback_in_test) ||
+        !in.Int(results_display) || !read_item(pass_action) || !read_item(fail_action) || !in.Int(xml_by_mail) ||
+        !in.Int(reserved) || !in.Int(summary_only) || !in.Int(must_answer_all) || !in.Int(time_limit) ||
+        !in.Int(pages_to_draw) || !in.Int(passing_grade) || !in.Int(ask_name) || !in.UInt(test_flags)) {
       return;
     }
-    std::int32_t flags = 0;
-    if (!read_int(flags)) return;
-    test_flags = std::uint32_t(flags);
     std::int32_t variable = 0;
-    if (!read_int(variable)) return;
+    if (!in.Int(variable)) return;
     result_variable = CVariableRef::FromStored(title, variable, false);
-    if (!more()) return;
-    count += ReadStreamString(stream, subject);
+    in.String(subject);
   }();
-  return count;
+  return in.Count();
 }
 
 void CTest::PropagateStamp(std::int32_t time, const CBaseObject* object) {

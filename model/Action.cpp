@@ -1,5 +1,6 @@
 #include "model/Action.h"
 
+#include "model/LimitedReader.h"
 #include "model/Saturate.h"
 #include "model/TitleData.h"
 
@@ -22,45 +23,37 @@ ReadCount CAction::Load(CTitleData& title, CRecordStream& stream, ReadCount limi
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
-  ReadCount count = 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
+  const ReadCount count = 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
   if (title.GetFileVersion() == 1) return LoadVersion1(title, stream, limit, count);
-  auto read_int = [&](std::int32_t& value) {
-    if (count >= limit) return false;
-    count += ReadStreamInt(stream, value);
-    return true;
-  };
-  if (!read_int(trigger) || count >= limit) return count;
-  count += main_item.Load(title, stream);
-  if (!read_int(delay)) return count;
+  LimitedReader in(stream, limit, count);
+  if (!in.Int(trigger) || !in.Nested([&] { return main_item.Load(title, stream); }) || !in.Int(delay)) {
+    return in.Count();
+  }
   // Files before version 7 store the delay in seconds.
   if (title.GetFileVersion() < 7) delay = SaturateToInt32(std::int64_t(delay) * 1000);
-  if (!read_int(key_code) || !read_int(modifiers) || !read_int(timer_period) || count >= limit) return count;
   // Every record stores an else item; the flags after it say whether the action has one.
   CActionItem else_item;
-  count += else_item.Load(title, stream);
-  std::int32_t word = 0;
-  if (read_int(word)) flags = std::uint32_t(word);
+  if (!in.Int(key_code) || !in.Int(modifiers) || !in.Int(timer_period) ||
+      !in.Nested([&] { return else_item.Load(title, stream); })) {
+    return in.Count();
+  }
+  in.UInt(flags);
   if (HasElseItem()) else_item_ = std::make_unique<CActionItem>(else_item);
-  return count;
+  return in.Count();
 }
 
 ReadCount CAction::LoadVersion1(CTitleData& title, CRecordStream& stream, ReadCount limit, ReadCount count) {
-  auto read_int = [&](std::int32_t& value) {
-    if (count >= limit) return false;
-    count += ReadStreamInt(stream, value);
-    return true;
-  };
+  LimitedReader in(stream, limit, count);
   std::int32_t word = 0;
-  if (!read_int(trigger) || !read_int(main_item.action_type) || !read_int(main_item.target_kind) ||
-      !read_int(main_item.target_id) || count >= limit) {
-    return count;
-  }
-  count += ReadStreamString(stream, main_item.text);
   // Version 1 stores the delay as it is used.
-  if (!read_int(delay) || !read_int(key_code) || !read_int(modifiers) || !read_int(word)) return count;
+  if (!in.Int(trigger) || !in.Int(main_item.action_type) || !in.Int(main_item.target_kind) ||
+      !in.Int(main_item.target_id) || !in.String(main_item.text) || !in.Int(delay) || !in.Int(key_code) ||
+      !in.Int(modifiers) || !in.Int(word)) {
+    return in.Count();
+  }
   main_item.SetResourceId(title, word);
-  if (read_int(word)) main_item.new_window = std::uint32_t(word);
-  return count;
+  in.UInt(main_item.new_window);
+  return in.Count();
 }
 
 void CAction::PropagateStamp(std::int32_t time, const CBaseObject* object) {

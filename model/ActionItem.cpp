@@ -1,6 +1,7 @@
 #include "model/ActionItem.h"
 
 #include "model/BaseObject.h"
+#include "model/LimitedReader.h"
 #include "model/TitleData.h"
 
 namespace {
@@ -33,51 +34,35 @@ ReadCount CActionItem::Load(CTitleData& title, CRecordStream& stream) {
   target_id = stream.ReadInt32();
   target = nullptr;
   if (length <= 16) return 16;
-  ReadCount count = 16 + ReadStreamString(stream, text);
   const ReadCount limit = length;
-  std::int32_t word = 0;
-  auto read_int = [&](std::int32_t& value) {
-    if (count >= limit) return false;
-    count += ReadStreamInt(stream, value);
-    return true;
-  };
-  auto read_uint = [&](std::uint32_t& value) {
-    if (count >= limit) return false;
-    count += ReadStreamInt(stream, word);
-    value = std::uint32_t(word);
-    return true;
-  };
-  auto read_string = [&](std::u16string& value) {
-    if (count >= limit) return false;
-    count += ReadStreamString(stream, value);
-    return true;
-  };
+  LimitedReader in(stream, limit, 16 + ReadStreamString(stream, text));
   [&] {
-    if (!read_int(word)) return;
+    std::int32_t word = 0;
+    if (!in.Int(word)) return;
     resource = ResourceFromStored(title, word);
-    if (!read_uint(new_window) || !read_uint(link_id) || !read_int(word)) return;
+    if (!in.UInt(new_window) || !in.UInt(link_id) || !in.Int(word)) return;
     variable = CVariableRef::FromStored(title, word, false);
-    if (count >= limit) return;
-    count += conditions.Load(title, stream);
-    if (!read_int(variable_operation) || !read_int(second_id)) return;
+    if (!in.Nested([&] { return conditions.Load(title, stream); })) return;
+    if (!in.Int(variable_operation) || !in.Int(second_id)) return;
     second_variable = {};
     if (SecondIsVariable()) second_variable = CVariableRef::FromStored(title, second_id, true);
-    if (!read_string(window_name) || !read_int(window_width) || !read_int(window_height) || !read_int(window_left) ||
-        !read_int(window_top) || !read_uint(flags)) {
+    if (!in.String(window_name) || !in.Int(window_width) || !in.Int(window_height) || !in.Int(window_left) ||
+        !in.Int(window_top) || !in.UInt(flags)) {
       return;
     }
     if ((flags & kActionFlagLaunchResource) && action_type != kActionLaunch && title.GetFileVersion() == 10) {
       flags = (flags & ~kActionFlagLaunchResource) | kActionFlagMovedResourceBit;
     }
     if (action_type == kActionExit) flags = 0;
-    if (!read_int(x_number) || !read_int(y_number) || !read_int(word)) return;
+    if (!in.Int(x_number) || !in.Int(y_number) || !in.Int(word)) return;
     if (action_type == kActionMoveTo || action_type == kActionSizeTo) {
       speed = word < 0 || word > kImmediateSpeed ? kImmediateSpeed : word;
     } else {
       command = word;
     }
-    if (read_string(flash_name) && read_string(flash_value) && read_string(x_expression)) read_string(y_expression);
+    if (in.String(flash_name) && in.String(flash_value) && in.String(x_expression)) in.String(y_expression);
   }();
+  ReadCount count = in.Count();
   // Later writers may add fields; what this reader does not know is passed over, never
   // taken for the next field of the enclosing record.
   if (count < limit) {

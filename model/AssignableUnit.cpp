@@ -1,5 +1,6 @@
 #include "model/AssignableUnit.h"
 
+#include "model/LimitedReader.h"
 #include "model/Saturate.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
@@ -31,38 +32,27 @@ ReadCount CAssignableUnit::Load(CTitleData& title, CRecordStream& stream, ReadCo
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
-  ReadCount count = 4 + CPlate::Load(title, stream, std::uint32_t(part));
-  auto more = [&] { return count < limit; };
-  auto read_int = [&](std::int32_t& field) {
-    if (!more()) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
-  auto read_string = [&](std::u16string& field) {
-    if (!more()) return false;
-    count += ReadStreamString(stream, field);
-    return true;
-  };
+  LimitedReader in(stream, limit, 4 + CPlate::Load(title, stream, std::uint32_t(part)));
   [&] {
-    if (!read_int(unit_number)) return;
+    if (!in.Int(unit_number)) return;
     lesson_id = LessonIdFor(unit_number);
-    if (!read_string(unit_title) || !read_string(further_texts[0]) || !read_string(further_texts[1])) return;
+    if (!in.String(unit_title) || !in.String(further_texts[0]) || !in.String(further_texts[1])) return;
     for (std::int32_t& setting : unit_settings) {
-      if (!read_int(setting)) return;
+      if (!in.Int(setting)) return;
     }
     for (std::u16string& text : unit_texts) {
-      if (!read_string(text)) return;
+      if (!in.String(text)) return;
     }
-    if (!read_string(description)) return;
+    if (!in.String(description)) return;
     if (description.empty()) description = LoadStringResource(kDefaultDescriptionString);
-    if (!read_string(developer_text) || !read_int(prerequisites_given)) return;
+    if (!in.String(developer_text) || !in.Int(prerequisites_given)) return;
     std::int32_t items = 0;
-    if (!read_int(items)) return;
+    if (!in.Int(items)) return;
     prerequisites.clear();
     std::int32_t id = 0;
-    for (std::uint32_t i = 0; i < std::uint32_t(items) && read_int(id); ++i) prerequisites.push_back({id, nullptr});
+    for (std::uint32_t i = 0; i < std::uint32_t(items) && in.Int(id); ++i) prerequisites.push_back({id, nullptr});
   }();
-  return count;
+  return in.Count();
 }
 
 void CAssignableUnit::ResolvePrerequisites(CTitleData& title) {

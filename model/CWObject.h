@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/BaseObject.h"
+#include "model/LimitedReader.h"
 #include "model/Res.h"
 #include "model/Transition.h"
 
@@ -148,29 +149,4 @@ class CCWObject : public CBaseObject {
   std::int32_t y_ = -1;
   std::int32_t width_ = -1;
   std::int32_t height_ = -1;
-};
-
-// Reads `count` more bytes of a record only while the count is below the limit.
-class LimitedReader {
- public:
-  LimitedReader(CRecordStream& stream, ReadCount limit, ReadCount count)
-      : stream_(stream), limit_(limit), count_(count) {}
-  bool More() const { return count_ < limit_; }
-  bool Int(std::int32_t& value);
-  bool UInt(std::uint32_t& value);
-  bool String(std::u16string& value);
-  // Adds a nested reader's result; false when the limit was reached before it.
-  template <typename F>
-  bool Nested(F&& read) {
-    if (!More()) return false;
-    count_ += read();
-    return true;
-  }
-  ReadCount Count() const { return count_; }
-  CRecordStream& Stream() { return stream_; }
-
- private:
-  CRecordStream& stream_;
-  ReadCount limit_;
-  ReadCount count_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/GroupObject.h"
+#include "model/LimitedReader.h"
 #include "model/TitleData.h"
 
 namespace {
@@ -62,39 +63,34 @@ ReadCount CPlate::Load(CTitleData& title, CRecordStream& stream, ReadCount limit
   std::int32_t part = 0;
   ReadStreamInt(stream, part);
   if (limit <= 4) return 4;
-  ReadCount count = 4 + CBaseObject::Load(title, stream, std::uint32_t(part));
-  auto read_int = [&](std::int32_t& field) {
-    if (count >= limit) return false;
-    count += ReadStreamInt(stream, field);
-    return true;
-  };
-  if (read_int(background_color) && GetTag() == tags::TITL && background_color == -1) background_color = 0xFFFFFF;
-  read_int(text_color);
-  read_int(page_width);
-  read_int(page_height);
-  if (count < limit) count += ReadStreamLogFont(stream, font);
+  LimitedReader in(stream, limit, 4 + CBaseObject::Load(title, stream, std::uint32_t(part)));
+  if (in.Int(background_color) && GetTag() == tags::TITL && background_color == -1) background_color = 0xFFFFFF;
+  in.Int(text_color);
+  in.Int(page_width);
+  in.Int(page_height);
+  in.Nested([&] { return ReadStreamLogFont(stream, font); });
   std::int32_t id = 0;
-  if (read_int(id)) background_picture = ResourceField(title, id, background_picture, true);
-  if (read_int(id)) background_sound = ResourceField(title, id, background_sound, true);
-  read_int(frame_flag);
+  if (in.Int(id)) background_picture = ResourceField(title, id, background_picture, true);
+  if (in.Int(id)) background_sound = ResourceField(title, id, background_sound, true);
+  in.Int(frame_flag);
   std::int32_t items = 0;
-  if (read_int(items)) {
-    for (std::uint32_t i = 0; i < std::uint32_t(items) && read_int(id); ++i) {
+  if (in.Int(items)) {
+    for (std::uint32_t i = 0; i < std::uint32_t(items) && in.Int(id); ++i) {
       if (id != 0 && id != -1 && id != GetId()) excluded.push_back({id, nullptr});
     }
   }
-  read_int(stored_word);
-  for (std::int32_t& setting : layout) read_int(setting);
-  if (read_int(items)) {
-    for (std::uint32_t i = 0; i < std::uint32_t(items) && read_int(id); ++i) {
+  in.Int(stored_word);
+  for (std::int32_t& setting : layout) in.Int(setting);
+  if (in.Int(items)) {
+    for (std::uint32_t i = 0; i < std::uint32_t(items) && in.Int(id); ++i) {
       if (id == 0 || id == -1) continue;
       if (std::shared_ptr<CRes> resource = title.FindResourceById(id)) listed_resources.emplace_back(resource);
     }
   }
-  read_int(list_flag);
-  read_int(link_color);
-  if (count < limit) count += transition.Load(title, stream, limit - count);
-  return count;
+  in.Int(list_flag);
+  in.Int(link_color);
+  in.Nested([&] { return transition.Load(title, stream, limit - in.Count()); });
+  return in.Count();
 }
 
 std::int32_t CPlate::GetDataSize() const {

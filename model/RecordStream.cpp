@@ -6,8 +6,6 @@
 
 namespace {
 
-bool g_unicode_title = false;
-
 std::uint32_t LittleEndian32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
@@ -17,9 +15,6 @@ constexpr std::size_t kFontFieldBytes = 28;
 constexpr std::size_t kFaceChars = 32;
 
 }  // namespace
-
-bool IsUnicodeTitle() { return g_unicode_title; }
-void SetUnicodeTitle(bool unicode) { g_unicode_title = unicode; }
 
 std::u16string LogFont::FaceName() const {
   std::u16string name;
@@ -81,7 +76,7 @@ ReadCount ReadStreamString(CRecordStream& stream, std::u16string& text) {
   std::vector<std::uint8_t> buffer(std::size_t(count) + 2, 0);
   stream.Read(buffer.data(), count);
   text.clear();
-  if (IsUnicodeTitle()) {
+  if (stream.IsUnicode()) {
     for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
       const char16_t unit = char16_t(buffer[i] | buffer[i + 1] << 8);
       if (unit == 0) break;
@@ -121,7 +116,7 @@ ReadCount ReadStreamStringList(CRecordStream& stream, std::unique_ptr<std::vecto
 }
 
 ReadCount ReadStreamLogFont(CRecordStream& stream, LogFont& font) {
-  const bool wide = IsUnicodeTitle();
+  const bool wide = stream.IsUnicode();
   const std::size_t size = kFontFieldBytes + kFaceChars * (wide ? 2 : 1);
   std::uint8_t bytes[kFontFieldBytes + kFaceChars * 2];
   stream.Read(bytes, size);

@@ -1,7 +1,7 @@
 #pragma once
 // The byte stream that title records are read from, and the small readers of the stored-record
 // convention. Every reader reports the bytes it consumed; the callers count them against the
-// limits of their parts.
+// limits of their parts. Strings and font records take the stream's form (UTF-16 or 8-bit).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,12 @@ class TitleReadError : public std::runtime_error {
 // from the file can never make the reader leave its chunk.
 class CRecordStream {
  public:
-  CRecordStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), bound_(size) {}
+  // `unicode`: the strings and font records are stored in UTF-16 (a "QZU" title).
+  CRecordStream(const std::uint8_t* data, std::size_t size, bool unicode = false)
+      : data_(data), size_(size), bound_(size), unicode_(unicode) {}
+
+  bool IsUnicode() const { return unicode_; }
+  void SetUnicode(bool unicode) { unicode_ = unicode; }
 
   std::uint64_t GetPosition() const { return position_; }
   std::uint64_t GetLength() const { return size_; }
@@ -64,6 +69,7 @@ class CRecordStream {
   std::uint64_t size_;
   std::uint64_t bound_;
   std::uint64_t position_ = 0;
+  bool unicode_;
 };
 
 // Counts and limits are 64-bit so that a 32-bit length read from a file can never wrap them.
@@ -81,7 +87,3 @@ ReadCount ReadStreamLogFont(CRecordStream& stream, LogFont& font);
 using Blob = std::vector<std::uint8_t>;
 // Reports the stored total length (below 5: no blob).
 ReadCount ReadStreamBlob(CRecordStream& stream, std::unique_ptr<Blob>& blob);
-
-// Process-wide: the title being read (and the title loaded) stores its strings in UTF-16.
-bool IsUnicodeTitle();
-void SetUnicodeTitle(bool unicode);

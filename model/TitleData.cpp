@@ -69,7 +69,6 @@ void CTitleData::Reset() {
   has_second_block_ = false;
   password_.clear();
   signature_.clear();
-  SetUnicodeTitle(false);
 }
 
 void CTitleData::ClearTree() {

@@ -93,6 +93,8 @@ class CTitleData {
   void AddRequiredPlayers(std::uint32_t bits) { required_players_ |= bits; }
   // The signature of the data read ("QZT", "QZU" or "KZT"); empty before.
   const std::string& GetSignature() const { return signature_; }
+  // The title stores its strings in UTF-16 and keys its cipher by them ("QZU").
+  bool IsUnicodeTitle() const { return signature_ == "QZU"; }
 
   const std::u16string& GetParentFolder() const { return parent_folder_; }
   void SetParentFolder(std::u16string folder) { parent_folder_ = std::move(folder); }

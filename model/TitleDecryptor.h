@@ -8,7 +8,8 @@
 class CTitleDecryptor : public ITitleDecryptor {
  public:
   bool AskPassword(CTitleData& title, const std::vector<std::uint8_t>& verifier, std::u16string& password) override;
-  std::vector<std::uint8_t> Decipher(const std::u16string& password, const std::vector<std::uint8_t>& bytes) override;
+  std::vector<std::uint8_t> Decipher(const CTitleData& title, const std::u16string& password,
+                                     const std::vector<std::uint8_t>& bytes) override;
 };
 
 // The decryptor every title reader uses unless told otherwise.

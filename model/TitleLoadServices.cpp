@@ -26,7 +26,10 @@ class StandInLoadServices : public ITitleLoadServices {
 class StandInDecryptor : public ITitleDecryptor {
  public:
   bool AskPassword(CTitleData&, const std::vector<std::uint8_t>&, std::u16string&) override { return false; }
-  std::vector<std::uint8_t> Decipher(const std::u16string&, const std::vector<std::uint8_t>&) override { return {}; }
+  std::vector<std::uint8_t> Decipher(const CTitleData&, const std::u16string&,
+                                     const std::vector<std::uint8_t>&) override {
+    return {};
+  }
 };
 
 }  // namespace

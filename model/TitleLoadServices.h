@@ -30,7 +30,7 @@ class ITitleDecryptor {
   // True with the accepted password; false when the learner gave up.
   virtual bool AskPassword(CTitleData& title, const std::vector<std::uint8_t>& verifier, std::u16string& password) = 0;
   // The plain chunks; empty ends the reading. Raises TitleReadError for damaged bytes.
-  virtual std::vector<std::uint8_t> Decipher(const std::u16string& password,
+  virtual std::vector<std::uint8_t> Decipher(const CTitleData& title, const std::u16string& password,
                                              const std::vector<std::uint8_t>& bytes) = 0;
 };
 

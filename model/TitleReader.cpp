@@ -107,7 +107,7 @@ bool CTitleReader::Read(const std::u16string& path, const std::vector<std::uint8
     return false;
   }
   title_.signature_ = text;
-  SetUnicodeTitle(text == "QZU");
+  file.SetUnicode(title_.IsUnicodeTitle());
   // A version cut short is as unreadable as a wrong signature.
   if (file.Remaining() < 4) {
     ShowStringMessage(kCorruptedMessage);
@@ -179,8 +179,8 @@ CTitleReader::LoopEnd CTitleReader::ReadChunks(CRecordStream& file) {
         const std::size_t rest = std::size_t(stream->Remaining());
         std::vector<std::uint8_t> enciphered(rest);
         stream->Read(enciphered.data(), rest);
-        deciphered_ = title_.decryptor_->Decipher(title_.password_, enciphered);
-        plain.emplace(deciphered_.data(), deciphered_.size());
+        deciphered_ = title_.decryptor_->Decipher(title_, title_.password_, enciphered);
+        plain.emplace(deciphered_.data(), deciphered_.size(), file.IsUnicode());
         stream = &*plain;
         break;
       }

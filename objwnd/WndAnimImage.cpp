@@ -47,10 +47,7 @@ std::unique_ptr<CGifAnim> LoadAnimation(CRes& resource, int width, int height) {
 
 CWndAnimImage::CWndAnimImage() = default;
 
-CWndAnimImage::~CWndAnimImage() {
-  if (gif_) gif_->Stop();
-  flash_.reset();
-}
+CWndAnimImage::~CWndAnimImage() { Destroy(); }
 
 std::unique_ptr<CWndObject> CWndAnimImage::Make(CCWObject& model) {
   auto* anim = dynamic_cast<CObjAnimImage*>(&model);

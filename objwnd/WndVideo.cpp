@@ -19,6 +19,7 @@
 #include "platform/win/UiServices.h"
 #include "player/ActionRecord.h"
 #include "player/AppCommon.h"
+#include "player/PageMessages.h"
 #include "player/PageRender.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -605,7 +606,7 @@ platform::LRESULT CWndVideo::OnMessage(std::uint32_t message, platform::WPARAM w
     CQuickTime::ShowCannotOpen();
     return 0;
   }
-  if (message == kMsgMediaRecheck) {
+  if (message == kMsgRecheckMedia) {
     CObjVideo& video = Video();
     if (CRes* resource = video.GetResource(); resource && HasFileChanged(ResourceFilePath(*resource), &FileStamp()))
       OpenVideo(resource, video.controller_shown != 0, video.GetWidth(), video.GetHeight());

@@ -33,8 +33,6 @@ class CWndVideo : public CWndObject {
   static constexpr std::uint32_t kModeChangePollMs = 200;
   static constexpr int kDefaultWidth = 320;
   static constexpr int kDefaultHeight = 240;
-  // Message 9817: the media recheck.
-  static constexpr std::uint32_t kMsgMediaRecheck = 9817;
 
   CWndVideo();
   ~CWndVideo() override;

@@ -45,18 +45,14 @@ bool CViewActionHost::ShowInNewWindow(const NewWindowRequest& request, CPlate* p
 
 std::u16string CViewActionHost::FilesFolder() {
   std::u16string folder = Title().GetTitleFolder();
-  if (CMainFrame* frame = AppCommon().MainFrame()) {
-    frame->Send(kMsgPackagedFolder, reinterpret_cast<platform::WPARAM>(&folder));
-  }
+  if (CMainFrame* frame = AppCommon().MainFrame()) frame->PackagedFolder(folder);
   return folder;
 }
 
 bool CViewActionHost::WriteTemporaryCopy(CRes& resource) {
   CMainFrame* frame = AppCommon().MainFrame();
   if (!frame || resource.GetOffset() == 0) return false;
-  const std::vector<std::uint8_t> bytes = ReadPackagedResource(resource);
-  return frame->Send(kMsgWritePackagedResource, reinterpret_cast<platform::WPARAM>(&bytes),
-                     reinterpret_cast<platform::LPARAM>(&resource)) != 0;
+  return frame->WritePackagedResource(ReadPackagedResource(resource), resource);
 }
 
 bool CViewActionHost::OpenTitleDocument(const std::u16string& path) {

@@ -1,8 +1,7 @@
 #include "player/BookmarkDlg.h"
 
-#include "model/StringResource.h"
 #include "platform/win/UiServices.h"
-#include "player/AppCommon.h"
+#include "player/KeyedText.h"
 
 namespace {
 
@@ -16,12 +15,6 @@ constexpr std::uint32_t kMoveDownText = 32479;
 constexpr std::uint32_t kRenameText = 32480;
 constexpr std::uint32_t kDeleteText = 32481;
 constexpr char16_t kRenameCaption[] = u"Rename Bookmark";
-
-std::u16string KeyedText(std::uint32_t id) {
-  std::u16string text;
-  if (HasAppCommon() && AppCommon().MessageTexts().GetMessageText(id, text)) return text;
-  return LoadStringResource(id);
-}
 
 void WarningBeep() { platform::Ui().Beep(platform::BEEP_WARNING); }
 

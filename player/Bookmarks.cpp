@@ -9,6 +9,7 @@
 #include "platform/win/UiServices.h"
 #include "player/App.h"
 #include "player/BookmarkDlg.h"
+#include "player/KeyedText.h"
 #include "player/MainFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/VeltryDoc.h"
@@ -60,12 +61,6 @@ std::vector<std::int32_t> ParsePageIds(const std::u16string& value, CTitleData& 
     at = colon + 1;
   }
   return ids;
-}
-
-std::u16string KeyedText(std::uint32_t id) {
-  std::u16string text;
-  if (HasAppCommon() && AppCommon().MessageTexts().GetMessageText(id, text)) return text;
-  return LoadStringResource(id);
 }
 
 // The place a bookmark keeps for a page: a page of a test that draws a subset of its pages

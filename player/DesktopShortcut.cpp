@@ -138,7 +138,7 @@ bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
 int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created) {
   // The helper sits beside the program, or among the extracted files of an appended title.
   std::u16string folder = platform::Utf8ToWide(executable_folder_);
-  if (CMainFrame* frame = MainFrame()) frame->Send(kMsgPackagedFolder, reinterpret_cast<platform::WPARAM>(&folder));
+  if (CMainFrame* frame = MainFrame()) frame->PackagedFolder(folder);
   while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
   const std::string helper = platform::WideToUtf8(folder) + "/" + kHelperProgram;
 

@@ -256,6 +256,12 @@ bool CMainFrame::WritePackagedResource(const std::vector<std::uint8_t>& bytes, C
   return true;
 }
 
+bool CMainFrame::PackagedFolder(std::u16string& folder) const {
+  if (!app_.IsEmbedded()) return false;
+  folder = platform::Utf8ToWide(platform::TemporaryFolder()) + u"/";
+  return true;
+}
+
 void CMainFrame::OnHelperFinished(platform::Window* window) {
   if (!window) return;
   if (window == splash_.get()) {
@@ -281,9 +287,7 @@ platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM 
     }
     case kMsgPackagedFolder: {
       auto* folder = reinterpret_cast<std::u16string*>(wparam);
-      if (!folder || !app_.IsEmbedded()) return 0;
-      *folder = platform::Utf8ToWide(platform::TemporaryFolder()) + u"/";
-      return 1;
+      return folder && PackagedFolder(*folder) ? 1 : 0;
     }
     case platform::WM_SYSCOMMAND:
       if (wparam == kCmdAppAbout) {

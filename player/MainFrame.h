@@ -47,6 +47,9 @@ class CMainFrame : public platform::Window {
 
   // 9813: writes the packaged resource's bytes to a new temporary file; true on success.
   bool WritePackagedResource(const std::vector<std::uint8_t>& bytes, CRes& resource);
+  // 9814: for a title appended to the program, `folder` becomes the folder of its files (the
+  // run's temporary folder with a trailing "/") and the answer is true; otherwise it is left.
+  bool PackagedFolder(std::u16string& folder) const;
 
   // The Bookmarks popup and commands; the bookmarks engine installs itself here.
   struct BookmarkHooks {

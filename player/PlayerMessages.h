@@ -1,6 +1,7 @@
 #pragma once
 // The shell's private window messages and commands; the page window's own are in
-// PageMessages.h and the action request (9789) in ActionRecord.h.
+// PageMessages.h, the action request (9789) in ActionRecord.h and the end of a GIF animation
+// (3489) in objwnd/GifAnim.h.
 
 #include <cstdint>
 
@@ -8,7 +9,6 @@
 
 enum PlayerMessage : std::uint32_t {
   kMsgFormLostFocus = 9668,   // a form control lost the focus
-  kMsgGifFinished = 3489,     // a GIF animation finished (to its window)
   kMsgHelperFinished = 9790,  // a splash or launcher window is done; lParam the window
   kMsgSetModified = 9805,     // the document's modified flag becomes wParam
   kMsgRebuildBookmarks = 9810,

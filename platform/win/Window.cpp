@@ -271,7 +271,10 @@ struct Window::Impl {
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
-Window::~Window() { Destroy(); }
+// The destructor runs no handler of this window: by now only this class's empty ones are left,
+// and a derived class whose OnDestroy matters has called Destroy() from its own destructor.
+// The children's handlers still run, as their objects live on.
+Window::~Window() { DestroyNative(false); }
 
 bool Window::Create(const WindowParams& params) {
   if (IsCreated()) return false;
@@ -328,10 +331,12 @@ bool Window::Create(const WindowParams& params) {
   return IsCreated();
 }
 
-void Window::Destroy() {
+void Window::Destroy() { DestroyNative(true); }
+
+void Window::DestroyNative(bool own_handlers) {
   if (!IsCreated()) return;
   QPointer<WindowWidget> widget = impl_->widget;
-  DestroyTree();
+  DestroyTree(own_handlers);
   if (!widget) return;
   widget->hide();
   if (g_event_depth > 0) {
@@ -341,18 +346,18 @@ void Window::Destroy() {
   }
 }
 
-void Window::DestroyTree() {
-  OnDestroy();
+void Window::DestroyTree(bool own_handlers) {
+  if (own_handlers) OnDestroy();
   WindowWidget* widget = impl_->widget;
   if (!widget) return;
   // Children and owned top-level windows go with their parent, after it.
   for (QObject* object : widget->children()) {
     auto* child = dynamic_cast<WindowWidget*>(object);
-    if (child && child->owner_) child->owner_->DestroyTree();
+    if (child && child->owner_) child->owner_->DestroyTree(true);
   }
   if (g_capture == handle_) {
     g_capture = 0;
-    OnCaptureLost(nullptr);
+    if (own_handlers) OnCaptureLost(nullptr);
   }
   if (g_focus == handle_) g_focus = 0;
   if (impl_->modal) impl_->modal->End(-1);

@@ -8,7 +8,8 @@
 // number through OnMessage, the rest through their own handlers. Windows are not owned by their
 // parent: whoever creates a window keeps it, and destroying a parent destroys the native
 // windows of its children (each child's OnDestroy runs) while the child objects live on.
-// A derived class whose OnDestroy matters calls Destroy() in its own destructor.
+// The destructor removes the native window without running the window's own handlers, so a
+// derived class whose OnDestroy matters calls Destroy() in its own destructor.
 
 #include "platform/win/Cursor.h"
 #include "platform/win/Geometry.h"
@@ -195,7 +196,10 @@ class Window {
  private:
   friend struct detail::WindowAccess;
   struct Impl;
-  void DestroyTree();
+  // Without `own_handlers` this window's OnDestroy and OnCaptureLost do not run (its
+  // destructor's case); its children's always do.
+  void DestroyNative(bool own_handlers);
+  void DestroyTree(bool own_handlers);
 
   std::unique_ptr<Impl> impl_;
   WindowHandle handle_ = 0;

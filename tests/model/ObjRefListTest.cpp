@@ -16,11 +16,9 @@ std::string Field(const std::string& code) {
 // One reference record read back, so the formatting is tested on the loaded entry.
 CReference ReadReference(CTitleData& title, const ReferenceFields& fields) {
   const Record record = TitleWriter("QZU", 10).ReferenceBody(fields);
-  CRecordStream stream(record.Data().data(), record.Size());
-  SetUnicodeTitle(true);
+  CRecordStream stream(record.Data().data(), record.Size(), true);
   CReference reference(title);
   reference.Load(stream);
-  SetUnicodeTitle(false);
   return reference;
 }
 

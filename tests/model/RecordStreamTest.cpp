@@ -13,11 +13,9 @@ namespace {
 // Runs a reader over the bytes of a record with the title's string form set.
 class StreamTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetUnicodeTitle(false); }
   CRecordStream Stream(const Record& record, bool unicode) {
-    SetUnicodeTitle(unicode);
     bytes_ = record.Data();
-    return CRecordStream(bytes_.data(), bytes_.size());
+    return CRecordStream(bytes_.data(), bytes_.size(), unicode);
   }
   std::vector<std::uint8_t> bytes_;
 };

@@ -93,11 +93,11 @@ TEST(TitleReader, SignaturesAndVersions) {
     const LoadResult result = Load(title, TitleWriter(c.signature, c.version).Build());
     EXPECT_EQ(result.ok, c.ok) << c.signature << c.version;
     EXPECT_EQ(result.messages, c.messages) << c.signature << c.version;
-    EXPECT_EQ(IsUnicodeTitle(), c.unicode) << c.signature;
+    EXPECT_EQ(title.IsUnicodeTitle(), c.unicode) << c.signature;
     // A file of only a signature and a version is an empty title.
     EXPECT_EQ(title.GetRoot(), nullptr);
     title.Clear();
-    EXPECT_FALSE(IsUnicodeTitle());
+    EXPECT_FALSE(title.IsUnicodeTitle());
   }
 }
 
@@ -233,7 +233,8 @@ class XorDecryptor : public ITitleDecryptor {
     password = u"secret";
     return accept;
   }
-  std::vector<std::uint8_t> Decipher(const std::u16string& password, const std::vector<std::uint8_t>& bytes) override {
+  std::vector<std::uint8_t> Decipher(const CTitleData&, const std::u16string& password,
+                                     const std::vector<std::uint8_t>& bytes) override {
     EXPECT_EQ(password, u"secret");
     std::vector<std::uint8_t> plain = bytes;
     for (auto& b : plain) b ^= 0x5A;
@@ -531,7 +532,7 @@ TEST(TitleReader, UnicodeTitlesKeepNonLatinNames) {
   writer.Content(0, writer.ContentBody(Base(2, 1, u"\u05e9\u05dc\u05d5\u05dd")));
   CTitleData title;
   ASSERT_TRUE(Load(title, writer.Build()).messages.empty());
-  EXPECT_TRUE(IsUnicodeTitle());
+  EXPECT_TRUE(title.IsUnicodeTitle());
   EXPECT_EQ(title.GetRoot()->GetName(), u"\u0423\u0440\u043e\u043a \u65e5\u672c");
   EXPECT_EQ(title.GetRoot()->font.FaceName(), u"\u30e1\u30a4\u30ea\u30aa");
   EXPECT_EQ(title.FindObjectById(2)->GetName(), u"\u05e9\u05dc\u05d5\u05dd");
@@ -722,7 +723,7 @@ TEST(TitleReader, ClearEmptiesTheTitle) {
   EXPECT_TRUE(title.Variables().empty());
   EXPECT_EQ(title.GetNextId(), 1);
   EXPECT_EQ(title.GetFileVersion(), 0);
-  EXPECT_FALSE(IsUnicodeTitle());
+  EXPECT_FALSE(title.IsUnicodeTitle());
   EXPECT_NE(title.GetSerialNumber(), serial);
   EXPECT_EQ(title.FindObjectById(3), nullptr);
 }

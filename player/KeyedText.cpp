@@ -1,4 +1,4 @@
-#include "assessment/KeyedText.h"
+#include "player/KeyedText.h"
 
 #include "model/MessageTexts.h"
 #include "model/StringResource.h"
