@@ -47,7 +47,7 @@ ReadCount CActionItem::Load(CTitleData& title, CRecordStream& stream) {
     value = std::uint32_t(word);
     return true;
   };
-  auto read_string = [&](std::u16string& value) {
+  auto read_string = [&](SparseText& value) {
     if (count >= limit) return false;
     count += ReadStreamString(stream, value);
     return true;

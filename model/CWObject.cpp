@@ -27,6 +27,12 @@ bool LimitedReader::String(std::u16string& value) {
   return true;
 }
 
+bool LimitedReader::String(SparseText& value) {
+  if (!More()) return false;
+  count_ += ReadStreamString(stream_, value);
+  return true;
+}
+
 CCWObject::CCWObject(CTitleData& title, CBaseObject* parent, std::int32_t kind, CResRef resource, std::u16string name)
     : CBaseObject(title, parent, tags::CWOB, std::move(name)), kind_(kind), resource_(std::move(resource)) {}
 
