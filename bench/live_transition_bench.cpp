@@ -38,10 +38,11 @@ class PictureWindow : public CWndObject {
  public:
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override {
     if (!CanDrawInto(force)) return;
-    const platform::Rect place = GetPageRect();
     if (picture_.IsEmpty()) {
-      picture_.Create(place.Width(), place.Height());
-      picture_.GetDC()->FillRect(platform::Rect::FromSize(0, 0, place.Width(), place.Height()), Colour(GetObjectId()));
+      const platform::Rect place = GetPageRect();
+      const int width = place.Width(), height = place.Height();
+      if (picture_.Create(width, height) && picture_.GetDC())
+        picture_.GetDC()->FillRect(platform::Rect::FromSize(0, 0, width, height), Colour(GetObjectId()));
     }
     picture_.Draw(dc, x, y);
   }

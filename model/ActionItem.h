@@ -9,6 +9,7 @@
 #include "model/ConditionList.h"
 #include "model/RecordStream.h"
 #include "model/Res.h"
+#include "model/SparseText.h"
 #include "model/Variable.h"
 
 class CBaseObject;
@@ -109,7 +110,9 @@ class CActionItem {
   std::int32_t target_kind = -1;
   std::int32_t target_id = 0;  // as stored
   CBaseObject* target = nullptr;
-  std::u16string text;
+  // Most items leave their texts empty, and every action holds an item: a text costs a
+  // pointer while empty.
+  SparseText text;
   CResRef resource;
   std::uint32_t new_window = 0;
   std::uint32_t link_id = 0;
@@ -119,7 +122,7 @@ class CActionItem {
   std::int32_t second_id = 0;    // as stored
   CVariableRef second_variable;  // when the second reference names a variable (raw id when unknown)
   CBaseObject* second_object = nullptr;
-  std::u16string window_name;
+  SparseText window_name;
   std::int32_t window_width = -1;
   std::int32_t window_height = -1;
   std::int32_t window_left = -1;
@@ -129,9 +132,9 @@ class CActionItem {
   std::int32_t y_number = 0;
   std::int32_t speed = kImmediateSpeed;
   std::int32_t command = -1;
-  std::u16string flash_name;
-  std::u16string flash_value;
-  std::u16string x_expression;
-  std::u16string y_expression;
+  SparseText flash_name;
+  SparseText flash_value;
+  SparseText x_expression;
+  SparseText y_expression;
   std::uint32_t runtime_marks = 0;
 };

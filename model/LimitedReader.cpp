@@ -18,3 +18,9 @@ bool LimitedReader::String(std::u16string& value) {
   count_ += ReadStreamString(stream_, value);
   return true;
 }
+
+bool LimitedReader::String(SparseText& value) {
+  if (!More()) return false;
+  count_ += ReadStreamString(stream_, value);
+  return true;
+}

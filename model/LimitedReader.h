@@ -18,6 +18,7 @@ class LimitedReader {
   bool Int(std::int32_t& value);
   bool UInt(std::uint32_t& value);
   bool String(std::u16string& value);
+  bool String(SparseText& value);
   // Adds a nested reader's result; false when the limit was reached before it.
   template <typename F>
   bool Nested(F&& read) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/CodePage.h"
+#include "model/SparseText.h"
 
 namespace {
 
@@ -87,6 +88,13 @@ ReadCount ReadStreamString(CRecordStream& stream, std::u16string& text) {
     text = AnsiToWide(std::string_view(reinterpret_cast<const char*>(buffer.data()), end));
   }
   return ReadCount(count) + 4;
+}
+
+ReadCount ReadStreamString(CRecordStream& stream, SparseText& text) {
+  std::u16string read;
+  const ReadCount count = ReadStreamString(stream, read);
+  text = std::move(read);
+  return count;
 }
 
 ReadCount ReadStreamByteString(CRecordStream& stream, CUString& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/LogFont.h"
+#include "model/SparseText.h"
 #include "model/UString.h"
 
 // Why reading a title stopped. SeekFailed and Corrupt show the corrupted-data message;
@@ -78,6 +79,8 @@ using ReadCount = std::int64_t;
 ReadCount ReadStreamInt(CRecordStream& stream, std::int32_t& value);
 ReadCount ReadStreamPair(CRecordStream& stream, std::int32_t& first, std::int32_t& second);
 ReadCount ReadStreamString(CRecordStream& stream, std::u16string& text);
+// The same into a text that is held only when not empty.
+ReadCount ReadStreamString(CRecordStream& stream, SparseText& text);
 ReadCount ReadStreamByteString(CRecordStream& stream, CUString& text);
 // With `out` the strings are appended to a new list, created only for a count above 0.
 ReadCount ReadStreamStringList(CRecordStream& stream, std::unique_ptr<std::vector<std::u16string>>* out);

@@ -37,19 +37,25 @@ CTransition::CTransition(const CTransition& other)
       in_speed_(other.in_speed_),
       out_effect_(other.out_effect_),
       out_delay_(other.out_delay_),
-      out_speed_(other.out_speed_),
-      cell_order_(other.cell_order_),
-      line_order_(other.line_order_),
-      cell_marks_(other.cell_marks_.size(), 0) {}
+      out_speed_(other.out_speed_) {
+  if (other.order_) {
+    order_ = std::make_unique<RandomOrder>(RandomOrder{other.order_->cells, other.order_->lines,
+                                                       std::vector<std::uint8_t>(other.order_->marks.size(), 0)});
+  }
+}
 
 CTransition& CTransition::operator=(const CTransition& other) {
   if (this == &other) return *this;
   cell_cursor = other.cell_cursor;
   line_cursor = other.line_cursor;
   Set(other.in_effect_, other.in_delay_, other.in_speed_, other.out_effect_, other.out_delay_, other.out_speed_);
-  cell_order_ = other.cell_order_;
-  line_order_ = other.line_order_;
-  cell_marks_ = other.cell_marks_;
+  if (!other.order_) {
+    order_.reset();
+  } else if (order_) {
+    *order_ = *other.order_;
+  } else {
+    order_ = std::make_unique<RandomOrder>(*other.order_);
+  }
   return *this;
 }
 
@@ -118,12 +124,30 @@ std::uint32_t CTransition::ConvertLegacyFlags(std::uint32_t flags, std::int32_t 
 void CTransition::PrepareRandomOrder(std::int32_t cells, std::int32_t lines) {
   const std::size_t n = cells > 0 ? std::size_t(cells) : 0;
   const std::size_t m = lines > 0 ? std::size_t(lines) : 0;
-  cell_order_.assign(n, 0);
-  line_order_.assign(m, 0);
-  cell_marks_.assign(n, 0);
+  if (!order_) order_ = std::make_unique<RandomOrder>();
+  std::vector<std::int32_t>& cell_order = order_->cells;
+  std::vector<std::int32_t>& line_order = order_->lines;
+  cell_order.assign(n, 0);
+  line_order.assign(m, 0);
+  order_->marks.assign(n, 0);
   // The title's own generator, so that a seeded run draws the same orders.
-  for (std::size_t i = 0; i < n; ++i) cell_order_[i] = std::int32_t(i);
-  for (std::size_t i = 0; i < n; ++i) std::swap(cell_order_[i], cell_order_[std::size_t(NextTitleRandom()) % n]);
-  for (std::size_t j = 0; j < m; ++j) line_order_[j] = std::int32_t(j);
-  for (std::size_t j = 0; j < m; ++j) std::swap(line_order_[j], line_order_[std::size_t(NextTitleRandom()) % m]);
+  for (std::size_t i = 0; i < n; ++i) cell_order[i] = std::int32_t(i);
+  for (std::size_t i = 0; i < n; ++i) std::swap(cell_order[i], cell_order[std::size_t(NextTitleRandom()) % n]);
+  for (std::size_t j = 0; j < m; ++j) line_order[j] = std::int32_t(j);
+  for (std::size_t j = 0; j < m; ++j) std::swap(line_order[j], line_order[std::size_t(NextTitleRandom()) % m]);
+}
+
+const std::vector<std::int32_t>& CTransition::CellOrder() const {
+  static const std::vector<std::int32_t> none;
+  return order_ ? order_->cells : none;
+}
+
+const std::vector<std::int32_t>& CTransition::LineOrder() const {
+  static const std::vector<std::int32_t> none;
+  return order_ ? order_->lines : none;
+}
+
+std::vector<std::uint8_t>& CTransition::CellMarks() {
+  if (!order_) order_ = std::make_unique<RandomOrder>();
+  return order_->marks;
 }

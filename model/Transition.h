@@ -2,6 +2,7 @@
 // The show (in) and hide (out) transition of a tree node, content object or group.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/RecordStream.h"
@@ -48,11 +49,11 @@ class CTransition {
   std::uint32_t ConvertLegacyFlags(std::uint32_t flags, std::int32_t in_delay, std::int32_t in_speed,
                                    std::int32_t out_delay, std::int32_t out_speed);
 
-  // Random orders for the dissolve and random-lines effects.
+  // Random orders for the dissolve and random-lines effects; empty until prepared.
   void PrepareRandomOrder(std::int32_t cells, std::int32_t lines);
-  const std::vector<std::int32_t>& CellOrder() const { return cell_order_; }
-  const std::vector<std::int32_t>& LineOrder() const { return line_order_; }
-  std::vector<std::uint8_t>& CellMarks() { return cell_marks_; }
+  const std::vector<std::int32_t>& CellOrder() const;
+  const std::vector<std::int32_t>& LineOrder() const;
+  std::vector<std::uint8_t>& CellMarks();
   std::int32_t cell_cursor = 0;
   std::int32_t line_cursor = 0;
 
@@ -63,7 +64,12 @@ class CTransition {
   std::int32_t out_effect_ = kTransitionNone;
   std::int32_t out_delay_ = 0;
   std::int32_t out_speed_ = 10;
-  std::vector<std::int32_t> cell_order_;
-  std::vector<std::int32_t> line_order_;
-  std::vector<std::uint8_t> cell_marks_;
+  // Only the transitions that have run a random effect hold the orders: every object of a
+  // title has a transition, and few of them ever run one.
+  struct RandomOrder {
+    std::vector<std::int32_t> cells;
+    std::vector<std::int32_t> lines;
+    std::vector<std::uint8_t> marks;
+  };
+  std::unique_ptr<RandomOrder> order_;
 };

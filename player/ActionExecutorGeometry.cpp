@@ -83,7 +83,7 @@ void RunSizeTo(ActionContext& c) {
     if (CVariable* variable = ListedVariable(c.title, item.variable)) {
       percent = LeadingNumber(variable->GetValue());
     } else {
-      percent = LeadingNumber(CTitleData::IsRandExpression(item.text) ? EvaluateRand(item.text) : item.text);
+      percent = LeadingNumber(CTitleData::IsRandExpression(item.text) ? EvaluateRand(item.text) : item.text.Get());
     }
     width = int(std::int64_t(before.Width()) * percent / 100);
     height = int(std::int64_t(before.Height()) * percent / 100);

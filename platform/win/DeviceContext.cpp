@@ -341,22 +341,41 @@ bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects
     return ok;
   }
   // Straight into the pixels: nothing of the destination's state can change what lands where.
-  const QRect source_bounds = from->rect();
-  const QRect target_bounds = to->rect();
+  // Each rectangle is clipped to both pictures, in the source's coordinates.
+  const int left_bound = std::max(0, -dx), top_bound = std::max(0, -dy);
+  const int right_bound = std::min(from->width(), to->width() - dx);
+  const int bottom_bound = std::min(from->height(), to->height() - dy);
+  const auto clipped = [&](const Rect& r) {
+    return Rect{std::max(r.left, left_bound), std::max(r.top, top_bound), std::min(r.right, right_bound),
+                std::min(r.bottom, bottom_bound)};
+  };
   const auto* src = reinterpret_cast<const std::uint32_t*>(from->constBits());
   auto* dst = reinterpret_cast<std::uint32_t*>(to->bits());
   const std::size_t src_stride = static_cast<std::size_t>(from->bytesPerLine()) / 4;
   const std::size_t dst_stride = static_cast<std::size_t>(to->bytesPerLine()) / 4;
-  for (const Rect& r : rects) {
-    const QRect part = QRect(r.left, r.top, r.Width(), r.Height()) & source_bounds & target_bounds.translated(-dx, -dy);
-    if (part.isEmpty()) continue;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      const std::uint32_t* in = src + static_cast<std::size_t>(y) * src_stride + part.left();
-      std::uint32_t* out = dst + static_cast<std::size_t>(y + dy) * dst_stride + part.left() + dx;
-      if (part.width() == 1)
+  const auto source_at = [&](int x, int y) { return src + static_cast<std::size_t>(y) * src_stride + x; };
+  const auto target_at = [&](int x, int y) { return dst + static_cast<std::size_t>(y + dy) * dst_stride + x + dx; };
+  // Many small rectangles (a dissolve's single pixels) lie all over both pictures, and each
+  // would wait for memory on its own: the pixels a few rectangles ahead are asked for early.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (i + kAhead < rects.size()) {
+      const Rect next = clipped(rects[i + kAhead]);
+      if (next.left < next.right && next.top < next.bottom) {
+        __builtin_prefetch(source_at(next.left, next.top));
+        __builtin_prefetch(target_at(next.left, next.top), 1);
+      }
+    }
+    const Rect part = clipped(rects[i]);
+    if (part.left >= part.right || part.top >= part.bottom) continue;
+    const int width = part.right - part.left;
+    for (int y = part.top; y < part.bottom; ++y) {
+      const std::uint32_t* in = source_at(part.left, y);
+      std::uint32_t* out = target_at(part.left, y);
+      if (width == 1)
         *out = *in;
       else
-        std::copy(in, in + part.width(), out);
+        std::copy(in, in + width, out);
     }
   }
   return true;

@@ -139,6 +139,19 @@ TEST(Transition, CopiesStartWithClearMarksAssignmentsKeepThem) {
   EXPECT_EQ(assigned.CellMarks(), (std::vector<std::uint8_t>{0, 1, 0, 0}));
   assigned = assigned;
   EXPECT_EQ(assigned.CellMarks()[1], 1);
+  // Orders that were never prepared are not there to copy: none stay from before.
+  CTransition plain;
+  plain.Set(5, 0, 8, 0, 0, 10);
+  assigned = plain;
+  EXPECT_TRUE(assigned.CellOrder().empty());
+  EXPECT_TRUE(assigned.LineOrder().empty());
+  EXPECT_TRUE(assigned.CellMarks().empty());
+  EXPECT_EQ(Of(assigned), Of(plain));
+  EXPECT_TRUE(CTransition(plain).CellOrder().empty());
+  // A new preparation replaces the orders of an earlier one.
+  assigned.PrepareRandomOrder(3, 0);
+  EXPECT_EQ(assigned.CellOrder().size(), 3u);
+  EXPECT_TRUE(assigned.LineOrder().empty());
 }
 
 }  // namespace
