@@ -21,7 +21,9 @@ void CWndPage::ComposePage(const platform::Rect* rect) {
     if (window.NeedsShowTransition() || window.NeedsHideTransition(true) || window.IsExcluded()) continue;
     if (const CWndObject* container = window.GetContainerObjectWnd(); container && container->IsExcluded()) continue;
     const platform::Rect place = PageRectOf(window);
-    if (rect && !place.Intersect(area).IsEmpty()) {
+    if (rect) {
+      // A window draws inside its place: one away from the area would only be clipped away.
+      if (place.Intersect(area).IsEmpty()) continue;
       window.GrabBackground();
       window.Invalidate();
     }

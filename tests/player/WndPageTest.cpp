@@ -32,10 +32,17 @@ std::map<std::int32_t, platform::COLORREF>& Colours() {
   return colours;
 }
 
+// How often each object's window drew into a picture.
+std::map<std::int32_t, int>& Draws() {
+  static std::map<std::int32_t, int> draws;
+  return draws;
+}
+
 class ColourWindow : public CWndObject {
  public:
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override {
     if (!CanDrawInto(force)) return;
+    ++Draws()[GetObjectId()];
     const platform::Rect place = GetPageRect();
     dc.FillRect(platform::Rect::FromSize(x, y, place.Width(), place.Height()), Colour());
   }
@@ -72,6 +79,7 @@ class WndPageTest : public testsupport::HeadlessTest {
     RegisterObjectWindowMaker(kObjectImage, 0, nullptr);
     RegisterObjectRenderer(kObjectImage, nullptr);
     Colours().clear();
+    Draws().clear();
     HeadlessTest::TearDown();
   }
 
@@ -143,6 +151,29 @@ TEST_F(WndPageTest, InheritedObjectsWithExclusionsComposeInZOrder) {
   Pump();
   EXPECT_EQ(WindowIds(), (std::vector<std::int32_t>{20, 21, 30, 31}));
   EXPECT_EQ(PagePixel(310, 10), kRed);
+}
+
+TEST_F(WndPageTest, RecomposingAnAreaDrawsOnlyTheWindowsOverIt) {
+  TitleWriter writer;
+  writer.Plate("TITL", TitleNode(1));
+  writer.Plate("PAGE", Node(2, 1));
+  Image(writer, 20, 2, platform::Rect::FromSize(0, 0, 100, 100), kRed);
+  Image(writer, 21, 2, platform::Rect::FromSize(90, 90, 50, 50), kGreen);
+  Image(writer, 22, 2, platform::Rect::FromSize(300, 300, 50, 50), kBlue);
+  CWndPage& window = Open(writer, 2);
+  Draws().clear();
+
+  const platform::Rect area = platform::Rect::FromSize(10, 10, 85, 85);
+  window.ComposePage(&area);
+  EXPECT_EQ(Draws(), (std::map<std::int32_t, int>{{20, 1}, {21, 1}}));
+  EXPECT_EQ(PagePixel(50, 50), kRed);
+  EXPECT_EQ(PagePixel(92, 92), kGreen);
+  EXPECT_EQ(PagePixel(310, 310), kBlue);
+
+  // The whole page draws every window.
+  Draws().clear();
+  window.ComposePage();
+  EXPECT_EQ(Draws(), (std::map<std::int32_t, int>{{20, 1}, {21, 1}, {22, 1}}));
 }
 
 TEST_F(WndPageTest, DelayedShowActionShowsTheObjectLater) {
