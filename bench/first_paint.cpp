@@ -9,7 +9,9 @@
 // its first paint (MARIVEL_EXIT_AFTER_FIRST_PAINT); it is timed from the start to the end of
 // the process, on the wall clock and in processor time (user and system, from wait4). The
 // report gives min-median-max of each and of each player's ratio to the yardstick's run of
-// the same round. All runs share one scratch home folder, left behind in /tmp.
+// the same round. The yardstick also runs with one line of text (--text), which shows how much
+// of a player's start goes to the first text any program draws: the font configuration read
+// and a font loaded. All runs share one scratch home folder, left behind in /tmp.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     std::string title;
     std::vector<Run> runs;
   };
-  std::vector<Program> programs{{MARIVEL_YARDSTICK, "", {}}};
+  std::vector<Program> programs{{MARIVEL_YARDSTICK, "", {}}, {MARIVEL_YARDSTICK, "--text", {}}};
   for (const std::string& player : players) programs.push_back({player, title, {}});
   for (Program& program : programs) {
     if (!Start(program.path, program.title).ok) {
@@ -136,12 +138,13 @@ int main(int argc, char** argv) {
 
   std::printf("%d interleaved rounds, min-median-max; title %s\n", rounds, title.c_str());
   for (std::size_t p = 0; p < programs.size(); ++p) {
-    std::vector<double> wall, cpu, wall_ratio, cpu_ratio;
+    std::vector<double> wall, cpu, wall_ratio, cpu_ratio, text_ratio;
     int failed = 0;
     for (int round = 0; round < rounds; ++round) {
       const Run& run = programs[p].runs[std::size_t(round)];
       const Run& yardstick = programs[0].runs[std::size_t(round)];
-      if (!run.ok || !yardstick.ok) {
+      const Run& with_text = programs[1].runs[std::size_t(round)];
+      if (!run.ok || !yardstick.ok || !with_text.ok) {
         ++failed;
         continue;
       }
@@ -149,12 +152,14 @@ int main(int argc, char** argv) {
       cpu.push_back(run.cpu_ms);
       wall_ratio.push_back(run.wall_ms / yardstick.wall_ms);
       cpu_ratio.push_back(run.cpu_ms / yardstick.cpu_ms);
+      text_ratio.push_back(run.wall_ms / with_text.wall_ms);
     }
-    std::printf("%s\n  wall %s ms, cpu %s ms", programs[p].path.c_str(), Spread(wall, "%.0f-%.0f-%.0f").c_str(),
-                Spread(cpu, "%.0f-%.0f-%.0f").c_str());
+    std::printf("%s%s\n  wall %s ms, cpu %s ms", programs[p].path.c_str(), p == 1 ? " --text" : "",
+                Spread(wall, "%.0f-%.0f-%.0f").c_str(), Spread(cpu, "%.0f-%.0f-%.0f").c_str());
     if (p > 0)
       std::printf("; to the yardstick: wall %s, cpu %s", Spread(wall_ratio, "%.2f-%.2f-%.2fx").c_str(),
                   Spread(cpu_ratio, "%.2f-%.2f-%.2fx").c_str());
+    if (p > 1) std::printf("; to the yardstick with text: wall %s", Spread(text_ratio, "%.2f-%.2f-%.2fx").c_str());
     if (failed) std::printf(" (%d runs failed)", failed);
     std::printf("\n");
   }

@@ -1,6 +1,8 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program does to show a
 // window of the default page's size. Like the player run with MARIVEL_EXIT_AFTER_FIRST_PAINT,
-// it prints "first paint" and ends once its first paint is on a shown window.
+// it prints "first paint" and ends once its first paint is on a shown window. With --text it
+// also draws one line of text, and so reads the system's font configuration and loads a font
+// first, as every page with text needs.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -9,13 +11,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 class Page : public QWidget {
+ public:
+  explicit Page(bool text) : text_(text) {}
+
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), Qt::white);
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (text_) painter.drawText(20, 40, QStringLiteral("Welcome to the lesson"));
     if (done_ || !windowHandle() || !windowHandle()->isExposed()) return;
     done_ = true;
     QTimer::singleShot(0, [] {
@@ -26,6 +34,7 @@ class Page : public QWidget {
   }
 
  private:
+  bool text_;
   bool done_ = false;
 };
 
@@ -33,7 +42,7 @@ class Page : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  Page page;
+  Page page(argc > 1 && std::strcmp(argv[1], "--text") == 0);
   page.resize(785, 600);
   page.show();
   return application.exec();
