@@ -4,7 +4,7 @@
 # and its objects' show transitions. Run it under an X server, with one or more players
 # (builds to compare), which take turns round by round:
 #
-#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/page_changes.sh [-n ROUNDS] TITLE PLAYER...
+#   tests/smoke/OwnXServer.sh bench/page_changes.sh [-n ROUNDS] TITLE PLAYER...
 #
 # Each change is timed from the click over WAIT seconds (8 by default, set WAIT to change it;
 # long enough for the transitions on a busy machine), and the page is then timed idle over as
