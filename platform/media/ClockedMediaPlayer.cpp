@@ -1,11 +1,10 @@
 #include "platform/media/ClockedMediaPlayer.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
+#include "platform/media/MediaTimerWindow.h"
 #include "platform/win/Clock.h"
-#include "platform/win/Window.h"
 
 namespace platform {
 namespace {
@@ -17,28 +16,8 @@ std::vector<ClockedMediaPlayer*>& Players() {
   return players;
 }
 
-// Carries the timer of the media's end.
-class EndTimerWindow : public Window {
- public:
-  static constexpr int kEndTimer = 1;
-  explicit EndTimerWindow(std::function<void()> fired) : fired_(std::move(fired)) {
-    WindowParams params;
-    params.kind = WindowKind::Popup;
-    params.class_name = u"ClockedMediaTimers";
-    params.rect = Rect::FromSize(0, 0, 1, 1);
-    Create(params);
-  }
-  ~EndTimerWindow() override { Destroy(); }
-
- protected:
-  void OnTimer(TimerSpace, int id) override {
-    KillTimer(TimerSpace::Fixed, id);
-    fired_();
-  }
-
- private:
-  std::function<void()> fired_;
-};
+// The timer of the media's end.
+constexpr int kEndTimer = 1;
 
 class ClockedMediaPlayer : public MediaPlayer {
  public:
@@ -74,7 +53,7 @@ class ClockedMediaPlayer : public MediaPlayer {
   }
 
   void Close() override {
-    if (end_timer_) end_timer_->KillTimer(TimerSpace::Fixed, EndTimerWindow::kEndTimer);
+    if (end_timer_) end_timer_->KillTimer(TimerSpace::Fixed, kEndTimer);
     real_->Close();
     open_ = false;
     at_end_ = false;
@@ -184,14 +163,14 @@ class ClockedMediaPlayer : public MediaPlayer {
     DisarmEnd();
     const std::int64_t length = real_->LengthMs();
     if (looping_ || mode_ != kMediaPlaying || length <= 0) return;
-    if (!end_timer_) end_timer_ = std::make_unique<EndTimerWindow>([this] { OnEnd(); });
+    if (!end_timer_) end_timer_ = std::make_unique<MediaTimerWindow>(u"ClockedMediaTimers", [this](int) { OnEnd(); });
     const std::int64_t remaining = std::max<std::int64_t>(length - Elapsed(), 0);
-    end_timer_->SetTimer(TimerSpace::Fixed, EndTimerWindow::kEndTimer, std::uint32_t(remaining));
+    end_timer_->SetTimer(TimerSpace::Fixed, kEndTimer, std::uint32_t(remaining));
     end_armed_ = true;
   }
 
   void DisarmEnd() {
-    if (end_timer_) end_timer_->KillTimer(TimerSpace::Fixed, EndTimerWindow::kEndTimer);
+    if (end_timer_) end_timer_->KillTimer(TimerSpace::Fixed, kEndTimer);
     end_armed_ = false;
   }
 
@@ -212,7 +191,7 @@ class ClockedMediaPlayer : public MediaPlayer {
   }
 
   std::unique_ptr<MediaPlayer> real_;
-  std::unique_ptr<EndTimerWindow> end_timer_;
+  std::unique_ptr<MediaTimerWindow> end_timer_;
   bool open_ = false;
   bool looping_ = false;
   bool end_armed_ = false;

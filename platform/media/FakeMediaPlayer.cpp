@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/media/MediaTimerWindow.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
-#include "platform/win/Window.h"
 
 namespace platform {
 namespace {
@@ -26,34 +26,14 @@ std::vector<const FakeMediaPlayer*>& Players() {
   return players;
 }
 
-// Carries the fake's timers: the end of the media and the failure report.
-class FakeTimerWindow : public Window {
- public:
-  static constexpr int kEndTimer = 1;
-  static constexpr int kFailTimer = 2;
-  static constexpr int kFrameTimer = 3;
-  explicit FakeTimerWindow(std::function<void(int)> fired) : fired_(std::move(fired)) {
-    WindowParams params;
-    params.kind = WindowKind::Popup;
-    params.class_name = u"FakeMediaTimers";
-    params.rect = Rect::FromSize(0, 0, 1, 1);
-    Create(params);
-  }
-  ~FakeTimerWindow() override { Destroy(); }
-
- protected:
-  void OnTimer(TimerSpace, int id) override {
-    KillTimer(TimerSpace::Fixed, id);
-    fired_(id);
-  }
-
- private:
-  std::function<void(int)> fired_;
-};
+// The fake's timers: the end of the media, the failure report and the first picture.
+constexpr int kEndTimer = 1;
+constexpr int kFailTimer = 2;
+constexpr int kFrameTimer = 3;
 
 class FakeMediaPlayer : public MediaPlayer {
  public:
-  FakeMediaPlayer() : timers_([this](int id) { OnTimer(id); }) {
+  FakeMediaPlayer() : timers_(u"FakeMediaTimers", [this](int id) { OnTimer(id); }) {
     ++g_live;
     Players().push_back(this);
   }
@@ -74,20 +54,20 @@ class FakeMediaPlayer : public MediaPlayer {
     media_ = found->second;
     mode_ = kMediaStopped;
     if (!media_->decodable) {
-      timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer, 0);
+      timers_.SetTimer(TimerSpace::Fixed, kFailTimer, 0);
     } else if (media_->video_width > 0 && media_->video_height > 0) {
       frame_.emplace(media_->video_width, media_->video_height);
       DeviceContext dc(*frame_);
       dc.FillRect(Rect::FromSize(0, 0, media_->video_width, media_->video_height), media_->frame_colour);
-      timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer, 0);
+      timers_.SetTimer(TimerSpace::Fixed, kFrameTimer, 0);
     }
     return true;
   }
 
   void Close() override {
-    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
-    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFailTimer);
-    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kFrameTimer);
+    timers_.KillTimer(TimerSpace::Fixed, kEndTimer);
+    timers_.KillTimer(TimerSpace::Fixed, kFailTimer);
+    timers_.KillTimer(TimerSpace::Fixed, kFrameTimer);
     media_.reset();
     frame_.reset();
     failed_ = false;
@@ -113,14 +93,14 @@ class FakeMediaPlayer : public MediaPlayer {
     Settle();
     if (mode_ != kMediaPlaying) return true;
     base_ms_ = Elapsed();
-    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+    timers_.KillTimer(TimerSpace::Fixed, kEndTimer);
     SetMode(kMediaPaused);
     return true;
   }
 
   bool Stop() override {
     if (!Ready()) return false;
-    timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+    timers_.KillTimer(TimerSpace::Fixed, kEndTimer);
     base_ms_ = 0;
     at_end_ = false;
     SetMode(kMediaStopped);
@@ -154,7 +134,7 @@ class FakeMediaPlayer : public MediaPlayer {
     since_ms_ = GetClock().NowMs();
     at_end_ = false;
     if (mode_ == kMediaPlaying) {
-      timers_.KillTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer);
+      timers_.KillTimer(TimerSpace::Fixed, kEndTimer);
       ArmEnd();
     }
     return true;
@@ -176,7 +156,7 @@ class FakeMediaPlayer : public MediaPlayer {
   void ArmEnd() {
     if (looping_) return;
     const std::int64_t remaining = media_->length_ms - base_ms_ + media_->end_report_delay_ms;
-    timers_.SetTimer(TimerSpace::Fixed, FakeTimerWindow::kEndTimer, std::uint32_t(remaining > 0 ? remaining : 0));
+    timers_.SetTimer(TimerSpace::Fixed, kEndTimer, std::uint32_t(remaining > 0 ? remaining : 0));
   }
 
   void SetMode(MediaMode mode) {
@@ -190,9 +170,9 @@ class FakeMediaPlayer : public MediaPlayer {
     // touched no more once that has happened.
     const std::shared_ptr<bool> alive = alive_;
     ++notifying_;
-    if (id == FakeTimerWindow::kFrameTimer) {
+    if (id == kFrameTimer) {
       NotifyFrameChanged();
-    } else if (id == FakeTimerWindow::kFailTimer) {
+    } else if (id == kFailTimer) {
       failed_ = true;
       frame_.reset();
       mode_ = kMediaNotReady;
@@ -205,7 +185,7 @@ class FakeMediaPlayer : public MediaPlayer {
     if (*alive) --notifying_;
   }
 
-  FakeTimerWindow timers_;
+  MediaTimerWindow timers_;
   std::optional<FakeMedia> media_;
   std::optional<Bitmap> frame_;
   mutable MediaMode mode_ = kMediaNotReady;
