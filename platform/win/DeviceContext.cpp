@@ -203,17 +203,19 @@ void CopyPixels(const QImage& from, QImage& to, std::span<const Rect> rects, int
   // Each rectangle is clipped to both pictures and the bounds, in the source's coordinates.
   const QRect limit = from.rect() & (bounds & to.rect()).translated(-dx, -dy);
   if (limit.isEmpty()) return;
-  const auto clipped = [&](const Rect& r) {
-    return Rect{std::max(r.left, limit.left()), std::max(r.top, limit.top()),
-                std::min(r.right, limit.left() + limit.width()), std::min(r.bottom, limit.top() + limit.height())};
+  const Rect within{limit.left(), limit.top(), limit.left() + limit.width(), limit.top() + limit.height()};
+  const auto clipped = [within](const Rect& r) {
+    return Rect{std::max(r.left, within.left), std::max(r.top, within.top), std::min(r.right, within.right),
+                std::min(r.bottom, within.bottom)};
   };
   auto* dst = reinterpret_cast<std::uint32_t*>(to.bits());
   const auto* src = reinterpret_cast<const std::uint32_t*>(from.constBits());
   const bool same = src == dst;
   const std::size_t src_stride = static_cast<std::size_t>(from.bytesPerLine()) / 4;
   const std::size_t dst_stride = static_cast<std::size_t>(to.bytesPerLine()) / 4;
-  const auto source_at = [&](int x, int y) { return src + static_cast<std::size_t>(y) * src_stride + x; };
-  const auto target_at = [&](int x, int y) { return dst + static_cast<std::size_t>(y + dy) * dst_stride + x + dx; };
+  // By value: the pixels written cannot then be taken for any of these.
+  const auto source_at = [=](int x, int y) { return src + static_cast<std::size_t>(y) * src_stride + x; };
+  const auto target_at = [=](int x, int y) { return dst + static_cast<std::size_t>(y + dy) * dst_stride + x + dx; };
   std::vector<std::uint32_t> row;  // a source row read before its own pixels change
   // Many small rectangles (a dissolve's single pixels) lie all over both pictures, and each
   // would wait for memory on its own: the pixels a few rectangles ahead are asked for early.
@@ -229,6 +231,17 @@ void CopyPixels(const QImage& from, QImage& to, std::span<const Rect> rects, int
     const Rect part = clipped(rects[i]);
     if (part.left >= part.right || part.top >= part.bottom) continue;
     const int width = part.right - part.left;
+    if (!same && rop == SRCCOPY) {
+      for (int y = part.top; y < part.bottom; ++y) {
+        const std::uint32_t* in = source_at(part.left, y);
+        std::uint32_t* out = target_at(part.left, y);
+        if (width == 1)
+          *out = *in;
+        else
+          std::copy(in, in + width, out);
+      }
+      continue;
+    }
     const int rows = part.bottom - part.top;
     for (int n = 0; n < rows; ++n) {
       // Within one picture, rows moving down are taken from the bottom, so that none is
