@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -143,6 +144,119 @@ QRect SourceRect(DeviceContext::Impl& source, int sx, int sy, int sw, int sh) {
   return (source.state.transform * source.base_transform).mapRect(QRect(sx, sy, sw, sh));
 }
 
+// Where a block of `s` landing unstretched on `d` may be written straight into the pixels, in
+// `d`'s pixels (the whole picture, or the one rectangle it is clipped to): nothing of either
+// side's state can change what lands where, so the pixels are those Qt's drawing would give,
+// without its drawing machinery (large blocks share rows out to helper threads). None when Qt
+// must draw.
+std::optional<QRect> StraightCopyBounds(const DeviceContext::Impl& d, const DeviceContext::Impl& s) {
+  const QImage* to = d.Image();
+  const QImage* from = s.Image();
+  if (!d.painter || d.printer || !to || !from || from->isNull()) return std::nullopt;
+  // Writing into a picture that shares its pixels would leave the painter drawing on the old ones.
+  if (to->format() != from->format() || to->depth() != 32 || !to->isDetached()) return std::nullopt;
+  if (!d.state.transform.isIdentity() || !d.base_transform.isIdentity() || !s.state.transform.isIdentity() ||
+      !s.base_transform.isIdentity() || to->devicePixelRatio() != 1.0 || d.painter->opacity() != 1.0)
+    return std::nullopt;
+  const QRegion* clip = d.state.clip ? &*d.state.clip : d.base_clip ? &*d.base_clip : nullptr;
+  QRegion both;
+  if (d.state.clip && d.base_clip) {
+    both = *d.state.clip & *d.base_clip;
+    clip = &both;
+  }
+  if (!clip) return to->rect();
+  if (clip->rectCount() > 1) return std::nullopt;
+  return clip->boundingRect();  // empty where the clip lets nothing through
+}
+
+// Lands a row of source pixels on the destination's, combined by the raster operation (one
+// of those ModeOf knows) exactly as Qt's raster operations combine them: SRCCOPY copies the
+// pixels as they are; the others combine them bit by bit, and AND and XOR make them opaque.
+// Only SRCCOPY takes rows that overlap.
+void CombineRow(const std::uint32_t* in, std::uint32_t* out, int width, std::uint32_t rop) {
+  constexpr std::uint32_t kOpaque = 0xFF000000u;
+  switch (rop) {
+    case SRCCOPY:
+      if (width == 1)
+        *out = *in;
+      else
+        std::memmove(out, in, static_cast<std::size_t>(width) * 4);
+      break;
+    case SRCAND:
+      for (int i = 0; i < width; ++i) out[i] = (in[i] & out[i]) | kOpaque;
+      break;
+    case SRCPAINT:
+      for (int i = 0; i < width; ++i) out[i] |= in[i];
+      break;
+    case SRCINVERT:
+      for (int i = 0; i < width; ++i) out[i] = (in[i] ^ out[i]) | kOpaque;
+      break;
+  }
+}
+
+// Lands each rectangle of `from` (in its pixels) on `to` offset by (dx, dy), combined by the
+// raster operation, leaving out what falls outside either picture or outside `bounds` (in
+// `to`'s pixels). Both pictures hold 32-bit pixels of one format. They may be one picture: each
+// rectangle then lands as if it had been read whole before anything was written.
+void CopyPixels(const QImage& from, QImage& to, std::span<const Rect> rects, int dx, int dy, const QRect& bounds,
+                std::uint32_t rop = SRCCOPY) {
+  // Each rectangle is clipped to both pictures and the bounds, in the source's coordinates.
+  const QRect limit = from.rect() & (bounds & to.rect()).translated(-dx, -dy);
+  if (limit.isEmpty()) return;
+  const Rect within{limit.left(), limit.top(), limit.left() + limit.width(), limit.top() + limit.height()};
+  const auto clipped = [within](const Rect& r) {
+    return Rect{std::max(r.left, within.left), std::max(r.top, within.top), std::min(r.right, within.right),
+                std::min(r.bottom, within.bottom)};
+  };
+  auto* dst = reinterpret_cast<std::uint32_t*>(to.bits());
+  const auto* src = reinterpret_cast<const std::uint32_t*>(from.constBits());
+  const bool same = src == dst;
+  const std::size_t src_stride = static_cast<std::size_t>(from.bytesPerLine()) / 4;
+  const std::size_t dst_stride = static_cast<std::size_t>(to.bytesPerLine()) / 4;
+  // By value: the pixels written cannot then be taken for any of these.
+  const auto source_at = [=](int x, int y) { return src + static_cast<std::size_t>(y) * src_stride + x; };
+  const auto target_at = [=](int x, int y) { return dst + static_cast<std::size_t>(y + dy) * dst_stride + x + dx; };
+  std::vector<std::uint32_t> row;  // a source row read before its own pixels change
+  // Many small rectangles (a dissolve's single pixels) lie all over both pictures, and each
+  // would wait for memory on its own: the pixels a few rectangles ahead are asked for early.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (i + kAhead < rects.size()) {
+      const Rect next = clipped(rects[i + kAhead]);
+      if (next.left < next.right && next.top < next.bottom) {
+        __builtin_prefetch(source_at(next.left, next.top));
+        __builtin_prefetch(target_at(next.left, next.top), 1);
+      }
+    }
+    const Rect part = clipped(rects[i]);
+    if (part.left >= part.right || part.top >= part.bottom) continue;
+    const int width = part.right - part.left;
+    if (!same && rop == SRCCOPY) {
+      for (int y = part.top; y < part.bottom; ++y) {
+        const std::uint32_t* in = source_at(part.left, y);
+        std::uint32_t* out = target_at(part.left, y);
+        if (width == 1)
+          *out = *in;
+        else
+          std::copy(in, in + width, out);
+      }
+      continue;
+    }
+    const int rows = part.bottom - part.top;
+    for (int n = 0; n < rows; ++n) {
+      // Within one picture, rows moving down are taken from the bottom, so that none is
+      // overwritten before it is read.
+      const int y = same && dy > 0 ? part.bottom - 1 - n : part.top + n;
+      const std::uint32_t* in = source_at(part.left, y);
+      if (same && rop != SRCCOPY) {
+        row.assign(in, in + width);
+        in = row.data();
+      }
+      CombineRow(in, target_at(part.left, y), width, rop);
+    }
+  }
+}
+
 }  // namespace
 
 DeviceContext::DeviceContext(Bitmap& bitmap) : impl_(std::make_unique<Impl>()) {
@@ -247,11 +361,22 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
   // Raster operations other than copying have no meaning on a printer.
   if (d.printer && rop != SRCCOPY) return false;
   QRect from = SourceRect(*source.impl_, sx, sy, sw, sh);
+  if (sw == w && sh == h) {
+    if (const auto bounds = StraightCopyBounds(d, *source.impl_)) {
+      const Rect part{from.left(), from.top(), from.left() + w, from.top() + h};
+      CopyPixels(*image, *d.Image(), {&part, 1}, x - from.left(), y - from.top(), *bounds, rop);
+      return true;
+    }
+  }
   QImage detached;
   const QImage* src = image;
   if (image == d.Image()) {
-    detached = image->copy(from);
-    from.moveTo(0, 0);
+    // Only the part inside the picture is copied, as from another picture: the rest of the
+    // destination is left as it is.
+    const QRect inside = from & image->rect();
+    if (inside.isEmpty()) return true;
+    detached = image->copy(inside);
+    from.translate(-inside.topLeft());
     src = &detached;
   }
   // A plain copy of premultiplied pixels onto opaque ones keeps their colour channels as they
@@ -325,60 +450,16 @@ bool DeviceContext::TransparentBlt(int x, int y, int w, int h, DeviceContext& so
 
 bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects, int dx, int dy) {
   Impl& d = *impl_;
-  Impl& s = *source.impl_;
-  QImage* to = d.Image();
-  QImage* from = s.Image();
+  const QImage* from = source.impl_->Image();
   if (!d.painter || !from || from->isNull()) return false;
-  const bool plain = !d.printer && to && to != from && !d.state.clip && !d.base_clip &&
-                     d.state.transform.isIdentity() && d.base_transform.isIdentity() &&
-                     s.state.transform.isIdentity() && s.base_transform.isIdentity() &&
-                     to->format() == from->format() && to->depth() == 32 && to->isDetached();
-  if (!plain) {
-    bool ok = true;
-    for (const Rect& r : rects)
-      if (!r.IsEmpty())
-        ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
-    return ok;
+  if (const auto bounds = StraightCopyBounds(d, *source.impl_)) {
+    CopyPixels(*from, *d.Image(), rects, dx, dy, *bounds);
+    return true;
   }
-  // Straight into the pixels: nothing of the destination's state can change what lands where.
-  // Each rectangle is clipped to both pictures, in the source's coordinates.
-  const int left_bound = std::max(0, -dx), top_bound = std::max(0, -dy);
-  const int right_bound = std::min(from->width(), to->width() - dx);
-  const int bottom_bound = std::min(from->height(), to->height() - dy);
-  const auto clipped = [&](const Rect& r) {
-    return Rect{std::max(r.left, left_bound), std::max(r.top, top_bound), std::min(r.right, right_bound),
-                std::min(r.bottom, bottom_bound)};
-  };
-  const auto* src = reinterpret_cast<const std::uint32_t*>(from->constBits());
-  auto* dst = reinterpret_cast<std::uint32_t*>(to->bits());
-  const std::size_t src_stride = static_cast<std::size_t>(from->bytesPerLine()) / 4;
-  const std::size_t dst_stride = static_cast<std::size_t>(to->bytesPerLine()) / 4;
-  const auto source_at = [&](int x, int y) { return src + static_cast<std::size_t>(y) * src_stride + x; };
-  const auto target_at = [&](int x, int y) { return dst + static_cast<std::size_t>(y + dy) * dst_stride + x + dx; };
-  // Many small rectangles (a dissolve's single pixels) lie all over both pictures, and each
-  // would wait for memory on its own: the pixels a few rectangles ahead are asked for early.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    if (i + kAhead < rects.size()) {
-      const Rect next = clipped(rects[i + kAhead]);
-      if (next.left < next.right && next.top < next.bottom) {
-        __builtin_prefetch(source_at(next.left, next.top));
-        __builtin_prefetch(target_at(next.left, next.top), 1);
-      }
-    }
-    const Rect part = clipped(rects[i]);
-    if (part.left >= part.right || part.top >= part.bottom) continue;
-    const int width = part.right - part.left;
-    for (int y = part.top; y < part.bottom; ++y) {
-      const std::uint32_t* in = source_at(part.left, y);
-      std::uint32_t* out = target_at(part.left, y);
-      if (width == 1)
-        *out = *in;
-      else
-        std::copy(in, in + width, out);
-    }
-  }
-  return true;
+  bool ok = true;
+  for (const Rect& r : rects)
+    if (!r.IsEmpty()) ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
+  return ok;
 }
 
 int DeviceContext::SelectClipRect(const Rect& rect, int mode) {

@@ -44,7 +44,9 @@ class DeviceContext {
 
   // Copies a w by h block from `source` (a bitmap context, or any context drawing into an
   // image) at (sx, sy) to (x, y), combining with the raster operation. The colour channels are
-  // combined bit by bit; pixels touched become opaque except with SRCCOPY, which copies alpha.
+  // combined bit by bit; SRCCOPY copies alpha, SRCPAINT combines it as well, and the other
+  // operations make the pixels touched opaque. Where the block reaches outside the source's
+  // picture, the destination is left as it is, also within one picture.
   // False when the source cannot be read or the operation is not one of RasterOp.
   bool BitBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, std::uint32_t rop);
   // As BitBlt, stretching the source rectangle onto the destination rectangle; HALFTONE
