@@ -9,6 +9,7 @@
 #include "model/TitleData.h"
 #include "objwnd/MediaAudioForWindows.h"
 #include "objwnd/MediaBackEnd.h"
+#include "objwnd/MediaControlBackEnds.h"
 #include "objwnd/MediaFile.h"
 #include "objwnd/MediaRealAudio.h"
 #include "objwnd/MediaSupport.h"
@@ -83,25 +84,15 @@ class CWndAudio::MciBackEnd : public CMediaBackEnd {
 };
 
 // The streaming-media control: its own panel shows where the window has no picture to draw.
-class CWndAudio::RealBackEnd : public CMediaBackEnd {
+class CWndAudio::RealBackEnd : public CRealControlBackEnd {
  public:
-  RealBackEnd(CWndAudio& window, std::unique_ptr<CRealAudio> control) : window_(window), control_(std::move(control)) {}
-  CRealAudio& Control() const { return *control_; }
+  RealBackEnd(CWndAudio& window, std::unique_ptr<CRealAudio> control)
+      : CRealControlBackEnd(std::move(control)), window_(window) {}
 
   bool Play() override {
     control_->DoPlay();
     return true;
   }
-  bool Stop() override {
-    control_->DoStop();
-    return true;
-  }
-  // The play state stays: the control reports the pause itself.
-  bool Pause() override {
-    control_->DoPause();
-    return true;
-  }
-  bool IsPlaying() override { return control_->GetPlayState() == CRealAudio::kStatePlaying; }
   // Over a clip of the title's resources the control's own panel shows; over an address, the
   // window's play bar.
   bool Draw(DeviceContext& /*dc*/, const Rect& /*area*/) override {
@@ -110,14 +101,13 @@ class CWndAudio::RealBackEnd : public CMediaBackEnd {
 
  private:
   CWndAudio& window_;
-  std::unique_ptr<CRealAudio> control_;
 };
 
 // The Flash video player, with its own bar.
-class CWndAudio::FlashBackEnd : public CMediaBackEnd {
+class CWndAudio::FlashBackEnd : public CFlashPlayerBackEnd {
  public:
-  FlashBackEnd(CWndAudio& window, std::unique_ptr<CShockwaveFlash> flash) : window_(window), flash_(std::move(flash)) {}
-  CShockwaveFlash& Flash() const { return *flash_; }
+  FlashBackEnd(CWndAudio& window, std::unique_ptr<CShockwaveFlash> flash)
+      : CFlashPlayerBackEnd(std::move(flash)), window_(window) {}
 
   bool Play() override {
     if (flash_->PlayerState() == u"PLAYING") return false;
@@ -128,20 +118,13 @@ class CWndAudio::FlashBackEnd : public CMediaBackEnd {
     }
     return flash_->SendPlay() != 0;
   }
-  bool Stop() override { return flash_->SendStop() != 0; }
   bool Pause() override {
     window_.previous_state_ = 0;
-    return flash_->SendPause() != 0;
-  }
-  bool IsPlaying() override { return flash_->PlayerState() == u"PLAYING"; }
-  bool Draw(DeviceContext& dc, const Rect& area) override {
-    flash_->DrawControl(dc, area);
-    return true;
+    return CFlashPlayerBackEnd::Pause();
   }
 
  private:
   CWndAudio& window_;
-  std::unique_ptr<CShockwaveFlash> flash_;
 };
 
 CWndAudio::CWndAudio() = default;

@@ -9,6 +9,7 @@
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 #include "objwnd/MediaBackEnd.h"
+#include "objwnd/MediaControlBackEnds.h"
 #include "objwnd/MediaFile.h"
 #include "objwnd/MediaQuickTime.h"
 #include "objwnd/MediaRealAudio.h"
@@ -117,10 +118,10 @@ class CWndVideo::MovieBackEnd : public CMediaBackEnd {
 };
 
 // The streaming-media control: a child window that draws itself and reports its events.
-class CWndVideo::RealBackEnd : public CMediaBackEnd {
+class CWndVideo::RealBackEnd : public CRealControlBackEnd {
  public:
-  RealBackEnd(CWndVideo& window, std::unique_ptr<CRealAudio> control) : window_(window), control_(std::move(control)) {}
-  CRealAudio& Control() const { return *control_; }
+  RealBackEnd(CWndVideo& window, std::unique_ptr<CRealAudio> control)
+      : CRealControlBackEnd(std::move(control)), window_(window) {}
 
   // A play asked for while the control still loads is asked again once it is paused there.
   bool Play() override {
@@ -129,15 +130,6 @@ class CWndVideo::RealBackEnd : public CMediaBackEnd {
     control_->DoPlay();
     return true;
   }
-  bool Stop() override {
-    control_->DoStop();
-    return true;
-  }
-  bool Pause() override {
-    control_->DoPause();
-    return true;
-  }
-  bool IsPlaying() override { return control_->GetPlayState() == CRealAudio::kStatePlaying; }
   bool Draw(DeviceContext& /*dc*/, const Rect& /*area*/) override { return true; }
   void ShowControls(bool shown) override {
     control_->SetControls(shown ? u"ImageWindow,ControlPanel" : u"ImageWindow");
@@ -150,15 +142,14 @@ class CWndVideo::RealBackEnd : public CMediaBackEnd {
 
  private:
   CWndVideo& window_;
-  std::unique_ptr<CRealAudio> control_;
 };
 
 // The Flash video player. Its controls and size are set up anew with a new player
 // (SetUpFlash), which the window does itself.
-class CWndVideo::FlashBackEnd : public CMediaBackEnd {
+class CWndVideo::FlashBackEnd : public CFlashPlayerBackEnd {
  public:
-  FlashBackEnd(CWndVideo& window, std::unique_ptr<CShockwaveFlash> flash) : window_(window), flash_(std::move(flash)) {}
-  CShockwaveFlash& Flash() const { return *flash_; }
+  FlashBackEnd(CWndVideo& window, std::unique_ptr<CShockwaveFlash> flash)
+      : CFlashPlayerBackEnd(std::move(flash)), window_(window) {}
 
   bool Play() override {
     if (flash_->PlayerState() == u"PLAYING") return false;
@@ -178,17 +169,9 @@ class CWndVideo::FlashBackEnd : public CMediaBackEnd {
     window_.SetTimer(TimerSpace::Fixed, kFlashRetryTimer, kPollMs);
     return false;
   }
-  bool Stop() override { return flash_->SendStop() != 0; }
-  bool Pause() override { return flash_->SendPause() != 0; }
-  bool IsPlaying() override { return flash_->PlayerState() == u"PLAYING"; }
-  bool Draw(DeviceContext& dc, const Rect& area) override {
-    flash_->DrawControl(dc, area);
-    return true;
-  }
 
  private:
   CWndVideo& window_;
-  std::unique_ptr<CShockwaveFlash> flash_;
 };
 
 CWndVideo::CWndVideo() = default;
