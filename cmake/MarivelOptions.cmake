@@ -53,3 +53,28 @@ function(marivel_library name)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
   endif()
 endfunction()
+
+# What the sanitizer and fuzz builds cost to build (scripts/test, which CI runs within a time
+# limit; bench/ci_phases.sh shows where the time goes):
+# - line tables are all the sanitizers' stack traces need (file and line of every frame), and
+#   full debug information makes every object slower to write and every link slower;
+# - test code (not the code under test, which keeps -O2) compiles at -O1 in the sanitizer build:
+#   its large test bodies take twice as long at -O2, and every check still runs under both
+#   sanitizers; directories of test code apply MARIVEL_TEST_CODE_OPTIONS;
+# - every program and library links with mold where it is installed (scripts/setup installs it);
+#   MARIVEL_LINKER=default keeps the compiler's own linker.
+if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+set(MARIVEL_TEST_CODE_OPTIONS "")
+if(MARIVEL_SANITIZE)
+  set(MARIVEL_TEST_CODE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endif()
+set(MARIVEL_LINKER mold CACHE STRING "Linker of every program and library (-fuse-ld=<name>), or default")
+if(NOT MARIVEL_LINKER STREQUAL "default")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=${MARIVEL_LINKER} MARIVEL_HAVE_LINKER_${MARIVEL_LINKER})
+  if(MARIVEL_HAVE_LINKER_${MARIVEL_LINKER})
+    add_link_options(-fuse-ld=${MARIVEL_LINKER})
+  endif()
+endif()
