@@ -78,3 +78,20 @@ if(NOT MARIVEL_LINKER STREQUAL "default")
     add_link_options(-fuse-ld=${MARIVEL_LINKER})
   endif()
 endif()
+
+# marivel_slow_tests_first(): the tests of the current folder that run whole programs (under
+# Xvfb, the live pages, every page drawn, the install) start first, the longest allowed first,
+# so that ctest -j keeps every core busy with the short unit tests around them instead of
+# running one of them alone at the end. ctest orders by the times it measured from the second
+# run on.
+function(marivel_slow_tests_first)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  list(FILTER tests INCLUDE REGEX "_xvfb$|^live_page_matches_pageshot_|^pageshot_every_page$|^install$")
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(NOT timeout)
+      set(timeout 100)
+    endif()
+    set_tests_properties(${test} PROPERTIES COST ${timeout})
+  endforeach()
+endfunction()
