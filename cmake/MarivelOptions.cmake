@@ -55,7 +55,7 @@ function(marivel_library name)
 endfunction()
 
 # What the sanitizer and fuzz builds cost to build (scripts/test, which CI runs within a time
-# limit; bench/ci_phases.sh shows where the time goes):
+# limit; bench/ci_phases.py shows where the time goes):
 # - line tables are all the sanitizers' stack traces need (file and line of every frame), and
 #   full debug information makes every object slower to write and every link slower;
 # - test code (not the code under test, which keeps -O2) compiles at -O1 in the sanitizer build:
