@@ -44,6 +44,7 @@ enum : std::uint32_t { kText = 0, kImage = 1, kAudio = 4, kButton = 5, kMenu = 1
 
 constexpr std::int32_t kGoTo = 0, kChangeContents = 8, kSubmitTest = 15;
 constexpr std::int32_t kToNextPage = 0, kToPreviousPage = 1, kToNextChapter = 2, kToNode = 6;
+constexpr std::int32_t kOnShow = 5;
 
 MenuItemFields GoToEntry(std::u16string text, std::int32_t page) {
   return {.text = std::move(text), .item = {.type = kGoTo, .target_kind = kToNode, .target = page}};
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
                                            {.x = 40, .y = 250, .width = 400, .height = 40},
                                            writer.TextOwn({.text = "lesson", .fill = 0xFFFFFF, .margin = 4})));
   writer.Action(ActionFields{.base = Object(32, 31, u"Show the lesson name"),
-                             .trigger = 5,
+                             .trigger = kOnShow,
                              .main = {.type = kChangeContents, .target = 31, .variable = 902}});
   writer.Content(kImage, writer.ContentBody(Object(33, kWelcomePage, u"Badge"),
                                             {.x = 40, .y = 320, .width = 160, .height = 80, .resource = kBadge},
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
                               writer.ButtonOwn({.strip = 1, .click = {.type = kGoTo, .target_kind = kToNextPage}})));
 
   // A form: what the learner types into the name field goes into a variable, and each change
-  // shows the variable in the text block below it.
+  // shows the variable in the text block below it. The page shows the name again when the
+  // learner comes back to it; until a name is typed, the block keeps its own text.
   writer.Plate("PAGE", Node(kNamePage, 10, u"Your name"));
   writer.Content(
       kText,
@@ -198,6 +200,13 @@ int main(int argc, char** argv) {
           Object(54, kNamePage, u"Name shown"), {.x = 40, .y = 220, .width = 300, .height = 40},
           writer.TextOwn(
               {.text = "(no name yet)", .fill = 0xFFFFFF, .outline_color = 0x808080, .outline = 1, .margin = 6})));
+  constexpr std::int32_t kIsNotEmpty = 12;
+  writer.Action(ActionFields{.base = Object(57, 54, u"Show the name typed before"),
+                             .trigger = kOnShow,
+                             .main = {.type = kChangeContents,
+                                      .target = 54,
+                                      .variable = 903,
+                                      .conditions = {.flags = 0x1, .items = {{.variable = 903, .op = kIsNotEmpty}}}}});
   writer.Content(kButton, writer.ContentBody(Object(55, kNamePage, u"Back button"),
                                              {.x = 40, .y = 540, .width = 120, .height = 36, .resource = kBack},
                                              writer.ButtonOwn({.click = {.type = kGoTo, .target_kind = kToPreviousPage},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,23 @@ std::string temporary_folder;
 bool cleanup_registered = false;
 
 void RemoveTemporaryFolderAtExit() { RemoveTemporaryFolder(); }
+
+// $TMPDIR when it is an absolute path, else /tmp; "" for the root folder.
+std::string TemporaryBase() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string base = tmpdir && *tmpdir == '/' ? TrimTrailingSlashes(tmpdir) : "/tmp";
+  if (base == "/") base.clear();
+  return base;
+}
+
+// Makes the folder when it is missing; true when it is then a folder (not a link) of this
+// user's with mode 0700, the mode set when it was another.
+bool MakePrivateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  return (info.st_mode & 07777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
+}
 
 // One value of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/path" or an absolute path in quotes.
 std::string ParseUserDirValue(std::string_view value, const std::string& home) {
@@ -103,10 +121,7 @@ std::string ExecutableFolder() {
 std::string TemporaryFolder() {
   std::lock_guard lock(temporary_mutex);
   if (!temporary_folder.empty()) return temporary_folder;
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string base = tmpdir && *tmpdir == '/' ? TrimTrailingSlashes(tmpdir) : "/tmp";
-  if (base == "/") base.clear();
-  std::string pattern = base + "/marivel-XXXXXX";
+  std::string pattern = TemporaryBase() + "/marivel-XXXXXX";
   if (!::mkdtemp(pattern.data())) return {};
   // mkdtemp makes it 0700 already; the mode is set again in case of an unusual umask handling.
   ::chmod(pattern.c_str(), 0700);
@@ -121,6 +136,20 @@ void RemoveTemporaryFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(temporary_folder, ignored);
   temporary_folder.clear();
+}
+
+std::string RuntimeFolder() {
+  if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return set;
+  const passwd* user = ::getpwuid(::geteuid());
+  std::string folder = TemporaryBase() + "/runtime-" +
+                       (user && user->pw_name && *user->pw_name ? user->pw_name : std::to_string(::geteuid()));
+  if (!MakePrivateFolder(folder)) {
+    const std::string run = TemporaryFolder();
+    folder = run.empty() ? std::string() : run + "/runtime";
+    if (folder.empty() || !MakePrivateFolder(folder)) return {};
+  }
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  return folder;
 }
 
 }  // namespace platform

@@ -34,4 +34,12 @@ std::string TemporaryFolder();
 // Removes the temporary folder and its contents now; a later TemporaryFolder() makes a new one.
 void RemoveTemporaryFolder();
 
+// The user's runtime folder, $XDG_RUNTIME_DIR. Where that is unset or empty (root in a
+// container, some ssh sessions), it is set here to the folder Qt would take in its place,
+// "runtime-<user>" under $TMPDIR when that is an absolute path, else /tmp, made with mode 0700
+// when missing; should that be no private folder of this user's, to one made inside the
+// temporary folder above. So Qt, and the programs started, find one without a warning. Empty,
+// and the variable left unset, when none can be made.
+std::string RuntimeFolder();
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/win/Application.h"
 
+#include "platform/system/Folders.h"
 #include "platform/win/DesktopUi.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/PictureReaderQt.h"
@@ -81,6 +82,8 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv, const ApplicationInfo& info,
                          const std::string& unreachable_desktop_line)
     : impl_(std::make_unique<Impl>()) {
+  // Qt asks for the runtime folder and, where none is set, warns at every start.
+  RuntimeFolder();
   QCoreApplication::setOrganizationName(QString::fromStdString(info.maker));
   QCoreApplication::setApplicationName(QString::fromStdString(info.name));
   if (unreachable_desktop_line.empty()) {

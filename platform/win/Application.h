@@ -18,7 +18,8 @@ struct ApplicationInfo {
 class Application {
  public:
   // Creates the Qt application (argc and argv must outlive it) and installs the desktop
-  // user-interface services. Only one may exist at a time. Should the desktop named in the
+  // user-interface services, with a runtime folder named first (RuntimeFolder, Folders.h).
+  // Only one may exist at a time. Should the desktop named in the
   // environment not answer, a non-empty `unreachable_desktop_line` is printed as one line and
   // the process ends with exit code 1; without one Qt says so at length and aborts.
   Application(int& argc, char** argv, const ApplicationInfo& info, const std::string& unreachable_desktop_line = {});

@@ -1,6 +1,7 @@
 // What a results row reports for its question or its choice, read from the stored rows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct RowCase {
   QuestionFields question;
   std::u16string answer;
   std::vector<std::u16string> expected;  // one per choice, or the whole question's with one entry
+  friend void PrintTo(const RowCase& c, std::ostream* out) { *out << c.why; }
 };
 
 // A test with one question page and a results page holding a row per expected text: rows for

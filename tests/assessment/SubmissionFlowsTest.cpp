@@ -568,7 +568,10 @@ TEST_F(SubmissionFlowsTest, ATimedTestSubmittedTwiceSaysSoSendsNothingAndStillGo
 class TimerPlacement : public SubmissionFlowsTest, public ::testing::WithParamInterface<std::int32_t> {};
 
 // The timer on the test, on its page, or inherited from the title.
-INSTANTIATE_TEST_SUITE_P(SubmissionFlows, TimerPlacement, ::testing::Values(kTest, kQuestionPage, kTitle));
+INSTANTIATE_TEST_SUITE_P(SubmissionFlows, TimerPlacement, ::testing::Values(kTest, kQuestionPage, kTitle),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == kTest ? "OnTheTest" : info.param == kTitle ? "OnTheTitle" : "OnThePage";
+                         });
 
 TEST_P(TimerPlacement, SubmittingStopsTheTestsTimerWhileTheResultsAreShown) {
   Open({.test = {.graded = 1, .results_display = 10, .time_limit = 2}, .timer_parent = GetParam()});

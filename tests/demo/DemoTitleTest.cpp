@@ -1,9 +1,11 @@
 // The bundled demo title, as built, in the headless player: its menu bar reaches every page,
-// the name typed into its form shows in the text block below, its quiz question answers with
-// its feedback at once, and its buttons lead through the lesson.
+// the name typed into its form shows in the text block below (again when the learner comes
+// back), its quiz question answers with its feedback at once, and its buttons lead through the
+// lesson.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +90,11 @@ class DemoTitleTest : public ShellTest {
     testsupport::InjectClick(Window<CWndFormRadio>(id).Control(), {5, 12});
     Pump();
   }
+  std::u16string NameShown() {
+    char16_t shown[32];
+    const int length = Window<CWndText>(kNameShown).GetText(shown, 32);
+    return std::u16string(shown, std::size_t(std::max(length, 0)));
+  }
   std::vector<std::u16string> Messages() {
     std::vector<std::u16string> texts;
     for (const auto& box : ui_.message_boxes) texts.push_back(box.text);
@@ -134,13 +141,27 @@ TEST_F(DemoTitleTest, AMenuClickStraightFromAHoveredButtonOpensTheEntry) {
 TEST_F(DemoTitleTest, TheNameTypedShowsInTheTextBlock) {
   ClickMenuEntry(2);
   ASSERT_EQ(CurrentPage(), kNamePage);
+  EXPECT_EQ(NameShown(), u"(no name yet)");
   Window<CWndFormEntry>(kNameField).Control().SetFocus();
   testsupport::InjectText(u"Zoë");
   Pump();
   EXPECT_EQ(Variable(kLearnerName), u"Zoë");
-  char16_t shown[32];
-  const int length = Window<CWndText>(kNameShown).GetText(shown, 32);
-  EXPECT_EQ(std::u16string(shown, std::size_t(length)), u"Zoë");
+  EXPECT_EQ(NameShown(), u"Zoë");
+}
+
+// Back on the page after another, the field and the text block below it both show the name.
+TEST_F(DemoTitleTest, TheNameTypedShowsAgainOnComingBack) {
+  ClickMenuEntry(2);
+  ASSERT_EQ(CurrentPage(), kNamePage);
+  Window<CWndFormEntry>(kNameField).Control().SetFocus();
+  testsupport::InjectText(u"Zoë");
+  Pump();
+  ClickMenuEntry(1);
+  ASSERT_EQ(CurrentPage(), kPicturesPage);
+  ClickMenuEntry(2);
+  ASSERT_EQ(CurrentPage(), kNamePage);
+  EXPECT_EQ(Window<CWndFormEntry>(kNameField).Control().GetText(), u"Zoë");
+  EXPECT_EQ(NameShown(), u"Zoë");
 }
 
 TEST_F(DemoTitleTest, AChoiceOfTheQuizGivesItsFeedbackAtOnceAndNotAgainOnLeaving) {

@@ -78,7 +78,8 @@ TEST_P(DibRoundTrip, KeepsPixelsLayoutAndPadding) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(back->Pixel(x, y), picture.Pixel(x, y)) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DibRoundTrip, ::testing::Values(1, 4, 8, 16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(Depths, DibRoundTrip, ::testing::Values(1, 4, 8, 16, 24, 32),
+                         ::testing::PrintToStringParamName());
 
 // Hand-made DIBs: header, colour table and bits as the image library lays them out.
 std::vector<std::uint8_t> MakeDib(int width, int height, int bits, std::vector<std::uint8_t> rows,

@@ -1,6 +1,7 @@
 #include "platform/system/Folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 namespace platform {
 namespace {
@@ -54,6 +57,99 @@ TEST(Folders, TemporaryFolderUsesTmpdir) {
     ::setenv("TMPDIR", saved.c_str(), 1);
   else
     ::unsetenv("TMPDIR");
+}
+
+// Sets an environment variable for the life of the object, and puts back what was there.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedSetting() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void ExpectPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0) << folder;
+  EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+  EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
+}
+
+class RuntimeFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(base_);
+    fs::create_directories(base_);
+  }
+  void TearDown() override { RemoveTemporaryFolder(); }
+  std::string Expected() const { return base_ + "/runtime-" + ::getpwuid(::geteuid())->pw_name; }
+
+  const std::string base_ = std::string(std::getenv("HOME")) + "/runtime-base";
+  ScopedSetting tmpdir_{"TMPDIR", base_.c_str()};
+  ScopedSetting runtime_{"XDG_RUNTIME_DIR", nullptr};
+};
+
+TEST_F(RuntimeFolderTest, OneSetIsKept) {
+  ScopedSetting set("XDG_RUNTIME_DIR", "/somewhere/else");
+  EXPECT_EQ(RuntimeFolder(), "/somewhere/else");
+  EXPECT_FALSE(fs::exists(Expected()));
+}
+
+// Unset or empty, the variable names the folder Qt would take in its place, made private.
+TEST_F(RuntimeFolderTest, WithoutOneTheFolderQtWouldTakeIsMadeAndNamed) {
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    fs::remove_all(Expected());
+    ScopedSetting unset("XDG_RUNTIME_DIR", value);
+    EXPECT_EQ(RuntimeFolder(), Expected());
+    ExpectPrivateFolder(Expected());
+    ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), Expected());
+  }
+}
+
+TEST_F(RuntimeFolderTest, AnOpenFolderOfTheUsersIsMadePrivate) {
+  fs::create_directory(Expected());
+  ::chmod(Expected().c_str(), 0777);
+  std::ofstream(Expected() + "/kept") << "x";
+  EXPECT_EQ(RuntimeFolder(), Expected());
+  ExpectPrivateFolder(Expected());
+  EXPECT_TRUE(fs::exists(Expected() + "/kept"));
+}
+
+// What is in the way (a file, or a link to a folder elsewhere) is left alone, and a private
+// folder inside this run's temporary folder named instead.
+TEST_F(RuntimeFolderTest, SomethingElseInTheWayIsPassedOver) {
+  const std::string elsewhere = base_ + "/elsewhere";
+  fs::create_directory(elsewhere);
+  ::chmod(elsewhere.c_str(), 0755);
+  for (const bool link : {false, true}) {
+    fs::remove_all(Expected());
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (link)
+      fs::create_directory_symlink(elsewhere, Expected());
+    else
+      std::ofstream(Expected()) << "x";
+    const std::string folder = RuntimeFolder();
+    EXPECT_EQ(folder, TemporaryFolder() + "/runtime");
+    ExpectPrivateFolder(folder);
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), folder);
+    EXPECT_EQ(fs::symlink_status(Expected()).type(), link ? fs::file_type::symlink : fs::file_type::regular);
+    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms(0755));
+  }
 }
 
 TEST(Folders, TemporaryFolderIsRemovedAtExit) {

@@ -107,7 +107,8 @@ TEST_P(ReadAndCreate, RoundTripKeepsEveryPixel) {
   EXPECT_EQ(by_rows, bits_out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ReadAndCreate, ::testing::Values(1, 4, 8, 16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(Depths, ReadAndCreate, ::testing::Values(1, 4, 8, 16, 24, 32),
+                         ::testing::PrintToStringParamName());
 
 TEST(ImageBitmapBridge, ReadsFromAStartRowAndStopsAtTheTop) {
   Bitmap picture = Fixture(24);

@@ -1,5 +1,6 @@
 // The main() of every test program: each run gets its own home, configuration and runtime
-// folders, so no test touches the user's files, and they are removed afterwards.
+// folders (in a folder under $TMPDIR when that is an absolute path, else /tmp), so no test
+// touches the user's files, and they are removed afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,8 +14,15 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 // The leak checker's suppressions are in LeakSuppressions.cpp, shared with pageshot.
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/marivel-test-XXXXXX";
-  const char* root = ::mkdtemp(pattern);
+  ::testing::InitGoogleTest(&argc, argv);
+  // A death test's child (the "threadsafe" style runs this program again for it) lives in its
+  // parent's folders, which it finds in the environment and the parent removes: the child
+  // dies before it could remove folders of its own.
+  if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return RUN_ALL_TESTS();
+
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmpdir && *tmpdir == '/' ? tmpdir : "/tmp") + "/marivel-test-XXXXXX";
+  const char* root = ::mkdtemp(pattern.data());
   if (!root) {
     std::perror("mkdtemp");
     return 1;
@@ -33,7 +41,6 @@ int main(int argc, char** argv) {
   ::setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
   fs::remove_all(base, ignored);
