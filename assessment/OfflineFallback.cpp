@@ -103,6 +103,9 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
     ShowUnsavedResults(request, path, TitleName(title) + u" " + request.file_name);
     return SubmissionOutcome::Lost;
   }
+  // The file is the helper's from now on: a learner who starts it while the message below is
+  // still open finds the results there to send.
+  hold.Release();
   if (HasAppCommon()) {
     const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;

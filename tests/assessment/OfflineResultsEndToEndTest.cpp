@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -326,6 +327,34 @@ TEST_F(OfflineResultsEndToEnd, TheResultsAreOnDiskWhileSentAndGoOnlyOnceTheServe
     const std::vector<std::uint32_t> ids = ui_.MessageIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 32018u), c.kept ? 1 : 0) << "told it was kept only when it was";
   }
+}
+
+// The learner told that the results were kept starts the helper from the shortcut before
+// closing that message: the helper finds them and sends them.
+TEST_F(OfflineResultsEndToEnd, TheHelperStartedWhileTheKeptMessageIsOpenSendsTheResults) {
+  struct StartsTheHelper : testsupport::UiRecorder {
+    std::function<void()> on_kept;
+    int MessageBox(const platform::MessageBoxRequest& request) override {
+      if (request.string_id == 32018 && on_kept) on_kept();
+      return UiRecorder::MessageBox(request);
+    }
+  } ui;
+  int helper_status = -1;
+  std::size_t sent_by_helper = 0;
+  ui.on_kept = [&] {
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const std::size_t before = server_.Requests().size();
+    auto helper = StartFromShortcut(u"Course", "helper");
+    if (helper) helper_status = helper->Wait();
+    sent_by_helper = server_.Requests().size() - before;
+  };
+  platform::UiServices* previous = platform::SetUi(&ui);
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  platform::SetUi(previous);
+  EXPECT_EQ(helper_status, 0);
+  EXPECT_EQ(sent_by_helper, 1u);
+  EXPECT_TRUE(Waiting().empty());
 }
 
 // A redirected POST reaches its last address with its body before it counts as sent, in the
