@@ -30,11 +30,19 @@ bool CanShowWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr char kUsage[] =
+      "Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n";
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(platform::Utf8ToWide(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    arguments.push_back(platform::Utf8ToWide(argv[i]));
+  }
   OfflineHelperOptions options;
   if (!ParseOfflineHelperArguments(arguments, options)) {
-    std::fputs("Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n", stderr);
+    std::fputs(kUsage, stderr);
     return kHelperBadArguments;
   }
   // Started from the desktop, the outcome shows in a message box.

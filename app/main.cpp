@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
                                     NoDesktopLine(program, "the one named in the environment does not answer"));
+  // Ended at logout, the player leaves as if the learner had quit: a send under way is broken
+  // off, and its results stay in their offline file.
+  application.EndOnTerminationSignals();
   // Media set-up and font loading wait until the learner sees the first page.
   platform::HoldUntilFirstPaint();
   const std::unique_ptr<StillTime> still_time = StillTime::FromEnvironment();

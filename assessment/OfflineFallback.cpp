@@ -1,6 +1,7 @@
 #include "assessment/OfflineFallback.h"
 
 #include "assessment/FlowSteps.h"
+#include "assessment/OfflineFile.h"
 #include "assessment/OfflineFileNames.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/ResultsDialog.h"
@@ -61,12 +62,34 @@ std::u16string OfflineShortcutArguments(const std::u16string& title_name, const 
   return u"/TITLE=" + QuotedValue(title_name) + u" /DIR=" + QuotedValue(folder) + u" /SUBJECT=" + QuotedValue(subject);
 }
 
+namespace {
+
+// Keeps the results in a new offline file, held while they are sent; 1 when kept.
+int KeepOffline(CTitleData& title, const SubmissionRequest& request, std::u16string& path, OfflineFileHold& hold) {
+  // Another player may claim the chosen name first; the next free one is chosen then.
+  int written = kSubmissionFileTaken;
+  for (int attempt = 0; attempt < kNameAttempts && written == kSubmissionFileTaken; ++attempt) {
+    path = OfflineResultsPath(title, request.file_name);
+    written = WriteSubmissionFile(path, request.body, request.address, request.submit_type, false, &hold);
+  }
+  return written;
+}
+
+}  // namespace
+
 SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& request) {
+  // Store and forward: the results are on disk before they leave, so that a player ended while
+  // it waits for the server (at logout) loses nothing; the file goes once the server has them.
+  std::u16string path;
+  OfflineFileHold hold;
+  int written = KeepOffline(title, request, path, hold);
   std::u16string reply;
   const bool wants_reply = request.reply_variable != nullptr;
   const int result = SubmitResults(request.address, request.submit_type, request.subject, request.body,
                                    wants_reply ? &reply : nullptr, wants_reply ? kReplyBytes : 0);
   if (result == kSubmitSent) {
+    // Whatever was left for later, enciphered or (should enciphering have failed) plain, goes.
+    hold.RemoveFile();
     if (request.reply_variable) request.reply_variable->SetValue(reply);
     if (request.confirm) {
       platform::ShowMessage(KeyedText(title, kSubmittedText), platform::MB_ICONINFORMATION | platform::MB_TOPMOST,
@@ -74,17 +97,15 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
     }
     return SubmissionOutcome::Sent;
   }
-  // Another player may claim the chosen name first; the next free one is chosen then.
-  std::u16string path;
-  int written = kSubmissionFileTaken;
-  for (int attempt = 0; attempt < kNameAttempts && written == kSubmissionFileTaken; ++attempt) {
-    path = OfflineResultsPath(title, request.file_name);
-    written = WriteSubmissionFile(path, request.body, request.address, request.submit_type, false);
-  }
+  // Nothing could be kept before the send: once more, now that it failed.
+  if (written != 1 && !hold.IsHeld()) written = KeepOffline(title, request, path, hold);
   if (written != 1) {
     ShowUnsavedResults(request, path, TitleName(title) + u" " + request.file_name);
     return SubmissionOutcome::Lost;
   }
+  // The file is the helper's from now on: a learner who starts it while the message below is
+  // still open finds the results there to send.
+  hold.Release();
   if (HasAppCommon()) {
     const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;

@@ -1,6 +1,7 @@
 #include "assessment/OfflineFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +95,62 @@ OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& 
   return OfflineWrite::NotWritten;
 }
 
-OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes) {
+OfflineFileHold::~OfflineFileHold() { Release(); }
+
+OfflineFileHold::Take OfflineFileHold::TryTake(const std::u16string& path, int* error) {
+  Release();
+  const std::string name = WideToUtf8(path);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return errno == ENOENT ? Take::Gone : Take::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int failure = errno;
+    ::close(fd);
+    if (failure == EWOULDBLOCK) return Take::Busy;
+    if (error) *error = failure;
+    return Take::Failed;
+  }
+  // The holder before us may have removed it, or put another file in its place, meanwhile.
+  struct stat held {
+  }, named{};
+  if (::fstat(fd, &held) != 0 || ::stat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    ::close(fd);
+    return Take::Gone;
+  }
+  fd_ = fd;
+  path_ = name;
+  return Take::Held;
+}
+
+void OfflineFileHold::Adopt(int fd, const std::u16string& path) {
+  Release();
+  fd_ = fd;
+  path_ = WideToUtf8(path);
+}
+
+int OfflineFileHold::RemoveFile() {
+  if (fd_ < 0) return 0;
+  struct stat held {
+  }, named{};
+  int result = 0;
+  if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    result = errno;
+  }
+  Release();
+  return result;
+}
+
+void OfflineFileHold::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes, OfflineFileHold* hold) {
   const std::string target = WideToUtf8(path);
   const std::string temporary = target + ".tmp";
   std::vector<std::uint8_t> enciphered;
@@ -105,11 +161,17 @@ OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::strin
   // The modes the two files of WriteEncipheredFile() are made with.
   const int fd = CreateFresh(temporary, ciphered ? 0666 : 0600);
   if (fd < 0) return OfflineWrite::NotWritten;
+  // Nobody else has the new file yet, so the lock is taken at once.
+  if (hold && ::flock(fd, LOCK_EX | LOCK_NB) != 0) hold = nullptr;
   bool written = ciphered ? WriteAll(fd, enciphered) : WriteAll(fd, bytes);
   written = written && ::fsync(fd) == 0;
   const bool linked = written && LinkNew(fd, temporary, target);
   const bool taken = written && !linked && errno == EEXIST;
-  ::close(fd);
+  if (linked && hold) {
+    hold->Adopt(fd, path);
+  } else {
+    ::close(fd);
+  }
   ::unlink(temporary.c_str());
   if (taken) return OfflineWrite::Taken;
   if (!linked) return OfflineWrite::NotWritten;

@@ -25,9 +25,44 @@ enum class OfflineWrite {
 // `path` and removes the temporary file. UTF-16 path with '/' separators.
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes);
 
+// A hold on one offline file while a program sends what it keeps: an advisory lock (flock) on
+// the file itself. The player takes it on a result it has just kept and is sending, the helper
+// on each waiting file it sends, so no result is sent by two programs at once; it goes when
+// the holder is destroyed or its program ends, however that ends.
+class OfflineFileHold {
+ public:
+  enum class Take {
+    Held,    // this program holds the file
+    Busy,    // another program holds it now
+    Gone,    // no file is there any more (another program sent and removed it)
+    Failed,  // it cannot be opened; `error` says why
+  };
+
+  OfflineFileHold() = default;
+  ~OfflineFileHold();
+  OfflineFileHold(const OfflineFileHold&) = delete;
+  OfflineFileHold& operator=(const OfflineFileHold&) = delete;
+
+  // Takes the hold on the file at `path` without waiting for it.
+  Take TryTake(const std::u16string& path, int* error = nullptr);
+  // Takes over `fd`, already locked, as the hold on the file at `path`.
+  void Adopt(int fd, const std::u16string& path);
+  bool IsHeld() const { return fd_ >= 0; }
+  // Removes the held file when `path` still names it, and lets it go. 0 when it is gone, else
+  // the system's error number.
+  int RemoveFile();
+  void Release();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
 // As WriteEncipheredFile(), but `path` is claimed only if no file holds it: another player may
 // have chosen the same new name at the same moment, and its file is never replaced (Taken).
-OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes);
+// With `hold`, the new file is held from before it has its name until the hold goes.
+OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes,
+                                    OfflineFileHold* hold = nullptr);
 
 // Checks that `path` + ".tmp" can be created, leaving no file behind; when it cannot,
 // `reason` (when given) receives the system's words for why.

@@ -1,6 +1,8 @@
 #include "assessment/OfflineHelper.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,20 +162,68 @@ std::u16string RemoveSent(const std::u16string& path) {
   return u"sent, but it could not be removed (" + SystemError(errno) + u"), so it would be sent again";
 }
 
-// Sends one results file; empty when it was sent and removed, else the reason.
-std::u16string SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name) {
+// What became of one results file.
+struct FileOutcome {
+  enum Kind { Sent, Left, Skipped } kind;
+  std::u16string reason;  // why it was left
+};
+
+// Sends one results file, held meanwhile. A file that another program holds (the player
+// sending it) or has removed is skipped: it is not this run's to send.
+FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name) {
   const std::u16string path = options.folder + name;
+  OfflineFileHold hold;
+  int error = 0;
+  switch (hold.TryTake(path, &error)) {
+    case OfflineFileHold::Take::Held: break;
+    case OfflineFileHold::Take::Busy:
+    case OfflineFileHold::Take::Gone: return {FileOutcome::Skipped, {}};
+    case OfflineFileHold::Take::Failed: return {FileOutcome::Left, SystemError(error)};
+  }
   std::string bytes;
   std::u16string address, body;
   int type = 0;
   if (!ReadEncipheredFile(path, bytes) || !ParseOfflineResults(TextModeText(bytes), address, type, body)) {
-    return u"not an offline results file";
+    return {FileOutcome::Left, u"not an offline results file"};
   }
   SendWatch watch;
-  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) return watch.Reason();
+  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) return {FileOutcome::Left, watch.Reason()};
   watch.ShowHeld();
-  return RemoveSent(path);
+  const int removed = hold.RemoveFile();
+  if (removed == 0) return {FileOutcome::Sent, {}};
+  return {FileOutcome::Left,
+          u"sent, but it could not be removed (" + SystemError(removed) + u"), so it would be sent again"};
 }
+
+// One run at a time sends from a folder: a second one (a double click on the shortcut) waits
+// for the first to end, and then finds only what the first left. The lock is on the folder
+// itself; where it cannot be taken (a file system without locks) the holds on each file still
+// keep a result from being sent twice at once.
+class FolderTurn {
+ public:
+  explicit FolderTurn(const OfflineHelperOptions& options) {
+    fd_ = ::open(WideToUtf8(options.folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK) {
+      if (!options.quiet) {
+        std::printf("%s: another run is sending the results kept here; waiting for it to end\n",
+                    WideToUtf8(options.folder).c_str());
+        std::fflush(stdout);
+      }
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderTurn(const FolderTurn&) = delete;
+  FolderTurn& operator=(const FolderTurn&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Sends the learner-data file; empty when it was sent and removed, or is not there.
 std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) {
@@ -273,17 +323,12 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   OfflineHelperReport report;
   std::vector<std::u16string> files;
   std::u16string reason;
-  if (!ResultsFilesOf(options, files, reason)) {
-    report.left.push_back({options.folder, reason});
-    return report;
-  }
+  const FolderTurn turn(options);
+  if (!ResultsFilesOf(options, files, report.unreadable_folder)) return report;
   for (const std::u16string& name : files) {
-    reason = SendResultsFile(options, name);
-    if (reason.empty()) {
-      report.sent.push_back(name);
-    } else {
-      report.left.push_back({name, reason});
-    }
+    FileOutcome outcome = SendResultsFile(options, name);
+    if (outcome.kind == FileOutcome::Sent) report.sent.push_back(name);
+    if (outcome.kind == FileOutcome::Left) report.left.push_back({name, std::move(outcome.reason)});
   }
   if (options.disconnected) {
     bool sent = false;
@@ -297,6 +342,10 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
 
 std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const OfflineHelperReport& report) {
   const std::u16string title = u"\"" + options.title + u"\"";
+  if (!report.unreadable_folder.empty()) {
+    return u"The folder " + options.folder + u" cannot be read (" + report.unreadable_folder + u"), so no results of " +
+           title + u" were sent.";
+  }
   if (report.left.empty()) {
     if (report.sent.empty()) return u"No results of " + title + u" were waiting to be sent.";
     return u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".";
@@ -313,6 +362,10 @@ int RunOfflineHelper(const OfflineHelperOptions& options) {
   const OfflineHelperReport report = SendOfflineFiles(options);
   if (!options.quiet) {
     for (const std::u16string& file : report.sent) std::printf("%s: sent\n", WideToUtf8(file).c_str());
+  }
+  if (!report.unreadable_folder.empty()) {
+    std::fprintf(stderr, "%s: cannot be read: %s; nothing was sent\n", WideToUtf8(options.folder).c_str(),
+                 WideToUtf8(report.unreadable_folder).c_str());
   }
   for (const OfflineHelperReport::Left& left : report.left) {
     std::fprintf(stderr, "%s: not sent: %s\n", WideToUtf8(left.file).c_str(), WideToUtf8(left.reason).c_str());

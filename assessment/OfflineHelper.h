@@ -25,7 +25,7 @@ struct OfflineHelperOptions {
 };
 
 // What a run did: how many files were sent, and every file that should have been sent and is
-// still there, with the reason.
+// still there, with the reason; or why the folder could not be read, when nothing was sent.
 struct OfflineHelperReport {
   struct Left {
     std::u16string file;
@@ -33,8 +33,9 @@ struct OfflineHelperReport {
   };
   std::vector<std::u16string> sent;  // the files sent and removed, in the order sent
   std::vector<Left> left;
+  std::u16string unreadable_folder;  // the reason the folder could not be read; empty when it was
 
-  int ExitStatus() const { return left.empty() ? kHelperAllSent : kHelperSomethingLeft; }
+  int ExitStatus() const { return left.empty() && unreadable_folder.empty() ? kHelperAllSent : kHelperSomethingLeft; }
 };
 
 // Reads "/TITLE=...", "/DIR=...", "/SUBJECT=...", "/DISCONN" and "/Q" (names in any case,

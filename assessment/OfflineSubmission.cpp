@@ -57,13 +57,13 @@ std::u16string EscapeSubmitAddress(std::u16string_view address) {
 }
 
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
-                        int submit_type, bool replace) {
+                        int submit_type, bool replace, OfflineFileHold* hold) {
   // The address is escaped so that one holding "&" or "<" reads back whole; any other stays
   // as it was always written.
   const std::u16string text = FormatText(u"<submitto>%s</submitto>\n", {EscapeSubmitAddress(address)}) +
                               FormatText(u"<submittype>%d</submittype>\n", {submit_type}) + body;
   const std::string bytes = TextModeBytes(text);
-  const OfflineWrite written = replace ? WriteEncipheredFile(path, bytes) : WriteNewEncipheredFile(path, bytes);
+  const OfflineWrite written = replace ? WriteEncipheredFile(path, bytes) : WriteNewEncipheredFile(path, bytes, hold);
   if (written == OfflineWrite::Taken) return kSubmissionFileTaken;
   return written == OfflineWrite::Enciphered ? 1 : 0;
 }

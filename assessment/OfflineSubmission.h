@@ -15,10 +15,12 @@ inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 // it. 1 when the enciphered file is in
 // place; 0 when it could not be written (nothing is left behind then) or could not be
 // enciphered (the plain file is left at `path` so the results are not lost). With `replace`
-// false, a file already at `path` is left as it was and kSubmissionFileTaken is returned.
+// false, a file already at `path` is left as it was and kSubmissionFileTaken is returned; and
+// with `hold` the new file is held (OfflineFile.h) while the caller sends it.
 inline constexpr int kSubmissionFileTaken = -1;
+class OfflineFileHold;
 int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, const std::u16string& address,
-                        int submit_type, bool replace = true);
+                        int submit_type, bool replace = true, OfflineFileHold* hold = nullptr);
 
 // The submit address as the offline results file holds it, XML text on a line of its own: "&",
 // "<" and ">" as entities, a carriage return or line feed as a character reference, a

@@ -11,6 +11,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +34,17 @@ Application* g_application = nullptr;
 std::u16string& DisplayNameSlot() {
   static std::u16string name;
   return name;
+}
+
+// The termination signals' numbers, written by their handler and read in the main thread.
+int g_signal_pipe[2] = {-1, -1};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+
+void OnTerminationSignal(int signal) {
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &number, 1);
+  errno = saved;
 }
 
 bool Named(const char* variable) {
@@ -77,6 +95,7 @@ struct Application::Impl {
   std::unique_ptr<QApplication> qt;
   std::unique_ptr<UiServices> ui;
   UiServices* previous_ui = nullptr;
+  std::unique_ptr<QSocketNotifier> termination;
 };
 
 Application::Application(int& argc, char** argv, const ApplicationInfo& info,
@@ -111,6 +130,13 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info,
 }
 
 Application::~Application() {
+  if (impl_->termination) {
+    for (const int signal : kTerminationSignals) ::signal(signal, SIG_DFL);
+    impl_->termination.reset();
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
   SetUi(impl_->previous_ui);
   g_application = nullptr;
 }
@@ -121,6 +147,20 @@ int Application::Run() {
 }
 
 void Application::Quit(int code) { QCoreApplication::exit(code); }
+
+void Application::EndOnTerminationSignals() {
+  if (impl_->termination || ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  impl_->termination = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+  QObject::connect(impl_->termination.get(), &QSocketNotifier::activated, [] {
+    unsigned char number = 0;
+    if (::read(g_signal_pipe[0], &number, 1) == 1) Quit(128 + number);
+  });
+  struct sigaction action {};
+  action.sa_handler = &OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kTerminationSignals) ::sigaction(signal, &action, nullptr);
+}
 
 bool Application::Exists() { return g_application != nullptr; }
 

@@ -31,6 +31,10 @@ class Application {
   int Run();
   // Ends the main loop (after the current message).
   static void Quit(int code = 0);
+  // From now on SIGTERM and SIGHUP (logout, shutdown, a closed terminal) end the program as
+  // Quit(128 + the signal's number) does, in the main thread's turn: every loop, nested ones
+  // included, ends and Run returns, so the program's own clean-up runs.
+  void EndOnTerminationSignals();
   static bool Exists();
   // Whether the environment names a desktop to open windows on: an X display (DISPLAY), a
   // Wayland one (WAYLAND_DISPLAY), or another Qt platform chosen through QT_QPA_PLATFORM.

@@ -12,10 +12,13 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "assessment/SubmitResults.h"
@@ -293,6 +296,191 @@ TEST_F(OfflineResultsEndToEnd, ASilentServerAndAHelperKilledMidSendLoseNothing) 
   EXPECT_EQ(helper->Wait(), 0) << helper->Err();
   EXPECT_TRUE(Waiting().empty());
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+// Store and forward: the results are in their offline file before they leave; the file goes
+// only once the server has them, and what the learner is told matches what happened.
+TEST_F(OfflineResultsEndToEnd, TheResultsAreOnDiskWhileSentAndGoOnlyOnceTheServerHasThem) {
+  const struct {
+    const char* why;
+    int status;
+    bool kept;
+  } cases[] = {
+      {"the server takes them", 200, false},
+      {"the server fails", 500, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    fs::remove(Shortcut(u"Course"));
+    ui_.message_boxes.clear();
+    std::atomic<int> on_disk{-1};
+    server_.SetHandler([&, status = c.status](const LocalHttpServer::Request&) {
+      on_disk = int(Waiting().size());
+      return LocalHttpServer::Reply::With(status);
+    });
+    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+    EXPECT_EQ(on_disk, 1) << "kept before it was sent";
+    EXPECT_EQ(Waiting().size(), c.kept ? 1u : 0u);
+    EXPECT_EQ(fs::exists(Shortcut(u"Course")), c.kept);
+    const std::vector<std::uint32_t> ids = ui_.MessageIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 32018u), c.kept ? 1 : 0) << "told it was kept only when it was";
+  }
+}
+
+// The learner told that the results were kept starts the helper from the shortcut before
+// closing that message: the helper finds them and sends them.
+TEST_F(OfflineResultsEndToEnd, TheHelperStartedWhileTheKeptMessageIsOpenSendsTheResults) {
+  struct StartsTheHelper : testsupport::UiRecorder {
+    std::function<void()> on_kept;
+    int MessageBox(const platform::MessageBoxRequest& request) override {
+      if (request.string_id == 32018 && on_kept) on_kept();
+      return UiRecorder::MessageBox(request);
+    }
+  } ui;
+  int helper_status = -1;
+  std::size_t sent_by_helper = 0;
+  ui.on_kept = [&] {
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const std::size_t before = server_.Requests().size();
+    auto helper = StartFromShortcut(u"Course", "helper");
+    if (helper) helper_status = helper->Wait();
+    sent_by_helper = server_.Requests().size() - before;
+  };
+  platform::UiServices* previous = platform::SetUi(&ui);
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  platform::SetUi(previous);
+  EXPECT_EQ(helper_status, 0);
+  EXPECT_EQ(sent_by_helper, 1u);
+  EXPECT_TRUE(Waiting().empty());
+}
+
+// A redirected POST reaches its last address with its body before it counts as sent, in the
+// player and in the helper; a redirect that leads nowhere keeps the results.
+TEST_F(OfflineResultsEndToEnd, RedirectedResultsArriveWithTheirBodyOrStayKept) {
+  const std::string origin = server_.Origin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    std::mutex mutex;
+    std::vector<std::string> arrived;  // method and body of each request at the last address
+    bool endless = false;
+    server_.SetHandler([&, status](const LocalHttpServer::Request& request) {
+      std::lock_guard lock(mutex);
+      if (request.target == "/final") {
+        arrived.push_back(request.method + " " + request.body);
+        return LocalHttpServer::Reply::With(200);
+      }
+      return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + (endless ? "/results" : "/final")});
+    });
+    const std::u16string address = platform::Utf8ToWide(origin) + u"/results";
+    // The player.
+    TakeTest(u"Course", address, u"True");
+    {
+      std::lock_guard lock(mutex);
+      ASSERT_EQ(arrived.size(), 1u);
+      EXPECT_THAT(arrived[0], ::testing::StartsWith("POST ")) << "re-posted, not turned into a GET";
+      EXPECT_THAT(arrived[0], HasSubstr("Score=100"));
+    }
+    EXPECT_TRUE(Waiting().empty()) << "sent";
+
+    // A redirect that never ends: kept, in the player and in the helper.
+    {
+      std::lock_guard lock(mutex);
+      endless = true;
+    }
+    TakeTest(u"Course", address, u"False");
+    ASSERT_EQ(Waiting().size(), 1u) << "never answered: kept";
+    auto helper = StartFromShortcut(u"Course", "endless");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 1) << helper->Out();
+    EXPECT_EQ(Waiting().size(), 1u);
+
+    // The helper, once the redirect leads somewhere.
+    {
+      std::lock_guard lock(mutex);
+      endless = false;
+      arrived.clear();
+    }
+    helper = StartFromShortcut(u"Course", "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    {
+      std::lock_guard lock(mutex);
+      ASSERT_EQ(arrived.size(), 1u);
+      EXPECT_THAT(arrived[0], ::testing::StartsWith("POST "));
+      EXPECT_THAT(arrived[0], HasSubstr("Score=0"));
+    }
+    EXPECT_TRUE(Waiting().empty());
+  }
+}
+
+// A double click on the shortcut: two helpers at once send every result once, and neither
+// takes a file the other sent for a damaged one.
+TEST_F(OfflineResultsEndToEnd, TwoHelpersAtOnceSendEachResultOnce) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  const std::u16string address = platform::Utf8ToWide(server_.Origin()) + u"/results";
+  for (int i = 0; i < 5; ++i) TakeTest(u"Course", address, i % 2 ? u"False" : u"True");
+  ASSERT_EQ(Waiting().size(), 5u);
+
+  const std::size_t before = server_.Requests().size();
+  server_.SetHandler([](const LocalHttpServer::Request&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return LocalHttpServer::Reply::With(200);
+  });
+  auto first = StartFromShortcut(u"Course", "first");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto second = StartFromShortcut(u"Course", "second");
+  ASSERT_TRUE(first && first->Running() && second && second->Running());
+  EXPECT_EQ(first->Wait(), 0) << first->Err();
+  EXPECT_EQ(second->Wait(), 0) << second->Err();
+  EXPECT_EQ(server_.Requests().size(), before + 5) << "each result once";
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_THAT(first->Err() + second->Err(), ::testing::Not(HasSubstr("not an offline results file")));
+  EXPECT_THAT(first->Err() + second->Err(), HasSubstr("Sent 5 results of")) << "the learner is told";
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+// While the player sends results it has just kept, a helper started meanwhile (from the
+// shortcut of older results) leaves them to it: they reach the server once.
+TEST_F(OfflineResultsEndToEnd, AHelperLeavesAloneTheResultsThePlayerIsSending) {
+  LocalHttpServer older_server;
+  older_server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(older_server.Origin()) + u"/older", u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+  older_server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+
+  // The player's next attempt: while the server holds its request, the helper runs.
+  int helper_status = -1;
+  server_.SetHandler([&](const LocalHttpServer::Request&) {
+    EXPECT_EQ(Waiting().size(), 2u) << "the player's results are kept while they are sent";
+    auto helper = StartFromShortcut(u"Course", "helper");
+    if (helper) helper_status = helper->Wait();
+    return LocalHttpServer::Reply::With(200);
+  });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"False");
+  EXPECT_EQ(helper_status, 0);
+  EXPECT_EQ(server_.Requests().size(), 1u) << "the player's results once";
+  EXPECT_EQ(older_server.Requests().size(), 2u) << "the older ones failed once, then sent by the helper";
+  EXPECT_TRUE(Waiting().empty());
+}
+
+// The helper on a folder that is not there says so, and that nothing was sent; --help is
+// answered on standard output.
+TEST_F(OfflineResultsEndToEnd, TheHelperSaysWhenItsFolderCannotBeReadAndAnswersHelp) {
+  const std::string helper_path = (fs::path(folder_) / "ptxModule.exe").string();
+  Started missing({helper_path, "/TITLE=demo", "/DIR=" + folder_ + "/nowhere", "/Q"}, fs::path(folder_) / "missing");
+  EXPECT_EQ(missing.Wait(), 1);
+  EXPECT_THAT(missing.Err(), HasSubstr("nowhere/: cannot be read: No such file or directory; nothing was sent"));
+  EXPECT_THAT(missing.Err(), ::testing::Not(HasSubstr("result")));
+
+  Started help({helper_path, "--help"}, fs::path(folder_) / "help");
+  EXPECT_EQ(help.Wait(), 0);
+  EXPECT_THAT(help.Out(), ::testing::StartsWith("Usage: ptxModule.exe /TITLE="));
+  EXPECT_EQ(help.Err(), "");
 }
 
 }  // namespace

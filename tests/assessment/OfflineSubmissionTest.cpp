@@ -485,11 +485,16 @@ TEST_F(OfflineHelperTest, WhatTheSendingSaysReachesTheLearnerWhenItWent) {
   EXPECT_THAT(ui_.MessageIds(), ElementsAre(32029u)) << "where the file to mail by hand is";
 }
 
+// Nor for a result: the learner is told the folder cannot be read and nothing was sent.
 TEST_F(OfflineHelperTest, AFolderThatCannotBeReadIsNotTakenForNothingToSend) {
   options_.folder = Path("missing/");
   const OfflineHelperReport report = SendOfflineFiles(options_);
-  ASSERT_EQ(report.left.size(), 1u);
-  EXPECT_EQ(report.left[0].reason, u"No such file or directory");
+  EXPECT_TRUE(report.left.empty() && report.sent.empty());
+  EXPECT_EQ(report.unreadable_folder, u"No such file or directory");
+  EXPECT_EQ(report.ExitStatus(), kHelperSomethingLeft);
+  EXPECT_EQ(HelperOutcomeText(options_, report), u"The folder " + options_.folder +
+                                                     u" cannot be read (No such file or directory), so no results "
+                                                     u"of \"Course: One\" were sent.");
   EXPECT_EQ(RunOfflineHelper(options_), kHelperSomethingLeft);
 }
 

@@ -124,6 +124,40 @@ TEST_F(HttpClientTest, RedirectsAreFollowed) {
   EXPECT_EQ(response.body, "/new");
 }
 
+// A POST redirected with any of the redirect statuses goes on as a POST with its body, so the
+// last answer is to the request as it was asked; endless redirects are given up.
+TEST_F(HttpClientTest, APostIsRedirectedWithItsBodyAFewTimesAtMost) {
+  for (const int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    LocalHttpServer server;
+    const std::string origin = server.Origin();
+    server.SetHandler([origin, status](const LocalHttpServer::Request& request) {
+      if (request.target == "/old") return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + "/new"});
+      if (request.target == "/loop") return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + "/loop"});
+      return LocalHttpServer::Reply::With(200, request.method);
+    });
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = origin + "/old";
+    request.body = "Score=100";
+    request.max_reply_bytes = 10;
+    platform::HttpResponse response = Send(request);
+    ASSERT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "POST");
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/new");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, "Score=100");
+
+    request.url = origin + "/loop";
+    response = Send(request);
+    EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent) << "the redirects never end";
+    EXPECT_LE(server.Requests().size(), 2u + 6u) << "a few hops at most";
+  }
+}
+
 TEST_F(HttpClientTest, FailuresToReachAServerAreNotSent) {
   platform::HttpRequest refused;
   refused.url = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/";

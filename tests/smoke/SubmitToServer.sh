@@ -1,11 +1,14 @@
 #!/bin/sh
 # The real player under Xvfb sends a test's results to a server on 127.0.0.1 that fails (500)
-# or that takes the request and never answers. Failing: the learner is told, and the results
-# wait in an offline file in the documents folder. Silent: the "Submit Results" window that
-# says "Sending results..." comes up while the player waits; Esc in it (its Cancel) ends the
-# wait, and the results wait offline just the same. Exit 77 (skipped) without Xvfb or
-# xdotool.
-# Arguments: the player, submit_title, results_server, error|silent, a work folder.
+# or that takes the request and never answers. The results are in an offline file in the
+# documents folder before they leave. Failing: the learner is told, and the results wait in
+# that file. Silent: the "Submit Results" window that says "Sending results..." comes up while
+# the player waits; Esc in it (its Cancel) ends the wait, and the results wait offline just the
+# same. Sigterm: the server is silent and the player is ended by SIGTERM (as at logout) 4 s
+# into the wait: it ends at once and cleanly, the results wait offline with their desktop
+# shortcut, and the helper beside the player sends them once the server answers. Exit 77
+# (skipped) without Xvfb or xdotool.
+# Arguments: the player, submit_title, results_server, error|silent|sigterm, a work folder.
 command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 work=$5
@@ -33,7 +36,9 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     return 1
   }
   mkfifo "$work/server.in"
-  "$server" "$mode" <"$work/server.in" >"$work/server.out" & server_pid=$!
+  server_mode=$mode
+  [ "$mode" = sigterm ] && server_mode=silent
+  "$server" "$server_mode" <"$work/server.in" >"$work/server.out" & server_pid=$!
   exec 3>"$work/server.in"
   for attempt in $(seq 1 100); do
     port=$(sed -n "s/^port //p" "$work/server.out")
@@ -51,8 +56,35 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     sleep 0.1
   done
   grep -q "^request POST /results" "$work/server.out" || fail "nothing reached the server"
+  ls "$HOME/Documents/"*.qzr >/dev/null 2>&1 || fail "the results were not on disk while they were sent"
   box=$(window "Submit Results") || fail "nothing told the learner about the wait or the failure"
-  ls "$HOME/Documents/"*.qzr >/dev/null 2>&1 && fail "the results were kept offline before the wait ended"
+  if [ "$mode" = sigterm ]; then
+    sleep 2
+    kill -TERM $player_pid
+    for attempt in $(seq 1 100); do
+      kill -0 $player_pid 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 $player_pid 2>/dev/null && fail "the player did not end on SIGTERM"
+    wait $player_pid; status=$?
+    [ $status -eq 143 ] || fail "the player ended with status $status, not as asked (143)"
+    kept=$(ls "$HOME/Documents/")
+    [ "$kept" = "Submit test_Quiz.qzr" ] || fail "the results were not kept: \"$kept\""
+    ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 || fail "no shortcut to send the results later"
+    # The server answers now; the helper, as the shortcut starts it, sends what waits.
+    echo ok >&3
+    helper="$(dirname "$player")/ptxModule.exe"
+    "$helper" /TITLE="Submit test" /DIR="$HOME/Documents/" /Q || fail "the helper did not send the results"
+    [ -z "$(ls "$HOME/Documents/")" ] || fail "the helper left $(ls "$HOME/Documents/")"
+    ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 && fail "the shortcut stayed with nothing to send"
+    exec 3>&-
+    wait $server_pid
+    sizes=$(sed -n "s/^request POST \/results //p" "$work/server.out" | sort -u)
+    [ $(grep -c "^request POST /results" "$work/server.out") -eq 2 ] || fail "not one send by each"
+    [ "$(echo "$sizes" | wc -l)" -eq 1 ] || fail "the helper did not send the same results: $sizes"
+    echo "ended on SIGTERM 4 s into the wait; the helper sent the kept results"
+    exit 0
+  fi
   # Silent: the waiting window, which Esc cancels. Error: the failure message, which Enter closes.
   if [ "$mode" = silent ]; then key=Escape; else key=Return; fi
   xdotool windowfocus --sync "$box" key $key

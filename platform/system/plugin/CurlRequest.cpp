@@ -4,12 +4,16 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/system/HttpPlugin.h"
 
 namespace platform {
 
 namespace {
+
+// Redirects followed before a request counts as not answered.
+constexpr long kMaxRedirects = 5;
 
 struct CurlDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -90,7 +94,10 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // A POST that is redirected (301, 302, 303 as well as 307, 308) goes on as a POST with its body,
+  // never as a GET without it, which the server would take for a success with nothing received.
+  curl_easy_setopt(handle, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeouts.total_ms);
   if (!request.user_agent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, request.user_agent.c_str());
@@ -133,6 +140,17 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel
     return response;
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  // The answer counts only for the request as it was asked: after a redirect the last request
+  // must still be a POST that carried the body.
+  const char* method = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_METHOD, &method) != CURLE_OK || !method ||
+      request.method != method) {
+    response.outcome = HttpOutcome::NotSent;
+    response.error = "the request was redirected as a " + std::string(method ? method : "different request") +
+                     ", without what it carried";
+    response.body.clear();
+    return response;
+  }
   response.outcome = HttpOutcome::Answered;
   return response;
 }
