@@ -14,6 +14,7 @@
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
 #include "model/Variable.h"
+#include "platform/system/XmlTokens.h"
 
 namespace {
 
@@ -185,7 +186,52 @@ void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder) {
   ApplyDisconnectInfo(title, DecodeLaunchFile(bytes));
 }
 
-std::vector<std::u16string> LaunchFileElements(std::u16string_view text) {
+namespace {
+
+// A value that stands on lines of its own between its tags loses the layout around it.
+std::u16string_view WithoutLayout(std::u16string_view value) {
+  if (value.find_first_of(u"\r\n") == std::u16string_view::npos) return value;
+  const std::size_t first = value.find_first_not_of(u" \t\r\n");
+  if (first == std::u16string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(u" \t\r\n") + 1 - first);
+}
+
+// The pieces of a well-formed document, from its XML reading: tags in their plain form, and
+// an element that holds only text as one piece with its value escaped again for ReadXmlValue().
+std::vector<std::u16string> ElementsOfTokens(const std::vector<platform::XmlToken>& tokens) {
+  using Kind = platform::XmlToken::Kind;
+  std::vector<std::u16string> pieces;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const platform::XmlToken& token = tokens[i];
+    if (token.kind == Kind::Close) {
+      pieces.push_back(u"</" + token.text + u">");
+    } else if (token.kind == Kind::Open) {
+      std::u16string piece = u"<" + token.text + u">";
+      std::size_t close = i + 1;
+      if (close < tokens.size() && tokens[close].kind == Kind::Text) ++close;
+      if (close < tokens.size() && tokens[close].kind == Kind::Close) {
+        if (close > i + 1) {
+          for (const char16_t ch : WithoutLayout(tokens[i + 1].text)) {
+            if (ch == u'&') {
+              piece += u"&amp;";
+            } else if (ch == u'<') {
+              piece += u"&lt;";
+            } else {
+              piece += ch;
+            }
+          }
+        }
+        piece += u"</" + token.text + u">";
+        i = close;
+      }
+      pieces.push_back(std::move(piece));
+    }
+  }
+  return pieces;
+}
+
+// The pieces of a document that is not well-formed XML, cut at its tags as far as they go.
+std::vector<std::u16string> ElementsOfText(std::u16string_view text) {
   std::vector<std::u16string> pieces;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -211,15 +257,7 @@ std::vector<std::u16string> LaunchFileElements(std::u16string_view text) {
       const std::size_t end =
           text.substr(next).starts_with(closing) ? next + closing.size() - 1 : std::u16string_view::npos;
       if (end != std::u16string_view::npos) {
-        std::u16string_view value = text.substr(at, next - at);
-        // A value laid out on lines of its own loses the layout around it.
-        if (value.find_first_of(u"\r\n") != std::u16string_view::npos) {
-          const std::size_t first = value.find_first_not_of(u" \t\r\n");
-          value = first == std::u16string_view::npos
-                      ? std::u16string_view()
-                      : value.substr(first, value.find_last_not_of(u" \t\r\n") + 1 - first);
-        }
-        piece += value;
+        piece += WithoutLayout(text.substr(at, next - at));
         piece += text.substr(next, end + 1 - next);
         at = end + 1;
       }
@@ -227,6 +265,16 @@ std::vector<std::u16string> LaunchFileElements(std::u16string_view text) {
     pieces.push_back(std::move(piece));
   }
   return pieces;
+}
+
+}  // namespace
+
+std::vector<std::u16string> LaunchFileElements(std::u16string_view text) {
+  // A well-formed file is read as XML, whatever its layout; any other as far as its tags go,
+  // as launch files with a bare "&" in a value have always been read.
+  std::vector<platform::XmlToken> tokens;
+  if (platform::ReadXmlTokens(text, tokens)) return ElementsOfTokens(tokens);
+  return ElementsOfText(text);
 }
 
 void ApplyDisconnectInfo(CTitleData& title, std::u16string_view text) {

@@ -19,9 +19,11 @@ inline constexpr std::size_t kUnitCallbackText = 0;
 void ReadDisconnectInfo(CTitleData& title, const std::u16string& folder);
 
 // The launch file's text cut into its tags, each element with a value (its opening tag, the
-// value and its closing tag) in one piece, wherever the line breaks fall. Comments are
-// passed over; a value that stands on lines of its own between its tags loses the blanks and
-// line breaks around it.
+// value and its closing tag) in one piece, wherever the line breaks fall. A well-formed file
+// is read with an XML reader, so line breaks inside tags and attributes do no harm, and its
+// tags come out plain ("<core>"); a file that is not well-formed is cut at its tags as they
+// stand. Comments are passed over; a value that stands on lines of its own between its tags
+// loses the blanks and line breaks around it.
 std::vector<std::u16string> LaunchFileElements(std::u16string_view text);
 
 // The launch file's elements applied to the title (the interactions and resume flags, the

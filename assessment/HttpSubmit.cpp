@@ -86,7 +86,13 @@ bool SplitSubmitAddress(std::u16string_view address, SubmitAddress& out) {
   if (slash == std::u16string_view::npos) return false;
   std::u16string_view host = rest.substr(0, slash);
   out.object.assign(rest.substr(slash));
-  const std::size_t colon = host.find(u':');
+  // An IPv6 literal stands in brackets (RFC 3986 3.2.2): its colons are not the port's, which
+  // may follow the closing bracket. The brackets stay, as the address needs them.
+  std::size_t colon = host.find(u':');
+  if (host.starts_with(u'[')) {
+    const std::size_t close = host.find(u']');
+    if (close != std::u16string_view::npos) colon = host.find(u':', close);
+  }
   if (colon != std::u16string_view::npos) {
     out.port = ParsePort(host.substr(colon + 1));
     host = host.substr(0, colon);

@@ -17,7 +17,8 @@ struct SubmitAddress {
 };
 
 // "http://" (port 80), "https://" (port 443, secure) or no scheme (port 80), compared
-// without regard to case; a ":" in the host gives the port. False without a "/" after the host.
+// without regard to case; a ":" in the host gives the port. An IPv6 literal host keeps its
+// brackets ("[::1]"), and only a ":" after them gives the port. False without a "/" after the host.
 bool SplitSubmitAddress(std::u16string_view address, SubmitAddress& out);
 
 // Sends the request, showing the learner that it is under way and letting them cancel it;

@@ -6,6 +6,7 @@
 #include "assessment/OfflineSubmission.h"
 #include "assessment/ResultsDialog.h"
 #include "assessment/SubmitResults.h"
+#include "model/CodePage.h"
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
@@ -14,6 +15,7 @@
 #include "model/Variable.h"
 #include "platform/win/UiServices.h"
 #include "player/AppCommon.h"
+#include "player/DesktopShortcut.h"
 
 namespace {
 
@@ -27,14 +29,7 @@ constexpr int kNameAttempts = 100;
 std::u16string TitleName(CTitleData& title) { return title.GetRoot() ? title.GetRoot()->GetName() : std::u16string(); }
 
 // A value of the helper's command line, inside double quotes.
-std::u16string QuotedValue(const std::u16string& value) {
-  std::u16string quoted = u"\"";
-  for (const char16_t ch : value) {
-    if (ch == u'"') quoted += u'\\';
-    quoted += ch;
-  }
-  return quoted + u'"';
-}
+std::u16string QuotedValue(const std::u16string& value) { return QuoteArgumentValue(value); }
 
 std::u16string FolderOf(const std::u16string& path) {
   const std::size_t slash = path.find_last_of(u'/');
@@ -44,11 +39,27 @@ std::u16string FolderOf(const std::u16string& path) {
 // The results are kept on screen, in their readable form, where the learner can print them.
 void ShowUnsavedResults(const SubmissionRequest& request, const std::u16string& path, const std::u16string& caption) {
   const std::u16string& results = request.readable.empty() ? request.body : request.readable;
+  // The system's words for why, as far as creating the file again tells them.
+  std::string reason;
+  if (!path.empty()) CanCreateOfflineFile(path, &reason);
   const std::u16string text = u"These results could not be sent, nor kept on this computer for later: " + path +
-                              u" could not be written. Print or copy them now so that they are not lost.\r\n\r\n" +
-                              results;
+                              u" could not be written" + (reason.empty() ? u"" : u" (" + Utf8ToWide(reason) + u")") +
+                              u". Print or copy them now so that they are not lost.\r\n\r\n" + results;
   CResultsDialog dialog(text, caption, nullptr);
   dialog.DoModal();
+}
+
+// Tells the learner where the results wait; of the icon that sends them later only when one is there.
+void ShowKeptOffline(CTitleData& title, const std::u16string& path, bool shortcut) {
+  const std::uint32_t flags = platform::MB_ICONINFORMATION | platform::MB_TOPMOST;
+  if (shortcut) {
+    platform::ShowMessage(FormatText(KeyedText(title, kKeptOfflineText), {ApplicationTitle()}), flags,
+                          kKeptOfflineText);
+    return;
+  }
+  platform::ShowMessage(ApplicationTitle() + u" could not submit your results at this time.\nThey are kept on this " +
+                            u"computer in " + path + u". No icon to send them later could be made on your desktop.",
+                        flags, 0);
 }
 
 }  // namespace
@@ -106,13 +117,13 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
   // The file is the helper's from now on: a learner who starts it while the message below is
   // still open finds the results there to send.
   hold.Release();
+  int shortcut = 0;
   if (HasAppCommon()) {
     const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;
-    AppCommon().CreateDesktopShortcut(
+    shortcut = AppCommon().CreateDesktopShortcut(
         name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created);
   }
-  platform::ShowMessage(FormatText(KeyedText(title, kKeptOfflineText), {ApplicationTitle()}),
-                        platform::MB_ICONINFORMATION | platform::MB_TOPMOST, kKeptOfflineText);
+  ShowKeptOffline(title, path, shortcut != 0);
   return SubmissionOutcome::KeptOffline;
 }

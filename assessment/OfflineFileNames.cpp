@@ -5,6 +5,7 @@
 #include "model/CodePage.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
+#include "player/DesktopShortcut.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ constexpr std::uint32_t kSubmitWord = 32230;             // "Submit"
 constexpr std::uint32_t kResultsWord = 32330;            // "Results"
 // More copies of one submission than anyone leaves waiting.
 constexpr int kMostCopies = 10000;
+// The longest file name Linux file systems take, in bytes of UTF-8.
+constexpr std::size_t kMostFileNameBytes = 255;
+// The offline files are written under their name with ".tmp" added first.
+constexpr std::size_t kMostOfflineNameBytes = kMostFileNameBytes - 4;
+constexpr std::u16string_view kLearnerDataExtension = u".qzu";
 
 bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -32,7 +38,58 @@ bool Exists(const std::u16string& path) {
   return ::lstat(WideToUtf8(path).c_str(), &info) == 0;
 }
 
+// How many bytes the character at `text[i]` takes in UTF-8 (a lone surrogate is written as
+// U+FFFD), and how many UTF-16 units it spans.
+std::size_t Utf8Bytes(std::u16string_view text, std::size_t i, std::size_t* units = nullptr) {
+  const char16_t ch = text[i];
+  if (units) *units = 1;
+  if (ch < 0x80) return 1;
+  if (ch < 0x800) return 2;
+  if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    if (units) *units = 2;
+    return 4;
+  }
+  return 3;
+}
+
+std::size_t Utf8Size(std::u16string_view text) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) bytes += Utf8Bytes(text, i);
+  return bytes;
+}
+
+// The part of a name that fits the limit for the name without its ending.
+std::size_t RoomFor(std::u16string_view ending, std::size_t limit) {
+  const std::size_t used = Utf8Size(ending);
+  return used < limit ? limit - used : 0;
+}
+
+std::u16string CopySuffix(int copy) { return copy > 1 ? FormatText(u" (%d)", {copy}) : std::u16string(); }
+
+// The stem of the results file of a submission of the title that no name is left of, for the
+// copy number: the title's part cut where the names of all its submissions are cut. Empty when
+// the title's part leaves room for a name.
+std::u16string CutTitleStem(std::u16string_view title_name, int copy) {
+  const std::u16string prefix = OfflineFileNamePart(title_name) + u"_";
+  const std::size_t room = RoomFor(CopySuffix(copy) + std::u16string(kResultsExtension), kMostOfflineNameBytes);
+  if (Utf8Size(prefix) < room) return {};
+  return FitFileNameBytes(prefix, room);
+}
+
 }  // namespace
+
+std::u16string FitFileNameBytes(std::u16string_view text, std::size_t bytes) {
+  std::size_t used = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t units = 1;
+    const std::size_t size = Utf8Bytes(text, i, &units);
+    if (used + size > bytes) break;
+    used += size;
+    i += units;
+  }
+  return std::u16string(text.substr(0, i));
+}
 
 std::u16string OfflineFileNamePart(std::u16string_view text) {
   std::u16string part(text);
@@ -43,9 +100,9 @@ std::u16string OfflineFileNamePart(std::u16string_view text) {
 }
 
 std::u16string OfflineResultsFileName(std::u16string_view title_name, std::u16string_view name, int copy) {
-  std::u16string file = OfflineFileNamePart(title_name) + u"_" + OfflineFileNamePart(name);
-  if (copy > 1) file += FormatText(u" (%d)", {copy});
-  return file + std::u16string(kResultsExtension);
+  const std::u16string ending = CopySuffix(copy) + std::u16string(kResultsExtension);
+  const std::u16string stem = OfflineFileNamePart(title_name) + u"_" + OfflineFileNamePart(name);
+  return FitFileNameBytes(stem, RoomFor(ending, kMostOfflineNameBytes)) + ending;
 }
 
 std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16string_view title_name,
@@ -59,9 +116,19 @@ std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16strin
 }
 
 bool IsOfflineResultsFileOf(std::u16string_view file_name, std::u16string_view title_name) {
+  if (!EndsWithNoCase(file_name, kResultsExtension)) return false;
   const std::u16string prefix = OfflineFileNamePart(title_name) + u"_";
-  return file_name.size() > prefix.size() + kResultsExtension.size() && file_name.starts_with(prefix) &&
-         EndsWithNoCase(file_name, kResultsExtension);
+  if (file_name.size() > prefix.size() + kResultsExtension.size() && file_name.starts_with(prefix)) return true;
+  // A title too long for a name after it: its files hold its part cut short, with or without
+  // a copy number (a cut that itself ends like one is taken both ways).
+  const std::u16string_view base = file_name.substr(0, file_name.size() - kResultsExtension.size());
+  const std::u16string whole = CutTitleStem(title_name, 1);
+  if (!whole.empty() && base == whole) return true;
+  std::u16string stem;
+  const int copy = OfflineResultsCopy(file_name, &stem);
+  if (copy == 1) return false;
+  const std::u16string cut = CutTitleStem(title_name, copy);
+  return !cut.empty() && stem == cut;
 }
 
 int OfflineResultsCopy(std::u16string_view file_name, std::u16string* stem) {
@@ -94,15 +161,20 @@ std::u16string LearnerDataFileName(std::u16string_view title_name) {
   for (char16_t& ch : name) {
     if (ch == u':') ch = u'_';
   }
-  return name + u".qzu";
+  return FitFileNameBytes(name, RoomFor(kLearnerDataExtension, kMostOfflineNameBytes)) +
+         std::u16string(kLearnerDataExtension);
 }
 
 std::u16string ResultsShortcutName(std::u16string_view title_name, std::u16string_view suffix) {
-  return LoadStringResource(kResultsShortcutPrefix) + std::u16string(title_name) + std::u16string(suffix);
+  const std::u16string prefix = LoadStringResource(kResultsShortcutPrefix);
+  return prefix + FitFileNameBytes(title_name, RoomFor(prefix + std::u16string(suffix), kMostDesktopEntryNameBytes)) +
+         std::u16string(suffix);
 }
 
 std::u16string LearnerDataShortcutName(std::u16string_view title_name) {
-  return LoadStringResource(kSubmitWord) + u" " + std::u16string(title_name) + u" " + LoadStringResource(kResultsWord);
+  const std::u16string prefix = LoadStringResource(kSubmitWord) + u" ";
+  const std::u16string suffix = u" " + LoadStringResource(kResultsWord);
+  return prefix + FitFileNameBytes(title_name, RoomFor(prefix + suffix, kMostDesktopEntryNameBytes)) + suffix;
 }
 
 std::u16string TestsShortcutSuffix() { return LoadStringResource(kTestsSuffix); }

@@ -3,8 +3,17 @@
 // that writes them and the helper program that sends them both take the names from here, so
 // the helper finds every file whatever characters the title's name holds.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// Every name below fits what Linux file systems take (255 bytes of UTF-8), with room for the
+// temporary name it is written under: a name too long is cut short, at a character's end.
+// Results files of one title and test stay unique through their copy numbers, and the helper
+// still finds every file of the title by its cut name.
+
+// `text` cut after its last whole character that ends within `bytes` bytes of UTF-8.
+std::u16string FitFileNameBytes(std::u16string_view text, std::size_t bytes);
 
 // A title, test or form name as part of a file name: "/" and NUL, which cannot stand in one,
 // become "_".
@@ -31,7 +40,8 @@ std::u16string LearnerDataFileName(std::u16string_view title_name);
 
 // The desktop shortcuts that start the helper later: for results of tests and forms
 // ("Submit <title> Tests", "Submit <title> Variables", the suffix given) and for the learner
-// data ("Submit <title> Results").
+// data ("Submit <title> Results"); a title too long for a shortcut's file name is cut short,
+// so the words around it still tell the shortcuts apart.
 std::u16string ResultsShortcutName(std::u16string_view title_name, std::u16string_view suffix);
 std::u16string LearnerDataShortcutName(std::u16string_view title_name);
 // The suffixes of results shortcuts: " Tests" and " Variables".

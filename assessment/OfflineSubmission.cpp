@@ -10,6 +10,7 @@
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
+#include "player/DesktopShortcut.h"
 
 namespace {
 
@@ -81,12 +82,7 @@ std::u16string JoinHelperArguments(const std::vector<std::u16string>& arguments)
       text += argument;
       continue;
     }
-    text += argument.substr(0, equals + 1) + u'"';
-    for (const char16_t ch : argument.substr(equals + 1)) {
-      if (ch == u'"') text += u'\\';
-      text += ch;
-    }
-    text += u'"';
+    text += argument.substr(0, equals + 1) + QuoteArgumentValue(std::u16string_view(argument).substr(equals + 1));
   }
   return text;
 }

@@ -42,5 +42,6 @@ void SubmitOffline(const std::u16string& data_path);
 std::vector<std::u16string> OfflineHelperArguments(const std::u16string& title_name, const std::u16string& folder);
 
 // Arguments as one text for a desktop shortcut: each value in double quotes (a quote inside
-// written as \"), separated by single spaces.
+// written as \", and backslashes before a quote doubled: QuoteArgumentValue()), separated by
+// single spaces.
 std::u16string JoinHelperArguments(const std::vector<std::u16string>& arguments);

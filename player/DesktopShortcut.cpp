@@ -54,12 +54,19 @@ std::string EscapeStringValue(const std::string& text) {
   return out;
 }
 
-// A file name of the text: no separators, control characters or leading dots.
+// A file name of the text: no separators, control characters or leading dots, and no longer
+// than a file system takes, cut at the end of a character.
 std::string SafeFileName(const std::u16string& name) {
   std::u16string safe;
   for (const char16_t ch : name) safe += (ch < 0x20 || ch == u'/' || ch == u'\\') ? u'_' : ch;
   while (!safe.empty() && safe.front() == u'.') safe.erase(safe.begin());
-  return platform::WideToUtf8(safe);
+  std::string file = platform::WideToUtf8(safe);
+  if (file.size() > kMostDesktopEntryNameBytes) {
+    std::size_t end = kMostDesktopEntryNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(file[end]) & 0xC0) == 0x80) --end;
+    file.resize(end);
+  }
+  return file;
 }
 
 }  // namespace
@@ -71,10 +78,23 @@ std::vector<std::u16string> SplitArgumentText(std::u16string_view text) {
   bool quoted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i];
-    if (ch == u'\\' && i + 1 < text.size() && text[i + 1] == u'"') {
-      current += u'"';
+    if (ch == u'\\') {
+      std::size_t end = i;
+      while (end < text.size() && text[end] == u'\\') ++end;
+      const std::size_t count = end - i;
       in_argument = true;
-      ++i;
+      if (end < text.size() && text[end] == u'"') {
+        current.append(count / 2, u'\\');
+        if (count % 2 == 1) {
+          current += u'"';
+          i = end;
+        } else {
+          i = end - 1;  // the quote groups
+        }
+      } else {
+        current.append(count, u'\\');
+        i = end - 1;
+      }
     } else if (ch == u'"') {
       quoted = !quoted;
       in_argument = true;
@@ -89,6 +109,24 @@ std::vector<std::u16string> SplitArgumentText(std::u16string_view text) {
   }
   if (in_argument) arguments.push_back(current);
   return arguments;
+}
+
+std::u16string QuoteArgumentValue(std::u16string_view value) {
+  std::u16string quoted = u"\"";
+  std::size_t backslashes = 0;
+  for (const char16_t ch : value) {
+    if (ch == u'\\') {
+      ++backslashes;
+    } else {
+      // Backslashes before a quote are doubled, and the quote escaped.
+      if (ch == u'"') quoted.append(backslashes + 1, u'\\');
+      backslashes = 0;
+    }
+    quoted += ch;
+  }
+  // So are those before the closing quote.
+  quoted.append(backslashes, u'\\');
+  return quoted + u'"';
 }
 
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& arguments) {

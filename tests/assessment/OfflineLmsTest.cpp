@@ -116,6 +116,48 @@ TEST_F(DisconnectInfo, ReadsUtf16FilesAndNamesInAnyCase) {
   EXPECT_FALSE(OfflineLms().interactions_enabled) << "not in the file";
 }
 
+// Line breaks and blanks inside tags, attributes, CDATA and declared encodings are all
+// well-formed XML: every layout reads as the plain one does.
+TEST_F(DisconnectInfo, EveryWellFormedLayoutReadsAlike) {
+  const std::string broken_tags =
+      "<?xml version=\"1.0\"?>\n<disconnectinfo\n><metadata>\n<submitto\n>https://lms.example/au/callback</submitto\n>"
+      "<cmi><core>\n<student_id\n>S-42</student_id\n>\n<score\n><raw\n  >64</raw\n></score\n></core\n>"
+      "<evaluation\n><course_id\n   >C-7</course_id\n   ><interactions\n>TRUE</interactions\n></evaluation\n>"
+      "</cmi></metadata></disconnectinfo\n>\n";
+  const std::string attributes_and_cdata =
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<!DOCTYPE disconnectinfo>\r\n"
+      "<disconnectinfo version=\"2\">\r\n<metadata><submitto><![CDATA[https://lms.example/au/callback]]></submitto>\r\n"
+      "<cmi><core kind='x'><student_id>S-<!-- id -->42</student_id><score><raw>64</raw></score></core>"
+      "<evaluation><course_id\tlang=\"en\">C-7</course_id><interactions>TRUE</interactions></evaluation></cmi>"
+      "</metadata></disconnectinfo>\r\n";
+  std::string utf16;
+  for (const char16_t ch : Utf8ToWide("\xEF\xBB\xBF" + std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") +
+                                      broken_tags.substr(broken_tags.find('\n')))) {
+    utf16 += static_cast<char>(ch & 0xFF);
+    utf16 += static_cast<char>(ch >> 8);
+  }
+  const struct {
+    const char* why;
+    std::string file;
+  } cases[] = {
+      {"line breaks inside tags", broken_tags},
+      {"attributes, a comment inside a value, CDATA and a declared 8-bit encoding", attributes_and_cdata},
+      {"UTF-16 that says so", utf16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const std::int32_t id : {kStudentId, kCourseId, kAiccScore}) Set(id, u"");
+    Unit().runtime_texts[kUnitCallbackText].clear();
+    OfflineLms().interactions_enabled = false;
+    ReadDisconnectInfo(*title_, LaunchFolder(c.file));
+    EXPECT_EQ(Value(kStudentId), u"S-42");
+    EXPECT_EQ(Value(kCourseId), u"C-7");
+    EXPECT_EQ(Value(kAiccScore), u"64");
+    EXPECT_TRUE(OfflineLms().interactions_enabled);
+    EXPECT_EQ(Unit().runtime_texts[kUnitCallbackText], u"https://lms.example/au/callback");
+  }
+}
+
 TEST_F(DisconnectInfo, EdgesOfTheReading) {
   const struct {
     const char* why;

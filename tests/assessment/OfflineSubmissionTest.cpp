@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -449,6 +450,141 @@ TEST_F(SubmitOfflineTest, EachFailedSubmissionKeepsAFileOfItsOwnThatTheHelperFin
   platform::SetHttpTimeouts(timeouts);
 }
 
+// The arguments of an Exec= value as the Desktop Entry Specification has a launcher read
+// them: the string escapes undone first, then the quoting, then "%%" as "%".
+std::vector<std::string> ExecArguments(const std::string& value) {
+  std::string line;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      line += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+  }
+  std::vector<std::string> arguments;
+  std::string current;
+  bool in_argument = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (quoted && ch == '\\' && i + 1 < line.size() &&
+        std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
+      current += line[++i];
+    } else if (ch == '"') {
+      quoted = !quoted;
+      in_argument = true;
+    } else if (ch == ' ' && !quoted) {
+      if (in_argument) arguments.push_back(current);
+      current.clear();
+      in_argument = false;
+    } else {
+      current += ch;
+      in_argument = true;
+    }
+  }
+  if (in_argument) arguments.push_back(current);
+  for (std::string& argument : arguments) {
+    for (std::size_t at = argument.find("%%"); at != std::string::npos; at = argument.find("%%", at + 1)) {
+      argument.erase(at, 1);
+    }
+  }
+  return arguments;
+}
+
+std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& ending) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().ends_with(ending)) files.push_back(entry.path());
+  }
+  return files;
+}
+
+// Title names that no offline path could carry as they stand: a backslash at the end, 80 CJK
+// characters, 250 characters. Two failed submissions of each keep two files under names the
+// file system takes, a shortcut is made and the learner told of it, and the real helper,
+// started with the arguments of the shortcut's Exec line, sends both and removes the files and
+// the shortcut.
+TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut) {
+  const fs::path helper = MARIVEL_SUBMIT_HELPER;
+  app_->SetExecutableFolder(helper.parent_path().string());
+  const fs::path desktop = platform::DesktopFolder();
+  fs::create_directories(desktop);
+  LocalHttpServer server;
+  const platform::HttpTimeouts timeouts = platform::SetHttpTimeouts({2000, 3000});
+  std::u16string cjk;
+  for (int i = 0; i < 80; ++i) cjk += static_cast<char16_t>(0x4E00 + i * 7);
+  std::u16string long_name;
+  while (long_name.size() < 250)
+    long_name += u"Safety at work, part " + Utf8ToWide(std::to_string(long_name.size())) + u". ";
+  long_name.resize(250);
+  const fs::path documents = WideToUtf8(GetDocumentsFolder());
+  for (const std::u16string& title : {std::u16string(u"Ends with\\"), cjk, long_name}) {
+    SCOPED_TRACE(WideToUtf8(title));
+    app_->TitleData().GetRoot()->SetName(title);
+    ui_.message_boxes.clear();
+    SubmissionRequest request{.address = Utf8ToWide(server.Origin()) + u"/results",
+                              .submit_type = kSubmitHttpPost,
+                              .file_name = u"Quiz",
+                              .shortcut_suffix = u" Tests",
+                              .shortcut_subject = u"Quiz results"};
+    server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    for (const char16_t* score : {u"1", u"2"}) {
+      request.body = u"<mariveltest>\n<score>" + std::u16string(score) + u"</score>\n</mariveltest>\n";
+      EXPECT_EQ(SendWithFallback(app_->TitleData(), request), SubmissionOutcome::KeptOffline);
+    }
+    EXPECT_THAT(ui_.MessageIds(), ElementsAre(32339u, 32018u, 32339u, 32018u)) << "the icon was made";
+    const std::vector<fs::path> kept = FilesEndingIn(documents, ".qzr");
+    ASSERT_EQ(kept.size(), 2u);
+    for (const fs::path& file : kept) EXPECT_LE(file.filename().string().size(), 255u);
+    const std::vector<fs::path> shortcuts = FilesEndingIn(desktop, ".desktop");
+    ASSERT_EQ(shortcuts.size(), 1u);
+    EXPECT_LE(shortcuts[0].filename().string().size(), 255u);
+
+    std::ifstream entry(shortcuts[0]);
+    std::string line, exec;
+    while (std::getline(entry, line)) {
+      if (line.starts_with("Exec=")) exec = line.substr(5);
+    }
+    const std::vector<std::string> argv = ExecArguments(exec);
+    ASSERT_EQ(argv.size(), 4u) << exec;
+    EXPECT_EQ(argv[1], "/TITLE=" + WideToUtf8(title));
+    EXPECT_EQ(argv[2], "/DIR=" + WideToUtf8(GetDocumentsFolder()));
+    EXPECT_EQ(argv[3], "/SUBJECT=Quiz results");
+
+    server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const std::size_t before = server.Requests().size();
+    const platform::ProcessOutcome outcome = platform::GetProcessRunner().RunAndWait(argv, documents.string());
+    ASSERT_TRUE(outcome.started) << outcome.error;
+    EXPECT_EQ(outcome.exit_code, kHelperAllSent);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_THAT(requests[before].body, ::testing::StartsWith("Score=1&"));
+    EXPECT_THAT(requests[before + 1].body, ::testing::StartsWith("Score=2&"));
+    EXPECT_TRUE(FilesEndingIn(documents, ".qzr").empty());
+    EXPECT_TRUE(FilesEndingIn(desktop, ".desktop").empty()) << "the shortcut goes once nothing waits";
+  }
+  platform::SetHttpTimeouts(timeouts);
+}
+
+// A server that listens on the IPv6 loopback only: results addressed to it by its literal
+// address are sent by the player's submission and by the helper.
+TEST_F(OfflineHelperTest, AnIpv6LiteralAddressIsSent) {
+  if (!LocalHttpServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  LocalHttpServer server(LocalHttpServer::Loopback::Ipv6);
+  const std::u16string address = Utf8ToWide(server.Origin()) + u"/results";
+  ASSERT_EQ(WriteSubmissionFile(Path("Course: One_Quiz.qzr"), u"<mariveltest>\n<score>80</score>\n</mariveltest>\n",
+                                address, kSubmitHttpPost),
+            1);
+  options_.disconnected = false;
+  const OfflineHelperReport report = SendOfflineFiles(options_);
+  EXPECT_TRUE(report.left.empty()) << (report.left.empty() ? "" : WideToUtf8(report.left[0].reason));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/results");
+  EXPECT_EQ(requests[0].body, "Score=80&NumQuestions=0");
+  EXPECT_FALSE(fs::exists(folder_ / "Course: One_Quiz.qzr"));
+}
+
 TEST_F(OfflineHelperTest, TellsTheLearnerWhatWasSentAndWhatWasKeptAndWhy) {
   options_.quiet = false;
   options_.disconnected = false;
@@ -550,6 +686,58 @@ TEST(OfflineFileNames, OneNameForThePlayerAndTheHelper) {
   EXPECT_EQ(stem, u"Course_Quiz");
   EXPECT_EQ(OfflineResultsCopy(u"Course_Quiz (1).qzr", &stem), 1);
   EXPECT_EQ(OfflineResultsCopy(u"Course_Quiz (x).qzr"), 1);
+}
+
+// Names too long for a file system are cut at a character's end, within 255 bytes with room for
+// the temporary ".tmp"; the copies stay apart, the helper still finds every one by the title,
+// and another title's files stay another's.
+TEST(OfflineFileNames, TooLongNamesAreCutAndStillFoundByTheirTitle) {
+  std::u16string cjk, emoji, ascii(250, u'a');
+  for (int i = 0; i < 84; ++i) cjk += static_cast<char16_t>(0x4E00 + i);
+  for (int i = 0; i < 70; ++i) emoji += u"\U0001F600";
+  const struct {
+    const char* why;
+    std::u16string title, name;
+    std::size_t names = 4;  // the four copies' names
+  } cases[] = {
+      {"250 characters", ascii, u"Quiz"},
+      {"84 CJK characters, 3 bytes each", cjk, u"Quiz"},
+      {"characters outside the BMP, 4 bytes each", emoji, u"Quiz"},
+      {"a title that fits and a long test name", u"Course", ascii},
+      {"a title that fits only without its underscore", std::u16string(247, u'b'), u"Quiz"},
+      // Copy 2 is cut to the name of copy 1: the writer, which never takes a name that is
+      // there, moves on to copy 3.
+      {"a cut that ends like a copy number", std::u16string(243, u'c') + u" (2) ccccc", u"Quiz", 3},
+  };
+  auto valid_utf8 = [](const std::u16string& text) { return Utf8ToWide(WideToUtf8(text)) == text; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::set<std::u16string> names;
+    for (const int copy : {1, 2, 12, 10000}) {
+      const std::u16string file = OfflineResultsFileName(c.title, c.name, copy);
+      EXPECT_LE(WideToUtf8(file).size() + 4, 255u) << copy;
+      EXPECT_TRUE(valid_utf8(file)) << copy;
+      EXPECT_TRUE(file.ends_with(u".qzr"));
+      EXPECT_TRUE(IsOfflineResultsFileOf(file, c.title)) << WideToUtf8(file);
+      EXPECT_FALSE(IsOfflineResultsFileOf(file, u"x" + c.title)) << WideToUtf8(file);
+      names.insert(file);
+    }
+    EXPECT_EQ(names.size(), c.names) << "each copy has a name of its own";
+    const std::u16string data = LearnerDataFileName(c.title);
+    EXPECT_LE(WideToUtf8(data).size() + 4, 255u);
+    EXPECT_TRUE(valid_utf8(data) && data.ends_with(u".qzu"));
+    std::set<std::string> shortcuts;
+    for (const std::u16string& shortcut :
+         {ResultsShortcutName(c.title, TestsShortcutSuffix()), ResultsShortcutName(c.title, VariablesShortcutSuffix()),
+          LearnerDataShortcutName(c.title)}) {
+      EXPECT_LE(WideToUtf8(shortcut).size() + 15, 255u) << "with \".desktop\" and a temporary ending";
+      EXPECT_TRUE(valid_utf8(shortcut));
+      shortcuts.insert(WideToUtf8(shortcut));
+    }
+    EXPECT_EQ(shortcuts.size(), 3u) << "the three shortcuts stay apart";
+  }
+  EXPECT_EQ(OfflineResultsFileName(cjk.substr(0, 80), u"Quiz"), cjk.substr(0, 80) + u"_Quiz.qzr") << "fits: kept whole";
+  EXPECT_EQ(ResultsShortcutName(cjk.substr(0, 80), u" Tests"), u"Submit " + cjk.substr(0, 75) + u" Tests");
 }
 }  // namespace
 }  // namespace offlinetest

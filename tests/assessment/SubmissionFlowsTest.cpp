@@ -293,6 +293,22 @@ TEST_F(SubmissionFlowsTest, UnsentVariablesWaitInTheDocumentsFolderWithADesktopS
   EXPECT_THAT(platform::WideToUtf8(ui_.message_boxes[0].text), ::testing::StartsWith("Marivel could not submit"));
 }
 
+// Without a desktop folder no shortcut can be made: the learner is told where the results
+// wait, and of no icon to double-click.
+TEST_F(SubmissionFlowsTest, WithoutAShortcutTheLearnerIsNotSentLookingForOne) {
+  Open();
+  fs::remove_all(desktop_);
+  transport_.answer = kSubmitFailed;
+  Run(kActionSubmitVariables, 0, u"https://example.org/collect");
+  EXPECT_TRUE(fs::exists(documents_ + "/Course_Variables.qzr"));
+  ASSERT_EQ(ui_.message_boxes.size(), 1u);
+  const std::string text = platform::WideToUtf8(ui_.message_boxes[0].text);
+  EXPECT_THAT(text, ::testing::StartsWith("Marivel could not submit your results at this time.\n"));
+  EXPECT_THAT(text, HasSubstr(documents_ + "/Course_Variables.qzr"));
+  EXPECT_THAT(text, HasSubstr("No icon to send them later could be made"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("double click")));
+}
+
 // Neither sent nor kept on disk: the results stay on screen, as the learner reads them (never
 // the markup that was to be posted), with a word on why, and no shortcut is left.
 TEST_F(SubmissionFlowsTest, ResultsThatCannotBeKeptOnDiskStayOnScreenReadably) {
@@ -325,6 +341,8 @@ TEST_F(SubmissionFlowsTest, ResultsThatCannotBeKeptOnDiskStayOnScreenReadably) {
     EXPECT_THAT(shown, HasSubstr(c.readable));
     EXPECT_THAT(shown, ::testing::Not(HasSubstr("<marivel")));
     EXPECT_THAT(shown, HasSubstr(documents_ + "/Course_")) << "which file could not be written";
+    EXPECT_THAT(shown, HasSubstr(c.folder_is_a_file ? " (Not a directory)." : " (No such file or directory)."))
+        << "why";
     EXPECT_FALSE(fs::exists(desktop_ + "/Submit Course Variables.desktop"));
     EXPECT_FALSE(fs::exists(desktop_ + "/Submit Course Tests.desktop"));
     EXPECT_THAT(Messages(), IsEmpty());

@@ -145,6 +145,10 @@ TEST(SubmitAddress, SplitsSchemeHostPortAndObject) {
       {u"Https://host/", true, true, u"host", 443, u"/"},
       {u"host:81/x", true, false, u"host", 81, u"/x"},
       {u"host.example", false, false, u"", 80, u""},
+      // An IPv6 literal keeps its brackets; only a ":" after them gives the port.
+      {u"http://[::1]:8080/results", true, false, u"[::1]", 8080, u"/results"},
+      {u"https://[2001:db8::7]/r", true, true, u"[2001:db8::7]", 443, u"/r"},
+      {u"[fe80::1%25eth0]:81/x", true, false, u"[fe80::1%25eth0]", 81, u"/x"},
   };
   for (const auto& c : cases) {
     SubmitAddress parts;
@@ -180,6 +184,22 @@ class SubmitResultsTest : public testsupport::HeadlessTest {
   LocalHttpServer server_;
   platform::HttpTimeouts timeouts_;
 };
+
+// A server listening on the IPv6 loopback only, addressed by its literal address.
+TEST_F(SubmitResultsTest, AnIpv6LiteralAddressIsRequested) {
+  if (!LocalHttpServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  LocalHttpServer server(LocalHttpServer::Loopback::Ipv6);
+  const std::u16string address = platform::Utf8ToWide(server.Origin() + "/cgi/post.cgi");
+  EXPECT_EQ(SubmitResults(address, kSubmitHttpPost, u"subject", kTwoQuestionXml), kSubmitSent);
+  EXPECT_EQ(SubmitResults(address, kSubmitHttpGet, u"subject", u"<mariveltest>\n</mariveltest>\n"), kSubmitSent);
+  EXPECT_TRUE(ui_.message_boxes.empty());
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/cgi/post.cgi");
+  EXPECT_EQ(requests[0].headers.at("host"), "[::1]:" + std::to_string(server.Port()));
+  EXPECT_EQ(requests[1].target, "/cgi/post.cgi?NumQuestions=0");
+}
 
 TEST_F(SubmitResultsTest, PostSendsTheFormFieldsInTheEightBitCodePage) {
   server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200, "ok \xE9t\xE9"); });

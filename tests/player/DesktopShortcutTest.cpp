@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/system/Folders.h"
+#include "platform/system/Utf.h"
 #include "player/DesktopShortcut.h"
 #include "player/OnlineCheck.h"
 #include "tests/player/ShellTestSupport.h"
@@ -31,8 +32,19 @@ TEST(DesktopShortcut, ArgumentTextSplitsAsTheDesktopPlatformDoes) {
       {u"  spaced   out  ", {u"spaced", u"out"}},
       {u"\"\"", {u""}},
       {u"say \\\"hi\\\"", {u"say", u"\"hi\""}},
+      {u"/TITLE=\"Ends with\\\\\" /DIR=\"/d/\"", {u"/TITLE=Ends with\\", u"/DIR=/d/"}},
+      {u"a\\\\\\\"b c\\\\d", {u"a\\\"b", u"c\\\\d"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitArgumentText(c.text), c.expected);
+}
+
+TEST(DesktopShortcut, QuotedValuesSplitBackWhole) {
+  for (const std::u16string value : {u"Ends with\\", u"a\\\"b", u"\\\\server\\share\\", u"\"", u"", u"C:\\dir",
+                                     u"x\\\\", u"two  blanks\t\\\\\"\"\\"}) {
+    const std::u16string quoted = QuoteArgumentValue(value);
+    EXPECT_EQ(SplitArgumentText(u"/A=" + quoted + u" /B"), (std::vector<std::u16string>{u"/A=" + value, u"/B"}))
+        << platform::WideToUtf8(quoted);
+  }
 }
 
 TEST(DesktopShortcut, ExecLineQuotesAndEscapes) {
@@ -77,6 +89,25 @@ TEST(DesktopShortcut, EntryIsWrittenAndReplaced) {
   EXPECT_FALSE(created);
   EXPECT_NE(ReadText(path).find("\nExec=/opt/other\n"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no stray files";
+}
+
+TEST(DesktopShortcut, ANameTooLongForAFileNameIsCutAtACharactersEnd) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/long-entries";
+  fs::create_directories(folder);
+  std::u16string name = u"Submit ";
+  for (int i = 0; i < 100; ++i) name += static_cast<char16_t>(0x4E00 + i);
+  bool created = false;
+  ASSERT_TRUE(WriteDesktopEntry(folder, name, "/opt/helper", {"/Q"}, created));
+  ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  const fs::path path = fs::directory_iterator(folder)->path();
+  const std::string file = path.filename().string();
+  EXPECT_LE(file.size(), 255u - 7) << "room for the temporary name";
+  EXPECT_EQ(platform::WideToUtf8(platform::Utf8ToWide(file)), file) << "whole characters only";
+  EXPECT_TRUE(file.starts_with("Submit \xE4\xB8\x80"));
+  EXPECT_NE(ReadText(path.string()).find("\nName=" + platform::WideToUtf8(name) + "\n"), std::string::npos)
+      << "the name shown stays whole";
+  EXPECT_TRUE(RemoveDesktopEntry(folder, name));
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 using CreateDesktopShortcutTest = ShellTest;

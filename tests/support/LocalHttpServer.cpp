@@ -15,21 +15,31 @@ namespace testsupport {
 
 namespace {
 
-int ListenOnLoopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int ListenOnLoopback(int& port, bool ipv6 = false) {
+  const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  if (ipv6) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_addr = in6addr_loopback;
+    length = sizeof *in6;
+  } else {
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+    in4->sin_family = AF_INET;
+    in4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof *in4;
+  }
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ::close(fd);
     return -1;
   }
-  port = ntohs(address.sin_port);
+  port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
   return fd;
 }
 
@@ -56,8 +66,8 @@ const char* Reason(int status) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer() {
-  listener_ = ListenOnLoopback(port_);
+LocalHttpServer::LocalHttpServer(Loopback loopback) : ipv6_(loopback == Loopback::Ipv6) {
+  listener_ = ListenOnLoopback(port_, ipv6_);
   if (listener_ < 0 || ::listen(listener_, 8) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) std::abort();
   thread_ = std::thread([this] { Serve(); });
 }
@@ -72,7 +82,17 @@ LocalHttpServer::~LocalHttpServer() {
   ::close(wake_[1]);
 }
 
-std::string LocalHttpServer::Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LocalHttpServer::Origin() const {
+  return (ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+bool LocalHttpServer::HasIpv6Loopback() {
+  int port = 0;
+  const int fd = ListenOnLoopback(port, true);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 void LocalHttpServer::SetHandler(Handler handler) {
   std::lock_guard lock(mutex_);

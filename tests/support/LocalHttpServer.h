@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 for tests of the HTTP client: real sockets, one
+// A small HTTP/1.1 server on 127.0.0.1 (or ::1) for tests of the HTTP client: real sockets, one
 // connection at a time, each answered once and closed. Every request is recorded; the answer
 // comes from a handler. A handler may hold the answer back until the client gives up, so a
 // client's time-out can be seen.
@@ -43,20 +43,24 @@ class LocalHttpServer {
   };
   using Handler = std::function<Reply(const Request&)>;
 
-  // Starts listening on an ephemeral port; every request gets an empty 200 until a handler is set.
-  LocalHttpServer();
+  enum class Loopback { Ipv4, Ipv6 };
+  // Starts listening on an ephemeral port of 127.0.0.1 (or ::1); every request gets an empty
+  // 200 until a handler is set.
+  explicit LocalHttpServer(Loopback loopback = Loopback::Ipv4);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   int Port() const { return port_; }
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>", or "http://[::1]:<port>"
   std::string Origin() const;
   void SetHandler(Handler handler);
   std::vector<Request> Requests() const;
 
   // A port on 127.0.0.1 where nothing listens: connections are refused.
   static int UnusedPort();
+  // Whether a server can listen on ::1 here (some machines have no IPv6 loopback).
+  static bool HasIpv6Loopback();
 
  private:
   void Serve();
@@ -65,6 +69,7 @@ class LocalHttpServer {
   int listener_ = -1;
   int wake_[2] = {-1, -1};
   int port_ = 0;
+  bool ipv6_ = false;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   Handler handler_;

@@ -2,7 +2,7 @@
 // Enter is pressed; passing or failing leads to a page of its own. For the end-to-end test of a
 // submission to a server that fails or never answers.
 //
-//   submit_title ADDRESS OUT.qzt
+//   submit_title ADDRESS OUT.qzt [TITLE NAME]   (the name "Submit test" unless given, UTF-8)
 #include <cstdio>
 #include <fstream>
 
@@ -15,12 +15,12 @@ namespace {
 
 constexpr std::int32_t kTitle = 1, kTest = 10, kQuestionPage = 11, kPassed = 2, kFailed = 3;
 
-Bytes SubmitTitle(const std::u16string& address) {
+Bytes SubmitTitle(const std::u16string& address, const std::u16string& name) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000});
   w.Variables(
       {{.id = 905, .name = u"Answer", .initial = u"True", .flags = 0x10000000 | 0x1000000 | 0x8000000, .bound = 60}});
-  PlateFields root = TitleNode(kTitle, u"Submit test");
+  PlateFields root = TitleNode(kTitle, name);
   root.background = 0xFFF0E0;
   w.Plate("TITL", root);
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"),
@@ -46,11 +46,11 @@ Bytes SubmitTitle(const std::u16string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: submit_title ADDRESS OUT.qzt\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: submit_title ADDRESS OUT.qzt [TITLE NAME]\n");
     return 1;
   }
-  const Bytes bytes = SubmitTitle(Utf8ToWide(argv[1]));
+  const Bytes bytes = SubmitTitle(Utf8ToWide(argv[1]), argc == 4 ? Utf8ToWide(argv[3]) : u"Submit test");
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return out ? 0 : 2;
