@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,10 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   static constexpr int kTransitionTimer = 1;
   static constexpr int kAnimationTimer = -1;
   static constexpr int kTransitionStepMs = 10;
+  // Ends a run of page changes started by show actions, once the event loop has had its turn.
+  static constexpr int kShowChangesTimer = 2;
+  // How long a page change that a show action starts waits when it comes round again.
+  static constexpr std::uint32_t kShowChangeRoundMs = 10;
 
   CWndPage();
   ~CWndPage() override;
@@ -166,6 +171,9 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void StartLeaveTransitionsIn(CBaseObject& object);
   void HideOnLeave(CCWObject& object);
   bool PrefireVisibility(const CAction& action);
+  // Notes that the page's show actions change the page now; false when they already did since
+  // the event loop last had its turn (the pages go round in a loop).
+  bool NoteShowChange();
   void FireKey(int virtual_key);
   // Timers (WndPageTimers.cpp).
   void OnTransitionTick();
@@ -212,4 +220,6 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   bool keep_transition_picture_ = false;
   // Counts the builds, so that a name dialog posted by one is dropped once another has begun.
   std::uint64_t build_count_ = 0;
+  // The pages whose show actions changed the page since the event loop last had its turn.
+  std::unordered_set<const CPlate*> show_changes_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "model/Action.h"
 #include "model/CWObject.h"
@@ -25,6 +26,11 @@ bool IsVisibilityItem(std::int32_t type) {
   return type == kActionShow || type == kActionHide || type == kActionToggleShow;
 }
 
+bool GoesToAPage(const CAction& action) {
+  return action.main_item.action_type == kActionGoTo ||
+         (action.HasElseItem() && action.ElseItem().action_type == kActionGoTo);
+}
+
 }  // namespace
 
 bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t modifiers) {
@@ -32,6 +38,8 @@ bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t 
   // have started delayed hide effects, and the page change must wait for them. A build resets it.
   bool fired = false;
   bool goto_fired = false;
+  // Whether the page has come round again in a run of page changes started by show actions.
+  std::optional<bool> comes_round;
   // Posting never changes the page's actions; a sent request may (it runs at once), so the
   // list is walked by copy.
   const std::vector<CAction*> actions = actions_.actions;
@@ -54,6 +62,15 @@ bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t 
       SetTimer(platform::TimerSpace::Action, action->GetId(), 0);
       continue;
     }
+    if (trigger == kTriggerShow && GoesToAPage(*action)) {
+      if (!comes_round) comes_round = !NoteShowChange();
+      if (*comes_round) {
+        // Pages whose show actions go to each other would change for ever without painting,
+        // taking input or closing: the next round waits for the event loop.
+        SetTimer(platform::TimerSpace::Action, action->GetId(), kShowChangeRoundMs);
+        continue;
+      }
+    }
     if (!windows_shown_ && PrefireVisibility(*action)) continue;
     if (action->main_item.action_type == kActionGoTo) goto_fired = true;
     RequestAction(MakeActionRecord(*action, false), trigger == kTriggerHide && key == kClosingKey);
@@ -65,6 +82,12 @@ bool CWndPage::FireActions(std::int32_t trigger, std::int32_t key, std::int32_t 
     fired |= hiding_.size() != before || delayed_hides_ != delayed_before;
   }
   return fired;
+}
+
+bool CWndPage::NoteShowChange() {
+  // A timer fires once posted requests, input and paints are done: the run ends there.
+  if (show_changes_.empty()) SetTimer(platform::TimerSpace::Fixed, kShowChangesTimer, 0);
+  return show_changes_.insert(current_page_).second;
 }
 
 // Before the first paint, Show, Hide and Toggle Show only set the visible flag of their

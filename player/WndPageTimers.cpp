@@ -26,6 +26,10 @@ void CWndPage::OnTimer(platform::TimerSpace space, int id) {
   if (space == platform::TimerSpace::Fixed) {
     if (id == kTransitionTimer) OnTransitionTick();
     if (id == kAnimationTimer) OnAnimationTick();
+    if (id == kShowChangesTimer) {
+      KillTimer(space, id);
+      show_changes_.clear();
+    }
     return;
   }
   OnActionTimer(id);

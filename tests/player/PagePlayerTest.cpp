@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/Action.h"
+#include "model/Plate.h"
+#include "model/TitleData.h"
 #include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
@@ -77,6 +79,61 @@ TEST_F(PagePlayerTest, TimerActionFirstAfterDelayAndPeriodThenEveryPeriod) {
   EXPECT_EQ(ui_.message_boxes.size(), 2u);
   Advance(1000);
   EXPECT_EQ(ui_.message_boxes.size(), 3u);
+}
+
+constexpr std::int32_t kVisits = 50;
+
+// Pages 2, 3 and 4; each counts its visits as it is shown, and its show actions go on to the
+// page given for it (0: none). A click anywhere says so.
+Bytes ShowChangesTitle(std::int32_t from_2, std::int32_t from_3, std::int32_t from_4) {
+  TitleWriter writer;
+  writer.Glbl({.next_id = 100});
+  writer.Variables({{.id = kVisits, .name = u"visits", .initial = u"0"}});
+  writer.Plate("TITL", TitleNode(1));
+  writer.Action(Act(10, 1, kTriggerClick, {.type = kActionDisplayMessage, .text = u"clicked"}));
+  const std::int32_t goes_to[] = {from_2, from_3, from_4};
+  for (std::int32_t page = 2; page <= 4; ++page) {
+    writer.Plate("PAGE", Node(page, 1, u"P" + std::u16string(1, char16_t(u'0' + page))));
+    writer.Action(Act(20 + page, page, kTriggerShow,
+                      {.type = kActionModifyVariable, .text = u"1", .variable = kVisits, .variable_operation = 1}));
+    if (const std::int32_t target = goes_to[page - 2])
+      writer.Action(
+          Act(30 + page, page, kTriggerShow, {.type = kActionGoTo, .target_kind = kGoToNode, .target = target}));
+  }
+  return writer.Build();
+}
+
+// Two pages whose show actions go to each other would change pages for ever, without a paint,
+// input or a close in between. The first time round runs at once; each later round waits for
+// the event loop, a short while later.
+TEST_F(PagePlayerTest, PagesWhoseShowActionsGoToEachOtherGoRoundOnTheEventLoop) {
+  ASSERT_TRUE(Start(AddTitle("round.qzt", ShowChangesTitle(3, 2, 0))));
+  const auto visits = [&] { return app_->TitleData().FindVariableById(kVisits)->GetValue(); };
+  EXPECT_EQ(PageName(), u"P2");  // P2, P3, then P2 again, where the round stops
+  EXPECT_EQ(visits(), u"3");
+  testsupport::InjectClick(Page(), {5, 5});
+  Pump();
+  ASSERT_EQ(ui_.message_boxes.size(), 1u);
+  EXPECT_EQ(ui_.message_boxes[0].text, u"clicked");
+  Advance(CWndPage::kShowChangeRoundMs);
+  EXPECT_EQ(PageName(), u"P3");  // P3, P2, P3
+  EXPECT_EQ(visits(), u"6");
+  Advance(CWndPage::kShowChangeRoundMs);
+  EXPECT_EQ(PageName(), u"P2");
+  EXPECT_EQ(visits(), u"9");
+}
+
+// Show actions that lead on from page to page without coming back run straight through, also
+// when the learner comes back to the first of them.
+TEST_F(PagePlayerTest, ShowActionsThatLeadOnWithoutComingBackRunAtOnce) {
+  ASSERT_TRUE(Start(AddTitle("chain.qzt", ShowChangesTitle(3, 4, 0))));
+  const auto visits = [&] { return app_->TitleData().FindVariableById(kVisits)->GetValue(); };
+  EXPECT_EQ(PageName(), u"P4");
+  EXPECT_EQ(visits(), u"3");
+  View().GoToPage(dynamic_cast<CPlate*>(app_->TitleData().FindObjectById(2)), false, false, true);
+  Pump();
+  EXPECT_EQ(PageName(), u"P4");
+  EXPECT_EQ(visits(), u"6");
 }
 
 }  // namespace

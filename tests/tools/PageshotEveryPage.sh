@@ -71,7 +71,7 @@ for layout in 2 3 4 8; do
   write framed-$layout "$tools/framed_title" $layout "$work/framed-$layout.qzt" --borders
 done
 write framed-3-plain "$tools/framed_title" 3 "$work/framed-3-plain.qzt"
-for tool in actions group_loop name_prompt results; do
+for tool in actions group_loop name_prompt results show_loop; do
   write $tool "$tools/${tool}_title" "$work/$tool.qzt"
 done
 write submit "$tools/submit_title" http://127.0.0.1:9/results "$work/submit.qzt"
