@@ -258,12 +258,12 @@ QString RuffleFolder() {
 Sites& StartWebEngine(const QString& ruffle_folder) {
   static Sites* sites = nullptr;
   if (sites) return *sites;
-  // Chromium's sandbox cannot start as root (a container, a CI machine): only then is it off.
-  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // Ruffle draws with its canvas renderer; the GPU process is of no use to it and cannot start
-  // without a GPU (Xvfb, the offscreen platform).
-  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  // without a GPU (Xvfb, the offscreen platform). Chromium's sandbox cannot start as root (a
+  // container, a CI machine): only then is it off.
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--disable-gpu --no-sandbox" : "--disable-gpu");
+  }
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
