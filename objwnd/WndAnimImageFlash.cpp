@@ -170,6 +170,8 @@ void CWndAnimImage::GetVariable(const std::u16string& name, CVariable* variable)
   try {
     const std::u16string value = flash_->GetVariable(name);
     if (!value.empty() && variable) variable->SetValue(value);
+  } catch (const platform::FlashUnsupportedCall&) {
+    // The Flash runtime playing the movie has no variables to give: the step does nothing.
   } catch (const platform::FlashDispatchError& error) {
     if (error.Description().empty()) {
       platform::ShowMessage(LoadStringResource(CShockwaveFlash::kInvalidVariableMessage), platform::MB_OK,

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
+#include <QImage>
+
 #include "platform/media/FlashInvoke.h"
+#include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
 #include "platform/system/Utf.h"
+#include "platform/win/BitmapQt.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
+#include "platform/win/Dispatcher.h"
 
 namespace platform {
 namespace {
@@ -103,6 +109,7 @@ std::map<std::u16string, std::u16string> ParseFlashVars(const std::u16string& va
 FlashPlayer::FlashPlayer() = default;
 
 FlashPlayer::~FlashPlayer() {
+  runtime_.reset();
   video_.reset();
   Destroy();
 }
@@ -132,12 +139,52 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   start_ms_ = GetClock().NowMs();
   if (IsCreated()) KillTimer(TimerSpace::Fixed, kCuePointTimer);
   video_.reset();
+  runtime_.reset();
   if (IsPlayerMovie(path)) {
     video_ = std::make_unique<FlashVideoRole>(*this);
     video_->AddVars(variables_);
     if (IsCreated()) Post(kMsgStartVideo);
+  } else if (header_ && IsCreated() && !GetClock().IsVirtual()) {
+    StartRuntime();
   }
   Invalidate();
+}
+
+void FlashPlayer::StartRuntime() {
+  QWidget* widget = detail::WindowAccess::Widget(*this);
+  if (!widget) return;
+  FlashMovieSettings settings;
+  settings.movie_path = WideToUtf8(movie_);
+  const auto slash = settings.movie_path.find_last_of('/');
+  settings.file_folder = slash == std::string::npos ? std::string(".") : settings.movie_path.substr(0, slash);
+  settings.flash_vars = Property(u"flashvars");
+  if (bg_colour_) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(*bg_colour_), GetGValue(*bg_colour_),
+                  GetBValue(*bg_colour_));
+    settings.background = Utf8ToWide(text);
+  }
+  settings.scale = Property(u"scale");
+  settings.salign = Property(u"salign");
+  settings.quality = Property(u"quality");
+  settings.menu = Property(u"menu") != u"false";
+  std::u16string wmode = Property(u"wmode");
+  for (char16_t& c : wmode)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  settings.transparent = wmode == u"transparent";
+  std::u16string access = Property(u"allowscriptaccess");
+  for (char16_t& c : access)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  settings.script_access = access != u"never";
+  settings.loop = loop_;
+  runtime_ = CreateFlashRuntime(
+      widget, settings,
+      {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); }, .loaded = {}});
+}
+
+std::int32_t FlashPlayer::PercentLoaded() const {
+  if (runtime_) return runtime_->PercentLoaded();
+  return header_ ? 100 : 0;
 }
 
 double FlashPlayer::FrameRate() const {
@@ -164,6 +211,7 @@ void FlashPlayer::Settle() {
 
 void FlashPlayer::Play() {
   Settle();
+  if (runtime_) runtime_->Play();
   if (!header_ || playing_) return;
   // A movie that ran to its end starts again from its first frame.
   if (!loop_ && frame_ >= FrameCount() - 1) frame_ = 0;
@@ -175,14 +223,17 @@ void FlashPlayer::Play() {
 void FlashPlayer::Stop() {
   Settle();
   playing_ = false;
+  if (runtime_) runtime_->Pause();
 }
 
 void FlashPlayer::Back() {
+  if (runtime_) return;
   Stop();
   frame_ = std::max(0, frame_ - 1);
 }
 
 void FlashPlayer::Forward() {
+  if (runtime_) return;
   Stop();
   frame_ = std::min(FrameCount() - 1, frame_ + 1);
 }
@@ -190,6 +241,7 @@ void FlashPlayer::Forward() {
 void FlashPlayer::Rewind() {
   Stop();
   frame_ = 0;
+  if (runtime_) runtime_->Rewind();
 }
 
 bool FlashPlayer::GetPlaying() {
@@ -206,6 +258,7 @@ void FlashPlayer::SetPlaying(bool playing) {
 }
 
 void FlashPlayer::GotoFrame(std::int32_t frame) {
+  if (runtime_) return;
   Settle();
   frame_ = std::clamp(frame, 0, FrameCount() - 1);
   start_frame_ = frame_;
@@ -233,15 +286,18 @@ void FlashPlayer::SetBGColor(const std::u16string& value) {
 }
 
 void FlashPlayer::TGotoLabel(const std::u16string& /*target*/, const std::u16string& /*label*/) {
+  // The runtime has no way to it either.
   // Frame labels live in the movie's tags, which the stand-in does not read: no frame is
   // known by a label, and the desktop control ignores unknown labels.
 }
 
 void FlashPlayer::SetVariable(const std::u16string& name, const std::u16string& value) {
+  if (runtime_) return;
   if (!name.empty()) variables_[name] = value;
 }
 
 std::u16string FlashPlayer::GetVariable(const std::u16string& name) {
+  if (runtime_) throw FlashUnsupportedCall();
   if (!IsVariableName(name)) throw FlashDispatchError(u"");
   if (name == u"$version") {
     const int major = g_version >> 16;
@@ -261,6 +317,9 @@ void FlashPlayer::SetFlashVars(const std::u16string& vars) {
 std::u16string FlashPlayer::CallFunction(const std::u16string& request) {
   if (video_) {
     if (std::optional<std::u16string> answer = video_->Call(InvokeName(request), request)) return *answer;
+  }
+  if (runtime_) {
+    if (std::optional<std::u16string> answer = runtime_->CallFunction(request)) return *answer;
   }
   throw FlashDispatchError(u"");
 }
@@ -282,6 +341,16 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
     video_->Draw(dc, rect);
     return;
   }
+  if (runtime_) {
+    Bitmap picture;
+    ImageOf(picture) = runtime_->Picture();
+    if (!picture.IsEmpty()) {
+      DeviceContext source(picture);
+      dc.StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), source, 0, 0, picture.Width(), picture.Height(),
+                    SRCCOPY);
+      return;
+    }
+  }
   std::optional<COLORREF> colour = bg_colour_;
   if (!colour && header_) colour = header_->background;
   if (colour) dc.FillRect(rect, *colour);
@@ -292,7 +361,13 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
   if (rect.Width() >= 26 && rect.Height() >= 22) DrawFilmGlyph(dc, rect.left + 4, rect.top + 4);
 }
 
+void FlashPlayer::OnSize(Size size) {
+  if (runtime_) runtime_->SetGeometry(0, 0, size.cx, size.cy);
+}
+
 void FlashPlayer::OnPaint(DeviceContext& dc) {
+  // The runtime's view covers the control.
+  if (runtime_) return;
   // A movie without a background of its own shows what lies behind the control.
   if (backdrop_ && !video_) backdrop_(dc, ClientRect());
   DrawControl(dc, ClientRect());

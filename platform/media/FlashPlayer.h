@@ -1,6 +1,14 @@
 #pragma once
-// The Flash control as this platform offers it. No Flash runtime exists here, so the control
-// is a stand-in that keeps the control's surface: it reads the movie's header (frame size,
+// The Flash control as this platform offers it. A movie set on a live control (one with a
+// window, under the real clock) plays through the Flash runtime plug-in (FlashRuntime.h:
+// Ruffle's web build in a Qt WebEngine view over the control) where the plug-in, Qt WebEngine
+// and Ruffle's files are present. The runtime offers Play, Stop, Rewind, Playing,
+// PercentLoaded, CallFunction and the movie's reports; it lacks GetVariable, SetVariable,
+// GotoFrame, TGotoLabel, Forward and Back: for a movie it plays, those do nothing, and
+// GetVariable raises FlashUnsupportedCall.
+//
+// Everywhere else the control is a stand-in that keeps the control's surface: it reads the
+// movie's header (frame size,
 // frame rate, frame count, background), runs the timeline on the platform clock (a movie that
 // does not loop stops on its last frame after frame count / frame rate seconds; Loop is on
 // until a host turns it off, as with the desktop control), keeps the movie's variables (from
@@ -43,6 +51,14 @@ class FlashDispatchError : public std::runtime_error {
   std::u16string description_;
 };
 
+// The error of a call that the Flash runtime playing the movie does not offer.
+class FlashUnsupportedCall : public FlashDispatchError {
+ public:
+  FlashUnsupportedCall() : FlashDispatchError(u"") {}
+};
+
+class FlashRuntime;
+
 class FlashPlayer : public Window {
  public:
   using FlashCallSink = std::function<void(const std::u16string& request)>;
@@ -62,6 +78,8 @@ class FlashPlayer : public Window {
   // Properties and methods of the control.
   void SetMovie(const std::u16string& path);
   void SetLoop(bool loop) { loop_ = loop; }
+  // 100 once the movie has loaded, 0 before (and for a file that is no movie).
+  std::int32_t PercentLoaded() const;
   void Play();
   void Stop();
   void Back();
@@ -111,17 +129,22 @@ class FlashPlayer : public Window {
 
   // Sends a report of the movie to the host (at the next turn when the control has a window).
   void ReportFlashCall(const std::u16string& request);
+  // Whether the Flash runtime plays the movie (else the stand-in serves).
+  bool HasRuntime() const { return runtime_ != nullptr; }
 
  protected:
   void OnPaint(DeviceContext& dc) override;
   void OnLButtonDown(const MouseEvent& event) override;
   void OnTimer(TimerSpace space, int id) override;
+  void OnSize(Size size) override;
   LRESULT OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lparam) override;
 
  private:
   // Brings the timeline up to the clock.
   void Settle();
   double FrameRate() const;
+  // Hands the movie to the Flash runtime where one can play it.
+  void StartRuntime();
   std::int32_t FrameCount() const;
 
   std::u16string movie_;
@@ -138,6 +161,7 @@ class FlashPlayer : public Window {
   FlashCallSink flash_call_;
   Backdrop backdrop_;
   std::unique_ptr<FlashVideoRole> video_;
+  std::unique_ptr<FlashRuntime> runtime_;
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash

@@ -9,9 +9,9 @@
 
 class QImage;
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(MARIVEL_PLUGIN_ENTRY)
 #define MARIVEL_PLUGIN_ENTRY __attribute__((visibility("default")))
-#else
+#elif !defined(MARIVEL_PLUGIN_ENTRY)
 #define MARIVEL_PLUGIN_ENTRY
 #endif
 

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Flash movies show the control's stand-in: the Flash runtime plays them only in the live
+  // tests that ask for it.
+  ::setenv("MARIVEL_FLASH_RUNTIME", "off", 0);
 
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;

@@ -1,0 +1,83 @@
+#pragma once
+// Internal to the platform layer: a Flash runtime that plays a movie for the Flash control
+// (FlashPlayer.h). The runtime is Ruffle's web build in a Qt WebEngine view, which lives in a
+// plug-in of its own (platform/media/plugin/flash/), opened when the first movie is to play, so
+// that neither starting the program nor a title without a Flash movie loads Qt WebEngine.
+// Where the plug-in, Qt WebEngine or Ruffle's files are missing, no runtime is made and the
+// control's stand-in serves.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#if defined(__GNUC__) && !defined(MARIVEL_PLUGIN_ENTRY)
+#define MARIVEL_PLUGIN_ENTRY __attribute__((visibility("default")))
+#elif !defined(MARIVEL_PLUGIN_ENTRY)
+#define MARIVEL_PLUGIN_ENTRY
+#endif
+
+class QImage;
+class QWidget;
+
+namespace platform {
+
+// The movie and the control's parameters, as the control had them when the movie was set.
+struct FlashMovieSettings {
+  std::string movie_path;   // a local file
+  std::string file_folder;  // the folder whose files the movie may read
+  std::u16string flash_vars;
+  std::u16string background;  // "#RRGGBB" or empty: the movie's own
+  std::u16string scale;       // showall, noborder, exactfit, noscale or empty
+  std::u16string salign;
+  std::u16string quality;
+  bool menu = true;
+  bool transparent = false;  // WMode transparent
+  bool script_access = true;
+  bool loop = true;
+};
+
+// What the runtime reports, on the thread of the program's windows.
+struct FlashRuntimeEvents {
+  // The movie's fscommands and ExternalInterface calls, as ExternalInterface requests.
+  std::function<void(const std::u16string& request)> flash_call;
+  // The movie has loaded (PercentLoaded reaches 100) or failed to.
+  std::function<void()> loaded;
+};
+
+class FlashRuntime {
+ public:
+  virtual ~FlashRuntime() = default;
+  // The view's place in its parent widget, and whether it shows.
+  virtual void SetGeometry(int x, int y, int width, int height) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
+  // Starts the movie again from its first frame, paused.
+  virtual void Rewind() = 0;
+  virtual bool IsPlaying() const = 0;
+  virtual int PercentLoaded() const = 0;
+  // A request (<invoke name=...>) for one of the movie's ExternalInterface callbacks; the
+  // answer in the same XML form, or nothing when the movie has no such callback (or did not
+  // answer in time).
+  virtual std::optional<std::u16string> CallFunction(const std::u16string& request) = 0;
+  // The view's current picture (QImage::Format_ARGB32_Premultiplied), or a null image.
+  virtual QImage Picture() const = 0;
+};
+
+inline constexpr char kFlashPluginFile[] = "libmarivel-flash.so";
+// extern "C" FlashRuntime* marivel_create_flash_runtime(QWidget* parent, const FlashMovieSettings&,
+// FlashRuntimeEvents): a runtime playing the movie in a child of `parent`, owned by the
+// caller; null when the runtime cannot play here (Ruffle's files missing), after saying why once
+// on the standard error.
+inline constexpr char kFlashPluginEntry[] = "marivel_create_flash_runtime";
+using CreateFlashRuntimeFunction = FlashRuntime* (*)(QWidget* parent, const FlashMovieSettings& settings,
+                                                     FlashRuntimeEvents events);
+
+// The runtime of the plug-in for a movie in `parent`, or null when none can run: the plug-in is
+// missing (said once on the standard error) or hidden (MARIVEL_FLASH_RUNTIME=off in the
+// environment).
+std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
+                                                 FlashRuntimeEvents events);
+
+}  // namespace platform

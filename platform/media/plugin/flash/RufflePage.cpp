@@ -1,0 +1,194 @@
+#include "platform/media/plugin/flash/RufflePage.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+namespace platform::ruffle {
+namespace {
+
+// Ruffle's web build fetches its WebAssembly core and the movie with the Fetch API, which Qt
+// WebEngine 6.4 does not offer for a scheme of the program's own: requests to the page's own
+// site go through XMLHttpRequest instead.
+constexpr char kFetchForOwnScheme[] = R"JS(
+(() => {
+  const fetchElsewhere = window.fetch.bind(window);
+  window.fetch = (input, init) => {
+    const url = new URL(input instanceof Request ? input.url : String(input), document.baseURI);
+    if (url.origin !== location.origin) return fetchElsewhere(input, init);
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", url.href);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = () => resolve(new Response(xhr.response, {
+        status: xhr.status || 200,
+        headers: {"Content-Type": xhr.getResponseHeader("Content-Type") || "application/octet-stream"}}));
+      xhr.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
+      xhr.send();
+    });
+  };
+})();
+)JS";
+
+// Reports, the ExternalInterface XML both ways, and the movie's calls into the page. Ruffle
+// makes a movie's ExternalInterface.call(name, ...) into `new Function("return (name)(...arguments);")`:
+// that one form becomes a report of the call to the program, and the name is never run as script.
+constexpr char kBridge[] = R"JS(
+"use strict";
+const marivel = (() => {
+  const queue = [];
+  let sending = false;
+  function send() {
+    if (sending || queue.length === 0) return;
+    sending = true;
+    const xhr = new XMLHttpRequest();
+    xhr.open("GET", "report?" + queue.shift());
+    xhr.onloadend = () => { sending = false; send(); };
+    xhr.send();
+  }
+  function report(kind, text) {
+    queue.push("kind=" + kind + "&text=" + encodeURIComponent(text));
+    send();
+  }
+  function escape(text) {
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
+  }
+  function encode(value) {
+    if (value === undefined) return "<undefined/>";
+    if (value === null) return "<null/>";
+    if (value === true) return "<true/>";
+    if (value === false) return "<false/>";
+    if (typeof value === "number") return "<number>" + value + "</number>";
+    if (typeof value === "string") return "<string>" + escape(value) + "</string>";
+    const tag = Array.isArray(value) ? "array" : "object";
+    if (typeof value === "object") {
+      return "<" + tag + ">" + Object.keys(value).map(key =>
+          "<property id=\"" + escape(key) + "\">" + encode(value[key]) + "</property>").join("") + "</" + tag + ">";
+    }
+    return "<null/>";
+  }
+  function invoke(name, values) {
+    return "<invoke name=\"" + escape(name) + "\" returntype=\"xml\"><arguments>" +
+        values.map(encode).join("") + "</arguments></invoke>";
+  }
+  function decode(node) {
+    if (!node) return null;
+    switch (node.nodeName) {
+      case "string": return node.textContent;
+      case "number": return Number(node.textContent);
+      case "true": return true;
+      case "false": return false;
+      case "undefined": return undefined;
+      case "array":
+      case "object": {
+        const result = node.nodeName === "array" ? [] : {};
+        for (const property of node.children) {
+          if (property.nodeName === "property") result[property.getAttribute("id")] = decode(property.firstElementChild);
+        }
+        return result;
+      }
+    }
+    return null;
+  }
+
+  const RealFunction = Function;
+  const externalCall = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
+  window.Function = new Proxy(RealFunction, {
+    construct(target, args, newTarget) {
+      const match = args.length === 1 ? externalCall.exec(String(args[0])) : null;
+      if (match) {
+        const name = match[1];
+        return function (...values) { report("call", invoke(name, values)); return undefined; };
+      }
+      return Reflect.construct(target, args, newTarget);
+    },
+  });
+
+  let player = null;
+  let config = null;
+  return {
+    report, invoke,
+    start(settings) {
+      config = settings;
+      config.url = new URL(config.url, location.href).href;
+      config.base = new URL(config.base, location.href).href;
+      player = window.RufflePlayer.newest().createPlayer();
+      document.body.appendChild(player);
+      player.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
+      this.load();
+    },
+    load() {
+      player.ruffle().load(config).then(() => report("loaded", ""), error => report("failed", String(error)));
+    },
+    play() { player.ruffle().resume(); },
+    pause() { player.ruffle().suspend(); },
+    rewind() {
+      player.ruffle().load(config).then(() => { player.ruffle().suspend(); report("loaded", ""); },
+                                        error => report("failed", String(error)));
+    },
+    call(request) {
+      const root = new DOMParser().parseFromString(request, "text/xml").documentElement;
+      if (!player || !root || root.nodeName !== "invoke") return null;
+      const name = root.getAttribute("name");
+      if (!Object.prototype.hasOwnProperty.call(player, name) || typeof player[name] !== "function") return null;
+      const values = [];
+      const list = root.getElementsByTagName("arguments")[0];
+      if (list) for (const node of list.children) values.push(decode(node));
+      try {
+        return encode(player[name](...values));
+      } catch (error) {
+        return null;
+      }
+    },
+  };
+})();
+)JS";
+
+QString Lower(const std::u16string& text) { return QString::fromStdU16String(text).trimmed().toLower(); }
+
+}  // namespace
+
+QString MoviePage(const FlashMovieSettings& settings) {
+  QJsonObject config{
+      {"url", "movie.swf"},
+      {"base", "files/"},
+      {"parameters", QString::fromStdU16String(settings.flash_vars)},
+      {"allowScriptAccess", settings.script_access},
+      {"autoplay", "on"},
+      {"unmuteOverlay", "hidden"},
+      {"splashScreen", false},
+      {"preloader", false},
+      {"letterbox", "off"},
+      {"contextMenu", settings.menu ? "on" : "off"},
+      {"menu", settings.menu},
+      {"showSwfDownload", false},
+      {"warnOnUnsupportedContent", false},
+      {"upgradeToHttps", false},
+      {"openUrlMode", "deny"},
+      {"allowFullscreen", false},
+      {"polyfills", false},
+      {"logLevel", "error"},
+      {"wmode", settings.transparent ? "transparent" : "window"},
+      {"preferredRenderer", "canvas"},
+  };
+  if (!settings.background.empty()) config["backgroundColor"] = QString::fromStdU16String(settings.background);
+  if (const QString scale = Lower(settings.scale); !scale.isEmpty()) config["scale"] = scale;
+  if (const QString salign = Lower(settings.salign); !salign.isEmpty()) config["salign"] = salign;
+  if (const QString quality = Lower(settings.quality); !quality.isEmpty()) config["quality"] = quality;
+  QString json = QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
+  const QString background = settings.transparent || settings.background.empty()
+                                 ? QStringLiteral("transparent")
+                                 : QString::fromStdU16String(settings.background);
+  // The settings reach the page as a JSON object inside its script, where no "<" may open a tag.
+  return QStringLiteral(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+             "html,body{margin:0;padding:0;overflow:hidden;width:100%;height:100%;background:%1}"
+             "ruffle-player{display:block;width:100%;height:100%}</style>"
+             "<script>%2</script><script>%3</script><script src=\"ruffle/ruffle.js\"></script></head>"
+             "<body><script>marivel.start(%4);</script></body></html>")
+      .arg(background.toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme), QString::fromUtf8(kBridge),
+           json.replace('<', "\\u003c"));
+}
+
+}  // namespace platform::ruffle

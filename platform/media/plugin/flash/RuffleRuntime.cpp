@@ -1,0 +1,295 @@
+// The Flash runtime plug-in (FlashRuntime.h): Ruffle's web build in a Qt WebEngine view. Each
+// movie is a site of the program's own URL scheme, "marivel-flash://m<N>/", that serves the
+// movie's page, Ruffle's files (the folder "marivel-ruffle" beside this plug-in), the movie, and
+// the files of the movie's folder; nothing is fetched from elsewhere (no server, no file://).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/media/FlashRuntime.h"
+#include "platform/media/plugin/flash/RufflePage.h"
+
+namespace platform::ruffle {
+namespace {
+
+constexpr char kScheme[] = "marivel-flash";
+// How long a call into the movie may take before it counts as unanswered.
+constexpr int kCallTimeoutMs = 2000;
+
+class RuffleRuntime;
+
+struct Site {
+  RuffleRuntime* runtime = nullptr;
+  QString movie;
+  QString folder;  // canonical
+  QByteArray page;
+};
+
+class Sites : public QWebEngineUrlSchemeHandler {
+ public:
+  Sites(QString ruffle_folder, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), ruffle_folder_(std::move(ruffle_folder)) {}
+
+  QString Add(Site site) {
+    const QString host = QStringLiteral("m%1").arg(++count_);
+    sites_[host] = std::move(site);
+    return host;
+  }
+  void Remove(const QString& host) { sites_.erase(host); }
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  void ReplyFile(QWebEngineUrlRequestJob* job, const QString& path);
+
+  QString ruffle_folder_;
+  std::map<QString, Site> sites_;
+  quint64 count_ = 0;
+};
+
+// Drops the page's console messages and keeps the page on its own site.
+class MoviePageView : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    return !is_main_frame || (url.scheme() == QLatin1String(kScheme) && url.path() == QLatin1String("/page.html"));
+  }
+};
+
+class RuffleRuntime final : public FlashRuntime {
+ public:
+  RuffleRuntime(QWidget* parent, Sites& sites, const FlashMovieSettings& settings, FlashRuntimeEvents events)
+      : sites_(sites), events_(std::move(events)) {
+    const QString movie = QString::fromStdString(settings.movie_path);
+    QString folder = QFileInfo(QString::fromStdString(settings.file_folder)).canonicalFilePath();
+    host_ = sites_.Add({this, movie, folder, MoviePage(settings).toUtf8()});
+    view_ = new QWebEngineView(parent);
+    auto* page = new MoviePageView(QWebEngineProfile::defaultProfile(), view_);
+    if (settings.transparent) page->setBackgroundColor(Qt::transparent);
+    view_->setPage(page);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setGeometry(0, 0, parent ? parent->width() : 0, parent ? parent->height() : 0);
+    view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
+    view_->show();
+  }
+
+  ~RuffleRuntime() override {
+    *alive_ = false;
+    sites_.Remove(host_);
+    delete view_.data();
+  }
+
+  void SetGeometry(int x, int y, int width, int height) override {
+    if (view_) view_->setGeometry(x, y, width, height);
+  }
+  void SetVisible(bool visible) override {
+    if (view_) view_->setVisible(visible);
+  }
+  void Play() override {
+    playing_ = true;
+    Run(QStringLiteral("marivel.play()"));
+  }
+  void Pause() override {
+    playing_ = false;
+    Run(QStringLiteral("marivel.pause()"));
+  }
+  void Rewind() override {
+    playing_ = false;
+    Run(QStringLiteral("marivel.rewind()"));
+  }
+  bool IsPlaying() const override { return playing_; }
+  int PercentLoaded() const override { return loaded_ ? 100 : 0; }
+  std::optional<std::u16string> CallFunction(const std::u16string& request) override;
+  QImage Picture() const override {
+    if (!view_) return {};
+    return view_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+
+  // A report of the page (Sites).
+  void Report(const QString& kind, const QString& text) {
+    if (kind == QLatin1String("call")) {
+      if (events_.flash_call) events_.flash_call(text.toStdU16String());
+    } else if (kind == QLatin1String("loaded") || kind == QLatin1String("failed")) {
+      const bool first = !loaded_;
+      loaded_ = true;
+      // The page plays the movie as it loads; the control may have stopped it meanwhile.
+      if (!playing_) Run(QStringLiteral("marivel.pause()"));
+      if (first && events_.loaded) events_.loaded();
+    }
+  }
+
+ private:
+  void Run(const QString& script) {
+    if (view_ && loaded_) view_->page()->runJavaScript(script);
+  }
+
+  Sites& sites_;
+  FlashRuntimeEvents events_;
+  QString host_;
+  QPointer<QWebEngineView> view_;
+  bool loaded_ = false;
+  bool playing_ = true;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+std::optional<std::u16string> RuffleRuntime::CallFunction(const std::u16string& request) {
+  if (!view_ || !loaded_) return std::nullopt;
+  // The page answers asynchronously; the control's caller waits for the answer, as it would for
+  // a call into a control, with the program's other work going on meanwhile (not its input).
+  struct Call {
+    bool done = false;
+    std::optional<std::u16string> answer;
+    QEventLoop* loop = nullptr;
+  };
+  auto call = std::make_shared<Call>();
+  QString argument =
+      QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromStdU16String(request)}).toJson(QJsonDocument::Compact));
+  argument = argument.mid(1, argument.size() - 2);
+  view_->page()->runJavaScript(QStringLiteral("marivel.call(%1)").arg(argument), [call](const QVariant& value) {
+    call->done = true;
+    if (value.typeId() == QMetaType::QString) call->answer = value.toString().toStdU16String();
+    if (call->loop) call->loop->quit();
+  });
+  if (!call->done) {
+    QEventLoop loop;
+    call->loop = &loop;
+    QTimer::singleShot(kCallTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    call->loop = nullptr;
+  }
+  return call->answer;
+}
+
+void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  const auto site = sites_.find(url.host());
+  if (site == sites_.end() || job->requestMethod() != "GET") {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (path == QLatin1String("/page.html")) {
+    auto* buffer = new QBuffer(job);
+    buffer->setData(site->second.page);
+    job->reply("text/html", buffer);
+  } else if (path == QLatin1String("/report")) {
+    const QUrlQuery query(url);
+    auto* buffer = new QBuffer(job);
+    job->reply("text/plain", buffer);
+    site->second.runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
+                                 query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded));
+  } else if (path == QLatin1String("/movie.swf")) {
+    ReplyFile(job, site->second.movie);
+  } else if (path.startsWith(QLatin1String("/ruffle/"))) {
+    const QString name = path.mid(8);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    } else {
+      ReplyFile(job, ruffle_folder_ + QLatin1Char('/') + name);
+    }
+  } else if (path.startsWith(QLatin1String("/files/")) && !site->second.folder.isEmpty()) {
+    // Only files inside the movie's folder, whatever the path's "..", links or case.
+    const QString folder = site->second.folder;
+    const QString file = QFileInfo(QDir(folder).absoluteFilePath(path.mid(7))).canonicalFilePath();
+    if (file.startsWith(folder + QLatin1Char('/'))) {
+      ReplyFile(job, file);
+    } else {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    }
+  } else {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  }
+}
+
+void Sites::ReplyFile(QWebEngineUrlRequestJob* job, const QString& path) {
+  auto* file = new QFile(path, job);
+  if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  QByteArray type = "application/octet-stream";
+  if (path.endsWith(QLatin1String(".js"))) {
+    type = "text/javascript";
+  } else if (path.endsWith(QLatin1String(".wasm"))) {
+    type = "application/wasm";
+  } else if (path.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive)) {
+    type = "application/x-shockwave-flash";
+  } else {
+    type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+  }
+  job->reply(type, file);
+}
+
+// Ruffle's files: the folder "marivel-ruffle" beside this plug-in.
+QString RuffleFolder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&RuffleFolder), &info) == 0 || !info.dli_fname) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/marivel-ruffle");
+}
+
+// Starts Qt WebEngine for the first movie: the scheme is registered before anything of Qt
+// WebEngine exists, which is all it asks.
+Sites& StartWebEngine(const QString& ruffle_folder) {
+  static Sites* sites = nullptr;
+  if (sites) return *sites;
+  // Ruffle draws with its canvas renderer; the GPU process is of no use to it and cannot start
+  // without a GPU (Xvfb, the offscreen platform). Chromium's sandbox cannot start as root (a
+  // container, a CI machine): only then is it off.
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--disable-gpu --no-sandbox" : "--disable-gpu");
+  }
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  QWebEngineUrlScheme scheme(kScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+  QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+  profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  profile->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  sites = new Sites(ruffle_folder, profile);
+  profile->installUrlSchemeHandler(kScheme, sites);
+  return *sites;
+}
+
+}  // namespace
+}  // namespace platform::ruffle
+
+extern "C" MARIVEL_PLUGIN_ENTRY platform::FlashRuntime* marivel_create_flash_runtime(
+    QWidget* parent, const platform::FlashMovieSettings& settings, platform::FlashRuntimeEvents events) {
+  using namespace platform::ruffle;
+  const QString folder = RuffleFolder();
+  if (!QFileInfo::exists(folder + QStringLiteral("/ruffle.js"))) {
+    static bool told = false;
+    if (!std::exchange(told, true))
+      std::fprintf(stderr, "Flash movies show a placeholder: Ruffle's files are missing from %s\n", qPrintable(folder));
+    return nullptr;
+  }
+  return new RuffleRuntime(parent, StartWebEngine(folder), settings, std::move(events));
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# The real player under Xvfb on flash_title's page (tests/tools/flash_title.cpp), twice:
+# - with the Flash runtime: the movie's red square shows on the screen, and the page's calls
+#   into the movie bring back its answer, so the player goes on to the second page (RGB 33CC33);
+# - with the runtime hidden (MARIVEL_FLASH_RUNTIME=off): the stand-in shows the movie's
+#   background (RGB 2266AA) and no square, its calls fail quietly and the page stays, and the
+#   standard error says nothing of Flash.
+# Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
+# Exit 77 (skipped) without Xvfb.
+command -v Xvfb >/dev/null 2>&1 || exit 77
+title=$("$2" "$3") || exit 1
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
+  player=$1 title=$2 grab=$3 folder=$4
+  unset MARIVEL_FLASH_RUNTIME
+  "$player" "$title" 2>"$folder/runtime.err" & pid=$!
+  "$grab" FF0000 40 40 60 || { echo "with the runtime: the movie did not show"; kill $pid; cat "$folder/runtime.err"; exit 1; }
+  "$grab" 33CC33 300 200 60 || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
+  kill $pid; wait $pid
+  MARIVEL_FLASH_RUNTIME=off "$player" "$title" 2>"$folder/standin.err" & pid=$!
+  "$grab" 2266AA 150 100 60 || { echo "without the runtime: the stand-in did not show"; kill $pid; exit 1; }
+  if "$grab" FF0000 40 40 5 || "$grab" 33CC33 300 200 3; then
+    echo "without the runtime: the movie played or answered"; kill $pid; exit 1
+  fi
+  kill $pid; wait $pid
+  if grep -i "flash" "$folder/standin.err"; then echo "without the runtime, on the standard error: the above"; exit 1; fi
+  exit 0' sh "$1" "$title" "$4" "$3"

@@ -1,0 +1,32 @@
+#include "tests/support/FlashTestMovie.h"
+
+#include <optional>
+
+namespace swfbytes {
+
+Bytes RuntimeTestMovie() {
+  std::vector<Bytes> frames;
+  for (int i = 0; i < kMovieFrames; ++i) {
+    std::vector<Bytes> tags;
+    const std::int32_t x = 400 + i * 600;
+    if (i == 0) {
+      tags.push_back(FileAttributesTag());
+      tags.push_back(DefineRectTag(1, 2000, 2000, kMovieSquare));
+      tags.push_back(PlaceTag(1, 1, x, 2000));
+      tags.push_back(FrameLabelTag("start"));
+      tags.push_back(DoActionTag(Actions().AddEchoCallback("echo", "got:").FsCommand("hello", "world").Take()));
+    } else {
+      tags.push_back(PlaceTag(1, std::nullopt, x, 2000));
+    }
+    if (i == kMovieFrames - 1) tags.push_back(DoActionTag(Actions().ExternalCall("pageFunction", "from movie").Take()));
+    frames.push_back(Join(tags));
+  }
+  return WriteSwf({.x_max = 8000,
+                   .y_max = 6000,
+                   .rate = 8 << 8,
+                   .frame_count = kMovieFrames,
+                   .background = kMovieBackground,
+                   .frames = frames});
+}
+
+}  // namespace swfbytes

@@ -1,0 +1,21 @@
+#pragma once
+// The movie that the Flash runtime's tests play, written with SwfBytes: a 400 x 300 stage on a
+// background of kMovieBackground, with a red square that moves right by a step a frame over
+// kMovieFrames frames at 8 frames a second (looping). Frame 1 (labelled "start") registers the
+// ExternalInterface callback "echo" (returns "got:" and its argument) and sends
+// fscommand("hello", "world"); the last frame calls ExternalInterface "pageFunction" with
+// "from movie".
+
+#include <cstdint>
+
+#include "tests/support/SwfBytes.h"
+
+namespace swfbytes {
+
+inline constexpr std::uint32_t kMovieBackground = 0x2266AA;
+inline constexpr std::uint32_t kMovieSquare = 0xFF0000;
+inline constexpr int kMovieFrames = 8;
+
+Bytes RuntimeTestMovie();
+
+}  // namespace swfbytes

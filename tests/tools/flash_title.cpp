@@ -1,0 +1,87 @@
+// Writes a title whose first page plays the Flash runtime's test movie
+// (tests/support/FlashTestMovie.h) at 40,40 in 200 x 150, into a folder, and prints the title's
+// path. Every second from 2 s on, the page calls the movie's ExternalInterface callback "echo"
+// with "x" into the variable "answer" (a Flash Command action) and asks the movie for its
+// variable "score" (which the runtime cannot give: the step does nothing); every second from
+// 12 s on (the movie shows meanwhile), it goes to the second page (RGB 33CC33) once "answer"
+// holds "got:x". The page's own background is RGB E0E0E0.
+//
+//   flash_title FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/Action.h"
+#include "model/ActionItem.h"
+#include "model/CWObject.h"
+#include "model/ConditionList.h"
+#include "tests/support/FlashTestMovie.h"
+#include "tests/support/TitleWriter.h"
+
+namespace {
+
+using namespace titlewriter;
+
+constexpr std::int32_t kFirstPage = 11, kSecondPage = 12, kMovie = 60, kMovieRes = 300;
+constexpr std::int32_t kAnswerVar = 401, kScoreVar = 402;
+// Flash Command action commands.
+constexpr std::int32_t kGetVariable = 5, kCallFunction = 9;
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+ActionFields EverySecond(std::int32_t id, ActionItemFields item, std::int32_t from_ms = 2000) {
+  return {
+      .base = Base(id, kFirstPage), .trigger = kTriggerTimer, .main = std::move(item), .delay = from_ms, .period = 1000};
+}
+
+Bytes FlashTitle() {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Variables({{.id = kAnswerVar, .name = u"answer", .initial = u"none"},
+               {.id = kScoreVar, .name = u"score", .initial = u"none"}});
+  w.Resources({{.id = kMovieRes, .kind = 1, .name = u"movie", .path = u"movie.swf"}});
+  w.Plate("TITL", TitleNode(1, u"Flash"));
+  w.Plate("CHAP", Node(10, 1));
+  PlateFields first = Node(kFirstPage, 10, u"Movie");
+  first.background = 0xE0E0E0;
+  w.Plate("PAGE", first);
+  w.Content(kObjectAnimImage,
+            w.ContentBody(Base(kMovie, kFirstPage), {.x = 40, .y = 40, .width = 200, .height = 150, .resource = kMovieRes},
+                          w.AnimImageOwn({})));
+  w.Action(EverySecond(
+      20, {.type = kActionFlashCommand, .target = kMovie, .second = kAnswerVar, .speed_or_command = kCallFunction,
+           .flash_name = u"echo", .flash_value = u"x"}));
+  w.Action(EverySecond(21, {.type = kActionFlashCommand,
+                            .target = kMovie,
+                            .variable = kScoreVar,
+                            .speed_or_command = kGetVariable,
+                            .flash_name = u"score"}));
+  w.Action(EverySecond(22, {.type = kActionGoTo,
+                            .target_kind = kGoToNextPage,
+                            .conditions = {.items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}},
+                         12000));
+  PlateFields second = Node(kSecondPage, 10, u"Answered");
+  second.background = 0x33CC33;
+  w.Plate("PAGE", second);
+  return w.Build();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: flash_title FOLDER\n");
+    return 1;
+  }
+  const std::string folder = argv[1];
+  std::filesystem::create_directories(folder);
+  WriteBytes(folder + "/movie.swf", swfbytes::RuntimeTestMovie());
+  const std::string title = folder + "/flash.qzt";
+  WriteBytes(title, FlashTitle());
+  std::printf("%s\n", title.c_str());
+  return 0;
+}
