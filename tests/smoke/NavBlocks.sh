@@ -1,13 +1,14 @@
 #!/bin/sh
 # The real player under Xvfb, driven by the mouse (xdotool) through a title of five pages by
-# Next, Prev and Back text blocks that the pages inherit from the title node or a chapter
-# (tests/tools/nav_blocks_title.cpp), with or without page transitions. After each click the
-# page it leads to must be shown: its marker (shown by the page's show action once the page is
-# built and takes input) and its background colour, each found by screen_grab within a time
-# limit. Back goes to the page seen before, most recent first, and adds nothing to that
-# history; Prev and Next add the page they leave.
-# Arguments: the player, the title writer, the title to write, where the blocks lie (title or
-# chapter), --transitions or "", the screen grabber. Exit 77 (skipped) without Xvfb or xdotool.
+# Next, Prev and Back text blocks that the pages inherit from the title node or a chapter, or
+# that each page carries (tests/tools/nav_blocks_title.cpp), with or without page
+# transitions. After each click the page it leads to must be shown: its marker (shown by the
+# page's show action once the page is built and takes input) and its background colour, found
+# together by screen_grab within a time limit. Back goes to the page seen before, most recent
+# first, and adds nothing to that history; Prev and Next add the page they leave.
+# Arguments: the player, the title writer, the title to write, where the blocks lie (title,
+# chapter or pages), --transitions or "", the screen grabber. Exit 77 (skipped) without Xvfb
+# or xdotool.
 command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 player=$1 writer=$2 title=$3 place=$4 transitions=$5 grab=$6
@@ -19,17 +20,16 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   page_colour() { printf "%s\n" "$layout" | sed -n "$1{s/^page \([0-9A-F]*\) marker.*/\1/p}"; }
   marker_colour() { printf "%s\n" "$layout" | sed -n "$1{s/.* marker \([0-9A-F]*\)$/\1/p}"; }
   block() { printf "%s\n" "$layout" | sed -n "s/^$1 \([0-9]*\) \([0-9]*\)$/\1 \2/p"; }
-  # Waits for page $1: its marker (which gives where the page lies) and its colour. Generous
-  # limits: a busy machine may be slow, and nothing waits longer than it must.
+  # Waits for page $1: its marker (which gives where the page lies) and its colour on the
+  # screen together. A generous limit: a busy machine may be slow, and nothing waits longer
+  # than it must.
   reach() {
-    if ! found=$("$grab" "$(marker_colour $1)" 40 40 60 2>/dev/null); then
-      missing="its marker was not shown"
-      return 1
-    fi
-    at=${found##* at }
+    found=$("$grab" "$(marker_colour $1)" 40 40 60 "$(page_colour $1)" 700 450 2>&1)
+    code=$?
+    missing=$(printf "%s\n" "$found" | sed -n "s/^screen_grab: //p")
+    [ $code -eq 0 ] || return 1
+    at=$(printf "%s\n" "$found" | sed -n "s/^screen_grab: found .* at \([0-9]*,[0-9]*\)$/\1/p")
     page_x=$((${at%,*} - 10)) page_y=$((${at#*,} - 10))
-    missing="its marker was shown, its background not"
-    "$grab" "$(page_colour $1)" 700 450 30 >/dev/null 2>&1
   }
   shown() {
     for page in 1 2 3 4 5; do
