@@ -169,8 +169,12 @@ struct FileOutcome {
 };
 
 // Sends one results file, held meanwhile. A file that another program holds (the player
-// sending it) or has removed is skipped: it is not this run's to send.
-FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name) {
+// sending it) or has removed is skipped: it is not this run's to send. Results go to an
+// address in the order they were kept: once one could not be sent, the later ones for its
+// address (`stalled`) wait behind it, so a server never gets a later attempt before an
+// earlier one.
+FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name,
+                            std::set<std::u16string>& stalled) {
   const std::u16string path = options.folder + name;
   OfflineFileHold hold;
   int error = 0;
@@ -186,8 +190,14 @@ FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16s
   if (!ReadEncipheredFile(path, bytes) || !ParseOfflineResults(TextModeText(bytes), address, type, body)) {
     return {FileOutcome::Left, u"not an offline results file"};
   }
+  if (stalled.contains(address)) {
+    return {FileOutcome::Left, u"kept behind an earlier result for " + address + u" that could not be sent"};
+  }
   SendWatch watch;
-  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) return {FileOutcome::Left, watch.Reason()};
+  if (SubmitResults(address, type, options.subject, body) != kSubmitSent) {
+    stalled.insert(address);
+    return {FileOutcome::Left, watch.Reason()};
+  }
   watch.ShowHeld();
   const int removed = hold.RemoveFile();
   if (removed == 0) return {FileOutcome::Sent, {}};
@@ -325,8 +335,9 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   std::u16string reason;
   const FolderTurn turn(options);
   if (!ResultsFilesOf(options, files, report.unreadable_folder)) return report;
+  std::set<std::u16string> stalled;
   for (const std::u16string& name : files) {
-    FileOutcome outcome = SendResultsFile(options, name);
+    FileOutcome outcome = SendResultsFile(options, name, stalled);
     if (outcome.kind == FileOutcome::Sent) report.sent.push_back(name);
     if (outcome.kind == FileOutcome::Left) report.left.push_back({name, std::move(outcome.reason)});
   }

@@ -373,42 +373,58 @@ TEST_F(WriteSubmissionFileTest, AwkwardAddressesAreEscapedAndReadBackWhole) {
   }
 }
 
+// Oldest first; when one cannot be sent, the later ones for its address wait behind it, so
+// the server never gets a later attempt before an earlier one, and the next run sends them
+// in their order.
 TEST_F(OfflineHelperTest, SendsEveryFileOldestFirstAndRemovesEachOnlyAfterItsOwnSend) {
   const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
+  const std::u16string elsewhere = Utf8ToWide(server_.Origin()) + u"/elsewhere";
   const struct {
     std::string name;
     int score;
     int age_s;  // how long ago it was written
+    const std::u16string& address;
   } files[] = {
-      {"Course: One_Quiz.qzr", 1, 60},
-      {"Course: One_Quiz (2).qzr", 2, 60},  // written in the same moment: its number says it is later
-      {"Course: One_Form.qzr", 3, 120},
+      {"Course: One_Quiz.qzr", 1, 60, address},
+      {"Course: One_Quiz (2).qzr", 2, 60, address},  // written in the same moment: its number says it is later
+      {"Course: One_Form.qzr", 3, 120, address},
+      {"Course: One_Other.qzr", 4, 30, elsewhere},
   };
   const auto now = fs::file_time_type::clock::now();
   for (const auto& file : files) {
     const std::u16string body =
         u"<mariveltest>\n<score>" + Utf8ToWide(std::to_string(file.score)) + u"</score>\n</mariveltest>\n";
-    ASSERT_EQ(WriteSubmissionFile(Path(file.name), body, address, kSubmitHttpPost), 1);
+    ASSERT_EQ(WriteSubmissionFile(Path(file.name), body, file.address, kSubmitHttpPost), 1);
     fs::last_write_time(folder_ / file.name, now - std::chrono::seconds(file.age_s));
   }
   server_.SetHandler([](const LocalHttpServer::Request& request) {
     return LocalHttpServer::Reply::With(request.body.find("Score=1&") != std::string::npos ? 500 : 200);
   });
   options_.disconnected = false;
-  const OfflineHelperReport report = SendOfflineFiles(options_);
-  const auto requests = server_.Requests();
+  OfflineHelperReport report = SendOfflineFiles(options_);
+  auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_THAT(requests[0].body, ::testing::StartsWith("Score=3&"));
   EXPECT_THAT(requests[1].body, ::testing::StartsWith("Score=1&"));
-  EXPECT_THAT(requests[2].body, ::testing::StartsWith("Score=2&"));
-  EXPECT_THAT(report.sent, ElementsAre(u"Course: One_Form.qzr", u"Course: One_Quiz (2).qzr"));
-  ASSERT_EQ(report.left.size(), 1u);
+  EXPECT_THAT(requests[2].body, ::testing::StartsWith("Score=4&")) << "another address does not wait";
+  EXPECT_THAT(report.sent, ElementsAre(u"Course: One_Form.qzr", u"Course: One_Other.qzr"));
+  ASSERT_EQ(report.left.size(), 2u);
   EXPECT_EQ(report.left[0].file, u"Course: One_Quiz.qzr");
   EXPECT_EQ(report.left[0].reason, u"the server answered 500");
+  EXPECT_EQ(report.left[1].file, u"Course: One_Quiz (2).qzr");
+  EXPECT_EQ(report.left[1].reason, u"kept behind an earlier result for " + address + u" that could not be sent");
   EXPECT_EQ(report.ExitStatus(), kHelperSomethingLeft);
   EXPECT_FALSE(fs::exists(folder_ / "Course: One_Form.qzr"));
   EXPECT_TRUE(fs::exists(folder_ / "Course: One_Quiz.qzr"));
-  EXPECT_FALSE(fs::exists(folder_ / "Course: One_Quiz (2).qzr"));
+  EXPECT_TRUE(fs::exists(folder_ / "Course: One_Quiz (2).qzr"));
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  report = SendOfflineFiles(options_);
+  requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_THAT(requests[3].body, ::testing::StartsWith("Score=1&"));
+  EXPECT_THAT(requests[4].body, ::testing::StartsWith("Score=2&"));
+  EXPECT_EQ(report.ExitStatus(), kHelperAllSent);
 }
 
 // The player writes and the helper finds the same names, whatever the title's name holds.
