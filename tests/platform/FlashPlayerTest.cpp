@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/system/Utf.h"
 #include "platform/win/Bitmap.h"
 #include "platform/win/DeviceContext.h"
+#include "tests/support/FlashTestMovie.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
@@ -321,3 +323,20 @@ TEST_F(FlashPlayerTest, PlaysARealFlvFileToItsEnd) {
 }
 
 }  // namespace
+
+// A live control under the real clock hands its movie to the Flash runtime, unless the runtime
+// is hidden (as in every test program): then the stand-in serves, with its variables, and the
+// movie's commands behave as without a runtime.
+TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden) {
+  ASSERT_STREQ(std::getenv("MARIVEL_FLASH_RUNTIME"), "off");
+  platform::SetClock(nullptr);
+  platform::FlashPlayer& flash = Control();
+  flash.SetFlashVars(u"score=7");
+  flash.SetMovie(Write("movie.swf", swfbytes::RuntimeTestMovie()));
+  EXPECT_FALSE(flash.HasRuntime());
+  EXPECT_EQ(flash.PercentLoaded(), 100);
+  EXPECT_EQ(flash.GetVariable(u"score"), u"7");
+  EXPECT_THROW(flash.CallFunction(u"<invoke name=\"echo\" returntype=\"xml\"><arguments></arguments></invoke>"),
+               platform::FlashDispatchError);
+  EXPECT_TRUE(flash.GetPlaying());
+}

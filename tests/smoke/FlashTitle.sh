@@ -1,24 +1,41 @@
 #!/bin/sh
 # The real player under Xvfb on flash_title's page (tests/tools/flash_title.cpp), twice:
 # - with the Flash runtime: the movie's red square shows on the screen, and the page's calls
-#   into the movie bring back its answer, so the player goes on to the second page (RGB 33CC33);
+#   into the movie bring back its answer, so that a key then takes the player to the second page
+#   (RGB 33CC33);
 # - with the runtime hidden (MARIVEL_FLASH_RUNTIME=off): the stand-in shows the movie's
-#   background (RGB 2266AA) and no square, its calls fail quietly and the page stays, and the
-#   standard error says nothing of Flash.
+#   background (RGB 2266AA) and no square, its calls fail quietly and the page stays after a
+#   key, and the standard error says nothing of Flash.
 # Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
-# Exit 77 (skipped) without Xvfb.
+# Exit 77 (skipped) without Xvfb or xdotool.
 command -v Xvfb >/dev/null 2>&1 || exit 77
+command -v xdotool >/dev/null 2>&1 || exit 77
 title=$("$2" "$3") || exit 1
 exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title=$2 grab=$3 folder=$4
+  # A key to the player'"'"'s main frame, its largest window.
+  press() {
+    for window in $(xdotool search --onlyvisible --classname marivel-player 2>/dev/null); do
+      xdotool windowfocus --sync "$window" key space 2>/dev/null && return 0
+    done
+    return 1
+  }
   unset MARIVEL_FLASH_RUNTIME
   "$player" "$title" 2>"$folder/runtime.err" & pid=$!
   "$grab" FF0000 40 40 60 || { echo "with the runtime: the movie did not show"; kill $pid; cat "$folder/runtime.err"; exit 1; }
-  "$grab" 33CC33 300 200 60 || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
+  # The page calls the movie every second; once a call has answered, a key goes on.
+  answered=1
+  for attempt in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    press
+    if "$grab" 33CC33 300 200 2 2>/dev/null; then answered=0; break; fi
+  done
+  [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
   kill $pid; wait $pid
   MARIVEL_FLASH_RUNTIME=off "$player" "$title" 2>"$folder/standin.err" & pid=$!
   "$grab" 2266AA 150 100 60 || { echo "without the runtime: the stand-in did not show"; kill $pid; exit 1; }
-  if "$grab" FF0000 40 40 5 || "$grab" 33CC33 300 200 3; then
+  sleep 4
+  press
+  if "$grab" FF0000 40 40 3 || "$grab" 33CC33 300 200 3; then
     echo "without the runtime: the movie played or answered"; kill $pid; exit 1
   fi
   kill $pid; wait $pid

@@ -2,9 +2,8 @@
 // (tests/support/FlashTestMovie.h) at 40,40 in 200 x 150, into a folder, and prints the title's
 // path. Every second from 2 s on, the page calls the movie's ExternalInterface callback "echo"
 // with "x" into the variable "answer" (a Flash Command action) and asks the movie for its
-// variable "score" (which the runtime cannot give: the step does nothing); every second from
-// 12 s on (the movie shows meanwhile), it goes to the second page (RGB 33CC33) once "answer"
-// holds "got:x". The page's own background is RGB E0E0E0.
+// variable "score" (which the runtime cannot give: the step does nothing). A key goes to the
+// second page (RGB 33CC33) when "answer" holds "got:x". The page's own background is RGB E0E0E0.
 //
 //   flash_title FOLDER
 #include <cstdio>
@@ -33,9 +32,9 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-ActionFields EverySecond(std::int32_t id, ActionItemFields item, std::int32_t from_ms = 2000) {
+ActionFields EverySecond(std::int32_t id, ActionItemFields item) {
   return {
-      .base = Base(id, kFirstPage), .trigger = kTriggerTimer, .main = std::move(item), .delay = from_ms, .period = 1000};
+      .base = Base(id, kFirstPage), .trigger = kTriggerTimer, .main = std::move(item), .delay = 2000, .period = 1000};
 }
 
 Bytes FlashTitle() {
@@ -50,20 +49,24 @@ Bytes FlashTitle() {
   first.background = 0xE0E0E0;
   w.Plate("PAGE", first);
   w.Content(kObjectAnimImage,
-            w.ContentBody(Base(kMovie, kFirstPage), {.x = 40, .y = 40, .width = 200, .height = 150, .resource = kMovieRes},
-                          w.AnimImageOwn({})));
-  w.Action(EverySecond(
-      20, {.type = kActionFlashCommand, .target = kMovie, .second = kAnswerVar, .speed_or_command = kCallFunction,
-           .flash_name = u"echo", .flash_value = u"x"}));
+            w.ContentBody(Base(kMovie, kFirstPage),
+                          {.x = 40, .y = 40, .width = 200, .height = 150, .resource = kMovieRes}, w.AnimImageOwn({})));
+  w.Action(EverySecond(20, {.type = kActionFlashCommand,
+                            .target = kMovie,
+                            .second = kAnswerVar,
+                            .speed_or_command = kCallFunction,
+                            .flash_name = u"echo",
+                            .flash_value = u"x"}));
   w.Action(EverySecond(21, {.type = kActionFlashCommand,
                             .target = kMovie,
                             .variable = kScoreVar,
                             .speed_or_command = kGetVariable,
                             .flash_name = u"score"}));
-  w.Action(EverySecond(22, {.type = kActionGoTo,
-                            .target_kind = kGoToNextPage,
-                            .conditions = {.items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}},
-                         12000));
+  w.Action({.base = Base(22, kFirstPage),
+            .trigger = kTriggerAnyKey,
+            .main = {.type = kActionGoTo,
+                     .target_kind = kGoToNextPage,
+                     .conditions = {.items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}}});
   PlateFields second = Node(kSecondPage, 10, u"Answered");
   second.background = 0x33CC33;
   w.Plate("PAGE", second);
