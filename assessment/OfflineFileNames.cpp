@@ -66,9 +66,8 @@ std::size_t RoomFor(std::u16string_view ending, std::size_t limit) {
 
 std::u16string CopySuffix(int copy) { return copy > 1 ? FormatText(u" (%d)", {copy}) : std::u16string(); }
 
-// The stem of the results file of a submission of the title that no name is left of, for the
-// copy number: the title's part cut where the names of all its submissions are cut. Empty when
-// the title's part leaves room for a name.
+// The stem of every results file of the title with that copy number when the title's part
+// leaves no room for the submission's name: that part cut short. Empty when there is room.
 std::u16string CutTitleStem(std::u16string_view title_name, int copy) {
   const std::u16string prefix = OfflineFileNamePart(title_name) + u"_";
   const std::size_t room = RoomFor(CopySuffix(copy) + std::u16string(kResultsExtension), kMostOfflineNameBytes);
