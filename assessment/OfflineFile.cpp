@@ -38,6 +38,14 @@ bool LinkNew(int fd, const std::string& temporary, const std::string& target) {
   return false;
 }
 
+// Whether `path` still names the file open as `fd`.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat named {};
+  return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 std::string TextModeBytes(std::u16string_view text) {
@@ -113,10 +121,7 @@ OfflineFileHold::Take OfflineFileHold::TryTake(const std::u16string& path, int* 
     return Take::Failed;
   }
   // The holder before us may have removed it, or put another file in its place, meanwhile.
-  struct stat held {
-  }, named{};
-  if (::fstat(fd, &held) != 0 || ::stat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-      held.st_ino != named.st_ino) {
+  if (!StillNamed(fd, name)) {
     ::close(fd);
     return Take::Gone;
   }
@@ -133,13 +138,8 @@ void OfflineFileHold::Adopt(int fd, const std::u16string& path) {
 
 int OfflineFileHold::RemoveFile() {
   if (fd_ < 0) return 0;
-  struct stat held {
-  }, named{};
   int result = 0;
-  if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-      held.st_ino == named.st_ino && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-    result = errno;
-  }
+  if (StillNamed(fd_, path_) && ::unlink(path_.c_str()) != 0 && errno != ENOENT) result = errno;
   Release();
   return result;
 }
