@@ -45,7 +45,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   until_true "grep -q \"^port \" \"$work/server.out\"" || fail "the server did not start"
   port=$(sed -n "s/^port //p" "$work/server.out")
   for name in "Ends with\\" "$cjk" "$long"; do
-    echo refuse >&3
+    echo error >&3
     "$title_tool" "http://127.0.0.1:$port/results" "$work/names.qzt" "$name" || fail "no title"
     before=$(requests)
     "$player" "$work/names.qzt" & player_pid=$!
@@ -61,7 +61,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     for file in "$HOME/Documents/"*.qzr "$HOME/Desktop/"*.desktop; do
       [ $(basename "$file" | wc -c) -le 256 ] || fail "a name longer than 255 bytes: $file"
     done
-    echo accept >&3
+    echo ok >&3
     before=$(requests)
     gio launch "$HOME/Desktop/"*.desktop & helper_pid=$!
     box=$(window --name "^Submit Results\$") || fail "the helper said nothing"
