@@ -117,13 +117,15 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
   // The file is the helper's from now on: a learner who starts it while the message below is
   // still open finds the results there to send.
   hold.Release();
-  int shortcut = 0;
   if (HasAppCommon()) {
     const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;
-    shortcut = AppCommon().CreateDesktopShortcut(
-        name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created);
+    if (AppCommon().CreateDesktopShortcut(
+            name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created)) {
+      ShowKeptOffline(title, path, true);
+      return SubmissionOutcome::KeptOffline;
+    }
   }
-  ShowKeptOffline(title, path, shortcut != 0);
+  ShowKeptOffline(title, path, false);
   return SubmissionOutcome::KeptOffline;
 }
