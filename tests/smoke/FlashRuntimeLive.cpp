@@ -5,7 +5,7 @@
 // fscommand and its ExternalInterface call arrive as FlashCall reports; CallFunction reaches
 // its callback and brings back the answer; a function it lacks is a dispatch error; GetVariable
 // is a call the runtime lacks, and GotoFrame does nothing; Stop freezes the pictures and Play
-// moves them again. Exit code 0 on success; 1 with what failed.
+// moves them again; Rewind stops them. Exit code 0 on success; 1 with what failed.
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +155,17 @@ class LiveFrame : public platform::Window {
       case 6:
         waiting_ = "the pictures to move again after Play";
         if (Grab() == first_) return;
+        // Ruffle cannot go back to a frame: Rewind stops the movie where it is.
+        control_.Rewind();
+        if (control_.GetPlaying()) return Fail("Playing after Rewind");
+        Wait(3);
+        break;
+      case 7:
+        first_ = Grab();
+        Wait(6);
+        break;
+      case 8:
+        if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
         return Pass();
     }
     ++step_;
