@@ -37,7 +37,7 @@ namespace {
 
 constexpr char kScheme[] = "marivel-flash";
 // How long a call into the movie may take before it counts as unanswered.
-constexpr int kCallTimeoutMs = 2000;
+constexpr int kCallTimeoutMs = 5000;
 
 class RuffleRuntime;
 
