@@ -22,6 +22,7 @@ namespace {
 constexpr std::uint32_t kMsgFlashCall = WM_USER + 197;
 constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
 constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
+constexpr std::uint32_t kMsgStartRuntime = WM_USER + 200;
 // The video player movie looks for passed cue points this often.
 constexpr int kCuePointTimer = 1;
 constexpr std::uint32_t kCuePointPollMs = 100;
@@ -145,14 +146,15 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
     video_->AddVars(variables_);
     if (IsCreated()) Post(kMsgStartVideo);
   } else if (header_ && IsCreated() && !GetClock().IsVirtual()) {
-    StartRuntime();
+    // At the next turn: a control that its host destroys at once (a snapshot's) starts none.
+    Post(kMsgStartRuntime);
   }
   Invalidate();
 }
 
 void FlashPlayer::StartRuntime() {
   QWidget* widget = detail::WindowAccess::Widget(*this);
-  if (!widget) return;
+  if (!widget || runtime_ || video_ || !header_) return;
   FlashMovieSettings settings;
   settings.movie_path = WideToUtf8(movie_);
   const auto slash = settings.movie_path.find_last_of('/');
@@ -180,6 +182,9 @@ void FlashPlayer::StartRuntime() {
   runtime_ = CreateFlashRuntime(
       widget, settings,
       {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); }, .loaded = {}});
+  // The movie starts as the control left it meanwhile.
+  if (runtime_ && !GetPlaying()) runtime_->Pause();
+  if (runtime_) Invalidate();
 }
 
 std::int32_t FlashPlayer::PercentLoaded() const {
@@ -390,6 +395,10 @@ LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lpar
   }
   if (message == kMsgAutostartVideo) {
     if (video_) video_->Autostart();
+    return 0;
+  }
+  if (message == kMsgStartRuntime) {
+    StartRuntime();
     return 0;
   }
   if (message == kMsgFlashCall) {

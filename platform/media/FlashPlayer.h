@@ -1,6 +1,6 @@
 #pragma once
 // The Flash control as this platform offers it. A movie set on a live control (one with a
-// window, under the real clock) plays through the Flash runtime plug-in (FlashRuntime.h:
+// window, under the real clock) plays, from the next turn on, through the Flash runtime plug-in (FlashRuntime.h:
 // Ruffle's web build in a Qt WebEngine view over the control) where the plug-in, Qt WebEngine
 // and Ruffle's files are present. The runtime offers Play, Stop, Rewind, Playing,
 // PercentLoaded, CallFunction and the movie's reports; it lacks GetVariable, SetVariable,

@@ -53,7 +53,7 @@ class FlashRuntime {
   virtual void SetVisible(bool visible) = 0;
   virtual void Play() = 0;
   virtual void Pause() = 0;
-  // Starts the movie again from its first frame, paused.
+  // Stops the movie; at its first frame where the runtime can go there (Ruffle cannot).
   virtual void Rewind() = 0;
   virtual bool IsPlaying() const = 0;
   virtual int PercentLoaded() const = 0;

@@ -333,6 +333,7 @@ TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden)
   platform::FlashPlayer& flash = Control();
   flash.SetFlashVars(u"score=7");
   flash.SetMovie(Write("movie.swf", swfbytes::RuntimeTestMovie()));
+  Pump();
   EXPECT_FALSE(flash.HasRuntime());
   EXPECT_EQ(flash.PercentLoaded(), 100);
   EXPECT_EQ(flash.GetVariable(u"score"), u"7");

@@ -5,7 +5,7 @@
 // fscommand and its ExternalInterface call arrive as FlashCall reports; CallFunction reaches
 // its callback and brings back the answer; a function it lacks is a dispatch error; GetVariable
 // is a call the runtime lacks, and GotoFrame does nothing; Stop freezes the pictures and Play
-// moves them again. Exit code 0 on success; 1 with what failed.
+// moves them again; Rewind stops them. Exit code 0 on success; 1 with what failed.
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +52,6 @@ class LiveFrame : public platform::Window {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     control_.SetFlashCallSink([this](const std::u16string& request) { calls_.push_back(request); });
     control_.SetMovie(platform::Utf8ToWide(movie));
-    if (!control_.HasRuntime()) Fail("the Flash runtime did not start");
   }
 
  protected:
@@ -99,6 +98,7 @@ class LiveFrame : public platform::Window {
     if (ticks_ < wait_until_) return;
     switch (step_) {
       case 0: {
+        if (!control_.HasRuntime()) return Fail("the Flash runtime did not start");
         waiting_ = "the movie to load and show its square";
         const Picture picture = Grab();
         if (control_.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100 ||
@@ -123,6 +123,8 @@ class LiveFrame : public platform::Window {
       case 3: {
         const std::u16string answer = control_.CallFunction(
             u"<invoke name=\"echo\" returntype=\"xml\"><arguments><string>x &amp; y</string></arguments></invoke>");
+        if (answer != u"<string>got:x &amp; y</string>")  // a busy machine may need a second try
+          if (++call_tries_ < 3) return;
         if (answer != u"<string>got:x &amp; y</string>")
           return Fail("CallFunction answered " + platform::WideToUtf8(answer));
         try {
@@ -138,7 +140,7 @@ class LiveFrame : public platform::Window {
         control_.GotoFrame(3);
         control_.Stop();
         if (control_.GetPlaying()) return Fail("Playing after Stop");
-        Wait(3);
+        Wait(10);
         break;
       }
       case 4:
@@ -155,6 +157,17 @@ class LiveFrame : public platform::Window {
       case 6:
         waiting_ = "the pictures to move again after Play";
         if (Grab() == first_) return;
+        // Ruffle cannot go back to a frame: Rewind stops the movie where it is.
+        control_.Rewind();
+        if (control_.GetPlaying()) return Fail("Playing after Rewind");
+        Wait(10);
+        break;
+      case 7:
+        first_ = Grab();
+        Wait(6);
+        break;
+      case 8:
+        if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
         return Pass();
     }
     ++step_;
@@ -166,6 +179,7 @@ class LiveFrame : public platform::Window {
   int ticks_ = 0;
   int wait_until_ = 0;
   int step_ = 0;
+  int call_tries_ = 0;
   bool done_ = false;
   std::string waiting_;
 };

@@ -113,20 +113,25 @@ const marivel = (() => {
       config = settings;
       config.url = new URL(config.url, location.href).href;
       config.base = new URL(config.base, location.href).href;
+      this.load();
+    },
+    // Loads the movie and reports once it has loaded and drawn its first frame.
+    load() {
       player = window.RufflePlayer.newest().createPlayer();
       document.body.appendChild(player);
       player.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
-      this.load();
-    },
-    load() {
-      player.ruffle().load(config).then(() => report("loaded", ""), error => report("failed", String(error)));
+      const ruffle = player.ruffle();
+      const loadedState = 2;
+      ruffle.load(config).then(() => {
+        const settle = () => {
+          if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
+          requestAnimationFrame(() => report("loaded", ""));
+        };
+        settle();
+      }, error => report("failed", String(error)));
     },
     play() { player.ruffle().resume(); },
     pause() { player.ruffle().suspend(); },
-    rewind() {
-      player.ruffle().load(config).then(() => { player.ruffle().suspend(); report("loaded", ""); },
-                                        error => report("failed", String(error)));
-    },
     call(request) {
       const root = new DOMParser().parseFromString(request, "text/xml").documentElement;
       if (!player || !root || root.nodeName !== "invoke") return null;

@@ -37,7 +37,7 @@ namespace {
 
 constexpr char kScheme[] = "marivel-flash";
 // How long a call into the movie may take before it counts as unanswered.
-constexpr int kCallTimeoutMs = 2000;
+constexpr int kCallTimeoutMs = 5000;
 
 class RuffleRuntime;
 
@@ -119,10 +119,8 @@ class RuffleRuntime final : public FlashRuntime {
     playing_ = false;
     Run(QStringLiteral("marivel.pause()"));
   }
-  void Rewind() override {
-    playing_ = false;
-    Run(QStringLiteral("marivel.rewind()"));
-  }
+  // Ruffle cannot go to a frame: the movie stops where it is.
+  void Rewind() override { Pause(); }
   bool IsPlaying() const override { return playing_; }
   int PercentLoaded() const override { return loaded_ ? 100 : 0; }
   std::optional<std::u16string> CallFunction(const std::u16string& request) override;
