@@ -626,12 +626,20 @@ void Window::InvalidateRect(const Rect& rect) {
 
 void Window::Update() {
   if (!IsCreated() || !impl_->invalid) return;
+  // Qt paints at once what can be seen of the invalid part; what cannot (beneath an opaque
+  // child, outside the parent) is painted by the child or when it is exposed. What the paint
+  // itself invalidates again waits for a turn of its own.
+  const bool whole = impl_->invalid_whole;
+  const QRegion region = impl_->invalid_region;
+  impl_->invalid = false;
+  impl_->invalid_whole = false;
+  impl_->invalid_region = QRegion();
   const bool saved = g_painting_now;
   g_painting_now = true;
-  if (impl_->invalid_whole)
+  if (whole)
     impl_->widget->repaint();
   else
-    impl_->widget->repaint(impl_->invalid_region);
+    impl_->widget->repaint(region);
   g_painting_now = saved;
 }
 
@@ -766,13 +774,20 @@ void WindowAccess::PaintFromEvent(Window& window, const QRegion& region) {
   WindowWidget* widget = window.impl_->widget;
   ++window.impl_->paint_count;
   Window::Impl& impl = *window.impl_;
-  if (impl.invalid_whole ? region.contains(widget->rect()) : (impl.invalid_region -= region).isEmpty()) {
-    impl.invalid = false;
-    impl.invalid_whole = false;
-    impl.invalid_region = QRegion();
-  } else if (impl.invalid) {
-    // The desktop asked for another part; what is still invalid is painted at its turn.
-    Dispatcher::Get().QueuePaint(window.handle_);
+  // What this paint covers is done; the rest stays invalid for its turn. A paint of part of the
+  // window (the part beneath a child that paints again, or one the desktop exposed) does not
+  // stand for the whole: QRegion::contains would answer for a mere overlap.
+  if (impl.invalid) {
+    if (impl.invalid_whole) {
+      impl.invalid_whole = false;
+      impl.invalid_region = QRegion(widget->rect());
+    }
+    impl.invalid_region -= region;
+    if (impl.invalid_region.isEmpty()) {
+      impl.invalid = false;
+    } else {
+      Dispatcher::Get().QueuePaint(window.handle_);
+    }
   }
   QPainter painter(widget);
   PaintWithDeviceContext(&painter, widget->width(), widget->height(),

@@ -4,6 +4,7 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <thread>
@@ -209,6 +210,40 @@ TEST_F(MessagesTest, DestroyingTheLoopOwnerEndsItsLoop) {
   EXPECT_EQ(result, -1);
   EXPECT_FALSE(frame_.IsCreated());
   EXPECT_FALSE(child_.IsCreated());
+}
+
+// On the real clock and Qt's own loop, which sleeps until something wakes it: a modal loop
+// opened from a timer's turn (a message box over a due page timer) still fires the timers that
+// fall due while it is open, and what is posted once it has closed runs without any other
+// event coming. The limit only keeps a broken run from hanging.
+TEST_F(MessagesTest, OnTheRealClockTimersAndPostsAroundAModalLoopNeedNoFurtherEvent) {
+  platform::Clock* virtual_clock = platform::SetClock(nullptr);
+  bool limit_reached = false;
+  bool posted_ran = false;
+  QEventLoop main_loop;
+  child_.on_timer = [&](TimerSpace space, int id) {
+    child_.KillTimer(space, id);
+    if (id != 1) return;
+    child_.SetTimer(TimerSpace::Fixed, 2, 30);
+    // The learner's answer, some real time later.
+    QTimer::singleShot(100, &main_loop, [&] { frame_.EndModalLoop(1); });
+    frame_.RunModalLoop();
+    child_.Post(9803);
+  };
+  child_.on_message = [&](std::uint32_t message) {
+    if (message != 9803) return;
+    posted_ran = !limit_reached;
+    main_loop.quit();
+  };
+  QTimer::singleShot(10000, &main_loop, [&] {
+    limit_reached = true;
+    main_loop.quit();
+  });
+  child_.SetTimer(TimerSpace::Fixed, 1, 20);
+  main_loop.exec();
+  platform::SetClock(virtual_clock);
+  EXPECT_TRUE(posted_ran);
+  EXPECT_THAT(log_, ElementsAre("child:fixedtimer 1", "child:fixedtimer 2", "child:msg 9803 0"));
 }
 
 }  // namespace

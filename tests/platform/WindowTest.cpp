@@ -7,6 +7,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -379,6 +381,7 @@ class FilledWindow : public platform::Window {
  public:
   explicit FilledWindow(platform::COLORREF colour) : colour_(colour) {}
   void OnPaint(platform::DeviceContext& dc) override { dc.FillRect(ClientRect(), colour_); }
+  void SetColour(platform::COLORREF colour) { colour_ = colour; }
 
  private:
   platform::COLORREF colour_;
@@ -399,6 +402,44 @@ TEST_F(WindowTest, PaintsDrawThroughTheDeviceContextAndShowInTheWindowsPicture) 
   EXPECT_EQ(picture.At(15, 25), 0xFF0000FFu);
   EXPECT_EQ(picture.At(49, 49), 0xFF0000FFu);
   EXPECT_NE(picture.At(51, 51), 0xFF0000FFu);
+}
+
+// What the desktop shows of a window: its top-level window's back buffer, as last painted,
+// not a fresh rendering.
+QRgb ShownPixel(const platform::Window& window, Point client) {
+  const QWidget* widget = platform::detail::WindowAccess::Widget(window);
+  QBackingStore* store = widget ? widget->window()->backingStore() : nullptr;
+  const auto* shown = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+  if (!shown) return 0;
+  const QPoint at = widget->mapTo(widget->window(), QPoint(client.x, client.y));
+  return shown->pixel(at) & 0xFFFFFF;
+}
+
+// A child painted again makes its parent paint the part beneath it first; the parent's own
+// invalidation of its whole area must still be painted, not taken as done by that part.
+TEST_F(WindowTest, AWholeInvalidationIsPaintedAfterAChildsPaintCoveredPartOfIt) {
+  FilledWindow page(platform::RGB(255, 0, 0));
+  FilledWindow block(platform::RGB(0, 0, 255));
+  platform::WindowParams params;
+  params.kind = platform::WindowKind::Child;
+  params.parent = &frame_;
+  params.rect = Rect::FromSize(0, 0, 200, 150);
+  params.visible = true;
+  ASSERT_TRUE(page.Create(params));
+  params.parent = &page;
+  params.rect = Rect::FromSize(150, 100, 40, 40);
+  ASSERT_TRUE(block.Create(params));
+  Pump();
+  ASSERT_EQ(ShownPixel(page, {10, 10}), 0xFF0000u);
+
+  // A page change: the block shows again first, then the whole page.
+  page.SetColour(platform::RGB(0, 255, 0));
+  block.Invalidate();
+  page.Invalidate();
+  Pump();
+  EXPECT_EQ(ShownPixel(page, {10, 10}), 0x00FF00u);
+  EXPECT_EQ(ShownPixel(page, {145, 95}), 0x00FF00u);
+  EXPECT_EQ(ShownPixel(block, {5, 5}), 0x0000FFu);
 }
 
 }  // namespace

@@ -78,4 +78,8 @@ write submit "$tools/submit_title" http://127.0.0.1:9/results "$work/submit.qzt"
 for tool in media object_windows page_engine quiz_gadgets text_forms; do
   write $tool "$tools/${tool}_title" "$work/$tool"
 done
+write nav_blocks "$tools/nav_blocks_title" "$work/nav_blocks.qzt" chapter --transitions
+for kind in box-timer timed-test; do
+  write modal_wait-$kind "$tools/modal_wait_title" "$work/modal_wait-$kind.qzt" $kind
+done
 exit $failed
