@@ -62,6 +62,7 @@ class CWndAudio::MciBackEnd : public CMediaBackEnd {
     // Playing from here on: the poll that finds the sound silent is its end. A sound that
     // cannot be opened ends at once.
     if (mci_->IsActive() || mci_->CannotPlay()) window_.previous_state_ = 1;
+    if (mci_->CannotPlay()) window_.Post(kMsgMediaNotifyMode, 0, 0);
     return playing;
   }
   bool Stop() override { return mci_->Stop(); }
@@ -201,7 +202,9 @@ void CWndAudio::OnCreate() {
     SetVisibleFlag(false);
     platform::Window::Show(false);
   }
-  if (back_end_ && !Flash() && audio.autostart) Play();
+  // A sound without a back-end (its file is missing, or nothing can play it) is played all the
+  // same, so that it ends.
+  if (!Flash() && audio.autostart) Play();
 }
 
 void CWndAudio::OnDestroy() {
@@ -308,7 +311,26 @@ void CWndAudio::ChangeContents(CRes* resource) {
   OpenAudio(resource);
 }
 
-bool CWndAudio::Play() { return back_end_ && back_end_->Play(); }
+bool CWndAudio::Play() {
+  if (back_end_) return back_end_->Play();
+  // Nothing can play the sound: it ends at once.
+  previous_state_ = 1;
+  Post(kMsgMediaNotifyMode, 0, 0);
+  return false;
+}
+
+bool CWndAudio::CannotPlay() const {
+  if (!back_end_) return true;
+  const CAudioForWindows* mci = Mci();
+  return mci && mci->CannotPlay();
+}
+
+void CWndAudio::EndUnplayable() {
+  if (!previous_state_) return;
+  previous_state_ = 0;
+  KillTimer(TimerSpace::Fixed, kPollTimer);
+  DonePlaying();
+}
 
 // An explicit stop or pause is not the end of the sound: the next poll or play-state report
 // must not replay a looping sound or fire trigger 6, so the playing state is forgotten here.
@@ -377,7 +399,7 @@ void CWndAudio::FireDueEvents(std::int64_t position) {
 
 void CWndAudio::DonePlaying() {
   // A looping sound starts again, unless it cannot be played: then it has ended for good.
-  if (Audio().loop && !(Mci() && Mci()->CannotPlay())) {
+  if (Audio().loop && !CannotPlay()) {
     Play();
     return;
   }
@@ -397,7 +419,12 @@ void CWndAudio::OnRealEvent(std::int32_t event, std::int32_t value) {
 
 platform::LRESULT CWndAudio::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   if (message == kMsgMediaNotifyMode) {
-    if (Mci()) SetTimer(TimerSpace::Fixed, kPollTimer, kModeChangePollMs);
+    // A sound found unplayable (at once, or when the media framework gave up on it) ends now.
+    if (CannotPlay()) {
+      EndUnplayable();
+    } else if (Mci()) {
+      SetTimer(TimerSpace::Fixed, kPollTimer, kModeChangePollMs);
+    }
     return 0;
   }
   return CWndObject::OnMessage(message, wparam, lparam);

@@ -4,7 +4,8 @@
 // for RealMedia sources, the Flash video player for ".flv" files and the audio back-end for
 // every other file. A poll fires the object's media events as playback passes their times and
 // trigger 6 (done playing) at the natural end; a looping sound plays again instead. An explicit
-// Stop or Pause is not an end.
+// Stop or Pause is not an end. A sound that cannot be played (its file is missing, empty or no
+// sound) ends as soon as that is known, once for each time it is played.
 
 #include <cstdint>
 #include <memory>
@@ -82,6 +83,11 @@ class CWndAudio : public CWndObject {
   void Poll();
   void FireDueEvents(std::int64_t position);
   void DonePlaying();
+  // Whether the sound cannot be played: no back-end could be made, or the audio back-end could
+  // not open or decode its file.
+  bool CannotPlay() const;
+  // The end of a sound that cannot be played, once for each time it was played.
+  void EndUnplayable();
   void OnRealEvent(std::int32_t event, std::int32_t value);
   void SetPlayCursor(bool playing);
   bool UsesPictureCursor() const;

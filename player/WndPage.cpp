@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "model/CWObject.h"
 #include "model/Plate.h"
 #include "model/StringResource.h"
+#include "platform/win/Bitmap.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/FirstPaint.h"
 #include "platform/win/UiServices.h"
@@ -30,7 +32,7 @@ bool CWndPage::Create(IPageHost& host, CPlate* page) {
   params.class_name = u"MarivelPage";
   // The page picture covers the window.
   params.style = platform::WS_TAKES_FOCUS | platform::WS_PAINTS_ALL;
-  if (page && page_width_ > 0 && page_height_ > 0) {
+  if (page && page_width_ > 0 && page_height_ > 0 && PageFitsPicture()) {
     host.SetScrollSizes({page_width_, page_height_});
     const platform::Size client = host.ClientSize();
     centring_ = {std::max(0, (client.cx - page_width_) / 2), std::max(0, (client.cy - page_height_) / 2)};
@@ -89,9 +91,31 @@ void CWndPage::ComputePageSize() {
   std::int32_t width = 0, height = 0;
   current_page_->SetLayoutDirty();
   current_page_->GetPageSize(width, height);
-  const int zoom = GetZoom();
-  page_width_ = width * zoom / 100;
-  page_height_ = height * zoom / 100;
+  // A damaged title's size may not fit the zoomed size: it stays as far out as an int goes,
+  // and no picture can be made for it.
+  const std::int64_t zoom = GetZoom();
+  const auto zoomed = [zoom](std::int32_t side) {
+    return int(
+        std::clamp<std::int64_t>(side * zoom / 100, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  page_width_ = zoomed(width);
+  page_height_ = zoomed(height);
+}
+
+bool CWndPage::PageFitsPicture() const {
+  return page_width_ >= 0 && page_height_ >= 0 && page_width_ <= platform::kMaxBitmapSide &&
+         page_height_ <= platform::kMaxBitmapSide;
+}
+
+void CWndPage::ClearPage() {
+  page_picture_->Reset();
+  centring_ = {};
+  if (host_ && !frame_) {
+    host_->SetScrollSizes(host_->ClientSize());
+    host_->ScrollTo({});
+    Move({});
+    Show(false);
+  }
 }
 
 CWndObject* CWndPage::FindObjectWnd(const CBaseObject* model) const {

@@ -162,7 +162,10 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void DestroyObjectWindows();
   // The page window takes the size of the page a page transition reveals.
   void ResizeForPageTransition();
+  // The window shows no page: no picture, and no room in its host.
   void ClearPage();
+  // The page's size is one its picture can have.
+  bool PageFitsPicture() const;
   void PlaceInHost(bool resize);
   void CreateObjectWindows(CBaseObject& object, int pass);
   void UpdateBackgroundSound();

@@ -230,21 +230,17 @@ void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
   if (page) page->GetTitle().UpdatePageVariables(*page);
   ComputePageSize();
   if (!page) {
-    page_picture_->Reset();
-    centring_ = {};
-    if (host_ && !frame_) {
-      host_->SetScrollSizes(host_->ClientSize());
-      host_->ScrollTo({});
-      Move({});
-      Show(false);
-    }
+    ClearPage();
     return;
   }
   if (page_height_ < 0) return;
   const bool kept = rendering && rendering->Width() == page_width_ && rendering->Height() == page_height_;
   if (!kept) {
     page_picture_->Reset();
-    if (!page_picture_->Create(page_width_, page_height_) || !page_picture_->GetDC()) {
+    if (!PageFitsPicture() || !page_picture_->Create(page_width_, page_height_) || !page_picture_->GetDC()) {
+      // Without its picture the page shows nothing, and the window takes none of the page's
+      // size, which nothing could paint or picture.
+      ClearPage();
       platform::ShowMessage(LoadStringResource(32325), platform::MB_OK | platform::MB_ICONERROR, 32325);
       return;
     }

@@ -9,9 +9,11 @@
 namespace platform {
 namespace {
 
+// An empty file holds no media: it cannot be opened, as a missing one.
 bool IsReadableFile(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error &&
+         ::access(path.c_str(), R_OK) == 0;
 }
 
 class DeferredMediaPlayer : public MediaPlayer {

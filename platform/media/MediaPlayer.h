@@ -36,8 +36,8 @@ class MediaPlayer {
 
   // Whether this machine can play media at all.
   virtual bool IsAvailable() const = 0;
-  // Starts loading a file (UTF-8 path); false when it cannot be read. A file that cannot be
-  // decoded reports `failed` once it is known (at once or later) and stays not ready.
+  // Starts loading a file (UTF-8 path); false when it cannot be read or is empty. A file that
+  // cannot be decoded reports `failed` once it is known (at once or later) and stays not ready.
   virtual bool Open(const std::string& path) = 0;
   virtual void Close() = 0;
   // Plays from the current position; at the end, from the start.

@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include "platform/system/Utf.h"
+#include "platform/win/Bitmap.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/KeyMap.h"
 #include "platform/win/Menu.h"
@@ -815,7 +816,9 @@ QWidget* WindowAccess::Widget(const Window& window) {
 RgbaImage GrabWindowPicture(const Window& window) {
   RgbaImage result;
   QWidget* widget = detail::WindowAccess::Widget(window);
-  if (!widget) return result;
+  // A window larger than any picture (a damaged page's size) has none: grabbing it would take
+  // gigabytes.
+  if (!widget || widget->width() > kMaxBitmapSide || widget->height() > kMaxBitmapSide) return result;
   const bool saved = g_painting_now;
   g_painting_now = true;
   const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGBA8888);

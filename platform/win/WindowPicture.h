@@ -19,7 +19,8 @@ struct RgbaImage {
   }
 };
 
-// Renders the window and its children as they would appear on screen (also while hidden).
+// Renders the window and its children as they would appear on screen (also while hidden). A
+// window wider or higher than the largest picture (kMaxBitmapSide) gives an empty one.
 RgbaImage GrabWindowPicture(const Window& window);
 
 }  // namespace platform

@@ -92,15 +92,17 @@ Bytes MediaTitle(bool background_sound) {
   return w.Build();
 }
 
-constexpr std::int32_t kUnopenedSound = 80, kBrokenSound = 81, kBrokenLoop = 82;
+constexpr std::int32_t kUnopenedSound = 80, kBrokenSound = 81, kBrokenLoop = 82, kGoneSound = 83;
 
-// Sounds that cannot be played: a file the back-end cannot open, and one it cannot decode,
-// once plain and once looping; each says when it is done.
+// Sounds that cannot be played: a file the back-end cannot open, one it cannot decode, once
+// plain and once looping, and one whose file is missing (the title drops its resource); each
+// says when it is done.
 Bytes UnplayableSoundsTitle() {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
   w.Resources({{.id = 410, .kind = 4, .name = u"unopened", .path = u"unopened.wav"},
-               {.id = 411, .kind = 4, .name = u"noise", .path = u"noise.wav"}});
+               {.id = 411, .kind = 4, .name = u"noise", .path = u"noise.wav"},
+               {.id = 412, .kind = 4, .name = u"gone", .path = u"gone.wav"}});
   w.Plate("TITL", TitleNode(1, u"Sounds"));
   w.Plate("PAGE", Node(kPage, 1, u"Sounds"));
   const struct {
@@ -108,7 +110,8 @@ Bytes UnplayableSoundsTitle() {
     const char16_t* done;
   } sounds[] = {{kUnopenedSound, 410, 0, u"done unopened"},
                 {kBrokenSound, 411, 0, u"done broken"},
-                {kBrokenLoop, 411, 1, u"done broken loop"}};
+                {kBrokenLoop, 411, 1, u"done broken loop"},
+                {kGoneSound, 412, 0, u"done gone"}};
   for (const auto& sound : sounds) {
     w.Content(kObjectAudio,
               w.ContentBody(Base(sound.id, kPage),
@@ -198,21 +201,23 @@ TEST_F(MediaWindowTest, ALoopingSoundPlaysAgainWithItsEventsAndWithoutDonePlayin
 }
 
 // Whatever waits for the end of a sound that cannot be played would wait for ever: it ends at
-// once instead, once for each time it is played, looping or not.
+// once instead, without time passing, once for each time it is played, looping or not.
 TEST_F(MediaWindowTest, ASoundThatCannotBePlayedEndsAtOnce) {
   WriteFile(folder_ + "/unopened.wav", Bytes(16, 0));  // there, but the fake back-end cannot open it
   AddMedia("noise.wav", {.decodable = false});
   ASSERT_TRUE(StartTitle(UnplayableSoundsTitle()));
-  Advance(1000);
-  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done unopened", u"done broken", u"done broken loop"));
-  for (std::int32_t id : {kUnopenedSound, kBrokenSound, kBrokenLoop})
+  EXPECT_THAT(Messages(), UnorderedElementsAre(u"done unopened", u"done broken", u"done broken loop", u"done gone"));
+  for (std::int32_t id : {kUnopenedSound, kBrokenSound, kBrokenLoop, kGoneSound})
     EXPECT_FALSE(Wnd<CWndAudio>(id).IsPlaying()) << id;
   Advance(5000);
-  EXPECT_EQ(Messages().size(), 3u);
-  Wnd<CWndAudio>(kBrokenLoop).Play();
-  Advance(5000);
-  EXPECT_EQ(Messages(u"done broken loop").size(), 2u);
   EXPECT_EQ(Messages().size(), 4u);
+  Wnd<CWndAudio>(kBrokenLoop).Play();
+  Wnd<CWndAudio>(kGoneSound).Play();
+  Pump();
+  EXPECT_EQ(Messages(u"done broken loop").size(), 2u);
+  EXPECT_EQ(Messages(u"done gone").size(), 2u);
+  Advance(5000);
+  EXPECT_EQ(Messages().size(), 6u);
 }
 
 TEST_F(MediaWindowTest, StopRewindsAndIsNotTheEnd) {

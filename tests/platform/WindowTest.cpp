@@ -343,6 +343,17 @@ TEST_F(WindowTest, GrabGivesTheClientAreaAsRgba) {
   EXPECT_EQ(picture.At(0, 0) & 0xFF, 0xFFu) << "opaque";
 }
 
+// No picture is wider or higher than the largest bitmap: a window beyond it (a damaged page's
+// size) gives none, rather than gigabytes of one.
+TEST_F(WindowTest, GrabOfAWindowLargerThanAnyPictureIsEmpty) {
+  RecordingWindow wide;
+  ASSERT_TRUE(wide.CreateChild(&a_, Rect::FromSize(0, 0, platform::kMaxBitmapSide + 1, 10)));
+  EXPECT_EQ(testsupport::GrabWindow(wide).width, 0);
+  EXPECT_TRUE(testsupport::GrabWindow(wide).pixels.empty());
+  wide.Move(Rect::FromSize(0, 0, platform::kMaxBitmapSide, 10));
+  EXPECT_EQ(testsupport::GrabWindow(wide).width, platform::kMaxBitmapSide);
+}
+
 TEST_F(WindowTest, CursorsAndScreen) {
   a_.SetCursor(platform::CursorShape::Hand);
   EXPECT_EQ(a_.GetCursor().Shape(), platform::CursorShape::Hand);

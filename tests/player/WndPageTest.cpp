@@ -438,6 +438,37 @@ TEST_F(WndPageTest, TheSamePageAgainOnlyScrollsToTheTop) {
   EXPECT_NE(window.FindObjectWnd(20), nullptr);
 }
 
+// A damaged title's page size that no picture can have: message 32325, and the window takes
+// none of that size, so that nothing paints it or grabs a picture of it.
+TEST_F(WndPageTest, APageTooLargeForAPictureSaysSoAndTakesNoRoom) {
+  const struct {
+    std::int32_t width, height;
+    const char* why;
+  } cases[] = {
+      {5899025, 600, "too wide"}, {785, 40000, "too high"}, {-33553647, 600, "negative, and out of range once zoomed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TitleWriter writer;
+    PlateFields root = TitleNode(1);
+    root.width = c.width;
+    root.height = c.height;
+    writer.Plate("TITL", root);
+    writer.Plate("PAGE", Node(2, 1));
+    CTitleData title;
+    ASSERT_TRUE(pagetest::LoadTitle(title, writer));
+    ui_.message_boxes.clear();
+    RecordingView view;
+    CWndPage& window = view.ShowPage(PageById(title, 2));
+    Pump();
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    EXPECT_EQ(ui_.message_boxes[0].string_id, 32325u);
+    EXPECT_TRUE(window.ClientRect().IsEmpty());
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_LE(view.scroll_sizes.cx, 785);
+    EXPECT_EQ(testsupport::GrabWindow(window).pixels.size(), 0u);
+  }
+}
+
 // Page 3 appears with a wipe to the right at speed 10: 50 steps of 10 ms, then the build.
 class PageTransitionTest : public WndPageTest {
  protected:

@@ -5,7 +5,7 @@
 # page stays as pageshot pictures it. The player's windows are answered as pageshot answered
 # them (its stderr): a dialog pageshot answered gets the same answer, its field filled in with
 # the text pageshot gave (one field at most) and Enter, or Escape for Cancel; when pageshot
-# answered message boxes (the lines of its stderr that are not its own), each other box the
+# answered message boxes (its lines "answered the message" on stderr), each other box the
 # player shows gets Enter. The player's frame is grabbed (import) until the page inside it
 # equals pageshot's picture; a page that never does within two minutes fails, and the last
 # grab, the expected picture and their difference are left in the work folder.
@@ -24,7 +24,7 @@ rm -rf "$work" && mkdir -p "$work/home" || exit 1
 if [ $# -gt 0 ]; then "$@" >/dev/null || { echo "could not write the title: $*"; exit 1; }; fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 "$pageshot" "$title" "$work/expected.png" 2>"$work/pageshot.err" || { echo "pageshot failed"; exit 1; }
-boxes=$(grep -cv "^pageshot: " "$work/pageshot.err")
+boxes=$(grep -c "^pageshot: answered the message " "$work/pageshot.err")
 # Caption, answer and what follows it (the fields' texts), one dialog a line; the last line of
 # a caption is pageshot's last answer.
 tab=$(printf "\t")

@@ -1,9 +1,29 @@
 # Script mode: runs pageshot on TITLE into OUT and checks its exit code (EXPECT_CODE) and, when
-# a picture is expected, that OUT is a PNG of EXPECT_SIZE (WIDTHxHEIGHT).
+# a picture is expected, that OUT is a PNG of EXPECT_SIZE (WIDTHxHEIGHT). Every line pageshot
+# writes on stderr is its own ("pageshot: "), each said once; EXPECT_ANSWER, when given, is a
+# line that must be among them.
+cmake_policy(SET CMP0057 NEW)
 file(REMOVE ${OUT})
 execute_process(COMMAND ${PAGESHOT} ${TITLE} ${OUT} RESULT_VARIABLE code ERROR_VARIABLE messages)
 if(NOT code STREQUAL EXPECT_CODE)
   message(FATAL_ERROR "pageshot exited with ${code}, expected ${EXPECT_CODE}; stderr: ${messages}")
+endif()
+string(REPLACE "\n" ";" lines "${messages}")
+set(seen "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^pageshot: ")
+    message(FATAL_ERROR "a line on stderr that is not pageshot's own: \"${line}\"; stderr: ${messages}")
+  endif()
+  if(line IN_LIST seen)
+    message(FATAL_ERROR "said twice: \"${line}\"; stderr: ${messages}")
+  endif()
+  list(APPEND seen "${line}")
+endforeach()
+if(DEFINED EXPECT_ANSWER AND NOT EXPECT_ANSWER IN_LIST seen)
+  message(FATAL_ERROR "pageshot did not say \"${EXPECT_ANSWER}\"; stderr: ${messages}")
 endif()
 if(NOT EXPECT_SIZE)
   return()

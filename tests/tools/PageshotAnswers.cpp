@@ -24,7 +24,13 @@ const char* AnswerName(int answer) {
   }
 }
 
-std::string Quoted(const std::u16string& text) { return "\"" + platform::WideToUtf8(text) + "\""; }
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about "\"" + text at -O2.
+std::string Quoted(const std::u16string& text) {
+  std::string quoted = "\"";
+  quoted += platform::WideToUtf8(text);
+  quoted += '"';
+  return quoted;
+}
 
 platform::Window* OpenDialog() {
   platform::Window* dialog = platform::FindTopLevelWindow(platform::ModalDialog::kDialogClassName, u"");

@@ -11,11 +11,10 @@
 // Sound and video play on the virtual clock as well; the picture is taken once each video shows
 // its picture at the clock's position (the media framework decodes it in real time).
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
-// failures. The string ids of the messages shown go to stderr, one a line (the text of a
-// message that has no id), after a line of pageshot's own for a page number past the last or
-// an id that is no page's.
-// Message boxes, dialogs and prompts are answered with their defaults (PageshotAnswers.h), each
-// answer said once on a line that starts with "pageshot: ".
+// failures. Message boxes, dialogs and prompts are answered with their defaults
+// (PageshotAnswers.h), each answer said once on stderr on a line that starts with "pageshot: "
+// (a message box by its string id, or by its text when it has none), as is a page number past
+// the last or an id that is no page's.
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
@@ -188,14 +187,6 @@ int main(int argc, char** argv) {
       if (!picture || !WritePng(platform::GrabWindowPicture(*picture), out_path)) code = 1;
     }
     app.ExitInstance();
-  }
-  for (const platform::MessageBoxRequest& box : ui.message_boxes) {
-    // A message without a string id (a system error's own text) is shown by its text.
-    if (box.string_id) {
-      std::fprintf(stderr, "%u\n", box.string_id);
-    } else {
-      std::fprintf(stderr, "%s\n", platform::WideToUtf8(box.text).c_str());
-    }
   }
   platform::SetUi(nullptr);
   platform::SetClock(nullptr);

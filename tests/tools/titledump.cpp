@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "assessment/AssessmentRegistration.h"
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "model/CodePage.h"
 #include "model/EmbeddedMarker.h"
 #include "model/Package.h"
 #include "model/TitleData.h"
+#include "objwnd/ObjectWindows.h"
 #include "platform/win/UiServices.h"
 #include "tests/tools/TitleDumpFields.h"
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: titledump TITLE.qzt\n       titledump --package EXECUTABLE\n");
     return 1;
   }
+  // The title is read with the record classes the player installs.
+  RegisterObjectWindows();
+  RegisterAssessment();
   MessageLog log;
   platform::SetUi(&log);
   CTitleData title;

@@ -52,7 +52,9 @@ class QtMediaEngine : public MediaEngine {
   bool Open(const std::string& path) override {
     Close();
     const QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile() || !QFileInfo(file).isReadable()) return false;
+    // An empty file holds no media: the media framework would only say so later.
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable() || info.size() == 0) return false;
     player_.setSource(QUrl::fromLocalFile(file));
     return true;
   }
