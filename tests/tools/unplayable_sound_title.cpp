@@ -31,9 +31,8 @@ Bytes SoundTitle(const std::u16string& file) {
   PlateFields first = Node(kFirst, 1, u"Playing");
   first.background = 0xB48246;  // RGB 4682B4
   w.Plate("PAGE", first);
-  w.Content(kObjectAudio,
-            w.ContentBody(Base(kSound, kFirst), {.x = 10, .y = 10, .resource = kSoundRes},
-                          w.AudioOwn({.controller = kAudioControllerIcon, .autostart = 1})));
+  w.Content(kObjectAudio, w.ContentBody(Base(kSound, kFirst), {.x = 10, .y = 10, .resource = kSoundRes},
+                                        w.AudioOwn({.controller = kAudioControllerIcon, .autostart = 1})));
   w.Action({.base = Base(61, kSound),
             .trigger = kTriggerDonePlaying,
             .main = {.type = kActionGoTo, .target_kind = kGoToNode, .target = kSecond}});
