@@ -31,6 +31,7 @@
 #include "player/WndPage.h"
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/DesktopExec.h"
 #include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
@@ -68,50 +69,6 @@ Bytes ResultsTitle(const std::u16string& name, const std::u16string& address) {
               .choices = {{.flags = 2, .value = u"True"}, {.value = u"False"}}});
   w.Plate("PAGE", Node(kAfter, kTitleId, u"After"));
   return w.Build();
-}
-
-// The arguments of a desktop entry's Exec= line, unquoted as the Desktop Entry Specification
-// says: the string escapes first, then blanks separate and double quotes group, where a
-// backslash makes '"', '`', '$' and '\' literal; "%%" is a '%'.
-std::vector<std::string> ExecArguments(const std::string& entry) {
-  const std::size_t start = entry.find("\nExec=");
-  if (start == std::string::npos) return {};
-  const std::size_t end = entry.find('\n', start + 1);
-  const std::string raw = entry.substr(start + 6, end - start - 6);
-  std::string line;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 1 < raw.size()) {
-      const char next = raw[++i];
-      line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
-    } else {
-      line += raw[i];
-    }
-  }
-  std::vector<std::string> arguments;
-  std::string current;
-  bool quoted = false, any = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char ch = line[i];
-    if (quoted && ch == '\\' && i + 1 < line.size() &&
-        std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
-      current += line[++i];
-    } else if (ch == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (ch == '%' && i + 1 < line.size() && line[i + 1] == '%') {
-      current += '%';
-      ++i;
-    } else if (ch == ' ' && !quoted) {
-      if (any) arguments.push_back(current);
-      current.clear();
-      any = false;
-    } else {
-      current += ch;
-      any = true;
-    }
-  }
-  if (any) arguments.push_back(current);
-  return arguments;
 }
 
 std::string ReadText(const fs::path& path) {
@@ -204,7 +161,7 @@ class OfflineResultsEndToEnd : public ShellTest {
   }
   // The helper as the learner starts it from the shortcut.
   std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run) {
-    const std::vector<std::string> argv = ExecArguments(ReadText(Shortcut(title)));
+    const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(title)));
     EXPECT_GE(argv.size(), 4u) << ReadText(Shortcut(title));
     if (argv.empty()) return nullptr;
     return std::make_unique<Started>(argv, fs::path(folder_) / run);

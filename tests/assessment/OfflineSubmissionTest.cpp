@@ -27,6 +27,7 @@
 #include "player/AppCommon.h"
 #include "player/OnlineCheck.h"
 #include "tests/assessment/OfflineLmsFixture.h"
+#include "tests/support/DesktopExec.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MailRecorder.h"
@@ -466,47 +467,6 @@ TEST_F(SubmitOfflineTest, EachFailedSubmissionKeepsAFileOfItsOwnThatTheHelperFin
   platform::SetHttpTimeouts(timeouts);
 }
 
-// The arguments of an Exec= value as the Desktop Entry Specification has a launcher read
-// them: the string escapes undone first, then the quoting, then "%%" as "%".
-std::vector<std::string> ExecArguments(const std::string& value) {
-  std::string line;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
-      line += value[i];
-      continue;
-    }
-    const char next = value[++i];
-    line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
-  }
-  std::vector<std::string> arguments;
-  std::string current;
-  bool in_argument = false, quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char ch = line[i];
-    if (quoted && ch == '\\' && i + 1 < line.size() &&
-        std::string_view("\"`$\\").find(line[i + 1]) != std::string::npos) {
-      current += line[++i];
-    } else if (ch == '"') {
-      quoted = !quoted;
-      in_argument = true;
-    } else if (ch == ' ' && !quoted) {
-      if (in_argument) arguments.push_back(current);
-      current.clear();
-      in_argument = false;
-    } else {
-      current += ch;
-      in_argument = true;
-    }
-  }
-  if (in_argument) arguments.push_back(current);
-  for (std::string& argument : arguments) {
-    for (std::size_t at = argument.find("%%"); at != std::string::npos; at = argument.find("%%", at + 1)) {
-      argument.erase(at, 1);
-    }
-  }
-  return arguments;
-}
-
 std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& ending) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -561,7 +521,7 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
     while (std::getline(entry, line)) {
       if (line.starts_with("Exec=")) exec = line.substr(5);
     }
-    const std::vector<std::string> argv = ExecArguments(exec);
+    const std::vector<std::string> argv = testsupport::ExecValueArguments(exec);
     ASSERT_EQ(argv.size(), 4u) << exec;
     EXPECT_EQ(argv[1], "/TITLE=" + WideToUtf8(title));
     EXPECT_EQ(argv[2], "/DIR=" + WideToUtf8(GetDocumentsFolder()));
