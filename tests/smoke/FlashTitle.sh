@@ -31,7 +31,10 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   done
   [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
   kill $pid; wait $pid
-  MARIVEL_FLASH_RUNTIME=off "$player" "$title" 2>"$folder/standin.err" & pid=$!
+  # A profile of its own: the saved state of the first run (its variables) must not answer here.
+  mkdir -p "$folder/standin-home/config" "$folder/standin-home/data"
+  HOME="$folder/standin-home" XDG_CONFIG_HOME="$folder/standin-home/config" XDG_DATA_HOME="$folder/standin-home/data" \
+    MARIVEL_FLASH_RUNTIME=off "$player" "$title" 2>"$folder/standin.err" & pid=$!
   "$grab" 2266AA 150 100 60 || { echo "without the runtime: the stand-in did not show"; kill $pid; exit 1; }
   sleep 4
   press

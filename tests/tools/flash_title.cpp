@@ -66,7 +66,8 @@ Bytes FlashTitle() {
             .trigger = kTriggerAnyKey,
             .main = {.type = kActionGoTo,
                      .target_kind = kGoToNextPage,
-                     .conditions = {.items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}}});
+                     .conditions = {.flags = kConditionsEnabled,
+                                    .items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}}});
   PlateFields second = Node(kSecondPage, 10, u"Answered");
   second.background = 0x33CC33;
   w.Plate("PAGE", second);
