@@ -172,7 +172,9 @@ std::u16string ResultsShortcutName(std::u16string_view title_name, std::u16strin
 
 std::u16string LearnerDataShortcutName(std::u16string_view title_name) {
   const std::u16string prefix = LoadStringResource(kSubmitWord) + u" ";
-  const std::u16string suffix = u" " + LoadStringResource(kResultsWord);
+  // Appended, not `u" " + string`: GCC 12 warns falsely (-Wrestrict) on that form once inlined.
+  std::u16string suffix = u" ";
+  suffix += LoadStringResource(kResultsWord);
   return prefix + FitFileNameBytes(title_name, RoomFor(prefix + suffix, kMostDesktopEntryNameBytes)) + suffix;
 }
 
