@@ -10,7 +10,7 @@
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::bookmark_test_pages_test {
 namespace {
 
 using namespace titlewriter;
@@ -72,4 +72,4 @@ TEST_F(BookmarkTestPagesTest, PageOfATestThatDrawsNothingIsKeptAsItself) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::bookmark_test_pages_test

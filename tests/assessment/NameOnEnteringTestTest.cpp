@@ -13,7 +13,7 @@
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::name_on_entering_test_test {
 namespace {
 
 using namespace dialogtest;
@@ -133,4 +133,4 @@ TEST_F(NameOnEnteringTest, NoNameIsAskedWithoutSubmissionOrWhenTheTestDoesNotAsk
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::name_on_entering_test_test

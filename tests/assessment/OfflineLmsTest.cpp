@@ -21,7 +21,7 @@
 #include "tests/assessment/OfflineLmsFixture.h"
 #include "tests/support/UiRecorder.h"
 
-namespace offlinetest {
+namespace offlinetest::offline_lms_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -465,4 +465,4 @@ TEST(OfflineFile, EightBitTextWithLineEndsAndReferencesForTheRest) {
 }
 
 }  // namespace
-}  // namespace offlinetest
+}  // namespace offlinetest::offline_lms_test

@@ -36,7 +36,7 @@
 
 extern char** environ;
 
-namespace shelltest {
+namespace shelltest::offline_results_end_to_end_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -441,4 +441,4 @@ TEST_F(OfflineResultsEndToEnd, TheHelperSaysWhenItsFolderCannotBeReadAndAnswersH
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::offline_results_end_to_end_test

@@ -32,7 +32,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MailRecorder.h"
 
-namespace offlinetest {
+namespace offlinetest::offline_submission_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -716,4 +716,4 @@ TEST(OfflineFileNames, TooLongNamesAreCutAndStillFoundByTheirTitle) {
   EXPECT_EQ(ResultsShortcutName(cjk.substr(0, 80), u" Tests"), u"Submit " + cjk.substr(0, 75) + u" Tests");
 }
 }  // namespace
-}  // namespace offlinetest
+}  // namespace offlinetest::offline_submission_test

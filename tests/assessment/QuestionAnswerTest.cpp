@@ -9,6 +9,8 @@
 #include "model/TitleData.h"
 #include "platform/system/Utf.h"
 
+namespace question_answer_test {
+
 namespace {
 
 struct ChoiceSpec {
@@ -307,3 +309,5 @@ TEST(QuestionAnswers, OtherObjectsAnswerAsNoQuestion) {
   question.SetAnswerFromControls({&group});
   questions.ResetInteraction(question);
 }
+
+}  // namespace question_answer_test

@@ -10,6 +10,8 @@
 #include "assessment/QuestionFeedback.h"
 #include "model/TitleData.h"
 
+namespace question_feedback_test {
+
 namespace {
 
 struct ChoiceSpec {
@@ -121,3 +123,5 @@ INSTANTIATE_TEST_SUITE_P(
         FeedbackCase{"a question not graded gives none", 5, 0x12, {}, u"Paris", u"", u""},
         FeedbackCase{"instructions give none", 8, 0x2, {}, u"x", u"", u""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace question_feedback_test

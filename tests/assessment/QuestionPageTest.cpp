@@ -17,7 +17,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::question_page_test {
 namespace {
 
 using namespace titlewriter;
@@ -457,4 +457,4 @@ TEST_F(QuestionPageTest, ImmediateFeedbackOfATypedAnswer) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::question_page_test

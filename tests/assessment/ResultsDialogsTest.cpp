@@ -24,6 +24,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+namespace results_dialogs_test {
+
 namespace {
 
 using namespace dialogtest;
@@ -243,3 +245,5 @@ TEST_F(ResultsDialogTest, PrintedSheetsBreakAfterTheLastLineThatStartsWithinTheG
     EXPECT_EQ(PdfPages(pdf), (count + per_sheet - 1) / per_sheet);
   }
 }
+
+}  // namespace results_dialogs_test

@@ -16,7 +16,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/ResultsTitle.h"
 
-namespace shelltest {
+namespace shelltest::results_page_test {
 namespace {
 
 using namespace testsupport::results_title;
@@ -200,4 +200,4 @@ TEST_F(ResultsPageTest, ANewAttemptRefillsTheSummary) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::results_page_test

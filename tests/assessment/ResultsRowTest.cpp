@@ -9,6 +9,8 @@
 #include "assessment/TestResultsQuestionGroup.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace results_row_test {
+
 using namespace quiz;
 
 namespace {
@@ -110,3 +112,5 @@ INSTANTIATE_TEST_SUITE_P(
                 u"B",
                 {u"B", u"B"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace results_row_test

@@ -7,6 +7,8 @@
 #include "platform/system/Utf.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace results_writers_test {
+
 using namespace quiz;
 
 namespace {
@@ -517,3 +519,5 @@ TEST(XmlResults, WritesEachSectionWhenItsQuestionsEnd) {
   EXPECT_NE(at("<id>71</id>\n\t\t<questionweight>"), std::string::npos);  // no section, no reference
   EXPECT_NE(at("\t<score>75</score>\n\t<passed />\n\t<truefalsescore>3/4</truefalsescore>"), std::string::npos);
 }
+
+}  // namespace results_writers_test

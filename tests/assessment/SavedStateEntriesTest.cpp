@@ -6,6 +6,8 @@
 #include "platform/system/LocaleFormat.h"
 #include "platform/win/VirtualClock.h"
 
+namespace saved_state_entries_test {
+
 namespace {
 
 using namespace savedstate;
@@ -87,3 +89,5 @@ TEST_F(SavedStateEntries, EntriesNotWrittenHereAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace saved_state_entries_test

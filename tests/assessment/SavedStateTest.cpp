@@ -34,7 +34,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TitlePackager.h"
 
-namespace shelltest {
+namespace shelltest::saved_state_test {
 namespace {
 
 using namespace titlewriter;
@@ -585,4 +585,4 @@ TEST_F(SavedStateTest, OfflineFramedTitleShowsEveryFramesPageAgain) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::saved_state_test

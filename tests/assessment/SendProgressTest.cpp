@@ -23,6 +23,8 @@
 #include "tests/support/InputInjector.h"
 #include "tests/support/LocalHttpServer.h"
 
+namespace send_progress_test {
+
 namespace {
 
 using testsupport::LateClient;
@@ -171,3 +173,5 @@ TEST_F(SendProgressTest, ASilentServerIsLeftWithCancelOnTheRealClock) {
 }
 
 }  // namespace
+
+}  // namespace send_progress_test

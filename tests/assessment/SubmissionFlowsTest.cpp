@@ -32,7 +32,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
-namespace shelltest {
+namespace shelltest::submission_flows_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -810,4 +810,4 @@ TEST(MatchingChoiceArea, CoversBothSidesOfEveryChoiceOfAMatchingQuestionOnly) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::submission_flows_test

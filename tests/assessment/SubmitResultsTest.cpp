@@ -17,6 +17,8 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MailRecorder.h"
 
+namespace submit_results_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -370,3 +372,5 @@ TEST(ResultsTransport, AnInstalledTransportReplacesTheSend) {
 }
 
 }  // namespace
+
+}  // namespace submit_results_test

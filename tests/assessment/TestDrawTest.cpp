@@ -10,6 +10,8 @@
 #include "player/TitleStateHooks.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace test_draw_test {
+
 using namespace quiz;
 
 namespace {
@@ -228,3 +230,5 @@ TEST_F(DrawTest, ResettingTheRuntimeStateStartsANewAttempt) {
   EXPECT_EQ(test->test_flags & kTestResultsRecorded, 0u);
   EXPECT_EQ(Ids(test->DrawnPages()), drawn);
 }
+
+}  // namespace test_draw_test

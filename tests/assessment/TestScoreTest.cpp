@@ -7,6 +7,8 @@
 #include "model/ConditionList.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace test_score_test {
+
 using namespace quiz;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(TestRecord, ShortRecordKeepsDefaults) {
   ASSERT_NE(title->FindObjectById(3), nullptr);
   EXPECT_EQ(title->FindObjectById(3)->GetParent(), test);
 }
+
+}  // namespace test_score_test

@@ -12,7 +12,7 @@
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::test_timer_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -209,4 +209,4 @@ TEST_F(TestTimerWindowTest, ATimerOutsideATestNeitherCountsNorSubmits) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::test_timer_window_test

@@ -13,6 +13,8 @@
 #include "platform/win/VirtualClock.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace unit_scores_test {
+
 using namespace quiz;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(UnitScores, TheUnitsTimeFollowsElapsedTimeOnTheClock) {
 }
 
 }  // namespace
+
+}  // namespace unit_scores_test

@@ -12,6 +12,8 @@
 #include "model/ObjText.h"
 #include "tests/assessment/QuizFixture.h"
 
+namespace whole_quiz_title_test {
+
 using namespace quiz;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(QuestionRecord, OldDropPointsMoveToTheItemsCentre) {
     EXPECT_EQ(choice.drop_y, version < 8 ? 20 : 10) << version;
   }
 }
+
+}  // namespace whole_quiz_title_test

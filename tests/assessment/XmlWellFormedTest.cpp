@@ -23,7 +23,7 @@
 #include "platform/system/Folders.h"
 #include "tests/assessment/OfflineLmsFixture.h"
 
-namespace offlinetest {
+namespace offlinetest::xml_well_formed_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,4 +129,4 @@ TEST_F(XmlWellFormed, EveryDocumentParsesForAnyAnswerAtEveryLength) {
 }
 
 }  // namespace
-}  // namespace offlinetest
+}  // namespace offlinetest::xml_well_formed_test

@@ -10,6 +10,8 @@
 #include "ImageTestSupport.h"
 #include "imagelib/ColourReduction.h"
 
+namespace bitmap_functions_test {
+
 using namespace imagetest;
 
 namespace {
@@ -423,3 +425,5 @@ TEST_F(BitmapFunctions, MaskFailuresLeaveNothingBehind) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_functions_test

@@ -3,6 +3,8 @@
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
 
+namespace bmp_reader_test {
+
 using namespace imagetest;
 
 namespace {
@@ -231,3 +233,5 @@ TEST_F(BmpReader, ShortUncompressedDataLeaveTheRestZero) {
 }
 
 }  // namespace
+
+}  // namespace bmp_reader_test

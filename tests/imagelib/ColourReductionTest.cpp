@@ -5,6 +5,8 @@
 #include "ImageTestSupport.h"
 #include "imagelib/ColourReduction.h"
 
+namespace colour_reduction_test {
+
 using namespace imagetest;
 using namespace imagelib;
 
@@ -159,3 +161,5 @@ TEST_F(ColourReduction, PalettePicturesAreLeftAloneWithoutReduction) {
 }
 
 }  // namespace
+
+}  // namespace colour_reduction_test

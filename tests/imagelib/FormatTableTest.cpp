@@ -3,6 +3,8 @@
 #include "imagelib/FormatTable.h"
 #include "imagelib/Streams.h"
 
+namespace format_table_test {
+
 using namespace imagetest;
 using namespace imagelib;
 
@@ -118,3 +120,5 @@ TEST_F(FormatTable, TrackedBlocksIgnoreStrangersAndLimits) {
 }
 
 }  // namespace
+
+}  // namespace format_table_test

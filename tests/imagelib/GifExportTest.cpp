@@ -9,6 +9,8 @@
 
 #include "GifExportSupport.h"
 
+namespace gif_export_test {
+
 namespace {
 
 using namespace gifexport;
@@ -277,3 +279,5 @@ TEST_F(GifExportTest, ButtonRefusalsWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace gif_export_test

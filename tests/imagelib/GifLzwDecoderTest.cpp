@@ -7,7 +7,7 @@
 
 #include "GifTestSupport.h"
 
-namespace imagelib {
+namespace imagelib::gif_lzw_decoder_test {
 namespace {
 
 using giftest::Bytes;
@@ -150,4 +150,4 @@ TEST(GifLzwDecoder, StringLongerThanTheBufferIsDeliveredAcrossCalls) {
 }
 
 }  // namespace
-}  // namespace imagelib
+}  // namespace imagelib::gif_lzw_decoder_test

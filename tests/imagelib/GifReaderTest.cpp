@@ -9,6 +9,8 @@
 #include "GifTestSupport.h"
 #include "ImageLeakCheck.h"
 
+namespace gif_reader_test {
+
 namespace {
 
 using giftest::Colour;
@@ -519,3 +521,5 @@ TEST_F(GifReader, CountFrames) {
 }
 
 }  // namespace
+
+}  // namespace gif_reader_test

@@ -13,6 +13,8 @@
 #include "GifTestSupport.h"
 #include "ImageLeakCheck.h"
 
+namespace gif_reference_test {
+
 namespace {
 
 using imagetest::Bytes;
@@ -299,3 +301,5 @@ TEST_F(ImageLeakCheck, GifFixtureLoopCounts) {
 }
 
 }  // namespace
+
+}  // namespace gif_reference_test

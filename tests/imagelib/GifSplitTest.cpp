@@ -11,6 +11,8 @@
 #include "GifExportSupport.h"
 #include "ImageLeakCheck.h"
 
+namespace gif_split_test {
+
 namespace {
 
 using namespace gifexport;
@@ -198,3 +200,5 @@ TEST_F(GifSplitTest, APartNamedLikeTheInputDoesNotDestroyIt) {
 }
 
 }  // namespace
+
+}  // namespace gif_split_test

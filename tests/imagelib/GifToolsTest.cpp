@@ -10,6 +10,8 @@
 
 #include "GifExportSupport.h"
 
+namespace gif_tools_test {
+
 namespace {
 
 using namespace gifexport;
@@ -156,3 +158,5 @@ TEST_F(GifToolsTest, ImageMagickDecodesTheSamePixels) {
 }
 
 }  // namespace
+
+}  // namespace gif_tools_test

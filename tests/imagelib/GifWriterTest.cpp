@@ -18,6 +18,8 @@
 #include "imagelib/GifLzwDecoder.h"
 #include "imagelib/GifLzwEncoder.h"
 
+namespace gif_writer_test {
+
 namespace {
 
 using imagetest::Bytes;
@@ -412,3 +414,5 @@ TEST_F(GifWriterTest, AShortWriteAnswersEightAndRemovesThePartialFile) {
 }
 
 }  // namespace
+
+}  // namespace gif_writer_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace imagelib {
+namespace imagelib::inflate_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -397,7 +397,7 @@ class BitWriter {
     bytes_.insert(bytes_.end(), bytes);
     return *this;
   }
-  imagelib::Bytes Done() const { return bytes_; }
+  inflate_test::Bytes Done() const { return bytes_; }
 
   // Fixed literal/length code (RFC 1951 3.2.6).
   BitWriter& Fixed(unsigned symbol) {
@@ -414,7 +414,7 @@ class BitWriter {
     count_ = (count_ + 1) & 7;
   }
 
-  imagelib::Bytes bytes_;
+  inflate_test::Bytes bytes_;
   unsigned count_ = 0;
 };
 
@@ -487,13 +487,13 @@ std::vector<CodeLengthSymbol> Concat(std::vector<CodeLengthSymbol> a, const std:
 
 struct BadCase {
   const char* name;
-  imagelib::Bytes (*make)();
+  inflate_test::Bytes (*make)();
   InflateStatus expected;
 };
 
 const BadCase kBadRaw[] = {
-    {"empty", [] { return imagelib::Bytes{}; }, InflateStatus::Truncated},
-    {"block_type_3", [] { return imagelib::Bytes{0x07}; }, InflateStatus::BadBlockType},
+    {"empty", [] { return inflate_test::Bytes{}; }, InflateStatus::Truncated},
+    {"block_type_3", [] { return inflate_test::Bytes{0x07}; }, InflateStatus::BadBlockType},
     {"stored_nlen_mismatch",
      [] {
        return BitWriter().Put(1, 1).Put(0, 2).Bytes({5, 0, 0xfa, 0xfe, 1, 2, 3, 4, 5}).Done();
@@ -621,17 +621,17 @@ const BadCase kBadRaw[] = {
 TEST(InflateTest, MalformedRawStreamsFail) {
   for (const BadCase& c : kBadRaw) {
     SCOPED_TRACE(c.name);
-    imagelib::Bytes in = c.make();
-    imagelib::Bytes out;
+    inflate_test::Bytes in = c.make();
+    inflate_test::Bytes out;
     InflateResult r = InflateRaw(in, out, 1 << 20);
     EXPECT_EQ(r.status, c.expected);
     EXPECT_EQ(r.Code(), kInflateFailed);
     CollectingSink sink;
     EXPECT_EQ(InflateRaw(in, sink, 1 << 20).status, c.expected);
     // zlib refuses them too.
-    imagelib::Bytes reference;
+    inflate_test::Bytes reference;
     EXPECT_FALSE(ZlibInflateRaw(in, reference));
-    imagelib::Bytes zstream{0x78, 0x9c};
+    inflate_test::Bytes zstream{0x78, 0x9c};
     zstream.insert(zstream.end(), in.begin(), in.end());
     ExpectPiecesDecodeLikeTheWhole(zstream, 1 << 20);
   }
@@ -639,7 +639,7 @@ TEST(InflateTest, MalformedRawStreamsFail) {
 
 struct GoodCase {
   const char* name;
-  imagelib::Bytes (*make)();
+  inflate_test::Bytes (*make)();
   std::string expected;
 };
 
@@ -690,16 +690,16 @@ const GoodCase kGoodRaw[] = {
 TEST(InflateTest, HandMadeRawStreamsDecodeLikeZlib) {
   for (const GoodCase& c : kGoodRaw) {
     SCOPED_TRACE(c.name);
-    imagelib::Bytes in = c.make();
-    imagelib::Bytes out;
+    inflate_test::Bytes in = c.make();
+    inflate_test::Bytes out;
     InflateResult r = InflateRaw(in, out, 1 << 20);
     ASSERT_EQ(r.status, InflateStatus::Ok);
     EXPECT_EQ(std::string(out.begin(), out.end()), c.expected);
     EXPECT_EQ(r.consumed, in.size());
-    imagelib::Bytes reference;
+    inflate_test::Bytes reference;
     ASSERT_TRUE(ZlibInflateRaw(in, reference));
     EXPECT_TRUE(out == reference);
-    imagelib::Bytes zstream{0x78, 0x9c};
+    inflate_test::Bytes zstream{0x78, 0x9c};
     zstream.insert(zstream.end(), in.begin(), in.end());
     ExpectPiecesDecodeLikeTheWhole(zstream, 1 << 20);
   }
@@ -723,4 +723,4 @@ TEST(InflateTest, ZlibHeaderMustNameDeflateWithoutDictionary) {
 }
 
 }  // namespace
-}  // namespace imagelib
+}  // namespace imagelib::inflate_test

@@ -10,6 +10,8 @@
 #include "JpegReference.h"
 #include "imagelib/ImageLibInternal.h"
 
+namespace jpeg_reader_test {
+
 using namespace imagetest;
 
 namespace {
@@ -357,3 +359,5 @@ TEST_F(JpegReaderTest, MutatedFilesNeverCrashOrLeak) {
 }
 
 }  // namespace
+
+}  // namespace jpeg_reader_test

@@ -10,6 +10,8 @@
 #include "ImageTestSupport.h"
 #include "JpegReference.h"
 
+namespace jpeg_writer_test {
+
 using namespace imagetest;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(JpegWriterTest, CreateJpegFromBitmapGoesThroughTheHostCallbacks) {
 }
 
 }  // namespace
+
+}  // namespace jpeg_writer_test

@@ -3,6 +3,8 @@
 #include "ImageLeakCheck.h"
 #include "ImageTestSupport.h"
 
+namespace pipeline_test {
+
 using namespace imagetest;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(Pipeline, GlobalMemoryHandlesCountLocks) {
 }
 
 }  // namespace
+
+}  // namespace pipeline_test

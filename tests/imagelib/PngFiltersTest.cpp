@@ -8,7 +8,7 @@
 
 #include "imagelib/PngUnfilter.h"
 
-namespace imagelib {
+namespace imagelib::png_filters_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -179,4 +179,4 @@ TEST(PngUnfilterStream, PiecesOfAnySizeGiveTheSameRows) {
 }
 
 }  // namespace
-}  // namespace imagelib
+}  // namespace imagelib::png_filters_test

@@ -10,6 +10,8 @@
 #include "PngReference.h"
 #include "imagelib/FormatTable.h"
 
+namespace png_reader_test {
+
 using namespace imagetest;
 
 namespace {
@@ -429,3 +431,5 @@ TEST_F(PngReader, DataCutIntoChunksAnywhereGiveTheSamePixels) {
 }
 
 }  // namespace
+
+}  // namespace png_reader_test

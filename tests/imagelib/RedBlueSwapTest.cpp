@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace imagelib {
+namespace imagelib::red_blue_swap_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -40,4 +40,4 @@ TEST(RedBlueSwap, VectorsAndPlainCodeGiveTheSameRows) {
 }
 
 }  // namespace
-}  // namespace imagelib
+}  // namespace imagelib::red_blue_swap_test

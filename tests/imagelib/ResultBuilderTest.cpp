@@ -8,6 +8,8 @@
 #include "imagelib/ColourReduction.h"
 #include "imagelib/FormatTable.h"
 
+namespace result_builder_test {
+
 using namespace imagetest;
 using namespace imagelib;
 
@@ -160,3 +162,5 @@ TEST_F(ResultBuilder, AnimationLoaderFreesItsLoad) {
 }
 
 }  // namespace
+
+}  // namespace result_builder_test

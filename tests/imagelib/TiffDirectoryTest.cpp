@@ -3,6 +3,8 @@
 #include "imagelib/Streams.h"
 #include "imagelib/TiffDirectory.h"
 
+namespace tiff_directory_test {
+
 using namespace imagetest;
 using namespace imagelib;
 
@@ -84,3 +86,5 @@ TEST_F(TiffDirectoryTest, Answers) {
 }
 
 }  // namespace
+
+}  // namespace tiff_directory_test

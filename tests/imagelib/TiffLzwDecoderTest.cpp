@@ -6,6 +6,8 @@
 
 #include "imagelib/TiffLzwDecoder.h"
 
+namespace tiff_lzw_decoder_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -138,3 +140,5 @@ TEST(TiffLzwDecoder, NoiseNeverWritesOutsideItsOutput) {
 }
 
 }  // namespace
+
+}  // namespace tiff_lzw_decoder_test

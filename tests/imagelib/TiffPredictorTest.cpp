@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace imagelib {
+namespace imagelib::tiff_predictor_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -35,4 +35,4 @@ TEST(TiffPredictor, SummedRgbRowsAreTheSameByEveryPath) {
 }
 
 }  // namespace
-}  // namespace imagelib
+}  // namespace imagelib::tiff_predictor_test

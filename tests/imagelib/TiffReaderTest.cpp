@@ -8,6 +8,8 @@
 #include "imagelib/FormatTable.h"
 #include "imagelib/ImageLibInternal.h"
 
+namespace tiff_reader_test {
+
 using namespace imagetest;
 
 namespace {
@@ -420,3 +422,5 @@ TEST_F(TiffReader, PackBitsRunsGoOnAcrossRows) {
     expected.insert(expected.end(), pixels.begin() + long(row * kWidth), pixels.begin() + long((row + 1) * kWidth));
   EXPECT_EQ(RawPixels(result.dib), expected);
 }
+
+}  // namespace tiff_reader_test

@@ -9,6 +9,8 @@
 #include "GifExportSupport.h"
 #include "ImageLeakCheck.h"
 
+namespace web_image_test {
+
 namespace {
 
 using namespace gifexport;
@@ -139,3 +141,5 @@ TEST_F(WebImageTest, NamesThatDoNotFitAndReadOnlyCallsWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace web_image_test

@@ -4,6 +4,8 @@
 #include "model/TitleActionTarget.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace action_target_test {
+
 using namespace readertest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(ActionTarget, AFrameOrUnitStopsTheReferenceListSearch) {
   list.erase(std::find(list.begin(), list.end(), page));
   EXPECT_EQ(t.Resolve(50, 33), 0);
 }
+
+}  // namespace action_target_test

@@ -5,6 +5,8 @@
 #include "model/ObjButton.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace action_test {
+
 using namespace readertest;
 
 namespace {
@@ -392,3 +394,5 @@ TEST(Action, HugeDelaysInSecondsStopAtTheLargestValue) {
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->delay, 2147483647);
 }
+
+}  // namespace action_test

@@ -8,6 +8,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/support/AssessmentTitle.h"
 
+namespace assessment_title_test {
+
 using namespace readertest;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(AssessmentRecords, RecordsWithoutOwnFieldsLoad) {
   ASSERT_NE(title.FindObjectById(3), nullptr);
   EXPECT_EQ(ChildNames(*title.FindObjectById(3)), (std::vector<std::u16string>{u"Row", u"Question"}));
 }
+
+}  // namespace assessment_title_test

@@ -5,6 +5,8 @@
 #include "model/Variable.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace assignable_unit_test {
+
 using namespace readertest;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(AssignableUnit, LessonIdVariableFollowsTheUnitOfThePage) {
   title.UpdatePageVariables(*dynamic_cast<CPlate*>(title.FindObjectById(12)));
   EXPECT_EQ(lesson->GetValue(), u"A001");
 }
+
+}  // namespace assignable_unit_test

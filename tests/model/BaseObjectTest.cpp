@@ -5,6 +5,8 @@
 #include "model/Plate.h"
 #include "model/TitleData.h"
 
+namespace base_object_test {
+
 namespace {
 
 // An action stand-in that fires on a click.
@@ -86,3 +88,5 @@ TEST(ResourceReference, DeletedResourcesReadAsNone) {
 }
 
 }  // namespace
+
+}  // namespace base_object_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace code_page_test {
+
 namespace {
 
 struct AnsiCase {
@@ -90,3 +92,5 @@ TEST(CodePage, Utf8Conversions) {
 }
 
 }  // namespace
+
+}  // namespace code_page_test

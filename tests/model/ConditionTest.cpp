@@ -5,6 +5,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/support/RecordingUi.h"
 
+namespace condition_test {
+
 using namespace readertest;
 
 namespace {
@@ -267,3 +269,5 @@ TEST(Condition, CopiesAreIndependent) {
   copy.CopyFrom(copy);
   EXPECT_EQ(copy.items.size(), 1u);
 }
+
+}  // namespace condition_test

@@ -4,6 +4,8 @@
 #include "model/ObjText.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace content_object_test {
+
 using namespace readertest;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(ContentObject, KindsThatAnswerClicksAndKeepTheirSize) {
     EXPECT_EQ(object.IsResizable(), c.resizable) << c.kind;
   }
 }
+
+}  // namespace content_object_test

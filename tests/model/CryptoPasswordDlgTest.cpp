@@ -9,6 +9,8 @@
 #include "platform/win/UiServices.h"
 #include "tests/support/UiRecorder.h"
 
+namespace crypto_password_dlg_test {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -99,3 +101,5 @@ TEST(TitleCipher, BodyDeciphersWithTheAcceptedPassword) {
 }
 
 }  // namespace
+
+}  // namespace crypto_password_dlg_test

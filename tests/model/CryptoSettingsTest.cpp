@@ -8,6 +8,8 @@
 #include "model/Crypto.h"
 #include "model/TitleCipher.h"
 
+namespace crypto_settings_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,3 +107,5 @@ TEST_F(CryptoSettingsFile, FileOverridesTheCipher) {
 }
 
 }  // namespace
+
+}  // namespace crypto_settings_test

@@ -12,6 +12,8 @@
 
 #include "model/CryptoSettings.h"
 
+namespace crypto_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -353,3 +355,5 @@ TEST_F(CryptoFile, FailedWriteLeavesEveryFileAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace crypto_test

@@ -21,6 +21,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/support/EveryRecordTitle.h"
 
+namespace every_record_title_test {
+
 using namespace readertest;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(EveryRecordTitle, LoadsEveryObjectAsItsClass) {
     EXPECT_EQ(anim->flash_params.size(), 1u);
   }
 }
+
+}  // namespace every_record_title_test

@@ -4,6 +4,8 @@
 #include "model/StringResource.h"
 #include "model/TitleData.h"
 
+namespace flash_params_test {
+
 namespace {
 
 constexpr std::u16string_view kClip = u"~~~CLIPFLASHPARAM~~~";
@@ -182,3 +184,5 @@ TEST_F(FlashParams, TaggedTextWithoutEndKeepsNoValue) {
   param->SetValueText(u"plain", title);
   EXPECT_EQ(param->GetValueText(), u"plain");
 }
+
+}  // namespace flash_params_test

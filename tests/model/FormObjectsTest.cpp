@@ -10,6 +10,8 @@
 #include "model/Variable.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace form_objects_test {
+
 using namespace readertest;
 
 namespace {
@@ -514,3 +516,5 @@ TEST(FormObjects, StoredValuesStartTheBoundVariables) {
     EXPECT_EQ(variable->GetInitialValue(), c.expected) << c.why;
   }
 }
+
+}  // namespace form_objects_test

@@ -7,6 +7,8 @@
 #include "platform/win/VirtualClock.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace form_payload_test {
+
 using namespace readertest;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(FormPayload, TitleVariablesFollowOnlyWithTheFlagAndTheTitle) {
   Form(plain).BuildTextPayload(no_flag, &plain);
   EXPECT_TRUE(no_flag.ends_with(u"missing=VAR(nothing)\r\n"));
 }
+
+}  // namespace form_payload_test

@@ -2,6 +2,8 @@
 
 #include "model/MediaSource.h"
 
+namespace media_source_test {
+
 namespace {
 
 struct PathCase {
@@ -86,3 +88,5 @@ TEST(MediaSource, SkinPrefixOfAnAddress) {
     EXPECT_EQ(split.address, c.address) << name;
   }
 }
+
+}  // namespace media_source_test

@@ -7,6 +7,8 @@
 #include "model/CodePage.h"
 #include "model/StringResource.h"
 
+namespace message_texts_test {
+
 namespace {
 
 TEST(MessageTexts, DefaultsComeFromTheStringTable) {
@@ -84,3 +86,5 @@ TEST(MessageTexts, EscapingForScriptText) {
 }
 
 }  // namespace
+
+}  // namespace message_texts_test

@@ -5,6 +5,8 @@
 
 #include "model/NumberText.h"
 
+namespace number_text_test {
+
 namespace {
 
 TEST(NumberText, LeadingNumericPart) {
@@ -83,3 +85,5 @@ TEST(NumberText, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace number_text_test

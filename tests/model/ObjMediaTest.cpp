@@ -5,6 +5,8 @@
 #include "model/ObjMedia.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace obj_media_test {
+
 using namespace readertest;
 
 namespace {
@@ -358,3 +360,5 @@ TEST(ObjMedia, MediaEventListStopsAtTheRecordLimit) {
   ASSERT_EQ(video->media_events.size(), 1u);
   EXPECT_EQ(video->media_events[0]->time, 5u);
 }
+
+}  // namespace obj_media_test

@@ -8,6 +8,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace obj_menu_test {
+
 using namespace readertest;
 
 namespace {
@@ -399,3 +401,5 @@ TEST(ObjMenu, ActionItemsDepthFirst) {
   EXPECT_EQ(items, expected);
   EXPECT_EQ(owners, std::vector<CBaseObject*>(expected.size(), menu));
 }
+
+}  // namespace obj_menu_test

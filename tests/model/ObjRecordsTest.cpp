@@ -5,6 +5,8 @@
 #include "model/ObjSimpleRecords.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace obj_records_test {
+
 using namespace readertest;
 
 namespace {
@@ -209,3 +211,5 @@ TEST(ObjRecords, ObjectGroupIgnoresItsLeadingWord) {
     EXPECT_NE(title.FindObjectById(4), nullptr);
   }
 }
+
+}  // namespace obj_records_test

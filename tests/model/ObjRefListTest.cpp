@@ -5,6 +5,8 @@
 #include "model/ResReference.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace obj_ref_list_test {
+
 using namespace readertest;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(ObjRefList, MediaObjectsGiveTheirReferences) {
                                                     nullptr, nullptr));
   EXPECT_EQ(text, u"Sound.\r\n\r\nFilm.\r\n\r\nMotion.\r\n\r\n");
 }
+
+}  // namespace obj_ref_list_test

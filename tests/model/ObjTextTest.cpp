@@ -6,6 +6,8 @@
 #include "platform/win/DeviceContext.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace obj_text_test {
+
 using namespace readertest;
 
 namespace {
@@ -277,3 +279,5 @@ TEST(ObjText, ObjectsInsideAreClippedToTheInnerArea) {
     }
   }
 }
+
+}  // namespace obj_text_test

@@ -16,6 +16,8 @@
 #include "tests/support/TitlePackager.h"
 #include "tests/support/TitleWriter.h"
 
+namespace package_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -249,3 +251,5 @@ TEST_F(Package, HeaderSearchAndDamagedPackages) {
 }
 
 }  // namespace
+
+}  // namespace package_test

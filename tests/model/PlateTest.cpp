@@ -5,6 +5,8 @@
 #include "model/GroupObject.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace plate_test {
+
 using namespace readertest;
 
 namespace {
@@ -315,3 +317,5 @@ TEST(Plate, PartialRecordsKeepTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace plate_test

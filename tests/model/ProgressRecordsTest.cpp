@@ -5,6 +5,8 @@
 #include "model/ObjTestTimer.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace progress_records_test {
+
 using namespace readertest;
 
 namespace {
@@ -426,3 +428,5 @@ TEST(Progress, DeeplyNestedChaptersAreWalkedWithoutRecursion) {
   EXPECT_EQ(maximum, 1);
   EXPECT_EQ(position, 1);
 }
+
+}  // namespace progress_records_test

@@ -6,6 +6,8 @@
 
 #include "tests/support/TitleWriter.h"
 
+namespace record_stream_test {
+
 using titlewriter::Record;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(StreamTest, BoundsStopReadsAndSeeks) {
 }
 
 }  // namespace
+
+}  // namespace record_stream_test

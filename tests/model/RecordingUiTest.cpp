@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace recording_ui_test {
+
 namespace {
 
 TEST(RecordingUi, ScriptedAnswersThenDefaultsWhileInstalled) {
@@ -34,3 +36,5 @@ TEST(RecordingUi, ScriptedAnswersThenDefaultsWhileInstalled) {
 }
 
 }  // namespace
+
+}  // namespace recording_ui_test

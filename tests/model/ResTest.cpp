@@ -12,6 +12,8 @@
 #include "tests/support/TitlePackager.h"
 #include "tests/support/TitleWriter.h"
 
+namespace res_test {
+
 namespace {
 
 using titlepackager::Bytes;
@@ -167,3 +169,5 @@ TEST(ResourcePath, StoredPathsBecomeLocalFiles) {
 }
 
 }  // namespace
+
+}  // namespace res_test

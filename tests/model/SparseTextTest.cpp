@@ -4,6 +4,8 @@
 
 #include "model/ActionItem.h"
 
+namespace sparse_text_test {
+
 namespace {
 
 // Each copy holds a text of its own, and an empty text is no text at all, however it came.
@@ -50,3 +52,5 @@ TEST(SparseText, ItemCopiesKeepTheirOwnTexts) {
 }
 
 }  // namespace
+
+}  // namespace sparse_text_test

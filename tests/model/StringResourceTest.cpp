@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace string_resource_test {
+
 namespace {
 
 TEST(StringResource, KnownTextsAndTheFallback) {
@@ -33,3 +35,5 @@ TEST(StringResource, EscapesInTheTableAreDecoded) {
 }
 
 }  // namespace
+
+}  // namespace string_resource_test

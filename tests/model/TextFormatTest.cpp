@@ -6,6 +6,8 @@
 
 #include "model/CodePage.h"
 
+namespace text_format_test {
+
 namespace {
 
 TEST(FormatText, Conversions) {
@@ -47,3 +49,5 @@ TEST(FormatText, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace text_format_test

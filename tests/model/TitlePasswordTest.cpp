@@ -12,6 +12,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/support/RecordingUi.h"
 
+namespace title_password_test {
+
 using namespace readertest;
 
 namespace {
@@ -211,3 +213,5 @@ TEST(TitlePassword, EncipheredChunksCutShortShowTheCorruptionMessage) {
 }
 
 }  // namespace
+
+}  // namespace title_password_test

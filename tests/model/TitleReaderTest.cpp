@@ -12,6 +12,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/model/VariableTestSupport.h"
 
+namespace title_reader_test {
+
 using namespace readertest;
 
 namespace {
@@ -744,3 +746,5 @@ TEST(TitleReader, LoadTimeComesFromTheWallClock) {
   ASSERT_NE(title.FindVariableById(7), nullptr);
   EXPECT_EQ(title.FindVariableById(7)->GetCreationTime(), variabletest::kMonday);
 }
+
+}  // namespace title_reader_test

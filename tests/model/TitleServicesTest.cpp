@@ -9,6 +9,8 @@
 #include "tests/model/TitleReaderTestSupport.h"
 #include "tests/model/VariableTestSupport.h"
 
+namespace title_services_test {
+
 using namespace variabletest;
 
 namespace {
@@ -384,3 +386,5 @@ TEST(PublishDate, OnlyTheFirstStays) {
 }
 
 }  // namespace
+
+}  // namespace title_services_test

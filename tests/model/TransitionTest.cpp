@@ -10,6 +10,8 @@
 #include "model/TitleRandom.h"
 #include "tests/model/TitleReaderTestSupport.h"
 
+namespace transition_test {
+
 using namespace readertest;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(Transition, CopiesStartWithClearMarksAssignmentsKeepThem) {
 }
 
 }  // namespace
+
+}  // namespace transition_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace u_string_test {
+
 namespace {
 
 TEST(UString, ConstructionAndLength) {
@@ -116,3 +118,5 @@ TEST(UString, Substrings) {
 }
 
 }  // namespace
+
+}  // namespace u_string_test

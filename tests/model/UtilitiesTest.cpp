@@ -9,6 +9,8 @@
 
 #include "model/CodePage.h"
 
+namespace utilities_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,3 +200,5 @@ TEST(Folders, DocumentsFolderFollowsXdgUserDirs) {
 }
 
 }  // namespace
+
+}  // namespace utilities_test

@@ -13,6 +13,8 @@
 #include "platform/win/VirtualClock.h"
 #include "tests/model/VariableTestSupport.h"
 
+namespace variable_test {
+
 using namespace variabletest;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(Variable, DeletedVariableReadsAsNone) {
 }
 
 }  // namespace
+
+}  // namespace variable_test

@@ -20,7 +20,7 @@
 #include "tests/support/InputInjector.h"
 #include "tests/support/SwfBytes.h"
 
-namespace shelltest {
+namespace shelltest::anim_image_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -315,4 +315,4 @@ TEST_F(AnimImageWindowTest, AFlashMovieLoopsBesideTheGifs) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::anim_image_window_test

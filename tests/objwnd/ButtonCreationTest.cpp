@@ -17,7 +17,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::button_creation_test {
 namespace {
 
 using namespace titlewriter;
@@ -116,4 +116,4 @@ TEST_F(ButtonCreationTest, AButtonWithoutItsDownPictureStillClicksAndShowsItsNor
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::button_creation_test

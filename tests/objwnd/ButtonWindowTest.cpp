@@ -18,7 +18,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::button_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -190,4 +190,4 @@ TEST_F(ButtonWindowTest, AButtonAtNaturalSizeTakesTheSizeOfItsChangedImage) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::button_window_test

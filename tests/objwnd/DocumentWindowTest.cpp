@@ -24,7 +24,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::document_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -330,4 +330,4 @@ TEST(DocumentFileTest, ADocumentOf4096BytesIsReadWhole) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::document_window_test

@@ -20,7 +20,7 @@
 #include "tests/support/ObjectWindowsTitle.h"
 #include "tests/support/PictureBytes.h"
 
-namespace shelltest {
+namespace shelltest::equation_other_window_test {
 namespace {
 
 using namespace objectstitle;
@@ -211,4 +211,4 @@ TEST_F(EquationOtherWindowTest, PageRenderingsDrawEquationsAndPlaceholdersWithAn
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::equation_other_window_test

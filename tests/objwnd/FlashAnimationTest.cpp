@@ -22,7 +22,7 @@
 #include "tests/support/InputInjector.h"
 #include "tests/support/SwfBytes.h"
 
-namespace shelltest {
+namespace shelltest::flash_animation_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -307,4 +307,4 @@ TEST(FlashParamsTest, ParametersReachTheControlByName) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::flash_animation_test

@@ -26,7 +26,7 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
 
-namespace shelltest {
+namespace shelltest::flash_video_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -315,4 +315,4 @@ TEST_F(FlashVideoWindowTest, ARealFlvFilePlaysToItsEnd) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::flash_video_window_test

@@ -26,7 +26,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::form_windows_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -623,4 +623,4 @@ TEST_F(FormQuestionWindowsTest, AnOrdinalRankTakenFromAnotherListClearsIt) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::form_windows_test

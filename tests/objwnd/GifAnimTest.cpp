@@ -10,6 +10,8 @@
 #include "tests/objwnd/ObjwndTestSupport.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace gif_anim_test {
+
 namespace {
 
 using picturebytes::Bytes;
@@ -210,3 +212,5 @@ TEST_F(GifAnimTest, RestoreToBackgroundClearsTheFrameBeforeTheNext) {
 }
 
 }  // namespace
+
+}  // namespace gif_anim_test

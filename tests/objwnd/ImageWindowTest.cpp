@@ -19,7 +19,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::image_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -185,4 +185,4 @@ TEST_F(ImageWindowTest, AChangedPictureFileIsShownAfterTheMediaRecheck) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::image_window_test

@@ -22,7 +22,7 @@
 #include "tests/support/InputInjector.h"
 #include "tests/support/ObjectWindowsTitle.h"
 
-namespace shelltest {
+namespace shelltest::ipix_window_test {
 namespace {
 
 using namespace objectstitle;
@@ -162,4 +162,4 @@ TEST_F(IpixWindowTest, PageRenderingsDrawAFramedPlaceholder) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::ipix_window_test

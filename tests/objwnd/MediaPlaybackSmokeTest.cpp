@@ -22,7 +22,7 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
 
-namespace shelltest {
+namespace shelltest::media_playback_smoke_test {
 namespace {
 
 using namespace titlewriter;
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Files, MediaPlaybackSmokeTest,
                          [](const ::testing::TestParamInfo<SmokeCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::media_playback_smoke_test

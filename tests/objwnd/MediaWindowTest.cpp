@@ -30,7 +30,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::media_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -536,4 +536,4 @@ TEST_F(MediaWindowTest, SizeToAtOnceLaysEveryVideoBackEndOutAtTheNewSizeAndKeeps
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::media_window_test

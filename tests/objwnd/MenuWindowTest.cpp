@@ -19,7 +19,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::menu_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -303,4 +303,4 @@ TEST_F(MenuWindowTest, APageRenderingGivesAMenuWithoutAWindowItsBarsSize) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::menu_window_test

@@ -16,6 +16,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TitleWriter.h"
 
+namespace object_windows_on_test_page_test {
+
 namespace {
 
 using namespace titlewriter;
@@ -105,3 +107,5 @@ TEST_F(ObjectWindowsOnTestPageTest, AnItemPairedWithADropPointIsCentredOnIt) {
 }
 
 }  // namespace
+
+}  // namespace object_windows_on_test_page_test

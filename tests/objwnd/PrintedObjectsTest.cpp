@@ -16,7 +16,7 @@
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::printed_objects_test {
 namespace {
 
 using namespace titlewriter;
@@ -198,4 +198,4 @@ TEST_F(PrintedObjectsTest, EveryKindReachesTheSheetAsItReachesAPageRendering) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::printed_objects_test

@@ -14,7 +14,7 @@
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::progress_bar_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -228,4 +228,4 @@ TEST_F(ProgressBarWindowTest, PageRenderingsDrawTheBarsWithAndWithoutWindows) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::progress_bar_window_test

@@ -12,7 +12,7 @@
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::reference_list_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -106,4 +106,4 @@ TEST_F(ReferenceListWindowTest, PageRenderingsDrawTheListWithAndWithoutItsWindow
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::reference_list_window_test

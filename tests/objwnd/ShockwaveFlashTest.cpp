@@ -9,6 +9,8 @@
 #include "platform/media/FlashInvoke.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace shockwave_flash_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -177,3 +179,5 @@ TEST(ShockwaveFlashTest, KnowsThePlayerStatesInAnyCase) {
 }
 
 }  // namespace
+
+}  // namespace shockwave_flash_test

@@ -13,7 +13,7 @@
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::text_copy_test {
 namespace {
 
 using namespace titlewriter;
@@ -66,4 +66,4 @@ TEST_F(TextCopyTest, CopyPassesOverATextWithAResource) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::text_copy_test

@@ -25,7 +25,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::text_inside_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -330,4 +330,4 @@ TEST_F(TextInsideTest, ItemsPairedWithADropPointAreCentredOnIt) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::text_inside_test

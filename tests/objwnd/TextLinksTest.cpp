@@ -9,6 +9,8 @@
 #include "model/TitleData.h"
 #include "objwnd/TextLinks.h"
 
+namespace text_links_test {
+
 namespace {
 
 class TextLinksTest : public ::testing::Test {
@@ -125,3 +127,5 @@ TEST(CleanLinkCodeTest, QuotesAroundTheCodeAreDropped) {
 }
 
 }  // namespace
+
+}  // namespace text_links_test

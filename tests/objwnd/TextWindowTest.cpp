@@ -18,7 +18,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::text_window_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -415,4 +415,4 @@ TEST_F(TextFormatTest, ThePageFontsCharacterSetHoldsOnAndOffScreen) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::text_window_test

@@ -18,7 +18,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::toc_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -311,4 +311,4 @@ TEST_F(TocWindowTest, TheWheelScrollsThePageOverAClosedDropDownAndTheListOverAnO
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::toc_window_test

@@ -11,7 +11,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::view_scroll_test {
 namespace {
 
 using namespace titlewriter;
@@ -109,4 +109,4 @@ TEST_F(ViewScrollTest, ALargerPageInAFrameFittedToASmallerOneScrollsBothWays) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::view_scroll_test

@@ -17,7 +17,7 @@
 #include <numbers>
 #include <vector>
 
-namespace platform {
+namespace platform::bitmap_functions_test {
 namespace {
 
 class BitmapFunctions : public ::testing::Test {
@@ -228,4 +228,4 @@ TEST_F(BitmapFunctions, ConvertBitmapImageMakesTheDeviceBitmap) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::bitmap_functions_test

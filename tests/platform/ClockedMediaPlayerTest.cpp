@@ -14,6 +14,8 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
 
+namespace clocked_media_player_test {
+
 namespace {
 
 using platform::kMediaPaused;
@@ -137,3 +139,5 @@ TEST_F(ClockedQtMediaTest, AFileThatCannotBeDecodedIsNotWaitedFor) {
 }
 
 }  // namespace
+
+}  // namespace clocked_media_player_test

@@ -13,6 +13,8 @@
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace close_hold_test {
+
 namespace {
 
 using platform::Rect;
@@ -53,3 +55,5 @@ TEST_F(CloseHoldTest, OnlyTheClosableWindowHearsCloseRequestsWhileHeld) {
 }
 
 }  // namespace
+
+}  // namespace close_hold_test

@@ -18,6 +18,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+namespace controls_test {
+
 namespace {
 
 using platform::Rect;
@@ -373,3 +375,5 @@ TEST_F(ControlsTest, ListItemsKeepTheirDataWhenInsertedDeletedOrDragged) {
   EXPECT_EQ(list.GetItemData(2), 100);
   EXPECT_EQ(list.GetItemData(0), 101);
 }
+
+}  // namespace controls_test

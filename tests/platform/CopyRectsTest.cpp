@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace platform {
+namespace platform::copy_rects_test {
 namespace {
 
 std::uint32_t Source(int x, int y) { return 0xFF000000u | std::uint32_t(y << 8 | x); }
@@ -207,4 +207,4 @@ TEST(PlainCopy, StartsNoThreads) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::copy_rects_test

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace platform::dib_test {
 namespace {
 
 std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
@@ -212,4 +212,4 @@ TEST(Bitmap, CreateTreatsNegativeSizesAsZeroAndResizeKeepsContent) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::dib_test

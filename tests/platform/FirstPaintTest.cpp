@@ -19,6 +19,8 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
 
+namespace first_paint_test {
+
 namespace {
 
 using platform::kMediaNotReady;
@@ -142,3 +144,5 @@ TEST_F(FirstPaintTest, TheProgramsPlayerPlaysASoundAskedForBeforeThePaint) {
 }
 
 }  // namespace
+
+}  // namespace first_paint_test

@@ -22,6 +22,8 @@
 #include "tests/support/RealTimeLoop.h"
 #include "tests/support/SwfBytes.h"
 
+namespace flash_player_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -341,3 +343,5 @@ TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden)
                platform::FlashDispatchError);
   EXPECT_TRUE(flash.GetPlaying());
 }
+
+}  // namespace flash_player_test

@@ -12,6 +12,8 @@
 #include "platform/media/FlvCuePoints.h"
 #include "tests/support/FlvBytes.h"
 
+namespace flv_cue_points_test {
+
 namespace {
 
 using namespace flvbytes;
@@ -120,3 +122,5 @@ TEST(FlvCuePointsTest, AFileOnDiskIsReadPastItsPictures) {
 }
 
 }  // namespace
+
+}  // namespace flv_cue_points_test

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::folders_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,4 +176,4 @@ TEST(Folders, TemporaryFolderIsRemovedAtExit) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::folders_test

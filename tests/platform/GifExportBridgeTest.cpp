@@ -10,7 +10,7 @@
 #include "platform/win/Bitmap.h"
 #include "platform/win/ImageBitmapBridge.h"
 
-namespace platform {
+namespace platform::gif_export_bridge_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -136,4 +136,4 @@ TEST(GifExportBridge, AnimationFramesOfRealBitmapsRoundTrip) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::gif_export_bridge_test

@@ -17,6 +17,8 @@
 #include "tests/platform/QtApp.h"
 #include "tests/support/LocalHttpServer.h"
 
+namespace http_client_test {
+
 namespace {
 
 using testsupport::LocalHttpServer;
@@ -240,3 +242,5 @@ TEST_F(HttpClientTest, WithoutItsPluginNothingIsSentAndTheErrorSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace http_client_test

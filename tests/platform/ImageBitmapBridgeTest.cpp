@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace platform::image_bitmap_bridge_test {
 namespace {
 
 const ImageBitmapCallbacks& Services() { return ImageBitmapCallbackTable(); }
@@ -286,4 +286,4 @@ TEST(ImageBitmapBridge, DeletesOnlyWhatTheLibraryMade) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::image_bitmap_bridge_test

@@ -11,6 +11,8 @@
 
 #include "platform/media/IpixPlugin.h"
 
+namespace ipix_plugin_test {
+
 namespace {
 
 using platform::media::IpixPlugin;
@@ -108,3 +110,5 @@ TEST(IpixPluginTest, CallsReachTheLibraryWithTheFixedArguments) {
 }
 
 }  // namespace
+
+}  // namespace ipix_plugin_test

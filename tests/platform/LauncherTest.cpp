@@ -10,6 +10,8 @@
 #include "platform/system/Folders.h"
 #include "tests/support/LauncherRecorder.h"
 
+namespace launcher_test {
+
 namespace {
 
 // The real launcher starts a program with each element as one argument, no shell between:
@@ -55,3 +57,5 @@ TEST(Launcher, DesktopOpenerTakesTheTargetAsOneArgument) {
 }
 
 }  // namespace
+
+}  // namespace launcher_test

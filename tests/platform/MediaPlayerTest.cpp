@@ -16,6 +16,8 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/RealTimeLoop.h"
 
+namespace media_player_test {
+
 namespace {
 
 using platform::kMediaPaused;
@@ -204,3 +206,5 @@ TEST_F(QtMediaPlayerTest, WithoutItsPluginAPlayerPlaysNothingAndSaysWhyOnce) {
 }
 
 }  // namespace
+
+}  // namespace media_player_test

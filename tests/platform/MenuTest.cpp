@@ -8,6 +8,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+namespace menu_test {
+
 namespace {
 
 using platform::Menu;
@@ -107,3 +109,5 @@ TEST_F(MenuTest, AltSpaceInsideTheFrameOpensItsSystemMenuInsteadOfReachingTheWin
 }
 
 }  // namespace
+
+}  // namespace menu_test

@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace messages_test {
+
 namespace {
 
 using platform::Rect;
@@ -247,3 +249,5 @@ TEST_F(MessagesTest, OnTheRealClockTimersAndPostsAroundAModalLoopNeedNoFurtherEv
 }
 
 }  // namespace
+
+}  // namespace messages_test

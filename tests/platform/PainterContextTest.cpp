@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace platform {
+namespace platform::painter_context_test {
 namespace {
 
 // A window hands its paint painter over; its offset and clip stay in force under ours.
@@ -76,4 +76,4 @@ TEST(PainterContext, ACopyOntoAWindowShowsWhatQtsCopyShows) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::painter_context_test

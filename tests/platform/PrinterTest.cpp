@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace platform {
+namespace platform::printer_test {
 namespace {
 
 class Printing : public ::testing::Test {
@@ -112,4 +112,4 @@ TEST_F(Printing, DialogGoesThroughTheInstalledHandler) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::printer_test

@@ -13,6 +13,8 @@
 #include "tests/platform/QtApp.h"
 #include "tests/platform/RecordingWindow.h"
 
+namespace process_and_mail_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,3 +138,5 @@ TEST(MailService, WithoutXdgEmailNoMailProgramIsThere) {
 }
 
 }  // namespace
+
+}  // namespace process_and_mail_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::profile_test {
 namespace {
 
 class Profile : public ::testing::Test {
@@ -96,4 +96,4 @@ TEST_F(Profile, EmptyNamesAreRefused) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::profile_test

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace platform {
+namespace platform::raster_test {
 namespace {
 
 class Raster : public ::testing::Test {
@@ -332,4 +332,4 @@ TEST_F(Raster, OnlyTheFirstContextOnABitmapDrawsOnIt) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::raster_test

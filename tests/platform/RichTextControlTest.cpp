@@ -10,6 +10,8 @@
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace rich_text_control_test {
+
 namespace {
 
 using platform::Rect;
@@ -94,3 +96,5 @@ TEST_F(RichTextControlTest, PrintsBorderPageTextAndScrollBar) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_control_test

@@ -13,6 +13,8 @@
 #include "platform/richtext/RichTextView.h"
 #include "platform/richtext/RtfReader.h"
 
+namespace rich_text_fidelity_test {
+
 using namespace platform::richtext;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(RichTextFidelity, NestedTablesKeepTheOuterRow) {
   EXPECT_LT(lines[0].rect.top, lines[1].rect.top);
   EXPECT_LT(lines[1].rect.top, lines[2].rect.top);
 }
+
+}  // namespace rich_text_fidelity_test

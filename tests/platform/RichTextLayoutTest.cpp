@@ -11,6 +11,8 @@
 #include "platform/richtext/RichTextView.h"
 #include "platform/richtext/RtfReader.h"
 
+namespace rich_text_layout_test {
+
 using namespace platform::richtext;
 
 namespace {
@@ -340,3 +342,5 @@ TEST(RichTextLayout, FaceNamesMapAsInPlainText) {
     EXPECT_EQ(width(c.face), width(c.same_as));
   }
 }
+
+}  // namespace rich_text_layout_test

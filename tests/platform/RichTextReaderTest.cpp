@@ -8,6 +8,8 @@
 
 #include "platform/richtext/RtfReader.h"
 
+namespace rich_text_reader_test {
+
 using namespace platform::richtext;
 
 namespace {
@@ -301,3 +303,5 @@ TEST(RichTextReader, MalformedInputIsSurvived) {
   }
   EXPECT_EQ(ReadRtf("{\\rtf1\\fs99999 x}").paragraphs[0].runs[0].format.half_points, 3276);
 }
+
+}  // namespace rich_text_reader_test

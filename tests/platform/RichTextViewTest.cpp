@@ -10,6 +10,8 @@
 #include "platform/win/Bitmap.h"
 #include "platform/win/DeviceContext.h"
 
+namespace rich_text_view_test {
+
 using namespace platform::richtext;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(RichTextView, RendersOntoADeviceContextWithoutABackground) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_view_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace service_slot_test {
+
 namespace {
 
 struct Service {
@@ -37,3 +39,5 @@ TEST(ServiceSlotTest, WithoutFallbackAnEmptySlotServesNothing) {
 }
 
 }  // namespace
+
+}  // namespace service_slot_test

@@ -7,6 +7,8 @@
 #include "platform/media/SwfHeader.h"
 #include "tests/support/SwfBytes.h"
 
+namespace swf_header_test {
+
 namespace {
 
 using swfbytes::Bytes;
@@ -107,3 +109,5 @@ TEST(SwfHeaderTest, AMissingFileIsNotAMovie) {
 }
 
 }  // namespace
+
+}  // namespace swf_header_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::text_test {
 namespace {
 
 class Text : public ::testing::Test {
@@ -182,4 +182,4 @@ TEST_F(Text, OpaqueBackgroundFillsTheCell) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::text_test

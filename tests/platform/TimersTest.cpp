@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace timers_test {
+
 namespace {
 
 using platform::Rect;
@@ -188,3 +190,5 @@ TEST(RealClockTimersTest, LoopInsideAHandlerKeepsMessagesAndTimersRunning) {
 }
 
 }  // namespace
+
+}  // namespace timers_test

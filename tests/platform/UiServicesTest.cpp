@@ -23,6 +23,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace ui_services_test {
+
 namespace {
 
 using platform::Rect;
@@ -207,3 +209,5 @@ TEST_F(UiServicesTest, ModalDialogClosedByItsCloseButtonIsCancelled) {
 }
 
 }  // namespace
+
+}  // namespace ui_services_test

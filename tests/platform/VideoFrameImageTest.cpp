@@ -11,6 +11,8 @@
 #include "platform/media/plugin/VideoFrameImage.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace video_frame_image_test {
+
 namespace {
 
 using Format = QVideoFrameFormat::PixelFormat;
@@ -110,3 +112,5 @@ TEST_F(VideoFrameImageTest, AnInvalidFrameGivesNoImage) {
 }
 
 }  // namespace
+
+}  // namespace video_frame_image_test

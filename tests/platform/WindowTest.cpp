@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace window_test {
+
 namespace {
 
 using platform::Point;
@@ -443,3 +445,5 @@ TEST_F(WindowTest, AWholeInvalidationIsPaintedAfterAChildsPaintCoveredPartOfIt) 
 }
 
 }  // namespace
+
+}  // namespace window_test

@@ -15,6 +15,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/LauncherRecorder.h"
 
+namespace action_executor_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -356,3 +358,5 @@ TEST_F(ActionExecutorTest, UnknownTypesDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace action_executor_test

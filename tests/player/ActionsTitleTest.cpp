@@ -13,7 +13,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/ActionsTitle.h"
 
-namespace shelltest {
+namespace shelltest::actions_title_test {
 namespace {
 
 using namespace actionstitle;
@@ -87,4 +87,4 @@ TEST_F(ActionsTitleTest, ATimerActionRunsTheGroupEverySecondAndItsDelayedMemberA
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::actions_title_test

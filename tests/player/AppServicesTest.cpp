@@ -5,7 +5,7 @@
 #include "player/Bmp.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::app_services_test {
 namespace {
 
 using AppServicesTest = ShellTest;
@@ -80,4 +80,4 @@ TEST_F(AppServicesTest, RichTextTemplatesTakeNewTextInTheirFormat) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::app_services_test

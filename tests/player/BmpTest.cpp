@@ -14,6 +14,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/UiRecorder.h"
 
+namespace bmp_test {
+
 namespace {
 
 using platform::DeviceContext;
@@ -365,3 +367,5 @@ TEST_F(BmpTest, LoadsTurnOffWhatTheNewPictureDoesNotHave) {
 }
 
 }  // namespace
+
+}  // namespace bmp_test

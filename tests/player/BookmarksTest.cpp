@@ -17,7 +17,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::bookmarks_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -299,4 +299,4 @@ TEST_F(BookmarksTest, EditDialogMovesRenamesAndCancelKeepsTheList) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::bookmarks_test

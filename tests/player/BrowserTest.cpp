@@ -5,6 +5,8 @@
 #include "tests/support/LauncherRecorder.h"
 #include "tests/support/UiRecorder.h"
 
+namespace browser_test {
+
 namespace {
 
 using Argv = std::vector<std::string>;
@@ -74,3 +76,5 @@ TEST(Browser, TheRealLauncherFindsProgramsOnThePathOrByTheirPath) {
 }
 
 }  // namespace
+
+}  // namespace browser_test

@@ -12,7 +12,7 @@
 #include "player/OnlineCheck.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::desktop_shortcut_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -139,4 +139,4 @@ TEST(OnlineCheck, TestsReplaceTheCheckAndTheRealOneAnswers) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::desktop_shortcut_test

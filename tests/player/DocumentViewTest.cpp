@@ -11,7 +11,7 @@
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 
-namespace shelltest {
+namespace shelltest::document_view_test {
 namespace {
 
 using DocumentViewTest = ShellTest;
@@ -118,4 +118,4 @@ TEST(FolderNames, FolderAndParentOfStoredAndLocalPaths) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::document_view_test

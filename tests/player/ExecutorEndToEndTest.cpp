@@ -13,7 +13,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/LauncherRecorder.h"
 
-namespace shelltest {
+namespace shelltest::executor_end_to_end_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -357,4 +357,4 @@ TEST_F(ExecutorUnitsTest, TheReferenceListWalkGoesOnIntoTheFollowingUnits) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::executor_end_to_end_test

@@ -10,6 +10,8 @@
 #include "platform/win/Window.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace executor_queue_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -175,3 +177,5 @@ TEST_F(ExecutorQueueTest, AStepThatThrowsLeavesTheViewFree) {
 }
 
 }  // namespace
+
+}  // namespace executor_queue_test

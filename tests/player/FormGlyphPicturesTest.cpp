@@ -8,6 +8,8 @@
 #include "player/FormGlyphPictures.h"
 #include "tests/player/ShellTestSupport.h"
 
+namespace form_glyph_pictures_test {
+
 namespace {
 
 class FormGlyphPicturesTest : public testsupport::HeadlessTest {
@@ -64,3 +66,5 @@ TEST_F(FormGlyphPicturesTest, ATitleWithoutPicturesKeepsNoneOfThePreviousTitles)
 }
 
 }  // namespace
+
+}  // namespace form_glyph_pictures_test

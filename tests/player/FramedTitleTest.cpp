@@ -16,7 +16,7 @@
 #include "tests/support/FramedTitle.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::framed_title_test {
 namespace {
 
 using namespace titlewriter;
@@ -208,4 +208,4 @@ TEST_F(FramedTitleTest, NewWindowShowsAFramesPageInOnePageWindow) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::framed_title_test

@@ -7,6 +7,8 @@
 #include "model/CodePage.h"
 #include "model/Res.h"
 
+namespace image_library_services_test {
+
 namespace {
 
 std::u16string Fixture(const char* name) {
@@ -38,3 +40,5 @@ TEST(ImageLibraryServices, GifsWithSeveralPicturesAreAnimations) {
 }
 
 }  // namespace
+
+}  // namespace image_library_services_test

@@ -13,7 +13,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::main_frame_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,4 +215,4 @@ TEST_F(MainFrameTest, MissingBuiltInPictureShowsTheErrorOnce) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::main_frame_test

@@ -13,7 +13,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::new_window_test {
 namespace {
 
 using namespace titlewriter;
@@ -271,4 +271,4 @@ TEST_F(NewWindowTest, InFullScreenNewWindowsStayOnTopAndTheSystemMenuCloseEndsTh
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::new_window_test

@@ -9,6 +9,8 @@
 #include "tests/player/ExecutorTestView.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace object_commands_test {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -297,3 +299,5 @@ TEST_F(ObjectCommandsTest, FlashResultsReachTheVariables) {
 }
 
 }  // namespace
+
+}  // namespace object_commands_test

@@ -8,6 +8,8 @@
 #include "tests/support/TitleWriter.h"
 #include "tests/support/UiRecorder.h"
 
+namespace page_actions_test {
+
 using namespace titlewriter;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(PageHistory, KeepsTheTwentyMostRecent) {
 }
 
 }  // namespace
+
+}  // namespace page_actions_test

@@ -11,7 +11,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/PictureBytes.h"
 
-namespace shelltest {
+namespace shelltest::page_background_test {
 namespace {
 
 using namespace titlewriter;
@@ -75,4 +75,4 @@ TEST_F(PageBackgroundTest, AHalfTransparentPictureShowsThePageColourThroughAtEve
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::page_background_test

@@ -7,6 +7,8 @@
 #include "tests/support/TitleWriter.h"
 #include "tests/support/UiRecorder.h"
 
+namespace page_objects_test {
+
 using namespace titlewriter;
 
 namespace {
@@ -96,3 +98,5 @@ TEST(FormFieldOrder, WrapsAtBothEnds) {
 }
 
 }  // namespace
+
+}  // namespace page_objects_test

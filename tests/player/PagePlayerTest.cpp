@@ -10,7 +10,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
 
-namespace shelltest {
+namespace shelltest::page_player_test {
 namespace {
 
 using namespace titlewriter;
@@ -137,4 +137,4 @@ TEST_F(PagePlayerTest, ShowActionsThatLeadOnWithoutComingBackRunAtOnce) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::page_player_test

@@ -19,7 +19,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/FramedTitle.h"
 
-namespace shelltest {
+namespace shelltest::page_print_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -344,4 +344,4 @@ TEST_F(PagePrintTest, FrameBordersPrintAsBlackBarsBetweenTheFrames) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::page_print_test

@@ -7,6 +7,8 @@
 #include "player/ObjectFactory.h"
 #include "tests/player/PageTestHost.h"
 
+namespace page_render_test {
+
 using namespace titlewriter;
 
 namespace {
@@ -68,3 +70,5 @@ TEST_F(PageRenderTest, OffscreenPageAsItFirstAppears) {
 }
 
 }  // namespace
+
+}  // namespace page_render_test

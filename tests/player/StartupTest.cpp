@@ -11,7 +11,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/TitlePackager.h"
 
-namespace shelltest {
+namespace shelltest::startup_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,4 +211,4 @@ TEST_F(StartupTest, WindowedTitleHasAGreySurround) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace shelltest::startup_test

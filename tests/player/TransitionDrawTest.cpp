@@ -15,6 +15,8 @@
 #include "player/Bmp.h"
 #include "tests/support/HeadlessApp.h"
 
+namespace transition_draw_test {
+
 namespace {
 
 constexpr std::uint32_t kBackground = 0xFF102030;
@@ -355,3 +357,5 @@ TEST(TransitionSteps, SpeedsRunFiveSecondsToHalfASecond) {
 }
 
 }  // namespace
+
+}  // namespace transition_draw_test

@@ -21,6 +21,8 @@
 #include "tests/support/InputInjector.h"
 #include "tests/support/TitleWriter.h"
 
+namespace wnd_object_test {
+
 using namespace titlewriter;
 using platform::Rect;
 using platform::TimerSpace;
@@ -562,3 +564,5 @@ TEST_F(WndObjectTest, FitRectInPageShrinksOrMoves) {
 }
 
 }  // namespace
+
+}  // namespace wnd_object_test

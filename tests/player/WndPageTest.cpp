@@ -16,6 +16,8 @@
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputInjector.h"
 
+namespace wnd_page_test {
+
 using namespace titlewriter;
 using pagetest::PageById;
 using pagetest::RecordingView;
@@ -599,3 +601,5 @@ TEST_F(PageTransitionTest, ALargerPageIsRevealedOverTheOldPageAndTheSurround) {
 }
 
 }  // namespace
+
+}  // namespace wnd_page_test
