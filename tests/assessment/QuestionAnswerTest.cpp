@@ -10,7 +10,6 @@
 #include "platform/system/Utf.h"
 
 namespace question_answer_test {
-
 namespace {
 
 struct ChoiceSpec {
@@ -73,8 +72,6 @@ struct AnswerCase {
 };
 
 class AnswerTable : public ::testing::TestWithParam<AnswerCase> {};
-
-}  // namespace
 
 TEST_P(AnswerTable, IsAnswerCorrect) {
   const AnswerCase& c = GetParam();
@@ -310,4 +307,5 @@ TEST(QuestionAnswers, OtherObjectsAnswerAsNoQuestion) {
   questions.ResetInteraction(question);
 }
 
+}  // namespace
 }  // namespace question_answer_test

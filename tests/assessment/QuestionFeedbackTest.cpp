@@ -11,7 +11,6 @@
 #include "model/TitleData.h"
 
 namespace question_feedback_test {
-
 namespace {
 
 struct ChoiceSpec {
@@ -34,8 +33,6 @@ struct FeedbackCase {
 class FeedbackTable : public ::testing::TestWithParam<FeedbackCase> {};
 
 constexpr std::uint32_t kOwn = 0x1, kRight = 0x2, kAtOnce = 0x4;
-
-}  // namespace
 
 TEST_P(FeedbackTable, ChoosesTheFeedback) {
   const FeedbackCase& c = GetParam();
@@ -124,4 +121,5 @@ INSTANTIATE_TEST_SUITE_P(
         FeedbackCase{"instructions give none", 8, 0x2, {}, u"x", u"", u""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+}  // namespace
 }  // namespace question_feedback_test

@@ -25,7 +25,6 @@
 #include "tests/support/InputInjector.h"
 
 namespace results_dialogs_test {
-
 namespace {
 
 using namespace dialogtest;
@@ -162,8 +161,6 @@ int LinesPerSheet(const std::string& scratch) {
   return 799 / line_height + 1;
 }
 
-}  // namespace
-
 TEST_F(ResultsDialogTest, ShowsTheTextUnselectedUnderTheTestsNameWithTheKeyedButtons) {
   const std::u16string results = u"Quiz\r\n\r\nSCORE: 50%\r\nFAILED\r\n";
   std::u16string shown;
@@ -246,4 +243,5 @@ TEST_F(ResultsDialogTest, PrintedSheetsBreakAfterTheLastLineThatStartsWithinTheG
   }
 }
 
+}  // namespace
 }  // namespace results_dialogs_test

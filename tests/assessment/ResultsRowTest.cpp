@@ -10,10 +10,9 @@
 #include "tests/assessment/QuizFixture.h"
 
 namespace results_row_test {
+namespace {
 
 using namespace quiz;
-
-namespace {
 
 constexpr std::int32_t kResults = 40;
 constexpr std::int32_t kQuestion = 21;
@@ -60,8 +59,6 @@ class RowTable : public ::testing::TestWithParam<RowCase> {
  protected:
   ScopedAssessment assessment_;
 };
-
-}  // namespace
 
 TEST_P(RowTable, AnswerText) {
   const RowCase& c = GetParam();
@@ -113,4 +110,5 @@ INSTANTIATE_TEST_SUITE_P(
                 {u"B", u"B"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+}  // namespace
 }  // namespace results_row_test

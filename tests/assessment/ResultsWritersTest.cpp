@@ -8,10 +8,9 @@
 #include "tests/assessment/QuizFixture.h"
 
 namespace results_writers_test {
+namespace {
 
 using namespace quiz;
-
-namespace {
 
 QuestionChoiceFields Choice(std::u16string value, bool correct = false) {
   return {.flags = correct ? 2u : 0u, .value = std::move(value)};
@@ -88,8 +87,6 @@ class XmlResultsTable : public ::testing::TestWithParam<ResultsCase> {};
 
 const TestFields kGraded{.graded = 1};
 const TestFields kUngraded{.graded = 0};
-
-}  // namespace
 
 TEST_P(TextResultsTable, WritesTheAttempt) {
   const ResultsCase& c = GetParam();
@@ -520,4 +517,5 @@ TEST(XmlResults, WritesEachSectionWhenItsQuestionsEnd) {
   EXPECT_NE(at("\t<score>75</score>\n\t<passed />\n\t<truefalsescore>3/4</truefalsescore>"), std::string::npos);
 }
 
+}  // namespace
 }  // namespace results_writers_test

@@ -11,10 +11,9 @@
 #include "tests/assessment/QuizFixture.h"
 
 namespace test_draw_test {
+namespace {
 
 using namespace quiz;
-
-namespace {
 
 class DrawTest : public ::testing::Test {
  protected:
@@ -45,8 +44,6 @@ Bytes FivePageTest(std::int32_t count) {
   w.Plate("PAGE", Node(20, 1, u"After"));
   return w.Build();
 }
-
-}  // namespace
 
 TEST_F(DrawTest, DrawsDistinctPagesUpToTheCandidates) {
   for (const auto& [count, expected] : {std::pair{3, 3u}, std::pair{10, 5u}, std::pair{5, 5u}}) {
@@ -231,4 +228,5 @@ TEST_F(DrawTest, ResettingTheRuntimeStateStartsANewAttempt) {
   EXPECT_EQ(Ids(test->DrawnPages()), drawn);
 }
 
+}  // namespace
 }  // namespace test_draw_test

@@ -8,10 +8,9 @@
 #include "tests/assessment/QuizFixture.h"
 
 namespace test_score_test {
+namespace {
 
 using namespace quiz;
-
-namespace {
 
 QuestionChoiceFields Choice(std::u16string value, bool correct = false) {
   return {.flags = correct ? 2u : 0u, .value = std::move(value)};
@@ -51,8 +50,6 @@ class ScoreTable : public ::testing::TestWithParam<ScoreCase> {
  protected:
   ScopedAssessment assessment_;
 };
-
-}  // namespace
 
 TEST_P(ScoreTable, ComputeTestScore) {
   const ScoreCase& c = GetParam();
@@ -210,4 +207,5 @@ TEST(TestRecord, ShortRecordKeepsDefaults) {
   EXPECT_EQ(title->FindObjectById(3)->GetParent(), test);
 }
 
+}  // namespace
 }  // namespace test_score_test

@@ -13,10 +13,9 @@
 #include "tests/assessment/QuizFixture.h"
 
 namespace whole_quiz_title_test {
+namespace {
 
 using namespace quiz;
-
-namespace {
 
 QuestionChoiceFields Choice(std::u16string value, bool correct = false) {
   return {.flags = correct ? 2u : 0u, .value = std::move(value)};
@@ -102,8 +101,6 @@ class WholeQuiz : public ::testing::Test {
   std::unique_ptr<CTitleData> title_;
   CTest* test_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(WholeQuiz, LoadsEveryQuestionTypeInTheirSections) {
   ASSERT_EQ(test_->Questions().size(), 11u);
@@ -226,4 +223,5 @@ TEST(QuestionRecord, OldDropPointsMoveToTheItemsCentre) {
   }
 }
 
+}  // namespace
 }  // namespace whole_quiz_title_test

@@ -9,10 +9,9 @@
 #include "imagelib/ImageLibInternal.h"
 
 namespace tiff_reader_test {
+namespace {
 
 using namespace imagetest;
-
-namespace {
 
 class TiffReader : public ImageLeakCheck {};
 
@@ -379,10 +378,6 @@ TEST_F(TiffReader, ProgressFollowsThePhasesAndTheTextsAreKnown) {
   EXPECT_EQ(handler.GetErrorText(820), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // PackBits data unpacked by hand, each run and literal whole.
 Bytes UnpackedPackBits(const Bytes& packed) {
   Bytes out;
@@ -397,8 +392,6 @@ Bytes UnpackedPackBits(const Bytes& packed) {
   }
   return out;
 }
-
-}  // namespace
 
 // A strip of 4096-byte rows is unpacked a few rows at a time: runs and literals that go on
 // from one such piece into the next (and from row to row) come out whole.
@@ -423,4 +416,5 @@ TEST_F(TiffReader, PackBitsRunsGoOnAcrossRows) {
   EXPECT_EQ(RawPixels(result.dib), expected);
 }
 
+}  // namespace
 }  // namespace tiff_reader_test

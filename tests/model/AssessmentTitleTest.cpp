@@ -9,10 +9,9 @@
 #include "tests/support/AssessmentTitle.h"
 
 namespace assessment_title_test {
+namespace {
 
 using namespace readertest;
-
-namespace {
 
 std::size_t CountObjects(const CBaseObject& root) {
   std::size_t count = 1;
@@ -27,8 +26,6 @@ struct Form {
 };
 
 class AssessmentTitleTest : public ::testing::TestWithParam<Form> {};
-
-}  // namespace
 
 // Tests, sections, questions and results rows store their base part nested inside their own
 // part; each loads with its children, and so does everything after them.
@@ -92,4 +89,5 @@ TEST(AssessmentRecords, RecordsWithoutOwnFieldsLoad) {
   EXPECT_EQ(ChildNames(*title.FindObjectById(3)), (std::vector<std::u16string>{u"Row", u"Question"}));
 }
 
+}  // namespace
 }  // namespace assessment_title_test

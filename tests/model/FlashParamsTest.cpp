@@ -5,7 +5,6 @@
 #include "model/TitleData.h"
 
 namespace flash_params_test {
-
 namespace {
 
 constexpr std::u16string_view kClip = u"~~~CLIPFLASHPARAM~~~";
@@ -31,8 +30,6 @@ class FlashParams : public ::testing::Test {
 
   CTitleData title;
 };
-
-}  // namespace
 
 TEST_F(FlashParams, PlainStoredValues) {
   const struct {
@@ -185,4 +182,5 @@ TEST_F(FlashParams, TaggedTextWithoutEndKeepsNoValue) {
   EXPECT_EQ(param->GetValueText(), u"plain");
 }
 
+}  // namespace
 }  // namespace flash_params_test

@@ -6,10 +6,9 @@
 #include "tests/model/TitleReaderTestSupport.h"
 
 namespace obj_ref_list_test {
+namespace {
 
 using namespace readertest;
-
-namespace {
 
 std::string Field(const std::string& code) {
   return "{\\field{\\*\\fldinst MERGEFIELD \"" + code + "\"}{\\fldrslt r}}";
@@ -23,8 +22,6 @@ CReference ReadReference(CTitleData& title, const ReferenceFields& fields) {
   reference.Load(stream);
   return reference;
 }
-
-}  // namespace
 
 TEST(ObjRefList, ReferenceFormatting) {
   struct Case {
@@ -51,8 +48,6 @@ TEST(ObjRefList, ReferenceFormatting) {
     EXPECT_EQ(text, u"before|" + c.expected);
   }
 }
-
-namespace {
 
 ReferenceFields Ref(std::u16string first, std::int32_t kind = 1) {
   return {.id = 900, .kind = kind, .texts = {std::move(first), u"", u"", u""}};
@@ -133,8 +128,6 @@ class ReferenceListTest : public ::testing::Test {
 
   CTitleData title_;
 };
-
-}  // namespace
 
 TEST_F(ReferenceListTest, Scopes) {
   struct Case {
@@ -229,4 +222,5 @@ TEST(ObjRefList, MediaObjectsGiveTheirReferences) {
   EXPECT_EQ(text, u"Sound.\r\n\r\nFilm.\r\n\r\nMotion.\r\n\r\n");
 }
 
+}  // namespace
 }  // namespace obj_ref_list_test

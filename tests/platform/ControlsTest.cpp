@@ -19,7 +19,6 @@
 #include "tests/support/InputInjector.h"
 
 namespace controls_test {
-
 namespace {
 
 using platform::Rect;
@@ -333,8 +332,6 @@ TEST_F(ControlsTest, PrintDrawsTheControlAsItLooks) {
   EXPECT_EQ(bitmap.PixelColor(5, 5), platform::RGB(0, 255, 0));
 }
 
-}  // namespace
-
 TEST_F(ControlsTest, DisabledPushButtonTellsNothing) {
   platform::ButtonControl button;
   ASSERT_TRUE(button.Create(frame_, Rect::FromSize(10, 10, 90, 26), 7, platform::BS_PUSHBUTTON, u"Move Up"));
@@ -376,4 +373,5 @@ TEST_F(ControlsTest, ListItemsKeepTheirDataWhenInsertedDeletedOrDragged) {
   EXPECT_EQ(list.GetItemData(0), 101);
 }
 
+}  // namespace
 }  // namespace controls_test

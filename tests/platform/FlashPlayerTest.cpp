@@ -23,7 +23,6 @@
 #include "tests/support/SwfBytes.h"
 
 namespace flash_player_test {
-
 namespace {
 
 using ::testing::ElementsAre;
@@ -324,8 +323,6 @@ TEST_F(FlashPlayerTest, PlaysARealFlvFileToItsEnd) {
   EXPECT_EQ(picture.Pixel(100, 50) & 0xFFFFFF, 0x0000FFu);
 }
 
-}  // namespace
-
 // A live control under the real clock hands its movie to the Flash runtime, unless the runtime
 // is hidden (as in every test program): then the stand-in serves, with its variables, and the
 // movie's commands behave as without a runtime.
@@ -344,4 +341,5 @@ TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden)
   EXPECT_TRUE(flash.GetPlaying());
 }
 
+}  // namespace
 }  // namespace flash_player_test
