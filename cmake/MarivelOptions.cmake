@@ -3,7 +3,7 @@ add_library(marivel_options INTERFACE)
 target_compile_options(marivel_options INTERFACE -Wall -Wextra)
 
 set(MARIVEL_SANITIZER_FLAGS "")
-if(MARIVEL_SANITIZE)
+if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
   list(APPEND MARIVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -fno-omit-frame-pointer)
 endif()
@@ -23,9 +23,10 @@ if(MARIVEL_FUZZ)
                         "${CMAKE_CXX_COMPILER_VERSION} does not offer. Configure a new build folder with "
                         "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ (scripts/setup installs them).")
   endif()
-  # Fuzz builds instrument every library for coverage and run under both sanitizers.
-  list(APPEND MARIVEL_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined
-       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Fuzz builds instrument every library for coverage (the fuzz targets steer by it) and run
+  # under both sanitizers. With the tests in the same build, the test programs link the same
+  # instrumented libraries: coverage counters cost them little, and the libraries build once.
+  list(APPEND MARIVEL_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 if(MARIVEL_SANITIZER_FLAGS)
   add_compile_options(${MARIVEL_SANITIZER_FLAGS})
@@ -58,17 +59,23 @@ endfunction()
 # limit; bench/ci_phases.py shows where the time goes):
 # - line tables are all the sanitizers' stack traces need (file and line of every frame), and
 #   full debug information makes every object slower to write and every link slower;
-# - test code (not the code under test, which keeps -O2) compiles at -O1 in the sanitizer build:
-#   its large test bodies take twice as long at -O2, and every check still runs under both
-#   sanitizers; directories of test code apply MARIVEL_TEST_CODE_OPTIONS;
+# - test code (not the code under test, which keeps -O2) compiles at -O0 in the sanitizer build:
+#   its large test bodies take half as long as at -O1 (and a third as long as at -O2), the tests
+#   run about as fast, since their time goes to the code under test, and every check still runs
+#   under both sanitizers; with the fuzz targets in the same build, test code is not
+#   instrumented for coverage, which only the fuzz targets read; directories of test code apply
+#   MARIVEL_TEST_CODE_OPTIONS;
 # - every program and library links with mold where it is installed (scripts/setup installs it);
 #   MARIVEL_LINKER=default keeps the compiler's own linker.
 if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
   add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 set(MARIVEL_TEST_CODE_OPTIONS "")
-if(MARIVEL_SANITIZE)
-  set(MARIVEL_TEST_CODE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
+  set(MARIVEL_TEST_CODE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+endif()
+if(MARIVEL_FUZZ)
+  list(APPEND MARIVEL_TEST_CODE_OPTIONS -fno-sanitize=fuzzer-no-link)
 endif()
 set(MARIVEL_LINKER mold CACHE STRING "Linker of every program and library (-fuse-ld=<name>), or default")
 if(NOT MARIVEL_LINKER STREQUAL "default")

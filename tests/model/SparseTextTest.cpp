@@ -20,7 +20,8 @@ TEST(SparseText, CopiesAreIndependentAndEmptyIsNothing) {
   EXPECT_EQ(assigned, u"RAND(1,6)");
   EXPECT_TRUE(original.empty());
   EXPECT_EQ(original.Get(), u"");
-  assigned = assigned;
+  const auto& self = assigned;  // assigning a value to itself keeps it
+  assigned = self;
   EXPECT_EQ(assigned, u"RAND(1,6)");
   assigned = std::u16string();
   EXPECT_TRUE(assigned.empty());

@@ -139,7 +139,8 @@ TEST(Transition, CopiesStartWithClearMarksAssignmentsKeepThem) {
   CTransition assigned;
   assigned = original;
   EXPECT_EQ(assigned.CellMarks(), (std::vector<std::uint8_t>{0, 1, 0, 0}));
-  assigned = assigned;
+  const auto& self = assigned;  // assigning a value to itself keeps it
+  assigned = self;
   EXPECT_EQ(assigned.CellMarks()[1], 1);
   // Orders that were never prepared are not there to copy: none stay from before.
   CTransition plain;

@@ -80,7 +80,8 @@ TEST(UString, SetTextKeepsTheWideFormAndStoresTheCodePage) {
   CUString assigned;
   assigned = s;
   EXPECT_EQ(assigned.GetText(), u"\u00E9\u03B1");
-  assigned = assigned;
+  const auto& self = assigned;  // assigning a value to itself keeps it
+  assigned = self;
   EXPECT_STREQ(assigned.GetBytes(), "\xE9?");
 }
 

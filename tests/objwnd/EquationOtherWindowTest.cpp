@@ -75,7 +75,7 @@ class EquationOtherWindowTest : public ShellTest {
     Pump();
   }
 
-  const Layout at;
+  const Layout at{};
 };
 
 TEST_F(EquationOtherWindowTest, EquationsDrawTheirPicturesOverThePageStretchedToTheObject) {

@@ -88,7 +88,7 @@ class IpixWindowTest : public ShellTest {
 
   std::optional<std::string> old_setting_;
   void* plugin_ = nullptr;
-  const Layout at;
+  const Layout at{};
 };
 
 TEST_F(IpixWindowTest, TheViewerIsAttachedToTheWindowAndLoadsThePanorama) {

@@ -127,7 +127,7 @@ TEST_F(MenuWindowTest, APopupOpensBelowASideBySideEntryAndRightOfAStackedOne) {
     const Rect entry = bar.ItemRects()[0];
     const Point corner = c.below ? Point{entry.left, entry.bottom} : Point{entry.right, entry.top};
     const Rect placed = popup->WindowRect();
-    EXPECT_EQ(Point(placed.left, placed.top), bar.ClientToScreen(corner));
+    EXPECT_EQ((Point{placed.left, placed.top}), bar.ClientToScreen(corner));
     EXPECT_TRUE(popup->IsVisible());
     // Another entry closes that popup; one without sub-entries opens none.
     EXPECT_EQ(PointAt(bar, 1), nullptr);
@@ -182,7 +182,8 @@ TEST_F(MenuWindowTest, APopupLeftForASecondClosesItselfAndTheBarForgetsItsEntry)
   CPopMenu* child = popup->ChildPopup();
   ASSERT_NE(child, nullptr);
   const Rect entry = popup->ItemRects()[2];
-  EXPECT_EQ(Point(child->WindowRect().left, child->WindowRect().top), popup->ClientToScreen({entry.right, entry.top}));
+  EXPECT_EQ((Point{child->WindowRect().left, child->WindowRect().top}),
+            popup->ClientToScreen({entry.right, entry.top}));
   MoveInto(*child, 0);
   testsupport::InjectMouseMove(*child, {-300, 300});
   Pump();

@@ -26,7 +26,6 @@ using namespace titlewriter;
 
 constexpr std::int32_t kLinks = 60, kShown = 61, kFlowing = 63, kBevelled = 65, kFramed = 66, kLong = 67,
                        kVariable = 500;
-constexpr std::int32_t kBlue = 0xFF0000;  // COLORREF
 
 std::string FlowingText() {
   std::string text;

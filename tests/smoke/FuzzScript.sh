@@ -33,7 +33,7 @@ code=$?
 [ $code -eq 0 ] || fail "bmp: exit code $code: $answer"
 calls=$(cat "$tools/calls")
 case "$calls" in
-  *"-B $root/build/fuzz "* | *"--test-dir $root/build/fuzz "*) fail "bmp: the fuzz tests' build folder is used: $calls" ;;
+  *"-B $root/build/ci "* | *"--test-dir $root/build/ci "*) fail "bmp: the fuzz tests' build folder is used: $calls" ;;
 esac
 case "$calls" in
   *"cmake -S $root -B $root/build/fuzz-explore "*"-DMARIVEL_FUZZ_SEED=0"*) ;;
