@@ -150,7 +150,8 @@ const marivel = (() => {
           // Ruffle hides a new player for a moment while the sound cannot start, then plays it.
           const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
           const hidden = container && container.style.visibility === "hidden";
-          if ((hidden || !drawn(next)) && ++waits < 60) return requestAnimationFrame(shown);
+          // Only a picture shown so far waits for the new one to be drawn.
+          if ((hidden || (player && !drawn(next))) && ++waits < 60) return requestAnimationFrame(shown);
           if (!playing) ruffle.suspend();
           // Of overlapping loads, the latest wins.
           if (load !== loads) return next.remove();
