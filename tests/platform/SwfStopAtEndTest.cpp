@@ -52,10 +52,9 @@ Movie Moving(bool compressed) {
                                    swfbytes::PlaceTag(1, 1, 0, 0)}));
   frames.push_back(swfbytes::PlaceTag(1, std::nullopt, 600, 0));
   // The last frame has actions of its own (a long tag) before the stop.
-  frames.push_back(swfbytes::Join({swfbytes::PlaceTag(1, std::nullopt, 1200, 0),
-                                   swfbytes::DoActionTag(swfbytes::Actions()
-                                                             .ExternalCall("pageFunction", std::string(80, 'x'))
-                                                             .Take())}));
+  frames.push_back(swfbytes::Join(
+      {swfbytes::PlaceTag(1, std::nullopt, 1200, 0),
+       swfbytes::DoActionTag(swfbytes::Actions().ExternalCall("pageFunction", std::string(80, 'x')).Take())}));
   return {.compressed = compressed, .frame_count = 3, .background = 0x2266AA, .frames = frames};
 }
 

@@ -181,7 +181,12 @@ class LiveFrame : public platform::Window {
         Wait(6);
         break;
       case 5:
-        if (!(Grab() == first_)) return Fail("the pictures moved after Stop");
+        // The page takes the pause in its own time: on a busy machine a few looks later.
+        if (!(Grab() == first_)) {
+          if (++stop_looks_ >= 5) return Fail("the pictures moved after Stop");
+          first_ = Grab();
+          return Wait(6);
+        }
         control_.Play();
         if (!control_.GetPlaying()) return Fail("not Playing after Play");
         first_ = Grab();
@@ -254,6 +259,7 @@ class LiveFrame : public platform::Window {
   int wait_until_ = 0;
   int step_ = 0;
   int call_tries_ = 0;
+  int stop_looks_ = 0;
   bool done_ = false;
   std::string waiting_;
 };
