@@ -199,8 +199,9 @@ class LiveFrame : public platform::Window {
         if (control_.GetPlaying()) return Fail("Playing after Rewind");
         break;
       case 7: {
-        waiting_ = "the first frame after Rewind";
         const Picture picture = Grab();
+        waiting_ = "the first frame after Rewind (the square's left edge at " + std::to_string(picture.SquareLeft()) +
+                   ", not " + std::to_string(SquareLeftAt(0)) + ")";
         if (picture.Count(swfbytes::kMovieBackground) < 1000) return Fail("the picture went blank during Rewind");
         if (picture.SquareLeft() != SquareLeftAt(0)) return;
         first_ = picture;
