@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
+#include "platform/media/SwfStopAtEnd.h"
 #include "platform/system/Utf.h"
 #include "platform/win/BitmapQt.h"
 #include "platform/win/Clock.h"
@@ -179,11 +182,23 @@ void FlashPlayer::StartRuntime() {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
-  runtime_ = CreateFlashRuntime(
-      widget, settings,
-      {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); }, .loaded = {}});
-  // The movie starts as the control left it meanwhile.
-  if (runtime_ && !GetPlaying()) runtime_->Pause();
+  // The runtime loops every movie: one that must not is handed over stopping at its last frame.
+  if (!loop_) {
+    std::ifstream file(settings.movie_path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (auto stopping = SwfStoppingAtEnd(bytes)) settings.movie_bytes = std::move(*stopping);
+  }
+  runtime_ = CreateFlashRuntime(widget, settings,
+                                {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
+                                 .loaded =
+                                     [this] {
+                                       // The movie starts now: its timeline (for Playing and the end of a movie that
+                                       // does not loop) counts from here.
+                                       if (playing_) start_ms_ = GetClock().NowMs();
+                                     }});
+  // The movie starts as the control left it meanwhile: stopped only by a call, for the timeline
+  // of the movie counts from when the runtime has loaded it (Settle).
+  if (runtime_ && !playing_) runtime_->Pause();
   if (runtime_) Invalidate();
 }
 
@@ -200,6 +215,11 @@ std::int32_t FlashPlayer::FrameCount() const { return header_ ? std::max<std::in
 
 void FlashPlayer::Settle() {
   if (!playing_) return;
+  if (runtime_ && runtime_->PercentLoaded() < 100) {
+    // The runtime is still loading the movie, which has not started yet.
+    start_ms_ = GetClock().NowMs();
+    return;
+  }
   const std::int64_t elapsed_ms = GetClock().NowMs() - start_ms_;
   const std::int64_t advanced = std::int64_t(std::floor(double(elapsed_ms) * FrameRate() / 1000.0));
   const std::int64_t frame = start_frame_ + advanced;
@@ -350,9 +370,10 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
     Bitmap picture;
     ImageOf(picture) = runtime_->Picture();
     if (!picture.IsEmpty()) {
+      // A transparent movie (WMode transparent) leaves what lies behind it.
       DeviceContext source(picture);
-      dc.StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), source, 0, 0, picture.Width(), picture.Height(),
-                    SRCCOPY);
+      dc.AlphaBlend(rect.left, rect.top, rect.Width(), rect.Height(), source, 0, 0, picture.Width(), picture.Height(),
+                    255);
       return;
     }
   }
@@ -371,8 +392,11 @@ void FlashPlayer::OnSize(Size size) {
 }
 
 void FlashPlayer::OnPaint(DeviceContext& dc) {
-  // The runtime's view covers the control.
-  if (runtime_) return;
+  // The runtime's view covers the control; a transparent movie shows what lies behind it.
+  if (runtime_) {
+    if (backdrop_) backdrop_(dc, ClientRect());
+    return;
+  }
   // A movie without a background of its own shows what lies behind the control.
   if (backdrop_ && !video_) backdrop_(dc, ClientRect());
   DrawControl(dc, ClientRect());

@@ -6,10 +6,12 @@
 // Where the plug-in, Qt WebEngine or Ruffle's files are missing, no runtime is made and the
 // control's stand-in serves.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #if defined(__GNUC__) && !defined(MARIVEL_PLUGIN_ENTRY)
 #define MARIVEL_PLUGIN_ENTRY __attribute__((visibility("default")))
@@ -24,7 +26,9 @@ namespace platform {
 
 // The movie and the control's parameters, as the control had them when the movie was set.
 struct FlashMovieSettings {
-  std::string movie_path;   // a local file
+  std::string movie_path;  // a local file
+  // When not empty, the movie as the runtime is to play it, in place of the file's bytes.
+  std::vector<std::uint8_t> movie_bytes;
   std::string file_folder;  // the folder whose files the movie may read
   std::u16string flash_vars;
   std::u16string background;  // "#RRGGBB" or empty: the movie's own
@@ -53,7 +57,7 @@ class FlashRuntime {
   virtual void SetVisible(bool visible) = 0;
   virtual void Play() = 0;
   virtual void Pause() = 0;
-  // Stops the movie; at its first frame where the runtime can go there (Ruffle cannot).
+  // Stops the movie at its first frame.
   virtual void Rewind() = 0;
   virtual bool IsPlaying() const = 0;
   virtual int PercentLoaded() const = 0;

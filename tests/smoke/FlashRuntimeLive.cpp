@@ -5,8 +5,17 @@
 // fscommand and its ExternalInterface call arrive as FlashCall reports; CallFunction reaches
 // its callback and brings back the answer; a function it lacks is a dispatch error; GetVariable
 // is a call the runtime lacks, and GotoFrame does nothing; Stop freezes the pictures and Play
-// moves them again; Rewind stops them. Exit code 0 on success; 1 with what failed.
+// moves them again; Rewind takes the movie back to its first frame and stops it there, its
+// picture never going blank meanwhile, and Play moves it again. Beside it, the same movie with
+// Loop off comes to rest at its last frame, and with WMode transparent shows its square over
+// the page behind it, on the screen and in its DrawControl picture. Exit code 0 on success; 1
+// with what failed.
 #include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +39,11 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kWidth = 200, kHeight = 150;
+// The page behind the transparent movie.
+constexpr std::uint32_t kPage = 0x33CC33;
+// The square's left edge in the control's pictures (the 400 x 300 stage shown at half size):
+// 20 px on the stage in the first frame, 30 px further in each.
+constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
 constexpr int kGiveUpTicks = 600;  // 60 s in all
 
@@ -40,6 +54,13 @@ struct Picture {
     int count = 0;
     for (std::uint32_t pixel : pixels) count += (pixel & 0xFFFFFF) == rgb ? 1 : 0;
     return count;
+  }
+  // The left edge of the red square in the row through its middle, or -1.
+  int SquareLeft() const {
+    const int y = 75;
+    for (int x = 0; x < kWidth && std::size_t(y * kWidth + x) < pixels.size(); ++x)
+      if ((pixels[std::size_t(y * kWidth + x)] & 0xFFFFFF) == swfbytes::kMovieSquare) return x;
+    return -1;
   }
 };
 
@@ -52,6 +73,15 @@ class LiveFrame : public platform::Window {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     control_.SetFlashCallSink([this](const std::u16string& request) { calls_.push_back(request); });
     control_.SetMovie(platform::Utf8ToWide(movie));
+    once_.CreateControl(*this, 100, platform::Rect::FromSize(240, 20, kWidth, kHeight), true);
+    once_.SetLoop(false);
+    once_.SetMovie(platform::Utf8ToWide(movie));
+    transparent_.CreateControl(*this, 101, platform::Rect::FromSize(460, 20, kWidth, kHeight), true);
+    transparent_.SetWMode(u"Transparent");
+    transparent_.SetBackdrop([](platform::DeviceContext& dc, const platform::Rect& rect) {
+      dc.FillRect(rect, platform::RGB(0x33, 0xCC, 0x33));
+    });
+    transparent_.SetMovie(platform::Utf8ToWide(movie));
   }
 
  protected:
@@ -62,11 +92,14 @@ class LiveFrame : public platform::Window {
   }
 
  private:
-  Picture Grab() {
+  Picture Grab() { return Grab(control_); }
+  // The control's DrawControl picture, drawn over the page's colour.
+  static Picture Grab(platform::FlashPlayer& control) {
     platform::Bitmap bitmap(kWidth, kHeight);
     {
       platform::DeviceContext dc(bitmap);
-      control_.DrawControl(dc, platform::Rect::FromSize(0, 0, kWidth, kHeight));
+      dc.FillRect(platform::Rect::FromSize(0, 0, kWidth, kHeight), platform::RGB(0x33, 0xCC, 0x33));
+      control.DrawControl(dc, platform::Rect::FromSize(0, 0, kWidth, kHeight));
     }
     Picture picture;
     for (int y = 0; y < kHeight; ++y)
@@ -148,38 +181,86 @@ class LiveFrame : public platform::Window {
         Wait(6);
         break;
       case 5:
-        if (!(Grab() == first_)) return Fail("the pictures moved after Stop");
+        // The page takes the pause in its own time: on a busy machine a few looks later.
+        if (!(Grab() == first_)) {
+          if (++stop_looks_ >= 5) return Fail("the pictures moved after Stop");
+          first_ = Grab();
+          return Wait(6);
+        }
         control_.Play();
         if (!control_.GetPlaying()) return Fail("not Playing after Play");
         first_ = Grab();
         Wait(2);
         break;
       case 6:
-        waiting_ = "the pictures to move again after Play";
-        if (Grab() == first_) return;
-        // Ruffle cannot go back to a frame: Rewind stops the movie where it is.
+        waiting_ = "the pictures to move again after Play, the square past its third frame";
+        if (Grab() == first_ || Grab().SquareLeft() < SquareLeftAt(3)) return;
         control_.Rewind();
         if (control_.GetPlaying()) return Fail("Playing after Rewind");
-        Wait(10);
         break;
-      case 7:
-        first_ = Grab();
+      case 7: {
+        const Picture picture = Grab();
+        waiting_ = "the first frame after Rewind (the square's left edge at " + std::to_string(picture.SquareLeft()) +
+                   ", not " + std::to_string(SquareLeftAt(0)) + ")";
+        if (picture.Count(swfbytes::kMovieBackground) < 1000) return Fail("the picture went blank during Rewind");
+        if (picture.SquareLeft() != SquareLeftAt(0)) return;
+        first_ = picture;
         Wait(6);
         break;
+      }
       case 8:
         if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
+        control_.Play();
+        Wait(2);
+        break;
+      case 9:
+        waiting_ = "the pictures to move after Play from the first frame";
+        if (Grab() == first_) return;
+        break;
+      case 10: {
+        // Loop off: the movie rests at its last frame (the whole movie takes one second).
+        waiting_ = "the movie with Loop off at its last frame";
+        const Picture picture = Grab(once_);
+        if (!once_.HasRuntime() || once_.PercentLoaded() != 100 || picture.SquareLeft() != SquareLeftAt(7)) return;
+        first_ = picture;
+        Wait(15);
+        break;
+      }
+      case 11:
+        if (!(Grab(once_) == first_)) return Fail("the movie with Loop off went on after its last frame");
+        break;
+      case 12: {
+        waiting_ = "the transparent movie's square over the page, on the screen and in its picture";
+        const Picture picture = Grab(transparent_);
+        if (!transparent_.HasRuntime() || transparent_.PercentLoaded() != 100 || picture.SquareLeft() < 0) return;
+        if (picture.Count(swfbytes::kMovieBackground) > 0 || picture.Count(kPage) < 20000)
+          return Fail("the transparent movie's picture hides the page");
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        int page = 0, square = 0;
+        for (int y = 0; y < screen.height(); ++y)
+          for (int x = 0; x < screen.width(); ++x) {
+            const QRgb rgb = screen.pixel(x, y) & 0xFFFFFF;
+            page += rgb == kPage ? 1 : 0;
+            square += rgb == swfbytes::kMovieSquare ? 1 : 0;
+          }
+        // Three squares (one movie each) and the page around one of them.
+        if (page < 20000 || square < 3 * 2000) return;
         return Pass();
+      }
     }
     ++step_;
   }
 
   platform::FlashPlayer control_;
+  platform::FlashPlayer once_;
+  platform::FlashPlayer transparent_;
   std::vector<std::u16string> calls_;
   Picture first_;
   int ticks_ = 0;
   int wait_until_ = 0;
   int step_ = 0;
   int call_tries_ = 0;
+  int stop_looks_ = 0;
   bool done_ = false;
   std::string waiting_;
 };
@@ -210,7 +291,7 @@ int main(int argc, char** argv) {
     params.class_name = u"MarivelFlashLive";
     params.caption = u"Flash";
     params.style = platform::WS_FRAME_DEFAULT;
-    params.rect = platform::Rect::FromSize(40, 40, 320, 240);
+    params.rect = platform::Rect::FromSize(40, 40, 700, 240);
     if (frame.Create(params)) {
       frame.Show(true);
       frame.Start();

@@ -107,31 +107,85 @@ const marivel = (() => {
 
   let player = null;
   let config = null;
+  let playing = true;
+  let loads = 0;
+  // A new player for the movie, beneath the one shown so far, which stays until the new one has
+  // loaded and drawn its first frame; then `ready()`. A paused movie's new player stops
+  // at its first frame. Ruffle's play button (shown while a player is paused) never shows.
+  // Whether a player's canvas holds the movie's picture: a pixel of a coarse grid neither
+  // transparent nor the white that the canvas starts with. (A movie all white or all clear
+  // shows after a moment instead.)
+  function drawn(element) {
+    const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
+    const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
+    if (!context) return false;
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const step = 4 * Math.max(1, Math.floor(canvas.width * canvas.height / 1024));
+    for (let i = 0; i < data.length; i += step) {
+      const white = data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
+      if (data[i + 3] !== 0 && !white) return true;
+    }
+    return false;
+  }
+  function makePlayer(ready) {
+    const load = ++loads;
+    const next = window.RufflePlayer.newest().createPlayer();
+    if (next.shadowRoot) {
+      const style = document.createElement("style");
+      style.textContent = "#play-button{display:none!important}";
+      next.shadowRoot.appendChild(style);
+    }
+    // Beneath the players there: the picture shown so far stays on top until this one is ready.
+    document.body.insertBefore(next, document.body.firstChild);
+    next.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
+    const ruffle = next.ruffle();
+    const loadedState = 2;
+    ruffle.load(config).then(() => {
+      const settle = () => {
+        if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
+        // Once its first frame is drawn, a paused movie stops there (its next frame comes a
+        // tick later) and the player shows.
+        let waits = 0;
+        const shown = () => {
+          // Ruffle hides a new player for a moment while the sound cannot start, then plays it.
+          const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
+          const hidden = container && container.style.visibility === "hidden";
+          // Only a picture shown so far waits for the new one to be drawn.
+          if ((hidden || (player && !drawn(next))) && ++waits < 60) return requestAnimationFrame(shown);
+          if (!playing) ruffle.suspend();
+          // Of overlapping loads, the latest wins.
+          if (load !== loads) return next.remove();
+          const previous = player;
+          player = next;
+          if (previous) previous.remove();
+          ready();
+        };
+        requestAnimationFrame(shown);
+      };
+      settle();
+    }, error => {
+      if (load === loads && !player) report("failed", String(error));
+      next.remove();
+    });
+  }
   return {
     report, invoke,
     start(settings) {
       config = settings;
       config.url = new URL(config.url, location.href).href;
       config.base = new URL(config.base, location.href).href;
-      this.load();
+      makePlayer(() => report("loaded", ""));
     },
-    // Loads the movie and reports once it has loaded and drawn its first frame.
-    load() {
-      player = window.RufflePlayer.newest().createPlayer();
-      document.body.appendChild(player);
-      player.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
-      const ruffle = player.ruffle();
-      const loadedState = 2;
-      ruffle.load(config).then(() => {
-        const settle = () => {
-          if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
-          requestAnimationFrame(() => report("loaded", ""));
-        };
-        settle();
-      }, error => report("failed", String(error)));
+    play() {
+      playing = true;
+      if (player) player.ruffle().resume();
     },
-    play() { player.ruffle().resume(); },
-    pause() { player.ruffle().suspend(); },
+    pause() {
+      playing = false;
+      if (player) player.ruffle().suspend();
+    },
+    // Back to the first frame: the movie loaded anew, stopped there unless it plays.
+    rewind() { makePlayer(() => {}); },
     call(request) {
       const root = new DOMParser().parseFromString(request, "text/xml").documentElement;
       if (!player || !root || root.nodeName !== "invoke") return null;
@@ -189,7 +243,7 @@ QString MoviePage(const FlashMovieSettings& settings) {
   return QStringLiteral(
              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
              "html,body{margin:0;padding:0;overflow:hidden;width:100%;height:100%;background:%1}"
-             "ruffle-player{display:block;width:100%;height:100%}</style>"
+             "ruffle-player{display:block;position:absolute;left:0;top:0;width:100%;height:100%}</style>"
              "<script>%2</script><script>%3</script><script src=\"ruffle/ruffle.js\"></script></head>"
              "<body><script>marivel.start(%4);</script></body></html>")
       .arg(background.toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme), QString::fromUtf8(kBridge),

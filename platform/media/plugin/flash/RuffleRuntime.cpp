@@ -44,7 +44,8 @@ class RuffleRuntime;
 struct Site {
   RuffleRuntime* runtime = nullptr;
   QString movie;
-  QString folder;  // canonical
+  QByteArray movie_bytes;  // when not empty, served in place of the file
+  QString folder;          // canonical
   QByteArray page;
 };
 
@@ -84,10 +85,12 @@ class MoviePageView : public QWebEnginePage {
 class RuffleRuntime final : public FlashRuntime {
  public:
   RuffleRuntime(QWidget* parent, Sites& sites, const FlashMovieSettings& settings, FlashRuntimeEvents events)
-      : sites_(sites), events_(std::move(events)) {
+      : sites_(sites), events_(std::move(events)), transparent_(settings.transparent) {
     const QString movie = QString::fromStdString(settings.movie_path);
     QString folder = QFileInfo(QString::fromStdString(settings.file_folder)).canonicalFilePath();
-    host_ = sites_.Add({this, movie, folder, MoviePage(settings).toUtf8()});
+    QByteArray bytes(reinterpret_cast<const char*>(settings.movie_bytes.data()),
+                     qsizetype(settings.movie_bytes.size()));
+    host_ = sites_.Add({this, movie, bytes, folder, MoviePage(settings).toUtf8()});
     view_ = new QWebEngineView(parent);
     auto* page = new MoviePageView(QWebEngineProfile::defaultProfile(), view_);
     if (settings.transparent) page->setBackgroundColor(Qt::transparent);
@@ -119,14 +122,21 @@ class RuffleRuntime final : public FlashRuntime {
     playing_ = false;
     Run(QStringLiteral("marivel.pause()"));
   }
-  // Ruffle cannot go to a frame: the movie stops where it is.
-  void Rewind() override { Pause(); }
+  // Ruffle cannot go to a frame: the page loads the movie anew, stopped at its first frame.
+  void Rewind() override {
+    Pause();
+    Run(QStringLiteral("marivel.rewind()"));
+  }
   bool IsPlaying() const override { return playing_; }
   int PercentLoaded() const override { return loaded_ ? 100 : 0; }
   std::optional<std::u16string> CallFunction(const std::u16string& request) override;
   QImage Picture() const override {
     if (!view_) return {};
-    return view_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A transparent movie's view shows only its shapes: the control beneath (which draws the
+    // page behind it) is grabbed with it.
+    QWidget* parent = view_->parentWidget();
+    const QPixmap picture = transparent_ && parent ? parent->grab(view_->geometry()) : view_->grab();
+    return picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
 
   // A report of the page (Sites).
@@ -151,6 +161,7 @@ class RuffleRuntime final : public FlashRuntime {
   FlashRuntimeEvents events_;
   QString host_;
   QPointer<QWebEngineView> view_;
+  bool transparent_ = false;
   bool loaded_ = false;
   bool playing_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -202,6 +213,10 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     job->reply("text/plain", buffer);
     site->second.runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
                                  query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded));
+  } else if (path == QLatin1String("/movie.swf") && !site->second.movie_bytes.isEmpty()) {
+    auto* buffer = new QBuffer(job);
+    buffer->setData(site->second.movie_bytes);
+    job->reply("application/x-shockwave-flash", buffer);
   } else if (path == QLatin1String("/movie.swf")) {
     ReplyFile(job, site->second.movie);
   } else if (path.startsWith(QLatin1String("/ruffle/"))) {
