@@ -25,7 +25,8 @@ if(MARIVEL_FUZZ)
   endif()
   # Fuzz builds instrument every library for coverage (the fuzz targets steer by it) and run
   # under both sanitizers. With the tests in the same build, the test programs link the same
-  # instrumented libraries: coverage counters cost them little, and the libraries build once.
+  # instrumented libraries: that makes the tests that compute most a sixth to a third slower,
+  # which costs less than building the libraries a second time.
   list(APPEND MARIVEL_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 if(MARIVEL_SANITIZER_FLAGS)
