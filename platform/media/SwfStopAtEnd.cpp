@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace platform {
@@ -17,20 +18,28 @@ std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
+// Inflates at most `expected` bytes, growing the buffer as the stream yields them: a movie's
+// declared length alone reserves no memory.
 std::optional<std::vector<std::uint8_t>> Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected) {
-  std::vector<std::uint8_t> out(expected);
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::vector<std::uint8_t> out;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return std::nullopt;
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
-  z.next_out = out.data();
-  z.avail_out = uInt(out.size());
-  const int result = inflate(&z, Z_FINISH);
-  const std::size_t got = z.total_out;
+  int result = Z_OK;
+  while (result == Z_OK && out.size() < expected) {
+    const std::size_t had = out.size();
+    out.resize(std::min(expected, had + kChunk));
+    z.next_out = out.data() + had;
+    z.avail_out = uInt(out.size() - had);
+    result = inflate(&z, Z_NO_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    if (result == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
   inflateEnd(&z);
   // A stream shorter than declared is taken as it is, as players do; a longer one is cut.
   if (result != Z_STREAM_END && result != Z_BUF_ERROR && result != Z_OK) return std::nullopt;
-  out.resize(got);
   return out;
 }
 

@@ -88,6 +88,16 @@ TEST(SwfStopAtEndTest, PlainAndCompressedMoviesStopInTheirLastFrame) {
   }
 }
 
+TEST(SwfStopAtEndTest, ACompressedMovieDeclaringMoreThanItHoldsIsTakenAsItHolds) {
+  const Bytes original = swfbytes::WriteSwf(Moving(true));
+  Bytes overstated = original;
+  overstated[4] = overstated[5] = overstated[6] = 0xFF;  // about 256 MB declared
+  overstated[7] = 0x0F;
+  const auto stopping = platform::SwfStoppingAtEnd(overstated);
+  ASSERT_TRUE(stopping);
+  EXPECT_EQ(*stopping, *platform::SwfStoppingAtEnd(original));
+}
+
 TEST(SwfStopAtEndTest, RefusesMoviesItCannotStop) {
   const Bytes plain = swfbytes::WriteSwf(Moving(false));
   Bytes lzma = plain;
