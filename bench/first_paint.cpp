@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "Spread.h"
 namespace {
 
 struct Run {
@@ -76,14 +77,6 @@ Run Start(const std::string& program, const std::string& title) {
   run.cpu_ms = Ms(usage.ru_utime) + Ms(usage.ru_stime);
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.find("first paint") != std::string::npos;
   return run;
-}
-
-std::string Spread(std::vector<double> values, const char* format) {
-  if (values.empty()) return "-";
-  std::sort(values.begin(), values.end());
-  char text[96];
-  std::snprintf(text, sizeof text, format, values.front(), values[values.size() / 2], values.back());
-  return text;
 }
 
 void Setenv(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }

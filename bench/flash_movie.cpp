@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Spread.h"
 #include "platform/media/FlashPlayer.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
@@ -151,13 +152,8 @@ class BenchFrame : public platform::Window {
 // One round in this process: prints the sample on one line.
 int Round(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("flash-movie-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string movie = (folder / "movie.swf").string();
-  const swfbytes::Bytes bytes = swfbytes::RuntimeTestMovie();
-  std::ofstream(movie, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::string movie;
+  const std::filesystem::path folder = swfbytes::WriteRuntimeTestMovie("flash-movie-bench-", movie);
   int code = 1;
   {
     platform::Application application(argc, argv, {"Marivel", "marivel-flash-bench", u"Flash"});
@@ -183,14 +179,6 @@ int Round(int argc, char** argv) {
   }
   std::filesystem::remove_all(folder);
   return code;
-}
-
-std::string Spread(std::vector<double> values, const char* format) {
-  if (values.empty()) return "-";
-  std::sort(values.begin(), values.end());
-  char text[96];
-  std::snprintf(text, sizeof text, format, values.front(), values[values.size() / 2], values.back());
-  return text;
 }
 
 }  // namespace

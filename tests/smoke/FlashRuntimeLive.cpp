@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,13 +272,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no DISPLAY\n");
     return 1;
   }
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("flash-runtime-live-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string movie = (folder / "movie.swf").string();
-  const swfbytes::Bytes bytes = swfbytes::RuntimeTestMovie();
-  std::ofstream(movie, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::string movie;
+  const std::filesystem::path folder = swfbytes::WriteRuntimeTestMovie("flash-runtime-live-", movie);
 
   int code = 1;
   {

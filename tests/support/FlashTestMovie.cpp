@@ -1,5 +1,8 @@
 #include "tests/support/FlashTestMovie.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <optional>
 
 namespace swfbytes {
@@ -27,6 +30,16 @@ Bytes RuntimeTestMovie() {
                    .frame_count = kMovieFrames,
                    .background = kMovieBackground,
                    .frames = frames});
+}
+
+std::filesystem::path WriteRuntimeTestMovie(const std::string& prefix, std::string& movie) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  movie = (folder / "movie.swf").string();
+  const Bytes bytes = RuntimeTestMovie();
+  std::ofstream(movie, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return folder;
 }
 
 }  // namespace swfbytes

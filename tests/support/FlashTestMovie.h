@@ -7,6 +7,8 @@
 // "from movie".
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "tests/support/SwfBytes.h"
 
@@ -17,5 +19,9 @@ inline constexpr std::uint32_t kMovieSquare = 0xFF0000;
 inline constexpr int kMovieFrames = 8;
 
 Bytes RuntimeTestMovie();
+
+// Writes RuntimeTestMovie() as "movie.swf" into a new folder named `prefix` and this process's id
+// in the temporary folder; answers the folder (the caller removes it) and sets `movie` to the file.
+std::filesystem::path WriteRuntimeTestMovie(const std::string& prefix, std::string& movie);
 
 }  // namespace swfbytes
