@@ -1,44 +1,20 @@
 #include "platform/media/SwfHeader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <vector>
 
+#include "platform/media/SwfTags.h"
+
 namespace platform {
 namespace {
 
-constexpr std::size_t kFixedHeader = 8;
 // The 21 bytes a movie must have at least: the fixed header and a frame rectangle of up to
 // 24-bit fields.
 constexpr std::size_t kMinimumFile = 21;
-constexpr int kTagEnd = 0;
-constexpr int kTagShowFrame = 1;
 constexpr int kTagSetBackgroundColor = 9;
 // Tools put the background among the first few tags; the scan stops early on anything else.
 constexpr int kMaxTagsScanned = 32;
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-
-// Inflates at most kMaxSwfBodyBytes of the zlib stream; a stream cut short or damaged further
-// on still gives what came before.
-std::vector<std::uint8_t> InflateFront(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> out(kMaxSwfBodyBytes);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return {};
-  z.next_in = const_cast<std::uint8_t*>(data);
-  z.avail_in = static_cast<uInt>(size);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  inflate(&z, Z_SYNC_FLUSH);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return out;
-}
 
 // Reads bit fields most significant bit first.
 class BitReader {
@@ -66,20 +42,12 @@ class BitReader {
 
 std::optional<COLORREF> FindBackground(const std::uint8_t* tags, std::size_t size) {
   std::size_t pos = 0;
-  for (int scanned = 0; scanned < kMaxTagsScanned && size - pos >= 2; ++scanned) {
-    const std::uint16_t code_and_length = Le16(tags + pos);
-    pos += 2;
-    const int code = code_and_length >> 6;
-    std::size_t length = code_and_length & 0x3F;
-    if (length == 0x3F) {
-      if (size - pos < 4) return std::nullopt;
-      length = Le32(tags + pos);
-      pos += 4;
-    }
-    if (code == kTagEnd || code == kTagShowFrame) return std::nullopt;
-    if (length > size - pos) return std::nullopt;
-    if (code == kTagSetBackgroundColor && length >= 3) return RGB(tags[pos], tags[pos + 1], tags[pos + 2]);
-    pos += length;
+  for (int scanned = 0; scanned < kMaxTagsScanned; ++scanned) {
+    const std::optional<SwfTag> tag = ReadSwfTag(tags, size, pos);
+    if (!tag || tag->code == kSwfTagEnd || tag->code == kSwfTagShowFrame) return std::nullopt;
+    pos += tag->header;
+    if (tag->code == kTagSetBackgroundColor && tag->length >= 3) return RGB(tags[pos], tags[pos + 1], tags[pos + 2]);
+    pos += tag->length;
   }
   return std::nullopt;
 }
@@ -99,13 +67,14 @@ SwfHeaderResult ParseSwfHeader(const std::uint8_t* data, std::size_t size) {
   SwfHeader header;
   header.compressed = compressed;
   header.version = data[3];
-  header.declared_length = Le32(data + 4);
+  header.declared_length = SwfLe32(data + 4);
 
   std::vector<std::uint8_t> inflated;
-  const std::uint8_t* body = data + kFixedHeader;
-  std::size_t body_size = std::min(size - kFixedHeader, kMaxSwfBodyBytes);
+  const std::uint8_t* body = data + kSwfFixedHeader;
+  std::size_t body_size = std::min(size - kSwfFixedHeader, kMaxSwfBodyBytes);
   if (compressed) {
-    inflated = InflateFront(body, std::min(size - kFixedHeader, kMaxSwfFileBytes));
+    // A stream cut short or damaged further on still gives what came before.
+    inflated = InflateSwfBody(body, std::min(size - kSwfFixedHeader, kMaxSwfFileBytes), kMaxSwfBodyBytes).bytes;
     body = inflated.data();
     body_size = inflated.size();
   }
@@ -124,9 +93,9 @@ SwfHeaderResult ParseSwfHeader(const std::uint8_t* data, std::size_t size) {
 
   std::size_t pos = bits.BytesUsed();
   if (body_size - pos >= 4) {
-    const std::uint16_t rate = Le16(body + pos);
+    const std::uint16_t rate = SwfLe16(body + pos);
     header.frame_rate = (rate >> 8) + (rate & 0xFF) / 256.0;
-    header.frame_count = Le16(body + pos + 2);
+    header.frame_count = SwfLe16(body + pos + 2);
     pos += 4;
     header.background = FindBackground(body + pos, body_size - pos);
   }

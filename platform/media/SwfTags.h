@@ -1,0 +1,41 @@
+#pragma once
+// What the readers of a Flash movie (SWF) share: its little-endian words, the record header of
+// each tag, and the zlib body of a "CWS" movie inflated with a bound on what it may cost.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// The signature, version and declared length before the body.
+inline constexpr std::size_t kSwfFixedHeader = 8;
+inline constexpr int kSwfTagEnd = 0;
+inline constexpr int kSwfTagShowFrame = 1;
+
+inline std::uint16_t SwfLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+inline std::uint32_t SwfLe32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// A tag: its code, and its body of `length` bytes after a record header of `header` bytes.
+struct SwfTag {
+  int code = 0;
+  std::size_t header = 0;
+  std::size_t length = 0;
+};
+
+// The tag at `pos` of `tags`, or nothing when its record header or its body runs past `size`.
+std::optional<SwfTag> ReadSwfTag(const std::uint8_t* tags, std::size_t size, std::size_t pos);
+
+struct SwfInflated {
+  std::vector<std::uint8_t> bytes;
+  bool intact = true;  // false: the stream is damaged (what came before the damage is kept)
+};
+
+// Inflates at most `limit` bytes of a zlib stream, the buffer growing as the stream yields them:
+// what a movie declares reserves no memory. A stream cut short is intact as far as it goes.
+SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit);
+
+}  // namespace platform
