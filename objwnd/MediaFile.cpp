@@ -1,11 +1,42 @@
 #include "objwnd/MediaFile.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "model/Res.h"
 #include "model/ResPath.h"
+#include "model/TitleData.h"
+#include "platform/system/Utf.h"
 #include "player/AppCommon.h"
 #include "player/MainFrame.h"
+
+namespace {
+
+std::string FoldAscii(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  }
+  return text;
+}
+
+// The file of the packaged resource stored under a path ending in the part of `path` below
+// `folder`, written out; empty when there is none.
+std::string WritePackagedFile(CTitleData& title, const std::string& folder, const std::string& path) {
+  if (path.size() <= folder.size() + 1 || path.compare(0, folder.size() + 1, folder + "/") != 0) return {};
+  const std::string wanted = FoldAscii(path.substr(folder.size() + 1));
+  for (const auto& resource : title.Resources()) {
+    if (!resource || resource->GetOffset() == 0) continue;
+    std::string stored = FoldAscii(platform::WideToUtf8(resource->GetStoredPath()));
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    const bool ends_so = stored.size() > wanted.size() &&
+                         stored.compare(stored.size() - wanted.size() - 1, std::string::npos, "/" + wanted) == 0;
+    if (stored == wanted || ends_so) return MediaFilePath(*resource);
+  }
+  return {};
+}
+
+}  // namespace
 
 std::string MediaFilePath(CRes& resource) {
   if (resource.GetOffset() != 0 && !(resource.GetFlags() & CRes::kOnDisk)) {
@@ -16,4 +47,20 @@ std::string MediaFilePath(CRes& resource) {
     resource.SetFlags(resource.GetFlags() | CRes::kOnDisk);
   }
   return ResourceFilePath(resource);
+}
+
+platform::FlashFileAccess FlashMovieFileAccess(CTitleData& title) {
+  platform::FlashFileAccess access;
+  std::u16string packaged;
+  CMainFrame* frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
+  if (frame && frame->PackagedFolder(packaged)) {
+    std::error_code error;
+    const std::string folder = std::filesystem::canonical(platform::WideToUtf8(packaged), error).string();
+    if (error) return access;
+    access.folders.push_back(folder);
+    access.find_missing = [&title, folder](const std::string& path) { return WritePackagedFile(title, folder, path); };
+  } else if (const std::string folder = LocalResourcePath(title.GetTitleFolder()); !folder.empty()) {
+    access.folders.push_back(folder);
+  }
+  return access;
 }

@@ -95,6 +95,7 @@ bool CWndAnimImage::CreateFlashControl(const Rect& rect) {
   if (!control->Create(*this, CShockwaveFlash::kAnimationControlId, rect, true)) return false;
   if (control->GetFlashVersion() > CShockwaveFlash::kFlash8) control->DisableLocalSecurity();
   ApplyFlashParams(*control, Anim().flash_params);
+  control->SetFileAccess(FlashMovieFileAccess(Anim().GetTitle()));
   control->SetMovie(platform::Utf8ToWide(movie_path_));
   control->SetBackdrop([this](DeviceContext& dc, const Rect& r) { DrawPageBehind(dc, r); });
   flash_ = std::move(control);

@@ -160,8 +160,7 @@ void FlashPlayer::StartRuntime() {
   if (!widget || runtime_ || video_ || !header_) return;
   FlashMovieSettings settings;
   settings.movie_path = WideToUtf8(movie_);
-  const auto slash = settings.movie_path.find_last_of('/');
-  settings.file_folder = slash == std::string::npos ? std::string(".") : settings.movie_path.substr(0, slash);
+  settings.base = FlashBaseAddress(settings.movie_path, Property(u"base"));
   settings.flash_vars = Property(u"flashvars");
   if (bg_colour_) {
     char text[8];
@@ -195,7 +194,10 @@ void FlashPlayer::StartRuntime() {
                                        // The movie starts now: its timeline (for Playing and the end of a movie that
                                        // does not loop) counts from here.
                                        if (playing_) start_ms_ = GetClock().NowMs();
-                                     }});
+                                     },
+                                 .file = [this](const std::string& path) {
+                                   return FlashMovieFile(WideToUtf8(movie_), files_, path);
+                                 }});
   // The movie starts as the control left it meanwhile: stopped only by a call, for the timeline
   // of the movie counts from when the runtime has loaded it (Settle).
   if (runtime_ && !playing_) runtime_->Pause();

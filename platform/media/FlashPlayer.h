@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/FlashFiles.h"
 #include "platform/media/SwfHeader.h"
 #include "platform/win/GdiTypes.h"
 #include "platform/win/Window.h"
@@ -118,6 +119,9 @@ class FlashPlayer : public Window {
   // Draws what lies behind the live control (its client rectangle), for movies without a
   // background colour of their own.
   void SetBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
+  // The files that a movie the runtime plays may read besides those of its own folder; set
+  // before the movie.
+  void SetFileAccess(FlashFileAccess access) { files_ = std::move(access); }
 
   // What the stand-in knows of its movie.
   const std::u16string& Movie() const { return movie_; }
@@ -160,6 +164,7 @@ class FlashPlayer : public Window {
   std::vector<std::u16string> pending_calls_;
   FlashCallSink flash_call_;
   Backdrop backdrop_;
+  FlashFileAccess files_;
   std::unique_ptr<FlashVideoRole> video_;
   std::unique_ptr<FlashRuntime> runtime_;
 };

@@ -29,7 +29,9 @@ struct FlashMovieSettings {
   std::string movie_path;  // a local file
   // When not empty, the movie as the runtime is to play it, in place of the file's bytes.
   std::vector<std::uint8_t> movie_bytes;
-  std::string file_folder;  // the folder whose files the movie may read
+  // Where the movie's relative addresses lead: an http(s) address, or a local folder (absolute,
+  // ending in '/') whose files the runtime asks for through FlashRuntimeEvents::file.
+  std::string base;
   std::u16string flash_vars;
   std::u16string background;  // "#RRGGBB" or empty: the movie's own
   std::u16string scale;       // showall, noborder, exactfit, noscale or empty
@@ -47,6 +49,9 @@ struct FlashRuntimeEvents {
   std::function<void(const std::u16string& request)> flash_call;
   // The movie has loaded (PercentLoaded reaches 100) or failed to.
   std::function<void()> loaded;
+  // The local file to give the movie asking for a local path (absolute), or empty when it may
+  // not read one there.
+  std::function<std::string(const std::string& path)> file;
 };
 
 class FlashRuntime {

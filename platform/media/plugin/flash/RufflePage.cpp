@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 namespace platform::ruffle {
 namespace {
@@ -206,12 +207,18 @@ const marivel = (() => {
 
 QString Lower(const std::u16string& text) { return QString::fromStdU16String(text).trimmed().toLower(); }
 
+// A local folder is served under the page's "files/"; an http(s) address stays as it is.
+QString Base(const std::string& base) {
+  if (base.empty() || base.front() != '/') return QString::fromStdString(base);
+  return QStringLiteral("files") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(base), "/"));
+}
+
 }  // namespace
 
 QString MoviePage(const FlashMovieSettings& settings) {
   QJsonObject config{
       {"url", "movie.swf"},
-      {"base", "files/"},
+      {"base", Base(settings.base)},
       {"parameters", QString::fromStdU16String(settings.flash_vars)},
       {"allowScriptAccess", settings.script_access},
       {"autoplay", "on"},

@@ -1,12 +1,12 @@
 // The Flash runtime plug-in (FlashRuntime.h): Ruffle's web build in a Qt WebEngine view. Each
 // movie is a site of the program's own URL scheme, "marivel-flash://m<N>/", that serves the
 // movie's page, Ruffle's files (the folder "marivel-ruffle" beside this plug-in), the movie, and
-// the files of the movie's folder; nothing is fetched from elsewhere (no server, no file://).
+// under "files/" the local files the control lets the movie read (FlashRuntimeEvents::file);
+// no local file is fetched otherwise (no server, no file://).
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,6 @@ struct Site {
   RuffleRuntime* runtime = nullptr;
   QString movie;
   QByteArray movie_bytes;  // when not empty, served in place of the file
-  QString folder;          // canonical
   QByteArray page;
 };
 
@@ -87,10 +86,9 @@ class RuffleRuntime final : public FlashRuntime {
   RuffleRuntime(QWidget* parent, Sites& sites, const FlashMovieSettings& settings, FlashRuntimeEvents events)
       : sites_(sites), events_(std::move(events)), transparent_(settings.transparent) {
     const QString movie = QString::fromStdString(settings.movie_path);
-    QString folder = QFileInfo(QString::fromStdString(settings.file_folder)).canonicalFilePath();
     QByteArray bytes(reinterpret_cast<const char*>(settings.movie_bytes.data()),
                      qsizetype(settings.movie_bytes.size()));
-    host_ = sites_.Add({this, movie, bytes, folder, MoviePage(settings).toUtf8()});
+    host_ = sites_.Add({this, movie, bytes, MoviePage(settings).toUtf8()});
     view_ = new QWebEngineView(parent);
     auto* page = new MoviePageView(QWebEngineProfile::defaultProfile(), view_);
     if (settings.transparent) page->setBackgroundColor(Qt::transparent);
@@ -137,6 +135,10 @@ class RuffleRuntime final : public FlashRuntime {
     QWidget* parent = view_->parentWidget();
     const QPixmap picture = transparent_ && parent ? parent->grab(view_->geometry()) : view_->grab();
     return picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+
+  QString LocalFile(const QString& path) const {
+    return events_.file ? QString::fromStdString(events_.file(path.toStdString())) : QString();
   }
 
   // A report of the page (Sites).
@@ -226,14 +228,13 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     } else {
       ReplyFile(job, ruffle_folder_ + QLatin1Char('/') + name);
     }
-  } else if (path.startsWith(QLatin1String("/files/")) && !site->second.folder.isEmpty()) {
-    // Only files inside the movie's folder, whatever the path's "..", links or case.
-    const QString folder = site->second.folder;
-    const QString file = QFileInfo(QDir(folder).absoluteFilePath(path.mid(7))).canonicalFilePath();
-    if (file.startsWith(folder + QLatin1Char('/'))) {
-      ReplyFile(job, file);
-    } else {
+  } else if (path.startsWith(QLatin1String("/files/"))) {
+    // The local file of the path after "files", as far as the control lets the movie read it.
+    const QString file = site->second.runtime->LocalFile(path.mid(6));
+    if (file.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    } else {
+      ReplyFile(job, file);
     }
   } else {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
