@@ -18,10 +18,11 @@ fs::path MovieFolder(const std::string& movie_path) {
   return (error ? fs::path(movie_path) : movie).parent_path().lexically_normal();
 }
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-         });
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                                                    [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
 }
 
 // Whether `path` lies inside `folder` (both canonical).
