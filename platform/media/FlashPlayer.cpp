@@ -187,17 +187,16 @@ void FlashPlayer::StartRuntime() {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (auto stopping = SwfStoppingAtEnd(bytes)) settings.movie_bytes = std::move(*stopping);
   }
-  runtime_ = CreateFlashRuntime(widget, settings,
-                                {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
-                                 .loaded =
-                                     [this] {
-                                       // The movie starts now: its timeline (for Playing and the end of a movie that
-                                       // does not loop) counts from here.
-                                       if (playing_) start_ms_ = GetClock().NowMs();
-                                     },
-                                 .file = [this](const std::string& path) {
-                                   return FlashMovieFile(WideToUtf8(movie_), files_, path);
-                                 }});
+  runtime_ = CreateFlashRuntime(
+      widget, settings,
+      {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
+       .loaded =
+           [this] {
+             // The movie starts now: its timeline (for Playing and the end of a movie that
+             // does not loop) counts from here.
+             if (playing_) start_ms_ = GetClock().NowMs();
+           },
+       .file = [this](const std::string& path) { return FlashMovieFile(WideToUtf8(movie_), files_, path); }});
   // The movie starts as the control left it meanwhile: stopped only by a call, for the timeline
   // of the movie counts from when the runtime has loaded it (Settle).
   if (runtime_ && !playing_) runtime_->Pause();

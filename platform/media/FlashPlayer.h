@@ -1,11 +1,12 @@
 #pragma once
 // The Flash control as this platform offers it. A movie set on a live control (one with a
-// window, under the real clock) plays, from the next turn on, through the Flash runtime plug-in (FlashRuntime.h:
-// Ruffle's web build in a Qt WebEngine view over the control) where the plug-in, Qt WebEngine
-// and Ruffle's files are present. The runtime offers Play, Stop, Rewind, Playing,
-// PercentLoaded, CallFunction and the movie's reports; it lacks GetVariable, SetVariable,
-// GotoFrame, TGotoLabel, Forward and Back: for a movie it plays, those do nothing, and
-// GetVariable raises FlashUnsupportedCall.
+// window, under the real clock) plays, from the next turn on, through the Flash runtime plug-in
+// (FlashRuntime.h: Ruffle's web build in a Qt WebEngine view over the control) where the
+// plug-in, Qt WebEngine and Ruffle's files are present. The movie reads local files of its own
+// folder and of those its host allows (SetFileAccess, FlashFiles.h); Base leads its relative
+// addresses. The runtime offers Play, Stop, Rewind, Playing, PercentLoaded, CallFunction and
+// the movie's reports; it lacks GetVariable, SetVariable, GotoFrame, TGotoLabel, Forward and
+// Back: for a movie it plays, those do nothing, and GetVariable raises FlashUnsupportedCall.
 //
 // Everywhere else the control is a stand-in that keeps the control's surface: it reads the
 // movie's header (frame size,

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "model/Package.h"
+#include "platform/system/Folders.h"
 #include "player/App.h"
 #include "player/FrameFit.h"
 #include "player/MainFrame.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryView.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/TitlePackager.h"
 #include "tests/support/TitleWriter.h"
 
 namespace shelltest {
@@ -133,6 +135,21 @@ class ShellTest : public testsupport::HeadlessTest {
     const std::string path = folder_ + "/" + name;
     WriteFile(path, bytes);
     return path;
+  }
+
+  // A copy of this test program with the title packaged onto it, with more entries and resource
+  // bytes at absolute offsets past the package; the player reads its package from there.
+  std::string Package(const Bytes& title, std::vector<titlepackager::EntrySpec> more = {},
+                      std::vector<std::pair<std::uint64_t, Bytes>> resources = {}) {
+    titlepackager::PackageSpec spec;
+    spec.title_name = u"Packaged course";
+    spec.entries = {{.name = u"title.qzt", .flags = kPackageTitle, .bytes = title}};
+    for (auto& entry : more) spec.entries.push_back(std::move(entry));
+    spec.resources = std::move(resources);
+    const std::string output = folder_ + "/packaged.bin";
+    EXPECT_NE(titlepackager::PackageExecutable(platform::ExecutablePath(), output, spec), 0u);
+    SetPackageExecutablePath(output);
+    return output;
   }
 
   CApp& NewApp() {

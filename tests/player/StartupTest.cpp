@@ -129,19 +129,7 @@ TEST_F(StartupTest, DamagedTitleShowsWhatWasRead) {
   EXPECT_EQ(FrameCentrePixel(Frame()), kRedPixel);
 }
 
-class PackagedStartupTest : public ShellTest {
- protected:
-  std::string Package(const Bytes& title, std::vector<titlepackager::EntrySpec> more = {}) {
-    titlepackager::PackageSpec spec;
-    spec.title_name = u"Packaged course";
-    spec.entries = {{.name = u"title.qzt", .flags = kPackageTitle, .bytes = title}};
-    for (auto& entry : more) spec.entries.push_back(std::move(entry));
-    const std::string output = folder_ + "/packaged.bin";
-    EXPECT_NE(titlepackager::PackageExecutable(platform::ExecutablePath(), output, spec), 0u);
-    SetPackageExecutablePath(output);
-    return output;
-  }
-};
+using PackagedStartupTest = ShellTest;
 
 TEST_F(PackagedStartupTest, AppendedTitleOpensAndItsFilesGoAtExit) {
   Package(BuildTitle({.name = u"Inside"}), {{.name = u"clip.wav", .folder = u"media", .bytes = {'R', 'I', 'F', 'F'}}});
