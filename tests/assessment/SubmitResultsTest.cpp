@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include "assessment/FormFields.h"
@@ -328,15 +331,22 @@ TEST_F(SubmitResultsTest, WithoutAMailProgramTheBodyLandsInAFileToMailByHand) {
   testsupport::MailRecorder mail;
   mail.available = false;
   const std::u16string body = u"Name=Ren\u00e9e\r\nScore=80\r\n";
+  // The files of that name in the Documents folder; earlier tests of this program may have left some.
+  const auto mail_files = [] {
+    std::set<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(platform::DocumentsFolder())) {
+      if (entry.path().filename().string().starts_with("QZT")) files.insert(entry.path());
+    }
+    return files;
+  };
+  const std::set<fs::path> before = mail_files();
   EXPECT_EQ(SubmitResults(u"teacher@x.org", kSubmitMailText, u"s", body), kSubmitSent);
   EXPECT_TRUE(mail.messages.empty());
   ASSERT_THAT(ui_.MessageIds(), ElementsAre(32029u));
   EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
 
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(platform::DocumentsFolder())) {
-    if (entry.path().filename().string().starts_with("QZT")) files.push_back(entry.path());
-  }
+  std::ranges::set_difference(mail_files(), before, std::back_inserter(files));
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].extension(), ".TXT");
   const std::string message = platform::WideToUtf8(ui_.message_boxes[0].text);
