@@ -13,8 +13,9 @@
 // letter beyond ASCII) that loads "child.swf" into level 1, with Base "..\Parts" (a '\' and
 // another case than the folder ROOT/parts, where child.swf is): one that may read ROOT, whose
 // picture shows the child's colour, and one that may read only its movie's folder, whose
-// picture never shows it, neither meanwhile nor seconds after the first has. Exit code 0 on
-// success; 1 with what failed.
+// picture never shows it, neither meanwhile nor seconds after the first has. A third, without
+// Base, loads the child beside its movie (ROOT/beside). Exit code 0 on success; 1 with what
+// failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -75,6 +76,7 @@ class LiveFrame : public platform::Window {
   std::string movie;
   std::string loader;       // ROOT/movies/loader.swf
   std::string loader_root;  // ROOT
+  std::string beside;       // ROOT/beside/loader.swf
 
   void Start() {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
@@ -98,6 +100,8 @@ class LiveFrame : public platform::Window {
     walled_.CreateControl(*this, 103, platform::Rect::FromSize(240, 190, kWidth, kHeight), true);
     walled_.SetBase(u"..\\Parts");
     walled_.SetMovie(platform::Utf8ToWide(loader));
+    beside_.CreateControl(*this, 104, platform::Rect::FromSize(460, 190, kWidth, kHeight), true);
+    beside_.SetMovie(platform::Utf8ToWide(beside));
   }
 
  protected:
@@ -272,6 +276,8 @@ class LiveFrame : public platform::Window {
         const Picture picture = Grab(based_);
         if (!based_.HasRuntime() || based_.PercentLoaded() != 100 || picture.Count(swfbytes::kChildColour) < 10000)
           return;
+        waiting_ = "the child movie beside its loader, without Base";
+        if (!beside_.HasRuntime() || Grab(beside_).Count(swfbytes::kChildColour) < 10000) return;
         waiting_ = "the movie that may read only its own folder to load";
         if (!walled_.HasRuntime() || walled_.PercentLoaded() != 100 ||
             Grab(walled_).Count(swfbytes::kMovieBackground) < 10000)
@@ -290,6 +296,7 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer transparent_;
   platform::FlashPlayer based_;   // may read ROOT
   platform::FlashPlayer walled_;  // may read only ROOT/movies
+  platform::FlashPlayer beside_;  // ROOT/beside/loader.swf, no Base
   std::vector<std::u16string> calls_;
   Picture first_;
   int ticks_ = 0;
@@ -316,6 +323,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path loader = root / "movies" / "loader.swf";
   swfbytes::WriteMovie(loader, swfbytes::LevelLoaderMovie("child.swf"));
   swfbytes::WriteMovie(root / "parts" / "child.swf", swfbytes::LevelChildMovie());
+  swfbytes::WriteMovie(root / "beside" / "loader.swf", swfbytes::LevelLoaderMovie("child.swf"));
+  swfbytes::WriteMovie(root / "beside" / "child.swf", swfbytes::LevelChildMovie());
 
   int code = 1;
   {
@@ -324,6 +333,7 @@ int main(int argc, char** argv) {
     frame.movie = movie;
     frame.loader = loader.string();
     frame.loader_root = root.string();
+    frame.beside = (root / "beside" / "loader.swf").string();
     platform::WindowParams params;
     params.kind = platform::WindowKind::Frame;
     params.class_name = u"MarivelFlashLive";
