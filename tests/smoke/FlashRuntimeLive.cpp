@@ -8,8 +8,14 @@
 // moves them again; Rewind takes the movie back to its first frame and stops it there, its
 // picture never going blank meanwhile, and Play moves it again. Beside it, the same movie with
 // Loop off comes to rest at its last frame, and with WMode transparent shows its square over
-// the page behind it, on the screen and in its DrawControl picture. Exit code 0 on success; 1
-// with what failed.
+// the page behind it, on the screen and in its DrawControl picture. In a second row, two
+// controls play a movie (ROOT/movies/loader.swf, ROOT's name holding a space, '#', '%' and a
+// letter beyond ASCII) that loads "child.swf" into level 1, with Base "..\Parts" (a '\' and
+// another case than the folder ROOT/parts, where child.swf is): one that may read ROOT, whose
+// picture shows the child's colour, and one that may read only its movie's folder, whose
+// picture never shows it, neither meanwhile nor seconds after the first has. A third, without
+// Base, loads the child beside its movie (ROOT/beside). Exit code 0 on success; 1 with what
+// failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -30,6 +36,7 @@
 #include "platform/win/DeviceContext.h"
 #include "platform/win/Window.h"
 #include "tests/support/FlashTestMovie.h"
+#include "tests/support/SwfBytes.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libdbus\nleak:libxcb\nleak:libX11\nleak:libglib\nleak:libQt6WebEngine\n";
@@ -67,6 +74,9 @@ class LiveFrame : public platform::Window {
  public:
   int result = 1;
   std::string movie;
+  std::string loader;       // ROOT/movies/loader.swf
+  std::string loader_root;  // ROOT
+  std::string beside;       // ROOT/beside/loader.swf
 
   void Start() {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
@@ -81,12 +91,26 @@ class LiveFrame : public platform::Window {
       dc.FillRect(rect, platform::RGB(0x33, 0xCC, 0x33));
     });
     transparent_.SetMovie(platform::Utf8ToWide(movie));
+    // Base names the child's folder as a movie made on Windows may: only where the movie may
+    // read files does the child load.
+    based_.CreateControl(*this, 102, platform::Rect::FromSize(20, 190, kWidth, kHeight), true);
+    based_.SetFileAccess({.folders = {loader_root}});
+    based_.SetBase(u"..\\Parts");
+    based_.SetMovie(platform::Utf8ToWide(loader));
+    walled_.CreateControl(*this, 103, platform::Rect::FromSize(240, 190, kWidth, kHeight), true);
+    walled_.SetBase(u"..\\Parts");
+    walled_.SetMovie(platform::Utf8ToWide(loader));
+    beside_.CreateControl(*this, 104, platform::Rect::FromSize(460, 190, kWidth, kHeight), true);
+    beside_.SetMovie(platform::Utf8ToWide(beside));
   }
 
  protected:
   void OnTimer(platform::TimerSpace, int) override {
     if (++ticks_ > kGiveUpTicks) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
     if (result == 0 || done_) return;
+    // The movie that may read only its own folder never shows the child, from its start on.
+    if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
+      return Fail("a movie read a file outside its folder and the folders it may read");
     Step();
   }
 
@@ -244,8 +268,25 @@ class LiveFrame : public platform::Window {
           }
         // Three squares (one movie each) and the page around one of them.
         if (page < 20000 || square < 3 * 2000) return;
-        return Pass();
+        break;
       }
+      case 13: {
+        waiting_ =
+            "the child movie, loaded from the folder that Base names, in the picture of the movie that may read it";
+        const Picture picture = Grab(based_);
+        if (!based_.HasRuntime() || based_.PercentLoaded() != 100 || picture.Count(swfbytes::kChildColour) < 10000)
+          return;
+        waiting_ = "the child movie beside its loader, without Base";
+        if (!beside_.HasRuntime() || Grab(beside_).Count(swfbytes::kChildColour) < 10000) return;
+        waiting_ = "the movie that may read only its own folder to load";
+        if (!walled_.HasRuntime() || walled_.PercentLoaded() != 100 ||
+            Grab(walled_).Count(swfbytes::kMovieBackground) < 10000)
+          return;
+        // Time enough for the other movie to load its child too, were it let.
+        Wait(30);
+        break;
+      }
+      case 14: return Pass();
     }
     ++step_;
   }
@@ -253,6 +294,9 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer control_;
   platform::FlashPlayer once_;
   platform::FlashPlayer transparent_;
+  platform::FlashPlayer based_;   // may read ROOT
+  platform::FlashPlayer walled_;  // may read only ROOT/movies
+  platform::FlashPlayer beside_;  // ROOT/beside/loader.swf, no Base
   std::vector<std::u16string> calls_;
   Picture first_;
   int ticks_ = 0;
@@ -274,18 +318,28 @@ int main(int argc, char** argv) {
   }
   std::string movie;
   const std::filesystem::path folder = swfbytes::WriteRuntimeTestMovie("flash-runtime-live-", movie);
+  // ROOT's name holds what an address must escape.
+  const std::filesystem::path root = folder / "Title #1 %41 \u00e9";
+  const std::filesystem::path loader = root / "movies" / "loader.swf";
+  swfbytes::WriteMovie(loader, swfbytes::LevelLoaderMovie("child.swf"));
+  swfbytes::WriteMovie(root / "parts" / "child.swf", swfbytes::LevelChildMovie());
+  swfbytes::WriteMovie(root / "beside" / "loader.swf", swfbytes::LevelLoaderMovie("child.swf"));
+  swfbytes::WriteMovie(root / "beside" / "child.swf", swfbytes::LevelChildMovie());
 
   int code = 1;
   {
     platform::Application application(argc, argv, {"Marivel", "marivel-flash-live", u"Flash"});
     LiveFrame frame;
     frame.movie = movie;
+    frame.loader = loader.string();
+    frame.loader_root = root.string();
+    frame.beside = (root / "beside" / "loader.swf").string();
     platform::WindowParams params;
     params.kind = platform::WindowKind::Frame;
     params.class_name = u"MarivelFlashLive";
     params.caption = u"Flash";
     params.style = platform::WS_FRAME_DEFAULT;
-    params.rect = platform::Rect::FromSize(40, 40, 700, 240);
+    params.rect = platform::Rect::FromSize(40, 40, 700, 410);
     if (frame.Create(params)) {
       frame.Show(true);
       frame.Start();
@@ -295,6 +349,7 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(folder);
-  std::printf("flash runtime: %s\n", code == 0 ? "the movie played, reported and answered" : "failed");
+  std::printf("flash runtime: %s\n",
+              code == 0 ? "the movies played, reported, answered and read their files" : "failed");
   return code;
 }

@@ -32,13 +32,34 @@ Bytes RuntimeTestMovie() {
                    .frames = frames});
 }
 
+Bytes LevelLoaderMovie(const std::string& url) {
+  return WriteSwf({.x_max = 8000,
+                   .y_max = 6000,
+                   .rate = 8 << 8,
+                   .frame_count = 1,
+                   .background = kMovieBackground,
+                   .frames = {Join({FileAttributesTag(), DoActionTag(Actions().LoadMovieNum(url, 1).Stop().Take())})}});
+}
+
+Bytes LevelChildMovie() {
+  return WriteSwf({.x_max = 8000,
+                   .y_max = 6000,
+                   .rate = 8 << 8,
+                   .frame_count = 1,
+                   .frames = {Join({FileAttributesTag(), DefineRectTag(1, 7600, 5600, kChildColour),
+                                    PlaceTag(1, 1, 200, 200), DoActionTag(Actions().Stop().Take())})}});
+}
+
+void WriteMovie(const std::filesystem::path& file, const Bytes& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 std::filesystem::path WriteRuntimeTestMovie(const std::string& prefix, std::string& movie) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
   movie = (folder / "movie.swf").string();
-  const Bytes bytes = RuntimeTestMovie();
-  std::ofstream(movie, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  WriteMovie(movie, RuntimeTestMovie());
   return folder;
 }
 

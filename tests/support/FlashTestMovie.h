@@ -5,6 +5,10 @@
 // ExternalInterface callback "echo" (returns "got:" and its argument) and sends
 // fscommand("hello", "world"); the last frame calls ExternalInterface "pageFunction" with
 // "from movie".
+//
+// Beside it, a pair of movies for loading one movie into another: a loader on the same stage and
+// background that loads a movie into level 1, and a child that covers most of that stage with
+// kChildColour.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +21,16 @@ namespace swfbytes {
 inline constexpr std::uint32_t kMovieBackground = 0x2266AA;
 inline constexpr std::uint32_t kMovieSquare = 0xFF0000;
 inline constexpr int kMovieFrames = 8;
+inline constexpr std::uint32_t kChildColour = 0xFFDD00;
 
 Bytes RuntimeTestMovie();
+// One frame that calls loadMovieNum(url, 1) and stops.
+Bytes LevelLoaderMovie(const std::string& url);
+// One frame showing a rectangle of kChildColour over all but a 10 px border of the stage (no
+// background of its own), and stopping.
+Bytes LevelChildMovie();
+// Writes `bytes` as the file `file`, making its folders.
+void WriteMovie(const std::filesystem::path& file, const Bytes& bytes);
 
 // Writes RuntimeTestMovie() as "movie.swf" into a new folder named `prefix` and this process's id
 // in the temporary folder; answers the folder (the caller removes it) and sets `movie` to the file.

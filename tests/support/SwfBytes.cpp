@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace swfbytes {
@@ -214,6 +215,14 @@ Actions& Actions::FsCommand(const std::string& command, const std::string& args)
   Bytes payload;
   String(payload, "FSCommand:" + command);
   String(payload, args);
+  Op(0x83, payload);  // GetURL
+  return *this;
+}
+
+Actions& Actions::LoadMovieNum(const std::string& url, int level) {
+  Bytes payload;
+  String(payload, url);
+  String(payload, "_level" + std::to_string(level));
   Op(0x83, payload);  // GetURL
   return *this;
 }

@@ -4,7 +4,7 @@
 // each frame followed by its ShowFrame, and End. "CWS" movies compress everything after the
 // first 8 bytes. The tag and action writers below make movies that a Flash runtime can play:
 // solid rectangles placed and moved over frames, frame labels, and ActionScript 2 actions
-// (stop, fscommand, ExternalInterface calls and callbacks).
+// (stop, fscommand, loadMovieNum, ExternalInterface calls and callbacks).
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +48,9 @@ class Actions {
   Actions& Play();
   // fscommand(command, args), as the compiler writes it: getURL("FSCommand:" + command, args).
   Actions& FsCommand(const std::string& command, const std::string& args);
+  // loadMovieNum(url, level) with a constant address, as the compiler writes it:
+  // getURL(url, "_level" + level).
+  Actions& LoadMovieNum(const std::string& url, int level);
   // flash.external.ExternalInterface.call(function, argument).
   Actions& ExternalCall(const std::string& function, const std::string& argument);
   // flash.external.ExternalInterface.addCallback(name, null, function(a) { return prefix + a; }).
