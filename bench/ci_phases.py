@@ -3,8 +3,8 @@
 bench/ci_phases.py [ROOT] [--top N] [--steps LOG]
 
 For build/ci (and build/fuzz where there is one): the compile and link steps (their number and
-summed time, from ninja's log), the longest steps, and the serial tail: how long the build ran one step at a time
-at its end, which more cores cannot shorten. For the tests of each folder: their summed time and
+summed time, from ninja's log), the longest steps, and the serial tail: how long the build ran
+one step at a time at its end, which more cores cannot shorten. For the tests of each folder: their summed time and
 the slowest (from ctest's cost data). scripts/test itself prints the wall and CPU time of each
 phase. With --steps, a log of CPU time per step (a compiler and linker launcher writing
 "compile|link WALL USER SYS OUTPUT DIR" lines) adds the CPU time of compiling and linking.

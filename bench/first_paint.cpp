@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Spread.h"
+
 namespace {
 
 struct Run {

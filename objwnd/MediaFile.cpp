@@ -7,31 +7,23 @@
 #include "model/Res.h"
 #include "model/ResPath.h"
 #include "model/TitleData.h"
+#include "platform/system/FileNameCase.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
 #include "player/MainFrame.h"
 
 namespace {
 
-std::string FoldAscii(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-  }
-  return text;
-}
-
 // The file of the packaged resource stored under a path ending in the part of `path` below
 // `folder`, written out; empty when there is none.
 std::string WritePackagedFile(CTitleData& title, const std::string& folder, const std::string& path) {
-  if (path.size() <= folder.size() + 1 || path.compare(0, folder.size() + 1, folder + "/") != 0) return {};
-  const std::string wanted = FoldAscii(path.substr(folder.size() + 1));
+  if (!path.starts_with(folder + "/")) return {};
+  const std::string wanted = platform::FoldAsciiCase(path.substr(folder.size() + 1));
   for (const auto& resource : title.Resources()) {
     if (!resource || resource->GetOffset() == 0) continue;
-    std::string stored = FoldAscii(platform::WideToUtf8(resource->GetStoredPath()));
+    std::string stored = platform::FoldAsciiCase(platform::WideToUtf8(resource->GetStoredPath()));
     std::replace(stored.begin(), stored.end(), '\\', '/');
-    const bool ends_so = stored.size() > wanted.size() &&
-                         stored.compare(stored.size() - wanted.size() - 1, std::string::npos, "/" + wanted) == 0;
-    if (stored == wanted || ends_so) return MediaFilePath(*resource);
+    if (stored == wanted || stored.ends_with("/" + wanted)) return MediaFilePath(*resource);
   }
   return {};
 }

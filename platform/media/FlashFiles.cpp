@@ -18,13 +18,6 @@ fs::path MovieFolder(const std::string& movie_path) {
   return (error ? fs::path(movie_path) : movie).parent_path().lexically_normal();
 }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                                                    [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
-}
-
 // Whether `path` lies inside `folder` (both canonical).
 bool Inside(const fs::path& path, const fs::path& folder) {
   auto p = path.begin();
@@ -42,7 +35,8 @@ std::string FlashBaseAddress(const std::string& movie_path, const std::u16string
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
   text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
-  if (StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://")) return text;
+  const std::string scheme = FoldAsciiCase(text.substr(0, 8));
+  if (scheme.starts_with("http://") || scheme.starts_with("https://")) return text;
 
   const fs::path movie_folder = MovieFolder(movie_path);
   fs::path folder = movie_folder;

@@ -7,28 +7,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FoldAscii(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-  }
-  return text;
-}
-
 // The entry of `folder` named `name`, ignoring case when the exact name is absent.
 fs::path MatchEntry(const fs::path& folder, const std::string& name) {
   std::error_code error;
   const fs::path exact = folder / name;
   if (fs::exists(fs::symlink_status(exact, error))) return exact;
-  const std::string wanted = FoldAscii(name);
+  const std::string wanted = FoldAsciiCase(name);
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (FoldAscii(entry) == wanted) return folder / entry;
+    if (FoldAsciiCase(entry) == wanted) return folder / entry;
   }
   return exact;
 }
 
 }  // namespace
+
+std::string FoldAsciiCase(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  }
+  return text;
+}
 
 std::string MatchFileNameCase(std::string_view path) {
   fs::path result = !path.empty() && path.front() == '/' ? fs::path("/") : fs::path();

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// `text` with A-Z as a-z: file names compared as Windows compares them, for ASCII letters.
+std::string FoldAsciiCase(std::string text);
+
 // The path with each name that no entry has exactly matched, ignoring ASCII case, against the
 // entries of its folder; a name that matches nothing stays as written. `path` is '/'-separated,
 // absolute or relative; "." and doubled separators drop out, ".." stays.

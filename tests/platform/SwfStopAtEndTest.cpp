@@ -9,6 +9,7 @@
 #include "platform/media/SwfStopAtEnd.h"
 #include "tests/support/SwfBytes.h"
 
+namespace swf_stop_at_end_test {
 namespace {
 
 using swfbytes::Bytes;
@@ -127,3 +128,4 @@ TEST(SwfStopAtEndTest, RefusesMoviesItCannotStop) {
 }
 
 }  // namespace
+}  // namespace swf_stop_at_end_test
