@@ -105,9 +105,6 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info,
   RuntimeFolder();
   QCoreApplication::setOrganizationName(QString::fromStdString(info.maker));
   QCoreApplication::setApplicationName(QString::fromStdString(info.name));
-  // Qt WebEngine (the Flash runtime plug-in, opened later if ever) asks for this before the
-  // application exists; it loads nothing.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (unreachable_desktop_line.empty()) {
     impl_->qt = std::make_unique<QApplication>(argc, argv);
   } else {

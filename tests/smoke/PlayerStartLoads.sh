@@ -1,9 +1,10 @@
 #!/bin/sh
 # The real player on the demo title under Xvfb, to its first paint (MARIVEL_EXIT_AFTER_FIRST_PAINT):
 # on the way it opens none of Qt's image-format plug-ins (the program's own pictures are read
-# by their known format) and none of the program's plug-ins (sound and video, HTTP, the Flash
-# runtime and with it Qt WebEngine), which wait
-# for their first use. The dynamic linker's list of the files it opened (LD_DEBUG=files) tells.
+# by their known format), none of the program's plug-ins (sound and video, HTTP, the Flash
+# runtime and with it Qt WebEngine), which wait for their first use, and no OpenGL driver (the
+# vendor library of libglvnd and the DRI driver it loads: Mesa's cost a quarter of a second at
+# every start). The dynamic linker's list of the files it opened (LD_DEBUG=files) tells.
 # Arguments: the player, the title. Exit 77 (skipped) without Xvfb.
 command -v Xvfb >/dev/null 2>&1 || exit 77
 home=$(mktemp -d /tmp/player-start-loads-XXXXXX) || exit 1
@@ -29,7 +30,7 @@ else
     echo "the dynamic linker listed no files"
     result=1
   else
-    early=$(printf '%s\n' "$opened" | grep -E "/imageformats/|libmarivel-media|libmarivel-http|libmarivel-flash|libQt6WebEngine")
+    early=$(printf '%s\n' "$opened" | grep -E "/imageformats/|libmarivel-media|libmarivel-http|libmarivel-flash|libQt6WebEngine|/libGLX_|/libEGL_|_dri\\.so|/libgallium")
     if [ -n "$early" ]; then
       echo "opened before the first paint:"
       printf '%s\n' "$early"

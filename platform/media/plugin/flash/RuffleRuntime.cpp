@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -279,6 +280,10 @@ Sites& StartWebEngine(const QString& ruffle_folder) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--disable-gpu --no-sandbox" : "--disable-gpu");
   }
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  // The views compose Chromium's software frames with Qt Quick's software renderer: no OpenGL
+  // driver is loaded for a movie, and the program needs none of the shared OpenGL context that
+  // Qt WebEngine's OpenGL path asks for before the application exists (FlashRuntimePlugin.cpp).
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
