@@ -14,7 +14,7 @@ struct FlashFileAccess {
   std::vector<std::string> folders;
   // Asked for a path inside those folders where no file is: the file to read in its place (a
   // packaged title's file, written out on request), or empty.
-  std::function<std::string(const std::string& path)> find_missing;
+  std::function<std::string(const std::string& path)> find_missing = {};
 };
 
 // Where the movie's relative addresses lead, as Base names it: an http or https address as
