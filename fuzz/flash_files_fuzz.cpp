@@ -2,8 +2,9 @@
 // in a folder tree set up once: a title folder with a subfolder, a folder of shared files, a
 // folder beside them that no movie may read, and links from inside the title folder to it.
 // Checks, besides the absence of crashes, that every file a movie is given lies inside the
-// folders it may read (or is the packaged file its host supplied), that the host is asked
-// only about paths inside them, and that a local Base is always an existing folder.
+// folders it may read (or is the packaged file its host supplied), that a file inside them
+// named exactly is given, that the host is asked only about paths inside them, and that a
+// local Base is a folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -120,11 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = (selector & 0x40) ? asked : root.string() + "/" + asked;
   const std::string file = platform::FlashMovieFile(movie_path, access, path);
+  std::error_code error;
   if (!file.empty()) {
-    std::error_code error;
     if (!fs::is_regular_file(file, error)) std::abort();
     const fs::path real = fs::canonical(file, error);
     if (error || (!inside_allowed(real) && real != packed)) std::abort();
+  }
+  // And a file of the folders, named exactly, is never refused.
+  if (!path.empty() && path.front() == '/') {
+    const fs::path real = fs::canonical(path, error);
+    if (!error && inside_allowed(real) && fs::is_regular_file(real, error) && file != real.string()) std::abort();
   }
   return 0;
 }
