@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assessment/DisconnectInfo.h"
-#include "model/TitleServices.h"
+#include "fuzz/XmlCharacters.h"
 #include "platform/system/Utf.h"
 #include "platform/system/XmlTokens.h"
 
@@ -38,22 +38,11 @@ void ReadFile(std::string_view bytes) {
   }
 }
 
-// Whether every character of the text is one XML can hold.
-bool XmlCanHold(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (!IsXmlCharacter(code)) return false;
-  }
-  return true;
-}
-
 // The value as an element's text: "&" and "<" escaped, as the element must have them.
 void CheckValue(std::u16string_view value, bool declared) {
   // A value on lines of its own loses the layout around it, and a character XML cannot hold
   // may not survive; other values come back whole.
-  if (value.find_first_of(u"\r\n") != std::u16string_view::npos || !XmlCanHold(value)) return;
+  if (value.find_first_of(u"\r\n") != std::u16string_view::npos || fuzzing::AsXmlCanHold(value) != value) return;
   std::u16string document = declared ? u"<?xml version=\"1.0\"?>\n<submitto>" : u"<submitto>";
   for (const char16_t ch : value) {
     if (ch == u'&') {

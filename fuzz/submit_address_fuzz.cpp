@@ -1,21 +1,41 @@
 // Feeds arbitrary results addresses to the splitters of the submit address: into server, port
 // and object for HTTP, and into recipients and their "mailto:" address for mail. Checks that
-// the pieces come from the address and lose nothing of it, and that every recipient comes back
-// whole from the "mailto:" address the mail program is given.
+// the pieces come from the address and lose nothing of it, that every recipient comes back
+// whole from the "mailto:" address the mail program is given, and that an address kept in an
+// offline results file (in a folder set up once) is the one the helper program reads back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "assessment/HttpSubmit.h"
 #include "assessment/MailSubmit.h"
+#include "assessment/OfflineFile.h"
+#include "assessment/OfflineHelper.h"
+#include "assessment/OfflineSubmission.h"
+#include "fuzz/XmlCharacters.h"
 #include "platform/system/MailService.h"
 #include "platform/system/Utf.h"
 
 namespace {
+
+struct Folder {
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "submit_address_fuzz.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern + "/";
+  }
+  ~Folder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::string path;
+};
 
 [[noreturn]] void Fail(const char* what, std::u16string_view address) {
   std::fprintf(stderr, "%s: \"%s\"\n", what, platform::WideToUtf8(address).c_str());
@@ -96,10 +116,29 @@ void CheckMail(std::u16string_view address) {
   }
 }
 
+// Keeps the address as the player keeps results it cannot send, and reads the file back as the
+// helper does: the address, but for the characters XML cannot hold, and the type come back.
+void CheckOffline(std::u16string_view address, int type) {
+  static const Folder folder;
+  const std::u16string path = platform::Utf8ToWide(folder.path) + u"results.qzr";
+  if (WriteSubmissionFile(path, u"<results>1</results>\n", std::u16string(address), type) != 1)
+    Fail("results not kept", address);
+  std::string bytes;
+  std::u16string read_address, body;
+  int read_type = 0;
+  if (!ReadEncipheredFile(path, bytes) || !ParseOfflineResults(TextModeText(bytes), read_address, read_type, body))
+    Fail("kept results unreadable", address);
+  if (read_address != fuzzing::AsXmlCanHold(address) || read_type != type)
+    Fail("the helper reads another address", address);
+  std::error_code error;
+  std::filesystem::remove(platform::WideToUtf8(path), error);
+}
+
 }  // namespace
 
-// Input: a byte whose bit 0 asks for the address as little-endian UTF-16 (else UTF-8), then
-// the address.
+// Input: a byte whose bit 0 asks for the address as little-endian UTF-16 (else UTF-8) and
+// whose bit 1 asks for it kept offline too (as a submit type from its bits 2-4), then the
+// address.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   std::u16string address;
@@ -110,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckHttp(address);
   CheckMail(address);
+  if (data[0] & 2) CheckOffline(address, data[0] >> 2 & 7);
   return 0;
 }
