@@ -70,7 +70,10 @@ bool WriteAsPlayer(const std::string& path) {
 
 void CheckResultsFile(std::u16string_view file, std::u16string_view title, std::u16string_view name, int copy) {
   if (!FitsFileName(file)) Fail("results file name does not fit", title, name, copy);
-  if (!name.empty() && !IsOfflineResultsFileOf(file, title))
+  // Checked unless nothing of the test or form name is left where the title left room for it.
+  const std::u16string unnamed = OfflineResultsFileName(title, u"", copy);
+  const bool name_left_out = file == unnamed && OfflineResultsFileName(title, u"x", copy) != unnamed;
+  if (!name_left_out && !IsOfflineResultsFileOf(file, title))
     Fail("the helper misses a results file", title, name, copy);
   if (copy > 1 && OfflineResultsCopy(file) != copy) Fail("the helper reads another copy number", title, name, copy);
 }
