@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "fuzz/TempFolder.h"
 #include "platform/media/FlashFiles.h"
 #include "platform/system/FileNameCase.h"
 #include "platform/system/Utf.h"
@@ -22,34 +22,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tree, removed when the run ends.
-struct Tree {
-  Tree() {
-    std::string pattern = (fs::temp_directory_path() / "flash_files_fuzz.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = fs::canonical(pattern);
-    for (const char* folder : {"Title/Media/Deeper", "Shared/Sub", "Secret", "Title-beside", "Written"})
-      fs::create_directories(root / folder);
-    for (const char* file :
-         {"Title/Movie.swf", "Title/Media/Clip.flv", "Title/Media/Deeper/Note.txt", "Shared/Library.swf",
-          "Shared/Sub/Data.xml", "Secret/Key.txt", "Title-beside/Near.txt", "Written/Packed.swf"})
-      std::ofstream(root / file) << "x";
-    fs::create_directory_symlink("../Secret", root / "Title/Escape");
-    fs::create_symlink("../../Secret/Key.txt", root / "Title/Media/Key-link.txt");
-    fs::create_symlink("Deeper/Note.txt", root / "Title/Media/Note-link.txt");
-    fs::create_symlink("Loop", root / "Title/Loop");
-    fs::create_directory_symlink("../Title", root / "Shared/Back");
-  }
-  ~Tree() {
-    std::error_code error;
-    fs::remove_all(root, error);
-  }
-  fs::path root;
-};
+// The tree, made once.
+fs::path MakeTree() {
+  static const fuzzing::TempFolder folder("flash_files_fuzz");
+  const fs::path& root = folder.path;
+  for (const char* name : {"Title/Media/Deeper", "Shared/Sub", "Secret", "Title-beside", "Written"})
+    fs::create_directories(root / name);
+  for (const char* file :
+       {"Title/Movie.swf", "Title/Media/Clip.flv", "Title/Media/Deeper/Note.txt", "Shared/Library.swf",
+        "Shared/Sub/Data.xml", "Secret/Key.txt", "Title-beside/Near.txt", "Written/Packed.swf"})
+    std::ofstream(root / file) << "x";
+  fs::create_directory_symlink("../Secret", root / "Title/Escape");
+  fs::create_symlink("../../Secret/Key.txt", root / "Title/Media/Key-link.txt");
+  fs::create_symlink("Deeper/Note.txt", root / "Title/Media/Note-link.txt");
+  fs::create_symlink("Loop", root / "Title/Loop");
+  fs::create_directory_symlink("../Title", root / "Shared/Back");
+  return root;
+}
 
 const fs::path& Root() {
-  static const Tree tree;
-  return tree.root;
+  static const fs::path root = MakeTree();
+  return root;
 }
 
 bool Inside(const fs::path& path, const fs::path& folder) {

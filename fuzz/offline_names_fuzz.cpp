@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "assessment/OfflineFileNames.h"
+#include "fuzz/TempFolder.h"
 #include "platform/system/Utf.h"
 #include "player/DesktopShortcut.h"
 
@@ -27,22 +28,11 @@ namespace fs = std::filesystem;
 // The longest file name Linux file systems take, less the ".tmp" a file is written under.
 constexpr std::size_t kMostNameBytes = 255 - 4;
 
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "offline_names_fuzz.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern + "/";
-  }
-  ~Folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  std::string path;
-};
-
+// The folder the files are written in, ending in '/'.
 const std::string& WorkFolder() {
-  static const Folder folder;
-  return folder.path;
+  static const fuzzing::TempFolder folder("offline_names_fuzz");
+  static const std::string path = folder.path.string() + "/";
+  return path;
 }
 
 [[noreturn]] void Fail(const char* what, std::u16string_view title, std::u16string_view name, int copy) {

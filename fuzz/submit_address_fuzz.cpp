@@ -18,24 +18,12 @@
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineHelper.h"
 #include "assessment/OfflineSubmission.h"
+#include "fuzz/TempFolder.h"
 #include "fuzz/XmlCharacters.h"
 #include "platform/system/MailService.h"
 #include "platform/system/Utf.h"
 
 namespace {
-
-struct Folder {
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "submit_address_fuzz.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern + "/";
-  }
-  ~Folder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  std::string path;
-};
 
 [[noreturn]] void Fail(const char* what, std::u16string_view address) {
   std::fprintf(stderr, "%s: \"%s\"\n", what, platform::WideToUtf8(address).c_str());
@@ -119,8 +107,8 @@ void CheckMail(std::u16string_view address) {
 // Keeps the address as the player keeps results it cannot send, and reads the file back as the
 // helper does: the address, but for the characters XML cannot hold, and the type come back.
 void CheckOffline(std::u16string_view address, int type) {
-  static const Folder folder;
-  const std::u16string path = platform::Utf8ToWide(folder.path) + u"results.qzr";
+  static const fuzzing::TempFolder folder("submit_address_fuzz");
+  const std::u16string path = platform::Utf8ToWide((folder.path / "results.qzr").string());
   if (WriteSubmissionFile(path, u"<results>1</results>\n", std::u16string(address), type) != 1)
     Fail("results not kept", address);
   std::string bytes;
