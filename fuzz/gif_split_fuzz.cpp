@@ -7,28 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/TempFolder.h"
 #include "imagelib.h"
 
 namespace {
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// A private folder for the input and the parts, removed when the run ends.
-struct Folder {
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gif_split_fuzz.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  std::filesystem::path path;
-};
-
+// A private folder for the input and the parts.
 const std::filesystem::path& WorkFolder() {
-  static const Folder folder;
+  static const fuzzing::TempFolder folder("gif_split_fuzz");
   return folder.path;
 }
 
