@@ -105,7 +105,9 @@ void CNewWndFrame::FitToPage(bool size_to_page) {
   if (!view_ || fitting_) return;
   int width = view_->GetPageWidth();
   int height = view_->GetPageHeight();
-  if (width == 0 || height == 0) return;
+  // Without a page, or with a size no page can have (a damaged title's), the frame keeps its
+  // size: a frame fitted to it would have no room to show, and the learner nothing to close.
+  if (width <= 0 || height <= 0) return;
   const platform::Rect work = FrameWorkArea();
   const FrameMetrics& metrics = GetFrameMetrics();
   // The edge allowance is always added, framed title or not.

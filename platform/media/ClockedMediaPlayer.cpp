@@ -1,10 +1,14 @@
 #include "platform/media/ClockedMediaPlayer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/media/MediaTimerWindow.h"
 #include "platform/win/Clock.h"
+#include "platform/win/ModalLoop.h"
+#include "platform/win/VirtualClock.h"
 
 namespace platform {
 namespace {
@@ -18,6 +22,12 @@ std::vector<ClockedMediaPlayer*>& Players() {
 
 // The timer of the media's end.
 constexpr int kEndTimer = 1;
+
+// How long, in real time, the clock waits for one file to open: a file the media framework
+// never makes sense of is then taken as it stands.
+constexpr auto kOpeningLimit = std::chrono::seconds(20);
+
+void AwaitOpeningFiles();
 
 class ClockedMediaPlayer : public MediaPlayer {
  public:
@@ -34,6 +44,10 @@ class ClockedMediaPlayer : public MediaPlayer {
                                    NotifyModeChanged();
                                  }});
     Players().push_back(this);
+    // Opening a file takes no time on the program's clock: what the file holds, or that it
+    // cannot be played, is known before the page's timers run on.
+    static const bool gated = (SetTimeGate(&AwaitOpeningFiles), true);
+    (void)gated;
   }
   ~ClockedMediaPlayer() override {
     std::erase(Players(), this);
@@ -46,6 +60,7 @@ class ClockedMediaPlayer : public MediaPlayer {
     Close();
     if (!real_->Open(path)) return false;
     open_ = true;
+    opened_at_ = std::chrono::steady_clock::now();
     mode_ = kMediaStopped;
     // Paused, the real player decodes its first picture and plays nothing.
     real_->Pause();
@@ -135,6 +150,13 @@ class ClockedMediaPlayer : public MediaPlayer {
   bool HasFailed() const override { return real_->HasFailed(); }
   bool IsLoaded() const override { return real_->IsLoaded(); }
 
+  // Still finding out what its file holds, for at most the opening limit: neither its length
+  // nor that it cannot be played is known yet.
+  bool Opening() const {
+    return open_ && !real_->HasFailed() && real_->LengthMs() <= 0 && !real_->IsLoaded() &&
+           std::chrono::steady_clock::now() - opened_at_ < kOpeningLimit;
+  }
+
   // Moves the real player's picture to the clock's position.
   void ShowPosition() {
     if (!Ready()) return;
@@ -199,9 +221,21 @@ class ClockedMediaPlayer : public MediaPlayer {
   mutable std::int64_t base_ms_ = 0;
   mutable bool at_end_ = false;
   std::int64_t since_ms_ = 0;
+  std::chrono::steady_clock::time_point opened_at_;
   // The position the real player was last moved to.
   std::int64_t shown_ms_ = 0;
 };
+
+// The media framework's news of the files comes through the program's event loop.
+void AwaitOpeningFiles() {
+  const auto opening = [] {
+    return std::any_of(Players().begin(), Players().end(), [](const ClockedMediaPlayer* p) { return p->Opening(); });
+  };
+  while (opening()) {
+    DispatchPending();
+    if (opening()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 }  // namespace
 

@@ -39,6 +39,9 @@ std::u16string& DisplayNameSlot() {
 // The termination signals' numbers, written by their handler and read in the main thread.
 int g_signal_pipe[2] = {-1, -1};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+// The exit code asked for by a termination signal, 0 while none came. Qt forgets an exit asked
+// for before its main loop runs, as it is while start-up's message boxes show; this does not.
+int g_ending_code = 0;
 
 void OnTerminationSignal(int signal) {
   const int saved = errno;
@@ -136,12 +139,14 @@ Application::~Application() {
     ::close(g_signal_pipe[0]);
     ::close(g_signal_pipe[1]);
     g_signal_pipe[0] = g_signal_pipe[1] = -1;
+    g_ending_code = 0;
   }
   SetUi(impl_->previous_ui);
   g_application = nullptr;
 }
 
 int Application::Run() {
+  if (g_ending_code != 0) return g_ending_code;
   detail::Dispatcher::Get().ScheduleTurn();
   return QApplication::exec();
 }
@@ -153,7 +158,9 @@ void Application::EndOnTerminationSignals() {
   impl_->termination = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(impl_->termination.get(), &QSocketNotifier::activated, [] {
     unsigned char number = 0;
-    if (::read(g_signal_pipe[0], &number, 1) == 1) Quit(128 + number);
+    if (::read(g_signal_pipe[0], &number, 1) != 1) return;
+    if (g_ending_code == 0) g_ending_code = 128 + number;
+    Quit(g_ending_code);
   });
   struct sigaction action {};
   action.sa_handler = &OnTerminationSignal;
@@ -163,6 +170,8 @@ void Application::EndOnTerminationSignals() {
 }
 
 bool Application::Exists() { return g_application != nullptr; }
+
+bool Application::Ending() { return g_ending_code != 0; }
 
 const std::u16string& Application::DisplayName() { return DisplayNameSlot(); }
 

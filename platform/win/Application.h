@@ -33,9 +33,12 @@ class Application {
   static void Quit(int code = 0);
   // From now on SIGTERM and SIGHUP (logout, shutdown, a closed terminal) end the program as
   // Quit(128 + the signal's number) does, in the main thread's turn: every loop, nested ones
-  // included, ends and Run returns, so the program's own clean-up runs.
+  // included, ends and Run returns, so the program's own clean-up runs. A signal that comes
+  // before Run (while start-up shows a message box) ends that box, and Run returns at once.
   void EndOnTerminationSignals();
   static bool Exists();
+  // A termination signal has come: loops started from now on end at once.
+  static bool Ending();
   // Whether the environment names a desktop to open windows on: an X display (DISPLAY), a
   // Wayland one (WAYLAND_DISPLAY), or another Qt platform chosen through QT_QPA_PLATFORM.
   // Without one no Application can be made; check first and say so.

@@ -1,6 +1,7 @@
 #include "platform/win/ModalLoop.h"
 
 #include "platform/system/Utf.h"
+#include "platform/win/Application.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Dispatcher.h"
@@ -62,6 +63,8 @@ int ModalLoop::Run() {
     ended_ = false;
     return result_;
   }
+  // The program is ending (a termination signal came): nobody is left to answer.
+  if (Application::Ending()) return -1;
   running_ = true;
   ++g_depth;
   detail::Dispatcher& dispatcher = detail::Dispatcher::Get();

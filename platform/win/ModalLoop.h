@@ -21,7 +21,8 @@ class ModalLoop {
   ModalLoop(const ModalLoop&) = delete;
   ModalLoop& operator=(const ModalLoop&) = delete;
 
-  // Runs until End and returns its result.
+  // Runs until End and returns its result; -1 at once while the program is ending
+  // (Application::Ending).
   int Run();
   // Ends the loop (at once when called before Run).
   void End(int result);

@@ -6,6 +6,26 @@
 
 namespace platform {
 
+namespace {
+TimeGate g_time_gate;
+
+// The gate lets the program's work through while it waits: work that moves the clock itself
+// passes it.
+void PassGate() {
+  static bool passing = false;
+  if (!g_time_gate || passing) return;
+  passing = true;
+  g_time_gate();
+  passing = false;
+}
+}  // namespace
+
+TimeGate SetTimeGate(TimeGate gate) {
+  TimeGate previous = std::move(g_time_gate);
+  g_time_gate = std::move(gate);
+  return previous;
+}
+
 VirtualClock::VirtualClock(const LocalDateTime& start) : start_(start) {}
 
 std::int64_t VirtualClock::StartMs() const {
@@ -45,6 +65,7 @@ void VirtualClock::Advance(std::int64_t ms) {
   const std::int64_t target = now_ms_ + (ms > 0 ? ms : 0);
   dispatcher.DrainReady();
   for (;;) {
+    PassGate();
     const std::int64_t due = dispatcher.NextTimerDue();
     if (due < 0 || due > target) break;
     if (due > now_ms_) now_ms_ = due;
@@ -56,6 +77,7 @@ void VirtualClock::Advance(std::int64_t ms) {
 
 bool VirtualClock::AdvanceToNextTimer() {
   detail::Dispatcher& dispatcher = detail::Dispatcher::Get();
+  PassGate();
   const std::int64_t due = dispatcher.NextTimerDue();
   if (due < 0) return false;
   if (due > now_ms_) now_ms_ = due;

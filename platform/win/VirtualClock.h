@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -32,5 +33,11 @@ class VirtualClock : public Clock {
   LocalDateTime start_;
   std::int64_t now_ms_ = 0;
 };
+
+// Runs before a virtual clock moves time on: waits for work outside the program whose outcome
+// the program's time must not pass, as a media file that the media framework opens in real
+// time (ClockedMediaPlayer.h). Returns the previous gate.
+using TimeGate = std::function<void()>;
+TimeGate SetTimeGate(TimeGate gate);
 
 }  // namespace platform

@@ -138,6 +138,35 @@ TEST_F(ClockedQtMediaTest, AFileThatCannotBeDecodedIsNotWaitedFor) {
   EXPECT_EQ(player->Mode(), platform::kMediaNotReady);
 }
 
+// Opening a file takes no time on the clock: what the file holds, or that it cannot be played,
+// is known before the clock moves on, as a page's timers need it.
+TEST_F(ClockedQtMediaTest, TheClockWaitsForFilesToOpen) {
+  const std::string sound = folder_ + "/tone.wav";
+  testsupport::WriteSilentWav(sound, 1500);
+  const std::string text = folder_ + "/notes.mp3";
+  std::ofstream(text) << "These are notes, not a sound.\n";
+  auto playable = platform::CreateMediaPlayer();
+  auto unplayable = platform::CreateMediaPlayer();
+  int failures = 0;
+  unplayable->SetNotifications({.mode_changed = {}, .frame_changed = {}, .failed = [&failures] { ++failures; }});
+  ASSERT_TRUE(playable->Open(sound));
+  ASSERT_TRUE(unplayable->Open(text));
+  playable->Play();
+  unplayable->Play();
+
+  Advance(100);
+  EXPECT_GE(playable->LengthMs(), 1400);
+  EXPECT_EQ(playable->PositionMs(), 100);
+  EXPECT_EQ(playable->Mode(), kMediaPlaying);
+  EXPECT_TRUE(unplayable->HasFailed());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(unplayable->Mode(), platform::kMediaNotReady);
+
+  // The end comes on the clock, at the length the file told.
+  Advance(playable->LengthMs());
+  EXPECT_TRUE(playable->AtEnd());
+}
+
 }  // namespace
 
 }  // namespace clocked_media_player_test

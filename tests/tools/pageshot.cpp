@@ -11,10 +11,10 @@
 // Sound and video play on the virtual clock as well; the picture is taken once each video shows
 // its picture at the clock's position (the media framework decodes it in real time).
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
-// failures. Message boxes, dialogs and prompts are answered with their defaults
-// (PageshotAnswers.h), each answer said once on stderr on a line that starts with "pageshot: "
-// (a message box by its string id, or by its text when it has none), as is a page number past
-// the last or an id that is no page's.
+// failures, among them a page that cannot be drawn (its width or height is below 0). Message boxes, dialogs and prompts
+// are answered with their defaults (PageshotAnswers.h), each answer said once on stderr on a line that starts with
+// "pageshot: " (a message box by its string id, or by its text when it has none), as is a page number past the last or
+// an id that is no page's.
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
@@ -183,8 +183,16 @@ int main(int argc, char** argv) {
       }
       platform::DispatchPending();
       WaitForMediaPictures();
+      for (CWndPage* page : ShownPages(*view)) {
+        // A page whose size no picture can have stops its build: nothing of it is drawn.
+        if (page->GetCurrentPage() && (page->GetPageWidth() < 0 || page->GetPageHeight() < 0)) {
+          std::fprintf(stderr, "pageshot: the page is %d x %d: it cannot be drawn\n", page->GetPageWidth(),
+                       page->GetPageHeight());
+          code = 1;
+        }
+      }
       platform::Window* picture = view->GetPageHost();
-      if (!picture || !WritePng(platform::GrabWindowPicture(*picture), out_path)) code = 1;
+      if (code == 0 && (!picture || !WritePng(platform::GrabWindowPicture(*picture), out_path))) code = 1;
     }
     app.ExitInstance();
   }
