@@ -75,7 +75,12 @@ void DrawThroughCircle(const Step& s, const std::vector<Rect>& within) {
   if (s.circle <= 0) return;
   const int cx = s.x + s.W / 2, cy = s.y + s.H / 2, r = s.circle;
   const int saved = s.dc.SaveDC();
-  s.dc.SelectClipEllipse({cx - r, cy - r, cx + r, cy + r}, s.circle_mode);
+  // Nothing is drawn outside the picture: the circle, which may be far larger, is taken only
+  // within it (replacing the clip, or cut out of the clip there).
+  const Rect picture = Rect::FromSize(s.x, s.y, s.W, s.H);
+  const bool cut_out = s.circle_mode == platform::RGN_DIFF;
+  s.dc.SelectClipRect(picture, cut_out ? platform::RGN_AND : platform::RGN_COPY);
+  s.dc.SelectClipEllipse({cx - r, cy - r, cx + r, cy + r}, cut_out ? platform::RGN_DIFF : platform::RGN_AND);
   if (within.empty()) {
     s.picture.DrawRect(s.dc, s.x, s.y, s.W, s.H, 0, 0);
   } else if (s.circle_mode == platform::RGN_DIFF) {

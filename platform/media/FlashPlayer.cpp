@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include <QImage>
@@ -12,7 +10,7 @@
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
-#include "platform/media/SwfStopAtEnd.h"
+#include "platform/media/StoppingMovieJob.h"
 #include "platform/system/Utf.h"
 #include "platform/win/BitmapQt.h"
 #include "platform/win/Clock.h"
@@ -26,6 +24,7 @@ constexpr std::uint32_t kMsgFlashCall = WM_USER + 197;
 constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
 constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
 constexpr std::uint32_t kMsgStartRuntime = WM_USER + 200;
+constexpr std::uint32_t kMsgMovieStopping = WM_USER + 201;
 // The video player movie looks for passed cue points this often.
 constexpr int kCuePointTimer = 1;
 constexpr std::uint32_t kCuePointPollMs = 100;
@@ -113,6 +112,7 @@ std::map<std::u16string, std::u16string> ParseFlashVars(const std::u16string& va
 FlashPlayer::FlashPlayer() = default;
 
 FlashPlayer::~FlashPlayer() {
+  stopping_.reset();
   runtime_.reset();
   video_.reset();
   Destroy();
@@ -143,6 +143,7 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   start_ms_ = GetClock().NowMs();
   if (IsCreated()) KillTimer(TimerSpace::Fixed, kCuePointTimer);
   video_.reset();
+  stopping_.reset();
   runtime_.reset();
   if (IsPlayerMovie(path)) {
     video_ = std::make_unique<FlashVideoRole>(*this);
@@ -156,6 +157,16 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
 }
 
 void FlashPlayer::StartRuntime() {
+  if (!detail::WindowAccess::Widget(*this) || runtime_ || video_ || !header_ || stopping_) return;
+  // The runtime loops every movie: one that must not is handed over stopping at its last frame.
+  if (!loop_) {
+    stopping_ = std::make_unique<StoppingMovieJob>(WideToUtf8(movie_), Handle(), kMsgMovieStopping);
+    return;
+  }
+  CreateRuntime({});
+}
+
+void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
   QWidget* widget = detail::WindowAccess::Widget(*this);
   if (!widget || runtime_ || video_ || !header_) return;
   FlashMovieSettings settings;
@@ -181,12 +192,7 @@ void FlashPlayer::StartRuntime() {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
-  // The runtime loops every movie: one that must not is handed over stopping at its last frame.
-  if (!loop_) {
-    std::ifstream file(settings.movie_path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (auto stopping = SwfStoppingAtEnd(bytes)) settings.movie_bytes = std::move(*stopping);
-  }
+  settings.movie_bytes = std::move(stopping);
   runtime_ = CreateFlashRuntime(
       widget, settings,
       {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
@@ -204,6 +210,7 @@ void FlashPlayer::StartRuntime() {
 }
 
 std::int32_t FlashPlayer::PercentLoaded() const {
+  if (stopping_) return 0;
   if (runtime_) return runtime_->PercentLoaded();
   return header_ ? 100 : 0;
 }
@@ -216,8 +223,8 @@ std::int32_t FlashPlayer::FrameCount() const { return header_ ? std::max<std::in
 
 void FlashPlayer::Settle() {
   if (!playing_) return;
-  if (runtime_ && runtime_->PercentLoaded() < 100) {
-    // The runtime is still loading the movie, which has not started yet.
+  if (stopping_ || (runtime_ && runtime_->PercentLoaded() < 100)) {
+    // The runtime is still loading the movie (or has yet to get it), which has not started yet.
     start_ms_ = GetClock().NowMs();
     return;
   }
@@ -424,6 +431,15 @@ LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lpar
   }
   if (message == kMsgStartRuntime) {
     StartRuntime();
+    return 0;
+  }
+  if (message == kMsgMovieStopping) {
+    // A report of a job since replaced is passed over: the current one reports for itself.
+    if (!stopping_ || !stopping_->Done()) return 0;
+    Settle();  // the timeline counts from here
+    std::vector<std::uint8_t> stopping = stopping_->Take();
+    stopping_.reset();
+    CreateRuntime(std::move(stopping));
     return 0;
   }
   if (message == kMsgFlashCall) {

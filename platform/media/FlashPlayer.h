@@ -60,6 +60,7 @@ class FlashUnsupportedCall : public FlashDispatchError {
 };
 
 class FlashRuntime;
+class StoppingMovieJob;
 
 class FlashPlayer : public Window {
  public:
@@ -148,8 +149,11 @@ class FlashPlayer : public Window {
   // Brings the timeline up to the clock.
   void Settle();
   double FrameRate() const;
-  // Hands the movie to the Flash runtime where one can play it.
+  // Hands the movie to the Flash runtime where one can play it; one that must not loop is first
+  // made to stop at its end, away from this thread.
   void StartRuntime();
+  // Starts the runtime on the movie, or on `stopping` in its place when not empty.
+  void CreateRuntime(std::vector<std::uint8_t> stopping);
   std::int32_t FrameCount() const;
 
   std::u16string movie_;
@@ -168,6 +172,8 @@ class FlashPlayer : public Window {
   FlashFileAccess files_;
   std::unique_ptr<FlashVideoRole> video_;
   std::unique_ptr<FlashRuntime> runtime_;
+  // The movie being made to stop at its end for the runtime (Loop off), before the runtime starts.
+  std::unique_ptr<StoppingMovieJob> stopping_;
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash

@@ -1,61 +1,94 @@
 #include "platform/media/SwfStopAtEnd.h"
 
-#include <cstddef>
+#include <cstring>
+#include <fstream>
 
 #include "platform/media/SwfTags.h"
 
 namespace platform {
 namespace {
 
-// Movies larger than this (inflated) are left as they are.
-constexpr std::uint32_t kMaxMovieBytes = 256u * 1024 * 1024;
 constexpr int kTagDoAction = 12, kTagFileAttributes = 69;
 constexpr std::uint8_t kFileAttributesActionScript3 = 0x08;
+// DoAction { ActionStop, ActionEnd }, put before the last ShowFrame.
+constexpr std::uint8_t kStop[] = {std::uint8_t(kTagDoAction << 6 | 2), std::uint8_t(kTagDoAction >> 2), 0x07, 0x00};
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> SwfStoppingAtEnd(const std::vector<std::uint8_t>& movie) {
-  if (movie.size() < kSwfFixedHeader + 1 || movie[1] != 'W' || movie[2] != 'S') return std::nullopt;
-  const std::uint32_t declared = SwfLe32(&movie[4]);
-  if (declared <= kSwfFixedHeader || declared > kMaxMovieBytes) return std::nullopt;
-  std::vector<std::uint8_t> body;
-  if (movie[0] == 'F') {
-    body.assign(movie.begin() + kSwfFixedHeader, movie.end());
-  } else if (movie[0] == 'C') {
-    // A stream shorter than declared is taken as it is, as players do; a longer one is cut.
-    SwfInflated inflated =
-        InflateSwfBody(movie.data() + kSwfFixedHeader, movie.size() - kSwfFixedHeader, declared - kSwfFixedHeader);
-    if (!inflated.intact) return std::nullopt;
-    body = std::move(inflated.bytes);
-  } else {
-    return std::nullopt;
-  }
+// Where the last ShowFrame of the body starts, or nothing when the movie cannot be stopped there.
+std::optional<std::size_t> LastShowFrame(const std::uint8_t* body, std::size_t size) {
   // The frame rectangle (5 bits of field size, four fields), frame rate and count.
-  if (body.empty()) return std::nullopt;
+  if (size == 0) return std::nullopt;
   const std::size_t rect_bits = 5 + 4 * std::size_t(body[0] >> 3);
   std::size_t pos = (rect_bits + 7) / 8 + 4;
   // The tags up to End, and where the last ShowFrame starts.
   std::optional<std::size_t> last_show;
-  bool ended = false;
-  while (const std::optional<SwfTag> tag = ReadSwfTag(body.data(), body.size(), pos)) {
+  while (const std::optional<SwfTag> tag = ReadSwfTag(body, size, pos)) {
     if (tag->code == kTagFileAttributes && tag->length >= 1 && (body[pos + tag->header] & kFileAttributesActionScript3))
       return std::nullopt;
     if (tag->code == kSwfTagShowFrame) last_show = pos;
-    if (tag->code == kSwfTagEnd) {
-      ended = true;
-      break;
-    }
+    if (tag->code == kSwfTagEnd) return last_show;
     pos += tag->header + tag->length;
   }
-  if (!ended || !last_show) return std::nullopt;
-  // DoAction { ActionStop, ActionEnd } before the last ShowFrame.
-  const std::uint8_t stop[] = {std::uint8_t(kTagDoAction << 6 | 2), std::uint8_t(kTagDoAction >> 2), 0x07, 0x00};
-  body.insert(body.begin() + std::ptrdiff_t(*last_show), std::begin(stop), std::end(stop));
-  std::vector<std::uint8_t> out{'F', 'W', 'S', movie[3]};
-  const std::uint32_t length = std::uint32_t(kSwfFixedHeader + body.size());
-  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(length >> (8 * i)));
-  out.insert(out.end(), body.begin(), body.end());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> SwfStoppingAtEnd(const std::vector<std::uint8_t>& movie,
+                                                          const std::atomic<bool>* cancelled) {
+  if (movie.size() < kSwfFixedHeader + 1 || movie[1] != 'W' || movie[2] != 'S') return std::nullopt;
+  const std::uint32_t declared = SwfLe32(&movie[4]);
+  if (declared <= kSwfFixedHeader || declared > kMaxSwfMovieBytes) return std::nullopt;
+  // The result: the header, the body, and room for the stop action.
+  std::vector<std::uint8_t> out;
+  std::size_t body_size = 0;
+  if (movie[0] == 'F') {
+    body_size = movie.size() - kSwfFixedHeader;
+    out.resize(kSwfFixedHeader + body_size + sizeof kStop);
+    std::memcpy(out.data() + kSwfFixedHeader, movie.data() + kSwfFixedHeader, body_size);
+  } else if (movie[0] == 'C') {
+    // A stream shorter than declared is taken as it is, as players do; a longer one is cut.
+    const std::uint8_t* stream = movie.data() + kSwfFixedHeader;
+    const std::size_t stream_size = movie.size() - kSwfFixedHeader, limit = declared - kSwfFixedHeader;
+    std::vector<std::uint8_t> scratch;
+    const SwfInflateEnd measured = InflateSwfPieces(
+        stream, stream_size, limit,
+        [&](std::size_t, std::size_t length) {
+          scratch.resize(length);
+          return scratch.data();
+        },
+        cancelled);
+    if (measured.cancelled || !measured.intact) return std::nullopt;
+    body_size = measured.size;
+    out.resize(kSwfFixedHeader + body_size + sizeof kStop);
+    std::uint8_t* body = out.data() + kSwfFixedHeader;
+    const SwfInflateEnd filled = InflateSwfPieces(
+        stream, stream_size, body_size, [&](std::size_t offset, std::size_t) { return body + offset; }, cancelled);
+    if (filled.cancelled || filled.size != body_size) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  std::uint8_t* body = out.data() + kSwfFixedHeader;
+  const std::optional<std::size_t> last_show = LastShowFrame(body, body_size);
+  if (!last_show) return std::nullopt;
+  std::memmove(body + *last_show + sizeof kStop, body + *last_show, body_size - *last_show);
+  std::memcpy(body + *last_show, kStop, sizeof kStop);
+  const std::uint8_t signature[] = {'F', 'W', 'S', movie[3]};
+  std::memcpy(out.data(), signature, sizeof signature);
+  const std::uint32_t length = std::uint32_t(out.size());
+  for (int i = 0; i < 4; ++i) out[4 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
   return out;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSwfMovieFile(const std::string& path, std::size_t limit) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return std::nullopt;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || std::uint64_t(size) > limit) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return std::nullopt;
+  // A file that grew meanwhile is not read past what it held.
+  return bytes;
 }
 
 }  // namespace platform

@@ -19,25 +19,40 @@ std::optional<SwfTag> ReadSwfTag(const std::uint8_t* tags, std::size_t size, std
   return tag;
 }
 
-SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  SwfInflated out;
+SwfInflateEnd InflateSwfPieces(const std::uint8_t* data, std::size_t size, std::size_t limit,
+                               const SwfInflateRoom& room, const std::atomic<bool>* cancelled) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  SwfInflateEnd end;
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return {.bytes = {}, .intact = false};
+  if (inflateInit(&z) != Z_OK) return {.size = 0, .intact = false};
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   int result = Z_OK;
-  while (result == Z_OK && out.bytes.size() < limit) {
-    const std::size_t had = out.bytes.size();
-    out.bytes.resize(std::min(limit, had + kChunk));
-    z.next_out = out.bytes.data() + had;
-    z.avail_out = uInt(out.bytes.size() - had);
+  while (result == Z_OK && end.size < limit) {
+    if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+      end.cancelled = true;
+      break;
+    }
+    const std::size_t piece = std::min(kPiece, limit - end.size);
+    z.next_out = room(end.size, piece);
+    z.avail_out = uInt(piece);
     result = inflate(&z, Z_NO_FLUSH);
-    out.bytes.resize(out.bytes.size() - z.avail_out);
+    end.size += piece - z.avail_out;
     if (result == Z_BUF_ERROR && z.avail_in == 0) break;
   }
   inflateEnd(&z);
-  out.intact = result == Z_STREAM_END || result == Z_BUF_ERROR || result == Z_OK;
+  end.intact = result == Z_STREAM_END || result == Z_BUF_ERROR || result == Z_OK;
+  return end;
+}
+
+SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit) {
+  SwfInflated out;
+  const SwfInflateEnd end = InflateSwfPieces(data, size, limit, [&](std::size_t offset, std::size_t length) {
+    out.bytes.resize(offset + length);
+    return out.bytes.data() + offset;
+  });
+  out.bytes.resize(end.size);
+  out.intact = end.intact;
   return out;
 }
 

@@ -2,8 +2,10 @@
 // What the readers of a Flash movie (SWF) share: its little-endian words, the record header of
 // each tag, and the zlib body of a "CWS" movie inflated with a bound on what it may cost.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,5 +39,17 @@ struct SwfInflated {
 // Inflates at most `limit` bytes of a zlib stream, the buffer growing as the stream yields them:
 // what a movie declares reserves no memory. A stream cut short is intact as far as it goes.
 SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit);
+
+// Where the next `length` inflated bytes go, after the `offset` bytes before them.
+using SwfInflateRoom = std::function<std::uint8_t*(std::size_t offset, std::size_t length)>;
+struct SwfInflateEnd {
+  std::size_t size = 0;  // bytes inflated
+  bool intact = true;
+  bool cancelled = false;  // broken off: `size` and `intact` say nothing of the whole stream
+};
+// Inflates at most `limit` bytes as InflateSwfBody does, a piece of at most 64 KiB at a time,
+// each into the room it is given; looks at `cancelled` (when given) before each piece.
+SwfInflateEnd InflateSwfPieces(const std::uint8_t* data, std::size_t size, std::size_t limit,
+                               const SwfInflateRoom& room, const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace platform

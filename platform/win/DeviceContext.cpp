@@ -2,6 +2,7 @@
 
 #include "platform/win/BitmapQt.h"
 #include "platform/win/DeviceContextQt.h"
+#include "platform/win/EllipseRegion.h"
 #include "platform/win/TextDrawing.h"
 
 #include <QFont>
@@ -468,18 +469,20 @@ int DeviceContext::SelectClipRect(const Rect& rect, int mode) {
 }
 
 int DeviceContext::SelectClipEllipse(const Rect& bounds, int mode) {
-  // Transitions ask for the same ellipse again (an object drawn into two pictures a step);
-  // building its region is the costly part, so the last one is kept.
+  // Only the part of the ellipse that can change what is drawn is built: the part on the
+  // surface, and within the current clip where the ellipse is taken from it or cut out of it.
+  QRect within = impl_->WholeSurface().boundingRect();
+  if ((mode == RGN_AND || mode == RGN_DIFF) && impl_->state.clip) within &= impl_->state.clip->boundingRect();
+  // Transitions ask for the same ellipse again (an object drawn into two pictures a step), so
+  // the last one is kept.
   struct Last {
-    Rect bounds{};
+    QRect bounds;
+    QRect within;
     QRegion region;
   };
   thread_local Last last;
-  if (last.region.isEmpty() || !(last.bounds == bounds)) {
-    last.bounds = bounds;
-    last.region = QRegion(QRect(bounds.left, bounds.top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0)),
-                          QRegion::Ellipse);
-  }
+  const QRect box(bounds.left, bounds.top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0));
+  if (last.bounds != box || last.within != within) last = {box, within, EllipseRegionWithin(box, within)};
   return impl_->CombineClip(last.region, mode);
 }
 

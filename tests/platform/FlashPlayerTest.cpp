@@ -341,5 +341,34 @@ TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden)
   EXPECT_TRUE(flash.GetPlaying());
 }
 
+// A control with Loop off makes its movie stop at its end on a worker thread: while a movie
+// that inflates to 32 MiB is made ready, the control counts as loading and the thread of the
+// windows goes on turning; then the movie plays (here on the stand-in: the runtime is hidden).
+TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread) {
+  platform::SetClock(nullptr);
+  constexpr std::size_t kFiller = 32u * 1024 * 1024;
+  swfbytes::Bytes filler{std::uint8_t(77 << 6 | 0x3F), std::uint8_t(77 >> 2)};
+  for (int i = 0; i < 4; ++i) filler.push_back(std::uint8_t(kFiller >> (8 * i)));
+  filler.resize(filler.size() + kFiller);
+  const std::u16string movie =
+      Write("large.swf", swfbytes::WriteSwf({.compressed = true, .frame_count = 600, .frames = {filler}}));
+  filler = {};
+  platform::FlashPlayer& flash = Control();
+  flash.SetLoop(false);
+  flash.SetMovie(movie);
+  Pump();  // the control's turn to start the movie: it sets the work going and returns
+  EXPECT_EQ(flash.PercentLoaded(), 0);
+  int turns = 0;
+  EXPECT_TRUE(testsupport::RunRealTimeUntil(
+      [&] {
+        ++turns;
+        return flash.PercentLoaded() == 100;
+      },
+      240000));
+  EXPECT_GE(turns, 2);
+  EXPECT_FALSE(flash.HasRuntime());
+  EXPECT_TRUE(flash.GetPlaying());
+}
+
 }  // namespace
 }  // namespace flash_player_test

@@ -2,6 +2,12 @@
 // compressed movies, whatever their tags, and movies that cannot be stopped so are refused.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +131,34 @@ TEST(SwfStopAtEndTest, RefusesMoviesItCannotStop) {
       {"empty", Bytes{}},
   };
   for (const auto& [why, bytes] : cases) EXPECT_FALSE(platform::SwfStoppingAtEnd(bytes)) << why;
+}
+
+TEST(SwfStopAtEndTest, AnotherThreadBreaksTheWorkOff) {
+  const Bytes original = swfbytes::WriteSwf(Moving(true));
+  const std::atomic<bool> cancelled{true};
+  EXPECT_FALSE(platform::SwfStoppingAtEnd(original, &cancelled));
+  const std::atomic<bool> going_on{false};
+  EXPECT_EQ(platform::SwfStoppingAtEnd(original, &going_on), platform::SwfStoppingAtEnd(original));
+}
+
+// A movie file is read whole up to the limit; a larger one, or one that cannot be read, is not
+// read at all (the runtime then plays the file as it is).
+TEST(SwfStopAtEndTest, ReadsMovieFilesUpToTheLimit) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("swf-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const Bytes movie = swfbytes::WriteSwf(Moving(true));
+  const std::string path = (folder / "movie.swf").string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+  EXPECT_EQ(platform::ReadSwfMovieFile(path, movie.size()), movie);
+  EXPECT_EQ(platform::ReadSwfMovieFile(path), movie);
+  EXPECT_FALSE(platform::ReadSwfMovieFile(path, movie.size() - 1));
+  EXPECT_FALSE(platform::ReadSwfMovieFile((folder / "missing.swf").string()));
+  EXPECT_FALSE(platform::ReadSwfMovieFile(folder.string()));  // a folder
+  std::filesystem::remove_all(folder);
+  // The limit holds any movie small enough to be rewritten, compressed however badly.
+  EXPECT_GE(platform::kMaxSwfMovieFileBytes, compressBound(platform::kMaxSwfMovieBytes) + 8);
 }
 
 }  // namespace

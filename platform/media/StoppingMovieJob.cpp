@@ -1,0 +1,33 @@
+#include "platform/media/StoppingMovieJob.h"
+
+#include <optional>
+#include <utility>
+
+#include "platform/media/SwfStopAtEnd.h"
+
+namespace platform {
+
+StoppingMovieJob::StoppingMovieJob(std::string path, WindowHandle window, std::uint32_t message)
+    : worker_([this, path = std::move(path), window, message] {
+        std::optional<std::vector<std::uint8_t>> stopping;
+        if (const std::optional<std::vector<std::uint8_t>> movie = ReadSwfMovieFile(path))
+          stopping = SwfStoppingAtEnd(*movie, &cancelled_);
+        if (stopping) {
+          std::lock_guard lock(mutex_);
+          result_ = std::move(*stopping);
+        }
+        done_ = true;
+        PostMessage(window, message);
+      }) {}
+
+StoppingMovieJob::~StoppingMovieJob() {
+  cancelled_ = true;
+  worker_.join();
+}
+
+std::vector<std::uint8_t> StoppingMovieJob::Take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(result_, {});
+}
+
+}  // namespace platform
