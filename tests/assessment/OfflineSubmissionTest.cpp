@@ -647,8 +647,13 @@ TEST_F(SubmitOfflineTest, TheRealHelperKeepsDamagedLearnerData) {
   const fs::path helper = MARIVEL_SUBMIT_HELPER;
   app_->SetExecutableFolder(helper.parent_path().string());
   LocalHttpServer server;
-  const std::u16string text = u"<?xml version=\"1.0\" standalone=\"yes\"?>\n<assignableunit>\n  <callback>" +
-                              Utf8ToWide(server.Origin()) + u"/au</callback>\n  <score>80</score>\n</assignableunit>\n";
+  // Several blocks of cipher: a cut loses the last of them, not the whole text.
+  std::u16string text = u"<?xml version=\"1.0\" standalone=\"yes\"?>\n<assignableunit>\n  <callback>" +
+                        Utf8ToWide(server.Origin()) + u"/au</callback>\n  <score>80</score>\n</assignableunit>\n";
+  for (int i = 0; text.size() < 30000; ++i) {
+    text += u"<variable>\n  <name>Answer" + Utf8ToWide(std::to_string(i)) +
+            u"</name>\n  <value>True</value>\n</variable>\n";
+  }
   const fs::path data = folder_ / "Course_ One.qzu";
   const struct {
     const char* why;
