@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -168,12 +169,28 @@ std::u16string HoldFailure(int error) {
   return error == ELOOP ? u"it is a symbolic link, which is never followed" : SystemError(error);
 }
 
-// What is told of a file that cannot be sent as it is.
-std::u16string Unsendable(OfflineRead read, const std::string& reason, const std::u16string& kind) {
-  if (read == OfflineRead::Damaged) {
-    return u"damaged (" + Utf8ToWide(reason) + u"), so it is kept as it is and not sent";
+// Takes the hold on the file at `path` (a `kind` of file) and reads its text into `bytes`;
+// what became of the file when that cannot be done. A file that another program holds (the
+// player sending it) or has removed is skipped: it is not this run's to send.
+std::optional<FileOutcome> HoldAndRead(const std::u16string& path, const std::u16string& kind, OfflineFileHold& hold,
+                                       std::string& bytes) {
+  int error = 0;
+  switch (hold.TryTake(path, &error)) {
+    case OfflineFileHold::Take::Held: break;
+    case OfflineFileHold::Take::Busy:
+    case OfflineFileHold::Take::Gone: return FileOutcome{FileOutcome::Skipped, {}};
+    case OfflineFileHold::Take::Failed: return FileOutcome{FileOutcome::Left, HoldFailure(error)};
   }
-  return u"not " + kind;
+  std::string damage;
+  switch (ReadOfflineFile(hold.Descriptor(), bytes, &damage)) {
+    case OfflineRead::Whole: return std::nullopt;
+    case OfflineRead::Damaged:
+      return FileOutcome{FileOutcome::Left,
+                         u"damaged (" + Utf8ToWide(damage) + u"), so it is kept as it is and not sent"};
+    case OfflineRead::NotEnciphered:
+    case OfflineRead::Unreadable: break;
+  }
+  return FileOutcome{FileOutcome::Left, u"not " + kind};
 }
 
 // Whether an XML results body holds its last line: the end tag of its first element.
@@ -193,28 +210,19 @@ FileOutcome RemoveSent(OfflineFileHold& hold) {
   return {FileOutcome::SentNotRemoved, SystemError(removed)};
 }
 
-// Sends one results file, held meanwhile. A file that another program holds (the player
-// sending it) or has removed is skipped: it is not this run's to send. Results go to an
-// address in the order they were kept: once one could not be sent, the later ones for its
-// address (`stalled`) wait behind it, so a server never gets a later attempt before an
-// earlier one.
+// Sends one results file, held meanwhile. Results go to an address in the order they were
+// kept: once one could not be sent, the later ones for its address (`stalled`) wait behind
+// it, so a server never gets a later attempt before an earlier one.
 FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name,
                             std::set<std::u16string>& stalled) {
   const std::u16string path = options.folder + name;
   OfflineFileHold hold;
-  int error = 0;
-  switch (hold.TryTake(path, &error)) {
-    case OfflineFileHold::Take::Held: break;
-    case OfflineFileHold::Take::Busy:
-    case OfflineFileHold::Take::Gone: return {FileOutcome::Skipped, {}};
-    case OfflineFileHold::Take::Failed: return {FileOutcome::Left, HoldFailure(error)};
-  }
   std::string bytes;
-  std::string damage;
-  const OfflineRead read = ReadOfflineFile(hold.Descriptor(), bytes, &damage);
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"an offline results file", hold, bytes)) {
+    return *not_read;
+  }
   std::u16string address, body;
   int type = 0;
-  if (read != OfflineRead::Whole) return {FileOutcome::Left, Unsendable(read, damage, u"an offline results file")};
   if (!ParseOfflineResults(TextModeText(bytes), address, type, body)) {
     return {FileOutcome::Left, u"not an offline results file"};
   }
@@ -277,17 +285,8 @@ bool LearnerDataComplete(const std::u16string& text) {
 FileOutcome SendLearnerData(const OfflineHelperOptions& options) {
   const std::u16string path = options.folder + LearnerDataFileName(options.title);
   OfflineFileHold hold;
-  int error = 0;
-  switch (hold.TryTake(path, &error)) {
-    case OfflineFileHold::Take::Held: break;
-    case OfflineFileHold::Take::Busy:
-    case OfflineFileHold::Take::Gone: return {FileOutcome::Skipped, {}};
-    case OfflineFileHold::Take::Failed: return {FileOutcome::Left, HoldFailure(error)};
-  }
   std::string bytes;
-  std::string damage;
-  const OfflineRead read = ReadOfflineFile(hold.Descriptor(), bytes, &damage);
-  if (read != OfflineRead::Whole) return {FileOutcome::Left, Unsendable(read, damage, u"a learner-data file")};
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"a learner-data file", hold, bytes)) return *not_read;
   const std::u16string text = TextModeText(bytes);
   if (!LearnerDataComplete(text)) {
     return {FileOutcome::Left, u"damaged (its XML is not whole), so it is kept as it is and not sent"};

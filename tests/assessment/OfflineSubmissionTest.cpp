@@ -748,7 +748,7 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
     ASSERT_EQ(kept.size(), 2u);
     for (const fs::path& file : kept) EXPECT_LE(file.filename().string().size(), 255u);
     const std::vector<fs::path> shortcuts = FilesEndingIn(desktop, ".desktop");
-    ASSERT_EQ(shortcuts.size(), 1u);
+    ASSERT_EQ(shortcuts.size(), 1u) << ::testing::PrintToString(shortcuts);
     EXPECT_LE(shortcuts[0].filename().string().size(), 255u);
 
     std::ifstream entry(shortcuts[0]);
