@@ -193,10 +193,17 @@ std::optional<FileOutcome> HoldAndRead(const std::u16string& path, const std::u1
   return FileOutcome{FileOutcome::Left, u"not " + kind};
 }
 
-// Whether an XML results body holds its last line: the end tag of its first element.
+// Whether an XML results body holds its last line: the end tag of its first element (after
+// any declaration or comment before it).
 bool BodyComplete(std::u16string_view body) {
-  const std::size_t open = body.find_first_not_of(u" \t\r\n");
+  std::size_t open = body.find_first_not_of(u" \t\r\n");
   if (open == std::u16string_view::npos || body[open] != u'<') return true;  // not XML
+  while (body.substr(open).starts_with(u"<?") || body.substr(open).starts_with(u"<!--")) {
+    const std::u16string_view ending = body[open + 1] == u'?' ? u"?>" : u"-->";
+    const std::size_t close = body.find(ending, open + 2);
+    open = close == std::u16string_view::npos ? close : body.find(u'<', close);
+    if (open == std::u16string_view::npos) return false;
+  }
   const std::size_t name_end = body.find_first_of(u" \t\r\n/>", open + 1);
   if (name_end == std::u16string_view::npos) return false;
   const std::u16string end_tag = u"</" + std::u16string(body.substr(open + 1, name_end - open - 1)) + u">";

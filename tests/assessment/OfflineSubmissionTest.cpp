@@ -686,6 +686,40 @@ TEST_F(SubmitOfflineTest, TheRealHelperKeepsDamagedLearnerData) {
   }
 }
 
+// Results files that other programs wrote carry no seal: the helper sends them when their
+// text is whole, and keeps one whose XML results end before their last line.
+TEST_F(OfflineHelperTest, FilesWithoutASealAreSentWhenTheirResultsAreWhole) {
+  const struct {
+    const char* why;
+    std::string body;
+    bool sent;
+  } cases[] = {
+      {"whole", "<mariveltest>\r\n<score>80</score>\r\n</mariveltest>\r\n", true},
+      {"whole, after a declaration",
+       "<?xml version=\"1.0\"?>\r\n<mariveltest>\r\n<score>80</score>\r\n</mariveltest>\r\n", true},
+      {"without its last line", "<mariveltest>\r\n<score>80</score>\r\n", false},
+  };
+  options_.disconnected = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string text =
+        "<submitto>" + server_.Origin() + "/results</submitto>\r\n<submittype>3</submittype>\r\n" + c.body;
+    std::vector<std::uint8_t> file;
+    CCrypto().Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), file);
+    std::ofstream(folder_ / "Course: One_Quiz.qzr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const std::size_t before = server_.Requests().size();
+    const OfflineHelperReport report = SendOfflineFiles(options_);
+    EXPECT_EQ(server_.Requests().size(), before + (c.sent ? 1 : 0));
+    EXPECT_EQ(fs::exists(folder_ / "Course: One_Quiz.qzr"), !c.sent);
+    if (!c.sent) {
+      ASSERT_EQ(report.left.size(), 1u);
+      EXPECT_THAT(WideToUtf8(report.left[0].reason), ::testing::StartsWith("damaged ("));
+    }
+    fs::remove(folder_ / "Course: One_Quiz.qzr");
+  }
+}
+
 // Learner data that is a symbolic link is refused as results files that are links are: never
 // read, sent or removed.
 TEST_F(OfflineHelperTest, LinksAreNeverFollowed) {
