@@ -4,11 +4,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -44,6 +45,24 @@ bool StillNamed(int fd, const std::string& path) {
   struct stat named {};
   return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
          open_file.st_ino == named.st_ino;
+}
+
+constexpr std::size_t kCipherHeaderSize = 6;
+// The seal after the last block: an empty block's count (0), "KC", then the CRC-32.
+constexpr std::uint8_t kSealMark[4] = {0, 0, 'K', 'C'};
+constexpr std::size_t kSealSize = 8;
+
+int Int16At(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The text enciphered with the built-in key and sealed.
+std::vector<std::uint8_t> SealedCipher(const std::string& bytes) {
+  std::vector<std::uint8_t> enciphered;
+  CCrypto crypto;
+  crypto.Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), enciphered);
+  SealEnciphered(enciphered);
+  return enciphered;
 }
 
 }  // namespace
@@ -84,7 +103,7 @@ std::u16string TextModeText(std::string_view bytes) {
 
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes) {
   const std::string target = WideToUtf8(path);
-  const std::string temporary = target + ".tmp";
+  const std::string temporary = TemporaryPathBeside(target, ".tmp");
   const int fd = CreateFresh(temporary);
   if (fd < 0) return OfflineWrite::NotWritten;
   const bool written = WriteAll(fd, bytes);
@@ -92,8 +111,7 @@ OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& 
     ::unlink(temporary.c_str());
     return OfflineWrite::NotWritten;
   }
-  CCrypto crypto;
-  if (crypto.EncryptFile(temporary, target)) {
+  if (ReplaceFileContents(target, SealedCipher(bytes))) {
     ::unlink(temporary.c_str());
     return OfflineWrite::Enciphered;
   }
@@ -152,12 +170,10 @@ void OfflineFileHold::Release() {
 
 OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes, OfflineFileHold* hold) {
   const std::string target = WideToUtf8(path);
-  const std::string temporary = target + ".tmp";
-  std::vector<std::uint8_t> enciphered;
-  CCrypto crypto;
-  const std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::string temporary = TemporaryPathBeside(target, ".tmp");
+  const std::vector<std::uint8_t> enciphered = SealedCipher(bytes);
   // The results stay readable rather than lost when they cannot be enciphered.
-  const bool ciphered = crypto.Encrypt(plain, enciphered);
+  const bool ciphered = !enciphered.empty();
   // The modes the two files of WriteEncipheredFile() are made with.
   const int fd = CreateFresh(temporary, ciphered ? 0666 : 0600);
   if (fd < 0) return OfflineWrite::NotWritten;
@@ -179,7 +195,7 @@ OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::strin
 }
 
 bool CanCreateOfflineFile(const std::u16string& path, std::string* reason) {
-  const std::string temporary = WideToUtf8(path) + ".tmp";
+  const std::string temporary = TemporaryPathBeside(WideToUtf8(path), ".tmp");
   const int fd = CreateFresh(temporary);
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
@@ -190,13 +206,94 @@ bool CanCreateOfflineFile(const std::u16string& path, std::string* reason) {
   return true;
 }
 
-bool ReadEncipheredFile(const std::u16string& path, std::string& bytes) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  if (!in) return false;
-  const std::vector<std::uint8_t> enciphered{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+void SealEnciphered(std::vector<std::uint8_t>& enciphered) {
+  const uLong sum = crc32(0, enciphered.data(), static_cast<uInt>(enciphered.size()));
+  enciphered.insert(enciphered.end(), std::begin(kSealMark), std::end(kSealMark));
+  for (int shift = 0; shift < 32; shift += 8) enciphered.push_back(static_cast<std::uint8_t>((sum >> shift) & 0xFF));
+}
+
+OfflineRead DecipherOfflineFile(std::span<const std::uint8_t> file, std::string& bytes, std::string* reason) {
+  bytes.clear();
+  const auto refuse = [reason](OfflineRead kind, const char* why) {
+    if (reason) *reason = why;
+    return kind;
+  };
+  if (file.empty()) return refuse(OfflineRead::Damaged, "it is empty");
+  if (file[0] != 'K' || (file.size() > 1 && file[1] != 'V')) {
+    return refuse(OfflineRead::NotEnciphered, "it is not an enciphered file");
+  }
+  if (file.size() < kCipherHeaderSize) return refuse(OfflineRead::Damaged, "it is cut short");
+  const int columns = Int16At(file, 2);
+  const int rows = Int16At(file, 4);
+  if (columns < 2 || columns > 100 || rows < 1 || rows > 100) {
+    return refuse(OfflineRead::Damaged, "its header is damaged");
+  }
+  const std::size_t cells = static_cast<std::size_t>(columns * rows);
+  const std::size_t block = 2 + cells;
+  std::size_t end = file.size();
+  const std::size_t beyond = (end - kCipherHeaderSize) % block;
+  if (beyond == kSealSize) {
+    end -= kSealSize;
+    if (!std::equal(std::begin(kSealMark), std::end(kSealMark), file.begin() + static_cast<std::ptrdiff_t>(end))) {
+      return refuse(OfflineRead::Damaged, "it is cut short or lengthened");
+    }
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) stored |= std::uint32_t(file[end + 4 + std::size_t(i)]) << (8 * i);
+    if (crc32(0, file.data(), static_cast<uInt>(end)) != stored) {
+      return refuse(OfflineRead::Damaged, "it was changed since it was written");
+    }
+  } else if (beyond != 0) {
+    return refuse(OfflineRead::Damaged, "it is cut short or lengthened");
+  }
+  // Every block but the last is full; the last holds at least one byte.
+  for (std::size_t at = kCipherHeaderSize; at < end; at += block) {
+    const int count = Int16At(file, at);
+    if (count < 1 || static_cast<std::size_t>(count) > cells || (at + block < end && count != int(cells))) {
+      return refuse(OfflineRead::Damaged, "its blocks do not add up");
+    }
+  }
   std::vector<std::uint8_t> plain;
-  CCrypto crypto;
-  if (!crypto.Decrypt(enciphered, plain)) return false;
+  if (!CCrypto().Decrypt(file.first(end), plain)) return refuse(OfflineRead::Damaged, "it cannot be deciphered");
   bytes.assign(plain.begin(), plain.end());
-  return true;
+  return OfflineRead::Whole;
+}
+
+OfflineRead ReadOfflineFile(int fd, std::string& bytes, std::string* reason) {
+  bytes.clear();
+  std::vector<std::uint8_t> file;
+  std::uint8_t chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      if (reason) *reason = std::strerror(errno);
+      return OfflineRead::Unreadable;
+    }
+    if (got == 0) break;
+    file.insert(file.end(), chunk, chunk + got);
+    at += got;
+  }
+  return DecipherOfflineFile(file, bytes, reason);
+}
+
+OfflineRead ReadOfflineFile(const std::u16string& path, std::string& bytes, std::string* reason) {
+  bytes.clear();
+  const int fd = ::open(WideToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (reason) *reason = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return OfflineRead::Unreadable;
+  }
+  struct stat info {};
+  OfflineRead read = OfflineRead::Unreadable;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (reason) *reason = "it is not a regular file";
+  } else {
+    read = ReadOfflineFile(fd, bytes, reason);
+  }
+  ::close(fd);
+  return read;
+}
+
+bool ReadEncipheredFile(const std::u16string& path, std::string& bytes) {
+  return ReadOfflineFile(path, bytes) == OfflineRead::Whole;
 }

@@ -3,8 +3,11 @@
 // reads them: 8-bit text (Windows-1252) with every line feed written as carriage return and
 // line feed, enciphered with the title cipher's built-in key.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The bytes of `text` as the 8-bit text output writes them. A character without an 8-bit
 // form is written as a numeric character reference ("&#8364;") rather than lost.
@@ -48,6 +51,8 @@ class OfflineFileHold {
   // Takes over `fd`, already locked, as the hold on the file at `path`.
   void Adopt(int fd, const std::u16string& path);
   bool IsHeld() const { return fd_ >= 0; }
+  // The held file, open for reading; -1 when none is held.
+  int Descriptor() const { return fd_; }
   // Removes the held file when `path` still names it, and lets it go. 0 when it is gone, else
   // the system's error number.
   int RemoveFile();
@@ -68,5 +73,32 @@ OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::strin
 // `reason` (when given) receives the system's words for why.
 bool CanCreateOfflineFile(const std::u16string& path, std::string* reason = nullptr);
 
-// Reads and deciphers an offline file; false when it cannot be read or is not enciphered.
+// The offline files this player writes end in a seal after their last block: the count of an
+// empty block (0), "KC", and the CRC-32 of every byte before the seal. A reader of the cipher
+// takes those 8 bytes for a block cut short and passes over them, so every reader of the files
+// still reads them; the helper tells by the seal a whole file from one cut, lengthened or
+// changed since it was written. Files without a seal (written by other programs) are taken
+// when their blocks add up.
+
+// What reading an offline file found.
+enum class OfflineRead {
+  Whole,          // deciphered whole: the bytes hold its text
+  Damaged,        // enciphered, but cut, lengthened or changed since it was written
+  NotEnciphered,  // not an enciphered file
+  Unreadable,     // it could not be read (or is a link or not a regular file)
+};
+
+// Appends the seal to an enciphered file's bytes.
+void SealEnciphered(std::vector<std::uint8_t>& enciphered);
+
+// Deciphers the bytes of an offline file into `bytes`, telling a whole file from a damaged
+// one; for anything but Whole, `reason` (when given) says what is wrong.
+OfflineRead DecipherOfflineFile(std::span<const std::uint8_t> file, std::string& bytes, std::string* reason = nullptr);
+
+// Reads and deciphers the offline file at `path` (never through a symbolic link), or the one
+// open as `fd`.
+OfflineRead ReadOfflineFile(const std::u16string& path, std::string& bytes, std::string* reason = nullptr);
+OfflineRead ReadOfflineFile(int fd, std::string& bytes, std::string* reason = nullptr);
+
+// Reads and deciphers an offline file; false unless it is whole.
 bool ReadEncipheredFile(const std::u16string& path, std::string& bytes);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "model/CodePage.h"
+#include "model/FileWrite.h"
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
 #include "player/DesktopShortcut.h"
@@ -109,7 +110,7 @@ std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16strin
   for (int copy = 1; copy <= kMostCopies; ++copy) {
     const std::u16string path = folder + OfflineResultsFileName(title_name, name, copy);
     // The writer's temporary file counts too: another player may be writing it.
-    if (!Exists(path) && !Exists(path + u".tmp")) return path;
+    if (!Exists(path) && !Exists(Utf8ToWide(TemporaryPathBeside(WideToUtf8(path), ".tmp")))) return path;
   }
   return {};
 }
@@ -117,7 +118,9 @@ std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16strin
 bool IsOfflineResultsFileOf(std::u16string_view file_name, std::u16string_view title_name) {
   if (!EndsWithNoCase(file_name, kResultsExtension)) return false;
   const std::u16string prefix = OfflineFileNamePart(title_name) + u"_";
-  if (file_name.size() > prefix.size() + kResultsExtension.size() && file_name.starts_with(prefix)) return true;
+  // The name after the title may be empty: a test or form without a name, or a name cut to
+  // nothing when the title leaves no room for its first character.
+  if (file_name.size() >= prefix.size() + kResultsExtension.size() && file_name.starts_with(prefix)) return true;
   // A title too long for a name after it: its files hold its part cut short, with or without
   // a copy number (a cut that itself ends like one is taken both ways).
   const std::u16string_view base = file_name.substr(0, file_name.size() - kResultsExtension.size());
@@ -160,8 +163,12 @@ std::u16string LearnerDataFileName(std::u16string_view title_name) {
   for (char16_t& ch : name) {
     if (ch == u':') ch = u'_';
   }
-  return FitFileNameBytes(name, RoomFor(kLearnerDataExtension, kMostOfflineNameBytes)) +
-         std::u16string(kLearnerDataExtension);
+  const std::size_t room = RoomFor(kLearnerDataExtension, kMostOfflineNameBytes);
+  if (Utf8Size(name) <= room) return name + std::u16string(kLearnerDataExtension);
+  // Cut short, the name keeps a mark of the whole title, so two titles that start alike keep
+  // their learners' data apart.
+  const std::u16string mark = Utf8ToWide(NameMark(WideToUtf8(title_name)));
+  return FitFileNameBytes(name, room - mark.size()) + mark + std::u16string(kLearnerDataExtension);
 }
 
 std::u16string ResultsShortcutName(std::u16string_view title_name, std::u16string_view suffix) {

@@ -35,7 +35,9 @@ std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16strin
 bool IsOfflineResultsFileOf(std::u16string_view file_name, std::u16string_view title_name);
 int OfflineResultsCopy(std::u16string_view file_name, std::u16string* stem = nullptr);
 
-// The learner-data file of the title: its name with ":" (and "/") as "_", and ".qzu".
+// The learner-data file of the title: its name with ":" (and "/") as "_", and ".qzu"; a name
+// too long is cut short and marked with a hash of the whole title, so titles that start alike
+// never share one file.
 std::u16string LearnerDataFileName(std::u16string_view title_name);
 
 // The desktop shortcuts that start the helper later: for results of tests and forms

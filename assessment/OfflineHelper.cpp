@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -25,6 +26,7 @@
 #include "model/TitleServices.h"
 #include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
+#include "platform/system/XmlTokens.h"
 #include "platform/win/UiServices.h"
 #include "player/DesktopShortcut.h"
 
@@ -156,39 +158,84 @@ class SendWatch : public platform::HttpClient, public platform::UiServices {
   std::vector<platform::MessageBoxRequest> held_;
 };
 
-// Removes a file that was sent; the reason when it stays.
-std::u16string RemoveSent(const std::u16string& path) {
-  if (::unlink(WideToUtf8(path).c_str()) == 0 || errno == ENOENT) return {};
-  return u"sent, but it could not be removed (" + SystemError(errno) + u"), so it would be sent again";
-}
-
-// What became of one results file.
+// What became of one file.
 struct FileOutcome {
-  enum Kind { Sent, Left, Skipped } kind;
-  std::u16string reason;  // why it was left
+  enum Kind { Sent, SentNotRemoved, Left, Skipped } kind;
+  std::u16string reason;  // why it was left, or why it could not be removed
 };
 
-// Sends one results file, held meanwhile. A file that another program holds (the player
-// sending it) or has removed is skipped: it is not this run's to send. Results go to an
-// address in the order they were kept: once one could not be sent, the later ones for its
-// address (`stalled`) wait behind it, so a server never gets a later attempt before an
-// earlier one.
-FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name,
-                            std::set<std::u16string>& stalled) {
-  const std::u16string path = options.folder + name;
-  OfflineFileHold hold;
+// Why a file could not be held for sending.
+std::u16string HoldFailure(int error) {
+  return error == ELOOP ? u"it is a symbolic link, which is never followed" : SystemError(error);
+}
+
+// Takes the hold on the file at `path` (a `kind` of file) and reads its text into `bytes`;
+// what became of the file when that cannot be done. A file that another program holds (the
+// player sending it) or has removed is skipped: it is not this run's to send.
+std::optional<FileOutcome> HoldAndRead(const std::u16string& path, const std::u16string& kind, OfflineFileHold& hold,
+                                       std::string& bytes) {
   int error = 0;
   switch (hold.TryTake(path, &error)) {
     case OfflineFileHold::Take::Held: break;
     case OfflineFileHold::Take::Busy:
-    case OfflineFileHold::Take::Gone: return {FileOutcome::Skipped, {}};
-    case OfflineFileHold::Take::Failed: return {FileOutcome::Left, SystemError(error)};
+    case OfflineFileHold::Take::Gone: return FileOutcome{FileOutcome::Skipped, {}};
+    case OfflineFileHold::Take::Failed: return FileOutcome{FileOutcome::Left, HoldFailure(error)};
   }
+  std::string damage;
+  switch (ReadOfflineFile(hold.Descriptor(), bytes, &damage)) {
+    case OfflineRead::Whole: return std::nullopt;
+    case OfflineRead::Damaged:
+      return FileOutcome{FileOutcome::Left,
+                         u"damaged (" + Utf8ToWide(damage) + u"), so it is kept as it is and not sent"};
+    case OfflineRead::NotEnciphered:
+    case OfflineRead::Unreadable: break;
+  }
+  return FileOutcome{FileOutcome::Left, u"not " + kind};
+}
+
+// Whether an XML results body holds its last line: the end tag of its first element (after
+// any declaration or comment before it).
+bool BodyComplete(std::u16string_view body) {
+  std::size_t open = body.find_first_not_of(u" \t\r\n");
+  if (open == std::u16string_view::npos || body[open] != u'<') return true;  // not XML
+  while (body.substr(open).starts_with(u"<?") || body.substr(open).starts_with(u"<!--")) {
+    const std::u16string_view ending = body[open + 1] == u'?' ? u"?>" : u"-->";
+    const std::size_t close = body.find(ending, open + 2);
+    open = close == std::u16string_view::npos ? close : body.find(u'<', close);
+    if (open == std::u16string_view::npos) return false;
+  }
+  const std::size_t name_end = body.find_first_of(u" \t\r\n/>", open + 1);
+  if (name_end == std::u16string_view::npos) return false;
+  const std::u16string end_tag = u"</" + std::u16string(body.substr(open + 1, name_end - open - 1)) + u">";
+  return body.find(end_tag, name_end) != std::u16string_view::npos;
+}
+
+// Removes a file that was sent; what is told when it stays.
+FileOutcome RemoveSent(OfflineFileHold& hold) {
+  const int removed = hold.RemoveFile();
+  if (removed == 0) return {FileOutcome::Sent, {}};
+  return {FileOutcome::SentNotRemoved, SystemError(removed)};
+}
+
+// Sends one results file, held meanwhile. Results go to an address in the order they were
+// kept: once one could not be sent, the later ones for its address (`stalled`) wait behind
+// it, so a server never gets a later attempt before an earlier one.
+FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name,
+                            std::set<std::u16string>& stalled) {
+  const std::u16string path = options.folder + name;
+  OfflineFileHold hold;
   std::string bytes;
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"an offline results file", hold, bytes)) {
+    return *not_read;
+  }
   std::u16string address, body;
   int type = 0;
-  if (!ReadEncipheredFile(path, bytes) || !ParseOfflineResults(TextModeText(bytes), address, type, body)) {
+  if (!ParseOfflineResults(TextModeText(bytes), address, type, body)) {
     return {FileOutcome::Left, u"not an offline results file"};
+  }
+  if (!BodyComplete(body)) {
+    return {FileOutcome::Left,
+            u"damaged (its results end before their last line), so it is kept as it is and not sent"};
   }
   if (stalled.contains(address)) {
     return {FileOutcome::Left, u"kept behind an earlier result for " + address + u" that could not be sent"};
@@ -199,10 +246,7 @@ FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16s
     return {FileOutcome::Left, watch.Reason()};
   }
   watch.ShowHeld();
-  const int removed = hold.RemoveFile();
-  if (removed == 0) return {FileOutcome::Sent, {}};
-  return {FileOutcome::Left,
-          u"sent, but it could not be removed (" + SystemError(removed) + u"), so it would be sent again"};
+  return RemoveSent(hold);
 }
 
 // One run at a time sends from a folder: a second one (a double click on the shortcut) waits
@@ -235,14 +279,25 @@ class FolderTurn {
   int fd_ = -1;
 };
 
-// Sends the learner-data file; empty when it was sent and removed, or is not there.
-std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) {
-  sent = false;
+// Whether the learner-data text is a whole XML document: its declaration, then elements
+// that all close.
+bool LearnerDataComplete(const std::u16string& text) {
+  const std::size_t declaration_end = text.find(u"?>");
+  if (!text.starts_with(u"<?xml") || declaration_end == std::u16string::npos) return false;
+  std::vector<platform::XmlToken> tokens;
+  return platform::ReadXmlTokens(u"<learnerdata>" + text.substr(declaration_end + 2) + u"</learnerdata>", tokens);
+}
+
+// Sends the learner-data file, held meanwhile; Skipped when it is not there.
+FileOutcome SendLearnerData(const OfflineHelperOptions& options) {
   const std::u16string path = options.folder + LearnerDataFileName(options.title);
-  if (!Exists(path)) return {};
+  OfflineFileHold hold;
   std::string bytes;
-  if (!ReadEncipheredFile(path, bytes)) return u"not a learner-data file";
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"a learner-data file", hold, bytes)) return *not_read;
   const std::u16string text = TextModeText(bytes);
+  if (!LearnerDataComplete(text)) {
+    return {FileOutcome::Left, u"damaged (its XML is not whole), so it is kept as it is and not sent"};
+  }
   std::set<std::u16string> addresses;
   std::u16string value;
   std::size_t start = 0;
@@ -254,7 +309,7 @@ std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) 
     }
     start = end + 1;
   }
-  if (addresses.empty()) return u"no address to send it to";
+  if (addresses.empty()) return {FileOutcome::Left, u"no address to send it to"};
   for (const std::u16string& address : addresses) {
     platform::HttpRequest request;
     request.method = "POST";
@@ -264,12 +319,23 @@ std::u16string SendLearnerData(const OfflineHelperOptions& options, bool& sent) 
     SendWatch watch;
     const platform::HttpResponse response = platform::GetHttpClient().Send(request);
     if (response.outcome != platform::HttpOutcome::Answered || response.status != 200) {
-      return watch.Reason() + u" at " + address;
+      return {FileOutcome::Left, watch.Reason() + u" at " + address};
     }
   }
-  const std::u16string reason = RemoveSent(path);
-  sent = reason.empty();
-  return reason;
+  return RemoveSent(hold);
+}
+
+// Adds what became of a file to the report.
+void Record(OfflineHelperReport& report, const std::u16string& name, FileOutcome outcome) {
+  switch (outcome.kind) {
+    case FileOutcome::Sent: report.sent.push_back(name); break;
+    case FileOutcome::SentNotRemoved:
+      report.sent.push_back(name);
+      report.not_removed.push_back({name, std::move(outcome.reason)});
+      break;
+    case FileOutcome::Left: report.left.push_back({name, std::move(outcome.reason)}); break;
+    case FileOutcome::Skipped: break;
+  }
 }
 
 // The shortcuts of files that no longer wait go; those of files still waiting stay.
@@ -332,21 +398,11 @@ bool ParseOfflineResults(const std::u16string& text, std::u16string& address, in
 OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   OfflineHelperReport report;
   std::vector<std::u16string> files;
-  std::u16string reason;
   const FolderTurn turn(options);
   if (!ResultsFilesOf(options, files, report.unreadable_folder)) return report;
   std::set<std::u16string> stalled;
-  for (const std::u16string& name : files) {
-    FileOutcome outcome = SendResultsFile(options, name, stalled);
-    if (outcome.kind == FileOutcome::Sent) report.sent.push_back(name);
-    if (outcome.kind == FileOutcome::Left) report.left.push_back({name, std::move(outcome.reason)});
-  }
-  if (options.disconnected) {
-    bool sent = false;
-    reason = SendLearnerData(options, sent);
-    if (sent) report.sent.push_back(LearnerDataFileName(options.title));
-    if (!reason.empty()) report.left.push_back({LearnerDataFileName(options.title), reason});
-  }
+  for (const std::u16string& name : files) Record(report, name, SendResultsFile(options, name, stalled));
+  if (options.disconnected) Record(report, LearnerDataFileName(options.title), SendLearnerData(options));
   RemoveFinishedShortcuts(options);
   return report;
 }
@@ -357,12 +413,16 @@ std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const Offl
     return u"The folder " + options.folder + u" cannot be read (" + report.unreadable_folder + u"), so no results of " +
            title + u" were sent.";
   }
-  if (report.left.empty()) {
-    if (report.sent.empty()) return u"No results of " + title + u" were waiting to be sent.";
-    return u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".";
-  }
+  if (report.left.empty() && report.sent.empty()) return u"No results of " + title + u" were waiting to be sent.";
   std::u16string text;
-  if (!report.sent.empty()) text = u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".\n\n";
+  if (!report.sent.empty()) text = u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".";
+  if (!report.not_removed.empty()) {
+    text += u"\n\n" + Results(int(report.not_removed.size())) + u" sent could not be removed from " + options.folder +
+            u", so they would be sent again the next time; delete them once the folder can be written:\n";
+    for (const OfflineHelperReport::Left& kept : report.not_removed) text += u"\n" + kept.file + u": " + kept.reason;
+  }
+  if (report.left.empty()) return text;
+  if (!text.empty()) text += u"\n\n";
   text += u"Could not send " + Results(int(report.left.size())) + u" of " + title + u". They are kept in " +
           options.folder + u" and can be sent later:\n";
   for (const OfflineHelperReport::Left& left : report.left) text += u"\n" + left.file + u": " + left.reason;
@@ -377,6 +437,10 @@ int RunOfflineHelper(const OfflineHelperOptions& options) {
   if (!report.unreadable_folder.empty()) {
     std::fprintf(stderr, "%s: cannot be read: %s; nothing was sent\n", WideToUtf8(options.folder).c_str(),
                  WideToUtf8(report.unreadable_folder).c_str());
+  }
+  for (const OfflineHelperReport::Left& kept : report.not_removed) {
+    std::fprintf(stderr, "%s: sent, but could not be removed: %s; it would be sent again\n",
+                 WideToUtf8(kept.file).c_str(), WideToUtf8(kept.reason).c_str());
   }
   for (const OfflineHelperReport::Left& left : report.left) {
     std::fprintf(stderr, "%s: not sent: %s\n", WideToUtf8(left.file).c_str(), WideToUtf8(left.reason).c_str());

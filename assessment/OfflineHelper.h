@@ -5,7 +5,9 @@
 // file's own address and type), and with /DISCONN the learner-data file "<title>.qzu" to the
 // submit address of its units, as an XML document posted with HTTP. Each file is removed only
 // after its own successful send; what was not sent stays for the next run, and the desktop
-// shortcuts of files no longer waiting are removed. /SUBJECT= gives the subject of mailed
+// shortcuts of files no longer waiting are removed. A file that is damaged (cut, lengthened or
+// changed since it was written, or its text incomplete) or is a symbolic link is never sent
+// nor removed; the report says so. /SUBJECT= gives the subject of mailed
 // results. Unless /Q is given the outcome is shown to the learner in a message box.
 
 #include <string>
@@ -31,7 +33,8 @@ struct OfflineHelperReport {
     std::u16string file;
     std::u16string reason;
   };
-  std::vector<std::u16string> sent;  // the files sent and removed, in the order sent
+  std::vector<std::u16string> sent;  // the files sent, in the order sent
+  std::vector<Left> not_removed;     // files sent that could not be removed, and why
   std::vector<Left> left;
   std::u16string unreadable_folder;  // the reason the folder could not be read; empty when it was
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the readers of the offline files: as a launch file applied to an
-// offline title, and as the text of an offline results file whose body becomes form fields.
+// offline title, as an enciphered offline file told whole or damaged, and as the text of an
+// offline results file whose body becomes form fields.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ApplyDisconnectInfo(OfflineTitle(), DecodeLaunchFile(bytes));
   OfflineLms() = {};
+
+  std::string deciphered;
+  DecipherOfflineFile(std::span(data, size), deciphered);
 
   std::u16string address, body, form;
   int type = 0;

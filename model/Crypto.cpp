@@ -117,26 +117,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   return ok;
 }
 
-// Writes `bytes` to a new file beside `path` and renames it over `path` only when every
-// byte reached the disk, so a full disk never leaves a truncated destination.
-bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(entropy()));
-    const std::string temporary = path + suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-  }
-  return false;
-}
-
 }  // namespace
 
 CCrypto::CCrypto() {
@@ -259,5 +239,5 @@ bool CCrypto::EncryptFile(const std::string& source, const std::string& destinat
   if (!ReadWholeFile(source, plain)) return false;
   std::vector<std::uint8_t> enciphered;
   Encrypt(plain, enciphered);
-  return ReplaceFile(destination, enciphered);
+  return ReplaceFileContents(destination, enciphered);
 }

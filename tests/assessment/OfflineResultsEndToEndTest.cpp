@@ -47,14 +47,15 @@ using testsupport::LocalHttpServer;
 constexpr std::int32_t kTitleId = 1, kTestId = 10, kQuestionPage = 11, kQuestion = 101, kAfter = 3;
 constexpr std::int32_t kAnswer = 501;
 
-// A title named `name` with a graded test of one true/false question, posted to `address`.
-Bytes ResultsTitle(const std::u16string& name, const std::u16string& address) {
+// A title named `name` with a graded test (named `test`) of one true/false question, posted to
+// `address`.
+Bytes ResultsTitle(const std::u16string& name, const std::u16string& address, const std::u16string& test = u"Quiz") {
   TitleWriter w("QZU", 10);
   w.Glbl({.next_id = 1000});
   w.Variables({{.id = kAnswer, .name = u"Answer", .flags = quiz::kAnswerFlags, .bound = kQuestion}});
   w.Plate("TITL", TitleNode(kTitleId, name));
   const ActionItemFields after{.type = kActionGoTo, .target_kind = kGoToNode, .target = kAfter};
-  w.Test({.plate = Node(kTestId, kTitleId, u"Quiz"),
+  w.Test({.plate = Node(kTestId, kTitleId, test),
           .address = address,
           .method = 3,
           .graded = 1,
@@ -132,8 +133,9 @@ class OfflineResultsEndToEnd : public ShellTest {
     UnregisterAssessment();
   }
   // One run of the player: the title opens, the learner answers and submits the test.
-  void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer) {
-    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address))));
+  void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer,
+                const std::u16string& test = u"Quiz") {
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, test))));
     CTitleData& data = app_->TitleData();
     View().GoToPage(dynamic_cast<CPlate*>(data.FindObjectById(kQuestionPage)), false, false, true);
     Pump();
@@ -159,10 +161,25 @@ class OfflineResultsEndToEnd : public ShellTest {
     }
     return fs::path(desktop_) / (platform::WideToUtf8(name) + ".desktop");
   }
+  // The only shortcut on the desktop, whatever its name.
+  fs::path OnlyShortcut() const {
+    std::vector<fs::path> shortcuts;
+    for (const auto& entry : fs::directory_iterator(desktop_)) {
+      if (entry.path().extension() == ".desktop") shortcuts.push_back(entry.path());
+    }
+    EXPECT_EQ(shortcuts.size(), 1u);
+    return shortcuts.empty() ? fs::path() : shortcuts[0];
+  }
   // The helper as the learner starts it from the shortcut.
   std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run) {
-    const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(title)));
-    EXPECT_GE(argv.size(), 4u) << ReadText(Shortcut(title));
+    return StartFromShortcutFile(Shortcut(title), run);
+  }
+  // The helper started from `shortcut`, through the program and arguments `before` when given.
+  std::unique_ptr<Started> StartFromShortcutFile(const fs::path& shortcut, const std::string& run,
+                                                 std::vector<std::string> before = {}) {
+    std::vector<std::string> argv = testsupport::ExecArguments(ReadText(shortcut));
+    EXPECT_GE(argv.size(), 4u) << ReadText(shortcut);
+    argv.insert(argv.begin(), before.begin(), before.end());
     if (argv.empty()) return nullptr;
     return std::make_unique<Started>(argv, fs::path(folder_) / run);
   }
@@ -423,6 +440,105 @@ TEST_F(OfflineResultsEndToEnd, AHelperLeavesAloneTheResultsThePlayerIsSending) {
   EXPECT_EQ(server_.Requests().size(), 1u) << "the player's results once";
   EXPECT_EQ(older_server.Requests().size(), 2u) << "the older ones failed once, then sent by the helper";
   EXPECT_TRUE(Waiting().empty());
+}
+
+// An offline results file damaged after the player kept it (cut by one byte, one byte changed,
+// as a disk or a copy does) is neither sent nor removed: the helper keeps it and says why.
+TEST_F(OfflineResultsEndToEnd, ADamagedResultsFileIsKeptAndNeverSent) {
+  const struct {
+    const char* why;
+    void (*damage)(std::string& file);
+  } cases[] = {
+      {"cut by one byte", [](std::string& file) { file.pop_back(); }},
+      {"a byte changed at its start", [](std::string& file) { file[20] ^= 0x01; }},
+      {"a byte changed in its middle", [](std::string& file) { file[file.size() / 2] ^= 0x40; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+    ASSERT_EQ(Waiting().size(), 1u);
+    const fs::path kept = fs::path(documents_) / Waiting()[0];
+    std::string file = ReadText(kept);
+    c.damage(file);
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << file;
+
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcut(u"Course", "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 1) << helper->Err();
+    EXPECT_EQ(server_.Requests().size(), before) << "nothing of it is sent";
+    EXPECT_EQ(ReadText(kept), file) << "kept as it is";
+    EXPECT_THAT(helper->Err(), HasSubstr("Course_Quiz.qzr: not sent: damaged ("));
+    EXPECT_THAT(helper->Err(), HasSubstr("Could not send 1 result of"));
+    EXPECT_THAT(helper->Err(), ::testing::Not(HasSubstr("Sent ")));
+    EXPECT_TRUE(fs::exists(Shortcut(u"Course"))) << "the shortcut stays";
+  }
+}
+
+// The helper finds and sends every results file the player writes: of a test without a name
+// ("<title>_.qzr"), and of a title so long that no character of the test's name fits after it.
+TEST_F(OfflineResultsEndToEnd, ResultsOfTestsWithoutARoomForTheirNameAreSent) {
+  const struct {
+    const char* why;
+    std::u16string title, test;
+  } cases[] = {
+      {"a test without a name", u"Course", u""},
+      {"a title of 245 bytes, then a name that starts with a 2-byte character", std::u16string(245, u'c'),
+       u"\u00c9preuve"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    fs::remove_all(desktop_);
+    fs::create_directories(desktop_);
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(c.title, platform::Utf8ToWide(server_.Origin()) + u"/results", u"True", c.test);
+    ASSERT_EQ(Waiting().size(), 1u);
+    EXPECT_EQ(Waiting()[0], platform::WideToUtf8(c.title) + "_.qzr");
+
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcutFile(OnlyShortcut(), "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    ASSERT_EQ(server_.Requests().size(), before + 1);
+    EXPECT_THAT(server_.Requests().back().body, HasSubstr("Score=100"));
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of"));
+  }
+}
+
+// On a documents folder it cannot write, the helper sends what waits and says that it was
+// sent but could not be removed, never that it could not be sent.
+TEST_F(OfflineResultsEndToEnd, ResultsSentFromAFolderThatCannotBeWrittenAreCalledSent) {
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+  fs::permissions(documents_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // The superuser writes anywhere: the helper runs without the capabilities that let it.
+  std::vector<std::string> before_helper;
+  if (::geteuid() == 0) {
+    before_helper = {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "--"};
+  }
+  const std::size_t before = server_.Requests().size();
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  auto helper = StartFromShortcutFile(Shortcut(u"Course"), "helper", before_helper);
+  ASSERT_TRUE(helper && helper->Running());
+  const int status = helper->Wait();
+  fs::permissions(documents_, fs::perms::owner_all);
+  EXPECT_EQ(status, 0) << helper->Err();
+  EXPECT_EQ(server_.Requests().size(), before + 1);
+  EXPECT_EQ(Waiting().size(), 1u) << "it could not be removed";
+  EXPECT_THAT(helper->Err(), HasSubstr("Course_Quiz.qzr: sent, but could not be removed: Permission denied"));
+  EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of \"Course\"."));
+  EXPECT_THAT(helper->Err(), HasSubstr("1 result sent could not be removed from"));
+  EXPECT_THAT(helper->Err(), ::testing::Not(HasSubstr("Could not send")));
 }
 
 // The helper on a folder that is not there says so, and that nothing was sent; --help is

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
 #include <QString>
 #include <QXmlStreamReader>
 
+#include "assessment/DisconnectInfo.h"
 #include "assessment/LearnerDataFile.h"
 #include "assessment/OfflineFallback.h"
 #include "assessment/OfflineFile.h"
@@ -18,7 +20,10 @@
 #include "assessment/OfflineHelper.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/SubmitResults.h"
+#include "model/AssignableUnit.h"
 #include "model/CodePage.h"
+#include "model/Crypto.h"
+#include "model/FileWrite.h"
 #include "model/Plate.h"
 #include "model/Utilities.h"
 #include "platform/system/ChildProcess.h"
@@ -475,6 +480,270 @@ std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& e
   return files;
 }
 
+// Whatever the title and the test or form are called, and however many copies wait, the
+// helper finds the file the player names: an empty name ("<title>_.qzr"), and a title that
+// leaves no room for the first character of the name after it.
+TEST(OfflineFileNames, EveryNameThePlayerWritesTheHelperFinds) {
+  const std::u16string firsts[] = {u"", u"Q", u"\u00e9", u"\u4e00", u"\U0001F600"};  // 0 to 4 bytes
+  for (std::size_t title_bytes = 1; title_bytes <= 260; ++title_bytes) {
+    const std::u16string title(title_bytes, u't');
+    for (const std::u16string& first : firsts) {
+      for (const std::u16string& name : {first, first + u"uiz"}) {
+        for (const int copy : {1, 2, 10}) {
+          const std::u16string file = OfflineResultsFileName(title, name, copy);
+          ASSERT_TRUE(IsOfflineResultsFileOf(file, title))
+              << "a title of " << title_bytes << " bytes, the name \"" << WideToUtf8(name) << "\", copy " << copy
+              << ": " << WideToUtf8(file);
+        }
+      }
+    }
+  }
+}
+
+// A file's temporary names fit wherever the file's own name fits, and names cut to the same
+// start still get temporary names of their own.
+TEST(OfflineFileNames, TemporaryNamesFitBesideTheFile) {
+  const std::string folder = platform::TemporaryFolder() + "/";
+  const std::string cjk = WideToUtf8(std::u16string(84, u'\u4e00'));  // 252 bytes
+  for (const std::string& name : {std::string(251, 'a'), std::string(255, 'a'), cjk, std::string("short.qzu")}) {
+    for (const std::string_view suffix : {".tmp", ".0123abcd.tmp"}) {
+      const std::string temporary = TemporaryPathBeside(folder + name, suffix);
+      const std::string temporary_name = temporary.substr(folder.size());
+      EXPECT_TRUE(temporary.starts_with(folder) && temporary.ends_with(suffix)) << temporary;
+      EXPECT_LE(temporary_name.size(), std::max<std::size_t>(255, name.size() + suffix.size()));
+      EXPECT_LE(temporary_name.size(), 255u);
+      EXPECT_EQ(Utf8ToWide(WideToUtf8(Utf8ToWide(temporary_name))), Utf8ToWide(temporary_name)) << "cut at a character";
+      if (name.size() + suffix.size() <= 255) EXPECT_EQ(temporary, folder + name + std::string(suffix));
+    }
+  }
+  EXPECT_NE(TemporaryPathBeside(folder + std::string(250, 'a') + "1.qzu", ".tmp"),
+            TemporaryPathBeside(folder + std::string(250, 'a') + "2.qzu", ".tmp"));
+}
+
+// Titles whose names run past what a learner-data file's name can hold: the player writes their
+// learner data enciphered, two titles that share their first 247 bytes keep files of their own,
+// and the real helper sends each to its own address.
+TEST_F(SubmitOfflineTest, LearnerDataOfLongTitlesIsKeptApartAndSent) {
+  const fs::path helper = MARIVEL_SUBMIT_HELPER;
+  app_->SetExecutableFolder(helper.parent_path().string());
+  LocalHttpServer server;
+  const platform::HttpTimeouts timeouts = platform::SetHttpTimeouts({2000, 3000});
+  const std::u16string shared(247, u'x');
+  const struct {
+    const char* why;
+    std::u16string title;
+  } cases[] = {
+      {"238 bytes", std::u16string(238, u'a')},
+      {"239 bytes", std::u16string(239, u'a')},
+      {"80 CJK characters", std::u16string(80, u'\u4e01')},
+      {"300 bytes", std::u16string(300, u'b')},
+      {"the first of two that start alike", shared + u"one"},
+      {"the second of two that start alike", shared + u"two"},
+  };
+  const fs::path documents = WideToUtf8(GetDocumentsFolder());
+  for (const fs::path& stale : FilesEndingIn(documents, ".qzu")) fs::remove(stale);
+  CTitleData& title = app_->TitleData();
+  auto& unit = dynamic_cast<CAssignableUnit&>(*title.FindObjectById(kUnitId));
+  unit.elapsed_time = 65;
+  std::set<std::u16string> paths;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    title.GetRoot()->SetName(c.title);
+    unit.lesson_id = u"Lesson " + Utf8ToWide(c.why);
+    unit.runtime_texts[kUnitCallbackText] = Utf8ToWide(server.Origin()) + u"/au";
+    CLearnerDataFile file(title, LearnerDataPath(c.title));
+    ASSERT_TRUE(file.WriteUnit(unit, nullptr));
+    const std::u16string path = file.Finish();
+    ASSERT_FALSE(path.empty()) << "written";
+    EXPECT_TRUE(ui_.message_boxes.empty()) << "the learner is not told it could not be saved";
+    std::string bytes;
+    ASSERT_TRUE(ReadEncipheredFile(path, bytes)) << "enciphered";
+    EXPECT_TRUE(paths.insert(path).second) << "a file of its own";
+  }
+  ASSERT_EQ(FilesEndingIn(documents, ".qzu").size(), std::size(cases));
+  ASSERT_EQ(FilesEndingIn(documents, ".tmp").size(), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    title.GetRoot()->SetName(c.title);
+    const std::size_t before = server.Requests().size();
+    SubmitOffline(LearnerDataPath(c.title));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_THAT(requests.back().body, ::testing::HasSubstr("<id>Lesson " + std::string(c.why) + "</id>"));
+    EXPECT_TRUE(ui_.message_boxes.empty());
+  }
+  EXPECT_TRUE(FilesEndingIn(documents, ".qzu").empty()) << "each sent and removed";
+  platform::SetHttpTimeouts(timeouts);
+}
+
+// Damage as a disk or a copy does it: an offline file cut short by any number of bytes, one
+// byte more, or any one byte changed is told from a whole one, for a file of one block and of
+// four; a file without the seal (as other programs write them) is taken when its blocks add up,
+// and readers that know nothing of the seal read sealed files whole.
+TEST(OfflineFileDamage, AWholeFileIsToldFromOneCutLengthenedOrChanged) {
+  std::string small = "<submitto>http://lms/post</submitto>\r\n<submittype>3</submittype>\r\n";
+  small += "<mariveltest>\r\n<score>80</score>\r\n</mariveltest>\r\n";
+  std::string large = small;
+  while (large.size() < 30000) large.insert(large.size() - 16, "<answer>True</answer>\r\n");
+  for (const std::string* text : {&small, &large}) {
+    SCOPED_TRACE(text->size());
+    std::vector<std::uint8_t> plain(text->begin(), text->end()), file;
+    CCrypto().Encrypt(plain, file);
+    const std::vector<std::uint8_t> unsealed = file;
+    SealEnciphered(file);
+    std::string bytes, reason;
+    ASSERT_EQ(DecipherOfflineFile(file, bytes), OfflineRead::Whole);
+    EXPECT_EQ(bytes, *text);
+    ASSERT_EQ(DecipherOfflineFile(unsealed, bytes), OfflineRead::Whole) << "a file without the seal";
+    EXPECT_EQ(bytes, *text);
+    std::vector<std::uint8_t> read_anyway;
+    ASSERT_TRUE(CCrypto().Decrypt(file, read_anyway));
+    EXPECT_EQ(std::string(read_anyway.begin(), read_anyway.end()), *text) << "the seal is passed over";
+
+    const std::size_t block = 2 + std::size_t(file[2] | file[3] << 8) * std::size_t(file[4] | file[5] << 8);
+    if (text == &large) ASSERT_EQ(file.size(), 6 + 4 * block + 8) << "four blocks";
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 1; cut < std::min<std::size_t>(file.size(), 600); ++cut) cuts.push_back(cut);
+    for (std::size_t cut = block - 2; cut < file.size() && cut < block + 12; ++cut) cuts.push_back(cut);
+    for (const std::size_t cut : cuts) {
+      const std::span<const std::uint8_t> shorter(file.data(), file.size() - cut);
+      const OfflineRead read = DecipherOfflineFile(shorter, bytes, &reason);
+      // Cut by the seal alone (and the blocks after it): what is left is whole blocks, read
+      // as a file without a seal; a cut that takes a block must not leave its text whole.
+      if (read == OfflineRead::Whole) {
+        EXPECT_TRUE(cut >= 8 && (cut - 8) % block == 0) << "cut by " << cut;
+        if (cut == 8) EXPECT_EQ(bytes, *text);
+        continue;
+      }
+      EXPECT_EQ(read, OfflineRead::Damaged) << "cut by " << cut;
+    }
+    std::vector<std::uint8_t> longer = file;
+    longer.push_back(0);
+    EXPECT_EQ(DecipherOfflineFile(longer, bytes, &reason), OfflineRead::Damaged);
+    EXPECT_EQ(reason, "it is cut short or lengthened");
+    EXPECT_EQ(DecipherOfflineFile(std::span(unsealed).first(unsealed.size() - 1), bytes), OfflineRead::Damaged)
+        << "a file without the seal, cut";
+
+    const std::size_t step = file.size() < 2000 ? 1 : 97;
+    for (std::size_t at = 2; at < file.size(); at += step) {
+      for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+        std::vector<std::uint8_t> changed = file;
+        changed[at] ^= flip;
+        ASSERT_EQ(DecipherOfflineFile(changed, bytes, &reason), OfflineRead::Damaged)
+            << "byte " << at << " of " << file.size() << " changed by " << int(flip);
+      }
+    }
+  }
+  std::string bytes;
+  const std::string plain_text = "<?xml version=\"1.0\"?>\r\n";
+  EXPECT_EQ(DecipherOfflineFile(std::span(reinterpret_cast<const std::uint8_t*>(plain_text.data()), plain_text.size()),
+                                bytes),
+            OfflineRead::NotEnciphered);
+}
+
+// The helper keeps a damaged learner-data file and says so; it sends none of it. The player
+// that ran it leaves the shortcut to send it later, as for any failure.
+TEST_F(SubmitOfflineTest, TheRealHelperKeepsDamagedLearnerData) {
+  const fs::path helper = MARIVEL_SUBMIT_HELPER;
+  app_->SetExecutableFolder(helper.parent_path().string());
+  LocalHttpServer server;
+  // Several blocks of cipher: a cut loses the last of them, not the whole text.
+  std::u16string text = u"<?xml version=\"1.0\" standalone=\"yes\"?>\n<assignableunit>\n  <callback>" +
+                        Utf8ToWide(server.Origin()) + u"/au</callback>\n  <score>80</score>\n</assignableunit>\n";
+  for (int i = 0; text.size() < 30000; ++i) {
+    text += u"<variable>\n  <name>Answer" + Utf8ToWide(std::to_string(i)) +
+            u"</name>\n  <value>True</value>\n</variable>\n";
+  }
+  const fs::path data = folder_ / "Course_ One.qzu";
+  const struct {
+    const char* why;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"cut by one byte", [](std::string& file) { file.pop_back(); }},
+      {"a byte changed", [](std::string& file) { file[file.size() / 2] ^= 0x20; }},
+      {"enciphered whole, but its XML cut", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(shortcut_);
+    ui_.message_boxes.clear();
+    const std::u16string written = c.damage ? text : text.substr(0, text.size() - 8);
+    ASSERT_EQ(WriteEncipheredFile(Utf8ToWide(data.string()), TextModeBytes(written)), OfflineWrite::Enciphered);
+    std::string file = ReadBytes(data);
+    if (c.damage) c.damage(file);
+    std::ofstream(data, std::ios::binary | std::ios::trunc) << file;
+
+    SubmitOffline(Utf8ToWide(data.string()));
+    EXPECT_TRUE(server.Requests().empty()) << "nothing of it is sent";
+    EXPECT_EQ(ReadBytes(data), file) << "kept as it was";
+    EXPECT_TRUE(fs::exists(shortcut_)) << "the helper failed";
+
+    OfflineHelperOptions options{u"Course: One", Path(""), u"", true, true};
+    const OfflineHelperReport report = SendOfflineFiles(options);
+    ASSERT_EQ(report.left.size(), 1u);
+    EXPECT_THAT(WideToUtf8(report.left[0].reason), ::testing::StartsWith("damaged ("));
+    EXPECT_THAT(WideToUtf8(report.left[0].reason), ::testing::EndsWith("so it is kept as it is and not sent"));
+  }
+}
+
+// Results files that other programs wrote carry no seal: the helper sends them when their
+// text is whole, and keeps one whose XML results end before their last line.
+TEST_F(OfflineHelperTest, FilesWithoutASealAreSentWhenTheirResultsAreWhole) {
+  const struct {
+    const char* why;
+    std::string body;
+    bool sent;
+  } cases[] = {
+      {"whole", "<mariveltest>\r\n<score>80</score>\r\n</mariveltest>\r\n", true},
+      {"whole, after a declaration",
+       "<?xml version=\"1.0\"?>\r\n<mariveltest>\r\n<score>80</score>\r\n</mariveltest>\r\n", true},
+      {"without its last line", "<mariveltest>\r\n<score>80</score>\r\n", false},
+  };
+  options_.disconnected = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string text =
+        "<submitto>" + server_.Origin() + "/results</submitto>\r\n<submittype>3</submittype>\r\n" + c.body;
+    std::vector<std::uint8_t> file;
+    CCrypto().Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), file);
+    std::ofstream(folder_ / "Course: One_Quiz.qzr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const std::size_t before = server_.Requests().size();
+    const OfflineHelperReport report = SendOfflineFiles(options_);
+    EXPECT_EQ(server_.Requests().size(), before + (c.sent ? 1 : 0));
+    EXPECT_EQ(fs::exists(folder_ / "Course: One_Quiz.qzr"), !c.sent);
+    if (!c.sent) {
+      ASSERT_EQ(report.left.size(), 1u);
+      EXPECT_THAT(WideToUtf8(report.left[0].reason), ::testing::StartsWith("damaged ("));
+    }
+    fs::remove(folder_ / "Course: One_Quiz.qzr");
+  }
+}
+
+// Learner data that is a symbolic link is refused as results files that are links are: never
+// read, sent or removed.
+TEST_F(OfflineHelperTest, LinksAreNeverFollowed) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  WriteLearnerData();
+  fs::rename(folder_ / "Course_ One.qzu", elsewhere / "data.qzu");
+  fs::create_symlink(elsewhere / "data.qzu", folder_ / "Course_ One.qzu");
+  ASSERT_EQ(WriteSubmissionFile(Utf8ToWide((elsewhere / "results.qzr").string()), u"<mariveltest>\n</mariveltest>\n",
+                                Utf8ToWide(server_.Origin()) + u"/results", kSubmitHttpPost),
+            1);
+  fs::create_symlink(elsewhere / "results.qzr", folder_ / "Course: One_Quiz.qzr");
+
+  const OfflineHelperReport report = SendOfflineFiles(options_);
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_TRUE(report.sent.empty());
+  ASSERT_EQ(report.left.size(), 2u);
+  for (const OfflineHelperReport::Left& left : report.left) {
+    EXPECT_EQ(left.reason, u"it is a symbolic link, which is never followed") << WideToUtf8(left.file);
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_ / "Course_ One.qzu") && fs::is_symlink(folder_ / "Course: One_Quiz.qzr"));
+  EXPECT_TRUE(fs::exists(elsewhere / "data.qzu") && fs::exists(elsewhere / "results.qzr"));
+}
+
 // Title names that no offline path could carry as they stand: a backslash at the end, 80 CJK
 // characters, 250 characters. Two failed submissions of each keep two files under names the
 // file system takes, a shortcut is made and the learner told of it, and the real helper,
@@ -513,7 +782,7 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
     ASSERT_EQ(kept.size(), 2u);
     for (const fs::path& file : kept) EXPECT_LE(file.filename().string().size(), 255u);
     const std::vector<fs::path> shortcuts = FilesEndingIn(desktop, ".desktop");
-    ASSERT_EQ(shortcuts.size(), 1u);
+    ASSERT_EQ(shortcuts.size(), 1u) << ::testing::PrintToString(shortcuts);
     EXPECT_LE(shortcuts[0].filename().string().size(), 255u);
 
     std::ifstream entry(shortcuts[0]);
