@@ -1,9 +1,9 @@
 // Feeds arbitrary title, test and form names to the naming of the offline files and checks
 // what the player and the helper program rely on: every name fits a Linux file name with room
 // for the temporary name it is written under and holds no separator; every results file the
-// player writes for a named test or form, the helper recognises as the title's, with its copy
-// number; and in a folder set up once, a results file can be written under the name chosen,
-// and the next one chosen beside it is another name the helper recognises.
+// player writes, the helper recognises as the title's, with its copy number; and in a folder
+// set up once, a results file can be written under the name chosen, and the next one chosen
+// beside it is another name the helper recognises.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,11 +60,7 @@ bool WriteAsPlayer(const std::string& path) {
 
 void CheckResultsFile(std::u16string_view file, std::u16string_view title, std::u16string_view name, int copy) {
   if (!FitsFileName(file)) Fail("results file name does not fit", title, name, copy);
-  // Checked unless nothing of the test or form name is left where the title left room for it.
-  const std::u16string unnamed = OfflineResultsFileName(title, u"", copy);
-  const bool name_left_out = file == unnamed && OfflineResultsFileName(title, u"x", copy) != unnamed;
-  if (!name_left_out && !IsOfflineResultsFileOf(file, title))
-    Fail("the helper misses a results file", title, name, copy);
+  if (!IsOfflineResultsFileOf(file, title)) Fail("the helper misses a results file", title, name, copy);
   if (copy > 1 && OfflineResultsCopy(file) != copy) Fail("the helper reads another copy number", title, name, copy);
 }
 
