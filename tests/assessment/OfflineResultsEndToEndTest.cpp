@@ -47,8 +47,16 @@ using testsupport::LocalHttpServer;
 constexpr std::int32_t kTitleId = 1, kTestId = 10, kQuestionPage = 11, kQuestion = 101, kAfter = 3;
 constexpr std::int32_t kAnswer = 501;
 
-// A title named `name` with a graded test of one true/false question, posted to `address`.
-Bytes ResultsTitle(const std::u16string& name, const std::u16string& address) {
+// How the test sends its results: posted (method 3), sent with GET (flag 0x8), or mailed (method 1).
+struct Sending {
+  std::int32_t method = 3;
+  std::uint32_t flags = 0x20;
+  std::u16string subject = u"Quiz results";
+};
+constexpr std::uint32_t kTestGet = 0x8;
+
+// A title named `name` with a graded test of one true/false question, sent to `address`.
+Bytes ResultsTitle(const std::u16string& name, const std::u16string& address, const Sending& sending) {
   TitleWriter w("QZU", 10);
   w.Glbl({.next_id = 1000});
   w.Variables({{.id = kAnswer, .name = u"Answer", .flags = quiz::kAnswerFlags, .bound = kQuestion}});
@@ -56,12 +64,13 @@ Bytes ResultsTitle(const std::u16string& name, const std::u16string& address) {
   const ActionItemFields after{.type = kActionGoTo, .target_kind = kGoToNode, .target = kAfter};
   w.Test({.plate = Node(kTestId, kTitleId, u"Quiz"),
           .address = address,
-          .method = 3,
+          .method = sending.method,
           .graded = 1,
           .pass = after,
           .fail = after,
           .ask_name = 0,
-          .subject = u"Quiz results"});
+          .flags = sending.flags,
+          .subject = sending.subject});
   w.Plate("PAGE", Node(kQuestionPage, kTestId, u"Question"));
   w.Question({.base = Base(kQuestion, kQuestionPage, u"Question"),
               .type = 1,
@@ -133,7 +142,7 @@ class OfflineResultsEndToEnd : public ShellTest {
   }
   // One run of the player: the title opens, the learner answers and submits the test.
   void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer) {
-    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address))));
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, sending_))));
     CTitleData& data = app_->TitleData();
     View().GoToPage(dynamic_cast<CPlate*>(data.FindObjectById(kQuestionPage)), false, false, true);
     Pump();
@@ -169,6 +178,7 @@ class OfflineResultsEndToEnd : public ShellTest {
 
   platform::HttpTimeouts timeouts_;
   LocalHttpServer server_;
+  Sending sending_;  // how the tests of TakeTest send
 };
 
 // Titles whose names file names and command lines find awkward.
@@ -372,6 +382,71 @@ TEST_F(OfflineResultsEndToEnd, RedirectedResultsArriveWithTheirBodyOrStayKept) {
       EXPECT_THAT(arrived[0], HasSubstr("Score=0"));
     }
     EXPECT_TRUE(Waiting().empty());
+  }
+}
+
+// A GET carries the results in its query. Redirected (any redirect status) to an address
+// without that query, the request that got the answer carried nothing: the player and the
+// helper keep the results. A redirect that keeps the query is followed, and that counts.
+TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheResults) {
+  sending_.flags |= kTestGet;
+  const std::string origin = server_.Origin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    fs::remove(Shortcut(u"Course"));
+    std::mutex mutex;
+    std::vector<std::string> arrived;  // the targets asked at the new address
+    bool keeps_query = false;
+    server_.SetHandler([&, status](const LocalHttpServer::Request& request) {
+      std::lock_guard lock(mutex);
+      if (request.target.starts_with("/final")) {
+        arrived.push_back(request.target);
+        return LocalHttpServer::Reply::With(200);
+      }
+      const std::size_t query = request.target.find('?');
+      const std::string carried = keeps_query && query != std::string::npos ? request.target.substr(query) : "";
+      return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + "/final" + carried});
+    });
+    const std::u16string address = platform::Utf8ToWide(origin) + u"/results";
+    const auto Arrived = [&] {
+      std::lock_guard lock(mutex);
+      return arrived;
+    };
+
+    // The redirect drops the query: the player keeps the results and says so.
+    ui_.message_boxes.clear();
+    TakeTest(u"Course", address, u"True");
+    ASSERT_THAT(Arrived(), ::testing::ElementsAre("/final")) << "followed, without the results";
+    ASSERT_EQ(Waiting().size(), 1u) << "the server never got them: kept";
+    EXPECT_TRUE(fs::exists(Shortcut(u"Course")));
+    const std::vector<std::uint32_t> ids = ui_.MessageIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 32370u), 0) << "not told they were submitted";
+    // And the helper.
+    auto helper = StartFromShortcut(u"Course", "dropped");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 1) << helper->Out();
+    EXPECT_THAT(helper->Err(), HasSubstr("not sent"));
+    EXPECT_EQ(Arrived().size(), 2u);
+    EXPECT_EQ(Waiting().size(), 1u) << "kept by the helper too";
+
+    // The redirect keeps the query: the helper sends the kept results, the player new ones.
+    {
+      std::lock_guard lock(mutex);
+      keeps_query = true;
+      arrived.clear();
+    }
+    helper = StartFromShortcut(u"Course", "kept");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    ASSERT_EQ(Arrived().size(), 1u);
+    EXPECT_THAT(Arrived()[0], HasSubstr("Score=100"));
+    EXPECT_TRUE(Waiting().empty());
+    TakeTest(u"Course", address, u"False");
+    ASSERT_EQ(Arrived().size(), 2u);
+    EXPECT_THAT(Arrived()[1], HasSubstr("Score=0"));
+    EXPECT_TRUE(Waiting().empty()) << "sent";
   }
 }
 
