@@ -32,6 +32,7 @@
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/DesktopExec.h"
+#include "tests/support/DesktopMailSetting.h"
 #include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
@@ -448,6 +449,67 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheRe
     EXPECT_THAT(Arrived()[1], HasSubstr("Score=0"));
     EXPECT_TRUE(Waiting().empty()) << "sent";
   }
+}
+
+// Mailed results with the real xdg-email, from a test without a subject: the mail program set
+// up takes them without one; where none is set up, they go into a file for the learner to
+// mail by hand, which counts as sent. In the player and in the helper.
+TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMailProgram) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  sending_ = {.method = 1, .subject = u""};
+  testsupport::DesktopMailSetting desktop(fs::path(folder_) / "mail");
+  const std::u16string address = u"teacher@example.org";
+  const auto Kept = [&] {
+    std::vector<fs::path> kept = Waiting();
+    std::erase_if(kept, [](const fs::path& name) { return name.extension() != ".qzr"; });
+    return kept;
+  };
+  const auto ByHand = [&] {
+    std::vector<fs::path> files = Waiting();
+    std::erase_if(files, [](const fs::path& name) { return name.extension() != ".TXT"; });
+    return files;
+  };
+  // Keeps one result for the helper: the mail program refuses it.
+  const auto KeepOne = [&] {
+    desktop.MailProgramRefuses();
+    TakeTest(u"Course", address, u"False");
+    ASSERT_EQ(Kept().size(), 1u);
+    ASSERT_TRUE(fs::exists(Shortcut(u"Course")));
+  };
+
+  // A mail program: it takes them, without a subject.
+  desktop.MailProgramTakes();
+  TakeTest(u"Course", address, u"True");
+  ASSERT_EQ(desktop.Taken().size(), 1u) << "handed to the mail program";
+  EXPECT_THAT(desktop.Taken()[0], ::testing::StartsWith("mailto:teacher@example.org?body="));
+  EXPECT_THAT(desktop.Taken()[0], ::testing::Not(HasSubstr("subject=")));
+  EXPECT_TRUE(Kept().empty());
+  KeepOne();
+  desktop.MailProgramTakes();
+  auto helper = StartFromShortcut(u"Course", "mailed");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_EQ(desktop.Taken().size(), 2u);
+  EXPECT_TRUE(Kept().empty());
+
+  // No mail program: a file to mail by hand, and the learner is told where it is.
+  desktop.NoMailProgram();
+  ui_.message_boxes.clear();
+  TakeTest(u"Course", address, u"True");
+  EXPECT_TRUE(Kept().empty());
+  ASSERT_EQ(ByHand().size(), 1u);
+  const std::vector<std::uint32_t> ids = ui_.MessageIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 32029u), 1) << "told where the file is";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 61842u), 0) << "not a failure";
+  KeepOne();
+  desktop.NoMailProgram();
+  helper = StartFromShortcut(u"Course", "by-hand");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_TRUE(Kept().empty());
+  ASSERT_EQ(ByHand().size(), 2u);
+  EXPECT_EQ(desktop.Taken().size(), 2u);
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
 }
 
 // A double click on the shortcut: two helpers at once send every result once, and neither
