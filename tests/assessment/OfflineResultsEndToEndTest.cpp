@@ -86,10 +86,24 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// This process's environment with `changes` made: "NAME=value" sets, "NAME" alone removes.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.size() > name.size()) environment.push_back(change);
+  }
+  return environment;
+}
+
 // A program started as the desktop starts a launcher, its output kept in files.
 class Started {
  public:
-  Started(const std::vector<std::string>& argv, const fs::path& output) : output_(output) {
+  Started(const std::vector<std::string>& argv, const fs::path& output,
+          const std::vector<std::string>& environment_changes = {})
+      : output_(output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, (output.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -99,7 +113,11 @@ class Started {
     std::vector<char*> args;
     for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
     args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> environment = ChangedEnvironment(environment_changes);
+    std::vector<char*> variables;
+    for (std::string& variable : environment) variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), variables.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Started() {
@@ -170,11 +188,12 @@ class OfflineResultsEndToEnd : public ShellTest {
     return fs::path(desktop_) / (platform::WideToUtf8(name) + ".desktop");
   }
   // The helper as the learner starts it from the shortcut.
-  std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run) {
+  std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run,
+                                             const std::vector<std::string>& environment_changes = {}) {
     const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(title)));
     EXPECT_GE(argv.size(), 4u) << ReadText(Shortcut(title));
     if (argv.empty()) return nullptr;
-    return std::make_unique<Started>(argv, fs::path(folder_) / run);
+    return std::make_unique<Started>(argv, fs::path(folder_) / run, environment_changes);
   }
 
   platform::HttpTimeouts timeouts_;
@@ -510,6 +529,26 @@ TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMa
   ASSERT_EQ(ByHand().size(), 2u);
   EXPECT_EQ(desktop.Taken().size(), 2u);
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+// Started from the shortcut where DISPLAY names an X display that no server answers, the
+// helper sends as it does without a display, and says on standard error what it did.
+TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysSo) {
+  int display = 4242;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  auto helper = StartFromShortcut(u"Course", "no-answer",
+                                  {"DISPLAY=:" + std::to_string(display), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << "ended normally, everything sent\n" << helper->Err();
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+  EXPECT_THAT(helper->Err(), HasSubstr(":" + std::to_string(display))) << "names the display";
+  EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
 }
 
 // A double click on the shortcut: two helpers at once send every result once, and neither
