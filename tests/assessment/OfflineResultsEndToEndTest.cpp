@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "assessment/OfflineFile.h"
 #include "assessment/SubmitResults.h"
 #include "model/ActionItem.h"
 #include "objwnd/ObjectWindows.h"
@@ -171,6 +172,12 @@ class OfflineResultsEndToEnd : public ShellTest {
     PostActionRequest(View(), ActionRecord(submit), View().GetActivePageWnd());
     Pump();
     ASSERT_EQ(View().GetCurrentPage()->GetId(), kAfter);
+    app_.reset();
+  }
+
+  // The title opens and closes again, nothing done in it.
+  void OpenTitle(const std::u16string& title, const std::u16string& address) {
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, sending_))));
     app_.reset();
   }
 
@@ -549,6 +556,57 @@ TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysS
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
   EXPECT_THAT(helper->Err(), HasSubstr(":" + std::to_string(display))) << "names the display";
   EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+}
+
+// A player ended while it sends (killed, a crash, a power cut) leaves the results' file but not
+// yet its shortcut. Opened again, the title makes the shortcut and tells the learner, once;
+// the helper started from it sends them. A file another program holds (sending it now) is left
+// to that program, and learner data waiting without its shortcut gets one as well.
+TEST_F(OfflineResultsEndToEnd, FilesLeftWithoutAShortcutGetOneWhenTheTitleOpensAgain) {
+  const std::u16string address = platform::Utf8ToWide(server_.Origin()) + u"/results";
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", address, u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+  const auto TimesTold = [&] {
+    const std::vector<std::uint32_t> ids = ui_.MessageIds();
+    return std::count(ids.begin(), ids.end(), 32018u);
+  };
+
+  // Held by another program: left to it.
+  fs::remove(Shortcut(u"Course"));
+  {
+    OfflineFileHold sending;
+    ASSERT_EQ(sending.TryTake(platform::Utf8ToWide((fs::path(documents_) / Waiting()[0]).string())),
+              OfflineFileHold::Take::Held);
+    ui_.message_boxes.clear();
+    OpenTitle(u"Course", address);
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    EXPECT_EQ(TimesTold(), 0);
+  }
+  // Waiting with nothing to send it: the shortcut is made, and the learner told once.
+  OpenTitle(u"Course", address);
+  ASSERT_TRUE(fs::exists(Shortcut(u"Course")));
+  EXPECT_EQ(TimesTold(), 1);
+  OpenTitle(u"Course", address);
+  EXPECT_EQ(TimesTold(), 1) << "the shortcut is there already";
+
+  // Learner data waiting without its shortcut gets one too.
+  const fs::path learner_data = fs::path(documents_) / "Course.qzu";
+  std::ofstream(learner_data) << "kept";
+  OpenTitle(u"Course", address);
+  EXPECT_TRUE(fs::exists(fs::path(desktop_) / "Submit Course Results.desktop"));
+  EXPECT_EQ(TimesTold(), 2);
+  fs::remove(learner_data);
+
+  // The helper, from the shortcut made, sends the results.
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  const std::size_t before = server_.Requests().size();
+  auto helper = StartFromShortcut(u"Course", "helper");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_EQ(server_.Requests().size(), before + 1);
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
 }
 
 // A double click on the shortcut: two helpers at once send every result once, and neither
