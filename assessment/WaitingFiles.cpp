@@ -11,6 +11,7 @@
 #include "assessment/OfflineFallback.h"
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineFileNames.h"
+#include "assessment/OfflineLms.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/Test.h"
 #include "model/CodePage.h"
@@ -100,7 +101,10 @@ void LeaveShortcutsForWaitingFiles(CTitleData& title) {
     }
     ::closedir(dir);
   }
-  if (IsWaiting(folder + LearnerDataFileName(title_name))) {
+  // Opened offline from a learning-management system, the title writes its learner data
+  // afresh when the learner leaves and sends it then: that is its way out.
+  const bool sends_learner_data = title.GetLmsMode() == 2 && OfflineLms().offline;
+  if (!sends_learner_data && IsWaiting(folder + LearnerDataFileName(title_name))) {
     need({LearnerDataShortcutName(title_name), LearnerDataShortcutArguments(title_name, folder)});
   }
 
