@@ -45,13 +45,22 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kHelperBadArguments;
   }
-  // Started from the desktop, the outcome shows in a message box.
+  // Started from the desktop, the outcome shows in a message box. Where the desktop named does
+  // not answer, the results are sent all the same and the outcome goes to standard error.
+  bool windows = !options.quiet && CanShowWindows();
+  std::string unreachable;
+  if (windows && !platform::Application::DesktopAnswers(&unreachable)) {
+    std::fprintf(stderr, "ptxModule.exe: %s; sending without a window, the outcome follows here\n",
+                 unreachable.c_str());
+    windows = false;
+  }
   std::unique_ptr<platform::Application> application;
-  if (!options.quiet && CanShowWindows()) {
+  if (windows) {
     const std::u16string maker = LoadStringResource(32272);
     const std::u16string name = LoadStringResource(57344);
     application = std::make_unique<platform::Application>(
-        argc, argv, platform::ApplicationInfo{platform::WideToUtf8(maker), platform::WideToUtf8(name), name});
+        argc, argv, platform::ApplicationInfo{platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
+        "ptxModule.exe: the desktop stopped answering before anything was sent; start it again");
   }
   return RunOfflineHelper(options);
 }

@@ -11,6 +11,7 @@
 #include "assessment/TestResultsQuestionGroup.h"
 #include "assessment/TestSection.h"
 #include "assessment/UnitScores.h"
+#include "assessment/WaitingFiles.h"
 #include "model/AssessmentQueries.h"
 #include "model/NestedPartObjects.h"
 #include "model/TitleServices.h"
@@ -89,7 +90,9 @@ class StateHooks : public ITitleStateHooks {
     if (HasAppCommon()) ::SaveTitleState(AppCommon().TitleData(), target);
   }
   void RestoreTitleState() override {
-    if (HasAppCommon()) ::RestoreTitleState(AppCommon().TitleData());
+    if (!HasAppCommon()) return;
+    ::RestoreTitleState(AppCommon().TitleData());
+    LeaveShortcutsForWaitingFiles(AppCommon().TitleData());
   }
   void ForgetTitleState() override { ::ForgetTitleState(); }
   void ResetTestAttempt(CPlate& test) override {

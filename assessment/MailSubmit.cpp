@@ -67,7 +67,9 @@ int SubmitByMail(const std::u16string& address, int submit_type, const std::u16s
     }
     mail.SetSubject(subject);
     mail.SetBody(body);
-    return mail.Send() ? kSubmitSent : kSubmitFailed;
+    if (mail.Send()) return kSubmitSent;
+    // The mail tool is there but no mail program behind it: as without one.
+    if (!mail.FoundNoMailProgram()) return kSubmitFailed;
   }
   const std::u16string path = WriteMailByHandFile(GetDocumentsFolder(), address, submit_type, body);
   if (path.empty()) return kSubmitFailed;

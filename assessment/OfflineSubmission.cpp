@@ -87,6 +87,13 @@ std::u16string JoinHelperArguments(const std::vector<std::u16string>& arguments)
   return text;
 }
 
+std::u16string LearnerDataShortcutArguments(const std::u16string& title_name, const std::u16string& folder) {
+  // Started from the shortcut, the helper tells the learner how it went: not quiet there.
+  std::vector<std::u16string> arguments = OfflineHelperArguments(title_name, folder);
+  std::erase(arguments, std::u16string(kQuietSwitch));
+  return JoinHelperArguments(arguments);
+}
+
 void SubmitOffline(const std::u16string& data_path) {
   if (!HasAppCommon()) return;
   CAppCommon& app = AppCommon();
@@ -95,10 +102,7 @@ void SubmitOffline(const std::u16string& data_path) {
   const std::size_t slash = data_path.find_last_of(u"/\\");
   const std::u16string folder = slash == std::u16string::npos ? std::u16string() : data_path.substr(0, slash + 1);
   const std::vector<std::u16string> arguments = OfflineHelperArguments(title_name, folder);
-  // Started from the shortcut, the helper tells the learner how it went: not quiet there.
-  std::vector<std::u16string> shortcut_arguments = arguments;
-  std::erase(shortcut_arguments, std::u16string(kQuietSwitch));
-  const std::u16string joined = JoinHelperArguments(shortcut_arguments);
+  const std::u16string joined = LearnerDataShortcutArguments(title_name, folder);
   const std::u16string shortcut = LearnerDataShortcutName(title_name);
 
   if (!app.IsOnline()) {

@@ -41,6 +41,10 @@ void SubmitOffline(const std::u16string& data_path);
 // "/TITLE=<name>", "/DIR=<folder>", "/DISCONN", "/Q".
 std::vector<std::u16string> OfflineHelperArguments(const std::u16string& title_name, const std::u16string& folder);
 
+// The arguments of the desktop shortcut that sends the learner data of `title_name` in
+// `folder` later: those above without "/Q", so that the helper says how it went.
+std::u16string LearnerDataShortcutArguments(const std::u16string& title_name, const std::u16string& folder);
+
 // Arguments as one text for a desktop shortcut: each value in double quotes (a quote inside
 // written as \", and backslashes before a quote doubled: QuoteArgumentValue()), separated by
 // single spaces.

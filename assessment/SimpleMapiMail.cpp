@@ -56,6 +56,8 @@ bool CSimpleMapiMail::Send(std::uint32_t) {
   }
   if (result == platform::MailSendResult::Sent) return true;
   if (result == platform::MailSendResult::Cancelled) return false;
+  no_mail_program_ = result == platform::MailSendResult::NoMailProgram;
+  if (no_mail_program_) return false;
   ShowSubmitMessage(KeyedText(61842), platform::MB_ICONERROR, 61842);
   return false;
 }

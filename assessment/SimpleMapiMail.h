@@ -18,9 +18,11 @@ class CSimpleMapiMail {
   void SetBody(std::u16string body) { body_ = std::move(body); }
 
   // Hands the message over while the main window is disabled and the wait cursor shows.
-  // True when it was sent; a send the learner cancels is false without a message, any other
-  // failure false after the keyed mail-failure message.
+  // True when it was sent; a send the learner cancels is false without a message, and so is
+  // one that found no mail program on the desktop (FoundNoMailProgram); any other failure
+  // false after the keyed mail-failure message.
   bool Send(std::uint32_t flags = 0);
+  bool FoundNoMailProgram() const { return no_mail_program_; }
 
   int GetError() const { return error_; }
   const std::vector<std::u16string>& Recipients() const { return recipients_; }
@@ -31,6 +33,7 @@ class CSimpleMapiMail {
   std::u16string originator_name_;
   std::vector<std::u16string> recipients_;
   int error_ = kNoError;
+  bool no_mail_program_ = false;
 };
 
 // Whether a mail program is there to take messages (asked each time: looking is cheap, and a

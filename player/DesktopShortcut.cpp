@@ -166,6 +166,12 @@ bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, co
   return true;
 }
 
+bool DesktopEntryExists(const std::string& folder, const std::u16string& name) {
+  const std::string file_name = SafeFileName(name);
+  struct stat info {};
+  return !file_name.empty() && !folder.empty() && ::lstat((folder + "/" + file_name + ".desktop").c_str(), &info) == 0;
+}
+
 bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
   const std::string file_name = SafeFileName(name);
   if (file_name.empty() || folder.empty()) return true;

@@ -29,6 +29,9 @@ std::string DesktopExecLine(const std::string& program, const std::vector<std::s
 bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, const std::string& program,
                        const std::vector<std::string>& arguments, bool& created);
 
+// Whether `<folder>/<name>.desktop` (the name made safe as above) is there.
+bool DesktopEntryExists(const std::string& folder, const std::u16string& name);
+
 // Removes `<folder>/<name>.desktop` (the name made safe as above) when it is there; false when
 // it is there and cannot be removed.
 bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name);

@@ -6,7 +6,8 @@
 // message to a window when the request ends; it can be cancelled. Under a virtual clock both
 // run the request on the calling thread, so tests stay in step with their clock. A connect time-out and a total
 // time-out bound it, so nothing hangs when a server does not answer. Redirects to http and https addresses are
-// followed; https peers are verified. Credentials travel only inside the request and are never logged.
+// followed; the answer counts (Answered) only when the last request still carried what the first did: a POST
+// its body, a GET its query. https peers are verified. Credentials travel only inside the request and are never logged.
 //
 // The program installs nothing: the real client is the default. Tests may install a fake, but
 // the real client is tested against a server on 127.0.0.1.

@@ -37,10 +37,16 @@ class DesktopMailService : public MailService {
       error = std::string(kDesktopMailer) + " was not found";
       return MailSendResult::Failed;
     }
-    const std::vector<std::string> argv = {
-        mailer, "--utf8", "--subject", message.subject, "--body", message.body, MailtoAddress(message.recipients)};
+    std::vector<std::string> argv = {mailer, "--utf8"};
+    if (!message.subject.empty()) argv.insert(argv.end(), {"--subject", message.subject});
+    if (!message.body.empty()) argv.insert(argv.end(), {"--body", message.body});
+    argv.push_back(MailtoAddress(message.recipients));
     const ProcessOutcome outcome = GetProcessRunner().RunAndWait(argv, {});
     if (outcome.started && outcome.exit_code == 0) return MailSendResult::Sent;
+    if (outcome.started && outcome.exit_code == kDesktopMailerFoundNoMailProgram) {
+      error = std::string(kDesktopMailer) + " found no program that takes mail";
+      return MailSendResult::NoMailProgram;
+    }
     error = outcome.error.empty()
                 ? std::string(kDesktopMailer) + " ended with status " + std::to_string(outcome.exit_code)
                 : outcome.error;

@@ -1,9 +1,9 @@
 #pragma once
 // Handing a message to the desktop's mail program, in place of a mail system's programming
 // interface. The real service runs "xdg-email" with an argument vector (the recipients in one
-// "mailto:" address, the subject and the body as separate arguments), so nothing in a message
-// can become a command; it waits for the program inside the event loop. Tests install a
-// recorder.
+// "mailto:" address, the subject and the body as separate arguments, each left out when empty,
+// which xdg-email refuses), so nothing in a message can become a command; it waits for the
+// program inside the event loop. Tests install a recorder.
 
 #include <string>
 #include <vector>
@@ -16,7 +16,12 @@ struct MailMessage {
   std::string body;                     // UTF-8
 };
 
-enum class MailSendResult { Sent, Cancelled, Failed };
+enum class MailSendResult {
+  Sent,
+  Cancelled,
+  Failed,
+  NoMailProgram,  // nothing on the desktop takes mail: the message went nowhere
+};
 
 class MailService {
  public:
@@ -32,8 +37,10 @@ MailService& GetMailService();
 // Installs a service (nullptr restores the real one) and returns the previous one.
 MailService* SetMailService(MailService* service);
 
-// The program the real service runs.
+// The program the real service runs, and its exit status when it finds no program that takes
+// mail ("a required tool could not be found").
 inline constexpr const char* kDesktopMailer = "xdg-email";
+inline constexpr int kDesktopMailerFoundNoMailProgram = 3;
 
 // The "mailto:" address of the recipients, each percent-encoded, joined by ",".
 std::string MailtoAddress(const std::vector<std::string>& recipients);

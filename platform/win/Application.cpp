@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 
@@ -92,6 +93,25 @@ bool Application::DesktopNamed() {
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   if (chosen && *chosen && std::strcmp(chosen, "xcb") != 0) return true;
   return Named("DISPLAY") || (!(chosen && *chosen) && Named("WAYLAND_DISPLAY"));
+}
+
+bool Application::DesktopAnswers(std::string* reason) {
+  if (!DesktopNamed()) {
+    if (reason) *reason = "no desktop is named (DISPLAY, WAYLAND_DISPLAY)";
+    return false;
+  }
+  // Only the X platform is asked here; another one is left for Qt to find.
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const bool wayland_session = Named("WAYLAND_DISPLAY") && session && std::strcmp(session, "wayland") == 0;
+  const bool uses_x = chosen && *chosen ? std::strncmp(chosen, "xcb", 3) == 0 : !wayland_session;
+  if (!uses_x || !Named("DISPLAY")) return true;
+  // The X library's own connection, as Qt's X platform makes it.
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (!answers && reason) *reason = std::string("the X display \"") + std::getenv("DISPLAY") + "\" does not answer";
+  return answers;
 }
 
 struct Application::Impl {

@@ -43,6 +43,10 @@ class Application {
   // Wayland one (WAYLAND_DISPLAY), or another Qt platform chosen through QT_QPA_PLATFORM.
   // Without one no Application can be made; check first and say so.
   static bool DesktopNamed();
+  // Whether the desktop named answers: the X display is connected to (and let go again) when
+  // Qt would open its windows there; another platform counts as answering once named. False
+  // with the reason otherwise, for a program that can do its work without windows.
+  static bool DesktopAnswers(std::string* reason = nullptr);
   // The title of message boxes without a caption of their own; empty before an application
   // exists. Window captions never carry it.
   static const std::u16string& DisplayName();

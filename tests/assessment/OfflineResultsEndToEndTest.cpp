@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "assessment/OfflineFile.h"
 #include "assessment/SubmitResults.h"
 #include "model/ActionItem.h"
 #include "objwnd/ObjectWindows.h"
@@ -32,6 +33,7 @@
 #include "tests/assessment/QuizFixture.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/DesktopExec.h"
+#include "tests/support/DesktopMailSetting.h"
 #include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
@@ -47,9 +49,18 @@ using testsupport::LocalHttpServer;
 constexpr std::int32_t kTitleId = 1, kTestId = 10, kQuestionPage = 11, kQuestion = 101, kAfter = 3;
 constexpr std::int32_t kAnswer = 501;
 
-// A title named `name` with a graded test (named `test`) of one true/false question, posted to
+// How the test sends its results: posted (method 3), sent with GET (flag 0x8), or mailed (method 1).
+struct Sending {
+  std::int32_t method = 3;
+  std::uint32_t flags = 0x20;
+  std::u16string subject = u"Quiz results";
+};
+constexpr std::uint32_t kTestGet = 0x8;
+
+// A title named `name` with a graded test (named `test`) of one true/false question, sent to
 // `address`.
-Bytes ResultsTitle(const std::u16string& name, const std::u16string& address, const std::u16string& test = u"Quiz") {
+Bytes ResultsTitle(const std::u16string& name, const std::u16string& address, const Sending& sending,
+                   const std::u16string& test = u"Quiz") {
   TitleWriter w("QZU", 10);
   w.Glbl({.next_id = 1000});
   w.Variables({{.id = kAnswer, .name = u"Answer", .flags = quiz::kAnswerFlags, .bound = kQuestion}});
@@ -57,12 +68,13 @@ Bytes ResultsTitle(const std::u16string& name, const std::u16string& address, co
   const ActionItemFields after{.type = kActionGoTo, .target_kind = kGoToNode, .target = kAfter};
   w.Test({.plate = Node(kTestId, kTitleId, test),
           .address = address,
-          .method = 3,
+          .method = sending.method,
           .graded = 1,
           .pass = after,
           .fail = after,
           .ask_name = 0,
-          .subject = u"Quiz results"});
+          .flags = sending.flags,
+          .subject = sending.subject});
   w.Plate("PAGE", Node(kQuestionPage, kTestId, u"Question"));
   w.Question({.base = Base(kQuestion, kQuestionPage, u"Question"),
               .type = 1,
@@ -77,10 +89,24 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// This process's environment with `changes` made: "NAME=value" sets, "NAME" alone removes.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.size() > name.size()) environment.push_back(change);
+  }
+  return environment;
+}
+
 // A program started as the desktop starts a launcher, its output kept in files.
 class Started {
  public:
-  Started(const std::vector<std::string>& argv, const fs::path& output) : output_(output) {
+  Started(const std::vector<std::string>& argv, const fs::path& output,
+          const std::vector<std::string>& environment_changes = {})
+      : output_(output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, (output.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -90,7 +116,11 @@ class Started {
     std::vector<char*> args;
     for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
     args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> environment = ChangedEnvironment(environment_changes);
+    std::vector<char*> variables;
+    for (std::string& variable : environment) variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), variables.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Started() {
@@ -135,7 +165,7 @@ class OfflineResultsEndToEnd : public ShellTest {
   // One run of the player: the title opens, the learner answers and submits the test.
   void TakeTest(const std::u16string& title, const std::u16string& address, const std::u16string& answer,
                 const std::u16string& test = u"Quiz") {
-    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, test))));
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, sending_, test))));
     CTitleData& data = app_->TitleData();
     View().GoToPage(dynamic_cast<CPlate*>(data.FindObjectById(kQuestionPage)), false, false, true);
     Pump();
@@ -145,6 +175,12 @@ class OfflineResultsEndToEnd : public ShellTest {
     PostActionRequest(View(), ActionRecord(submit), View().GetActivePageWnd());
     Pump();
     ASSERT_EQ(View().GetCurrentPage()->GetId(), kAfter);
+    app_.reset();
+  }
+
+  // The title opens and closes again, nothing done in it.
+  void OpenTitle(const std::u16string& title, const std::u16string& address) {
+    ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, sending_))));
     app_.reset();
   }
 
@@ -171,21 +207,24 @@ class OfflineResultsEndToEnd : public ShellTest {
     return shortcuts.empty() ? fs::path() : shortcuts[0];
   }
   // The helper as the learner starts it from the shortcut.
-  std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run) {
-    return StartFromShortcutFile(Shortcut(title), run);
+  std::unique_ptr<Started> StartFromShortcut(const std::u16string& title, const std::string& run,
+                                             const std::vector<std::string>& environment_changes = {}) {
+    return StartFromShortcutFile(Shortcut(title), run, {}, environment_changes);
   }
   // The helper started from `shortcut`, through the program and arguments `before` when given.
   std::unique_ptr<Started> StartFromShortcutFile(const fs::path& shortcut, const std::string& run,
-                                                 std::vector<std::string> before = {}) {
+                                                 std::vector<std::string> before = {},
+                                                 const std::vector<std::string>& environment_changes = {}) {
     std::vector<std::string> argv = testsupport::ExecArguments(ReadText(shortcut));
     EXPECT_GE(argv.size(), 4u) << ReadText(shortcut);
     argv.insert(argv.begin(), before.begin(), before.end());
     if (argv.empty()) return nullptr;
-    return std::make_unique<Started>(argv, fs::path(folder_) / run);
+    return std::make_unique<Started>(argv, fs::path(folder_) / run, environment_changes);
   }
 
   platform::HttpTimeouts timeouts_;
   LocalHttpServer server_;
+  Sending sending_;  // how the tests of TakeTest send
 };
 
 // Titles whose names file names and command lines find awkward.
@@ -390,6 +429,203 @@ TEST_F(OfflineResultsEndToEnd, RedirectedResultsArriveWithTheirBodyOrStayKept) {
     }
     EXPECT_TRUE(Waiting().empty());
   }
+}
+
+// A GET carries the results in its query. Redirected (any redirect status) to an address
+// without that query, the request that got the answer carried nothing: the player and the
+// helper keep the results. A redirect that keeps the query is followed, and that counts.
+TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheResults) {
+  sending_.flags |= kTestGet;
+  const std::string origin = server_.Origin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    fs::remove(Shortcut(u"Course"));
+    std::mutex mutex;
+    std::vector<std::string> arrived;  // the targets asked at the new address
+    bool keeps_query = false;
+    server_.SetHandler([&, status](const LocalHttpServer::Request& request) {
+      std::lock_guard lock(mutex);
+      if (request.target.starts_with("/final")) {
+        arrived.push_back(request.target);
+        return LocalHttpServer::Reply::With(200);
+      }
+      const std::size_t query = request.target.find('?');
+      const std::string carried = keeps_query && query != std::string::npos ? request.target.substr(query) : "";
+      return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + "/final" + carried});
+    });
+    const std::u16string address = platform::Utf8ToWide(origin) + u"/results";
+    const auto Arrived = [&] {
+      std::lock_guard lock(mutex);
+      return arrived;
+    };
+
+    // The redirect drops the query: the player keeps the results and says so.
+    ui_.message_boxes.clear();
+    TakeTest(u"Course", address, u"True");
+    ASSERT_THAT(Arrived(), ::testing::ElementsAre("/final")) << "followed, without the results";
+    ASSERT_EQ(Waiting().size(), 1u) << "the server never got them: kept";
+    EXPECT_TRUE(fs::exists(Shortcut(u"Course")));
+    const std::vector<std::uint32_t> ids = ui_.MessageIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 32370u), 0) << "not told they were submitted";
+    // And the helper.
+    auto helper = StartFromShortcut(u"Course", "dropped");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 1) << helper->Out();
+    EXPECT_THAT(helper->Err(), HasSubstr("not sent"));
+    EXPECT_EQ(Arrived().size(), 2u);
+    EXPECT_EQ(Waiting().size(), 1u) << "kept by the helper too";
+
+    // The redirect keeps the query: the helper sends the kept results, the player new ones.
+    {
+      std::lock_guard lock(mutex);
+      keeps_query = true;
+      arrived.clear();
+    }
+    helper = StartFromShortcut(u"Course", "kept");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    ASSERT_EQ(Arrived().size(), 1u);
+    EXPECT_THAT(Arrived()[0], HasSubstr("Score=100"));
+    EXPECT_TRUE(Waiting().empty());
+    TakeTest(u"Course", address, u"False");
+    ASSERT_EQ(Arrived().size(), 2u);
+    EXPECT_THAT(Arrived()[1], HasSubstr("Score=0"));
+    EXPECT_TRUE(Waiting().empty()) << "sent";
+  }
+}
+
+// Mailed results with the real xdg-email, from a test without a subject: the mail program set
+// up takes them without one; where none is set up, they go into a file for the learner to
+// mail by hand, which counts as sent. In the player and in the helper.
+TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMailProgram) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  sending_ = {.method = 1, .subject = u""};
+  testsupport::DesktopMailSetting desktop(fs::path(folder_) / "mail");
+  const std::u16string address = u"teacher@example.org";
+  const auto Kept = [&] {
+    std::vector<fs::path> kept = Waiting();
+    std::erase_if(kept, [](const fs::path& name) { return name.extension() != ".qzr"; });
+    return kept;
+  };
+  const auto ByHand = [&] {
+    std::vector<fs::path> files = Waiting();
+    std::erase_if(files, [](const fs::path& name) { return name.extension() != ".TXT"; });
+    return files;
+  };
+  // Keeps one result for the helper: the mail program refuses it.
+  const auto KeepOne = [&] {
+    desktop.MailProgramRefuses();
+    TakeTest(u"Course", address, u"False");
+    ASSERT_EQ(Kept().size(), 1u);
+    ASSERT_TRUE(fs::exists(Shortcut(u"Course")));
+  };
+
+  // A mail program: it takes them, without a subject.
+  desktop.MailProgramTakes();
+  TakeTest(u"Course", address, u"True");
+  ASSERT_EQ(desktop.Taken().size(), 1u) << "handed to the mail program";
+  EXPECT_THAT(desktop.Taken()[0], ::testing::StartsWith("mailto:teacher@example.org?body="));
+  EXPECT_THAT(desktop.Taken()[0], ::testing::Not(HasSubstr("subject=")));
+  EXPECT_TRUE(Kept().empty());
+  KeepOne();
+  desktop.MailProgramTakes();
+  auto helper = StartFromShortcut(u"Course", "mailed");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_EQ(desktop.Taken().size(), 2u);
+  EXPECT_TRUE(Kept().empty());
+
+  // No mail program: a file to mail by hand, and the learner is told where it is.
+  desktop.NoMailProgram();
+  ui_.message_boxes.clear();
+  TakeTest(u"Course", address, u"True");
+  EXPECT_TRUE(Kept().empty());
+  ASSERT_EQ(ByHand().size(), 1u);
+  const std::vector<std::uint32_t> ids = ui_.MessageIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 32029u), 1) << "told where the file is";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 61842u), 0) << "not a failure";
+  KeepOne();
+  desktop.NoMailProgram();
+  helper = StartFromShortcut(u"Course", "by-hand");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_TRUE(Kept().empty());
+  ASSERT_EQ(ByHand().size(), 2u);
+  EXPECT_EQ(desktop.Taken().size(), 2u);
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+// Started from the shortcut where DISPLAY names an X display that no server answers, the
+// helper sends as it does without a display, and says on standard error what it did.
+TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysSo) {
+  int display = 4242;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  auto helper = StartFromShortcut(u"Course", "no-answer",
+                                  {"DISPLAY=:" + std::to_string(display), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << "ended normally, everything sent\n" << helper->Err();
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+  EXPECT_THAT(helper->Err(), HasSubstr(":" + std::to_string(display))) << "names the display";
+  EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+}
+
+// A player ended while it sends (killed, a crash, a power cut) leaves the results' file but not
+// yet its shortcut. Opened again, the title makes the shortcut and tells the learner, once;
+// the helper started from it sends them. A file another program holds (sending it now) is left
+// to that program, and learner data waiting without its shortcut gets one as well.
+TEST_F(OfflineResultsEndToEnd, FilesLeftWithoutAShortcutGetOneWhenTheTitleOpensAgain) {
+  const std::u16string address = platform::Utf8ToWide(server_.Origin()) + u"/results";
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  TakeTest(u"Course", address, u"True");
+  ASSERT_EQ(Waiting().size(), 1u);
+  const auto TimesTold = [&] {
+    const std::vector<std::uint32_t> ids = ui_.MessageIds();
+    return std::count(ids.begin(), ids.end(), 32018u);
+  };
+
+  // Held by another program: left to it.
+  fs::remove(Shortcut(u"Course"));
+  {
+    OfflineFileHold sending;
+    ASSERT_EQ(sending.TryTake(platform::Utf8ToWide((fs::path(documents_) / Waiting()[0]).string())),
+              OfflineFileHold::Take::Held);
+    ui_.message_boxes.clear();
+    OpenTitle(u"Course", address);
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    EXPECT_EQ(TimesTold(), 0);
+  }
+  // Waiting with nothing to send it: the shortcut is made, and the learner told once.
+  OpenTitle(u"Course", address);
+  ASSERT_TRUE(fs::exists(Shortcut(u"Course")));
+  EXPECT_EQ(TimesTold(), 1);
+  OpenTitle(u"Course", address);
+  EXPECT_EQ(TimesTold(), 1) << "the shortcut is there already";
+
+  // Learner data waiting without its shortcut gets one too.
+  const fs::path learner_data = fs::path(documents_) / "Course.qzu";
+  std::ofstream(learner_data) << "kept";
+  OpenTitle(u"Course", address);
+  EXPECT_TRUE(fs::exists(fs::path(desktop_) / "Submit Course Results.desktop"));
+  EXPECT_EQ(TimesTold(), 2);
+  fs::remove(learner_data);
+
+  // The helper, from the shortcut made, sends the results.
+  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  const std::size_t before = server_.Requests().size();
+  auto helper = StartFromShortcut(u"Course", "helper");
+  ASSERT_TRUE(helper && helper->Running());
+  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+  EXPECT_EQ(server_.Requests().size(), before + 1);
+  EXPECT_TRUE(Waiting().empty());
+  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
 }
 
 // A double click on the shortcut: two helpers at once send every result once, and neither

@@ -781,7 +781,8 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
     const std::vector<fs::path> kept = FilesEndingIn(documents, ".qzr");
     ASSERT_EQ(kept.size(), 2u);
     for (const fs::path& file : kept) EXPECT_LE(file.filename().string().size(), 255u);
-    const std::vector<fs::path> shortcuts = FilesEndingIn(desktop, ".desktop");
+    // The results' shortcut; other tests of this program may have left the learner data's.
+    const std::vector<fs::path> shortcuts = FilesEndingIn(desktop, " Tests.desktop");
     ASSERT_EQ(shortcuts.size(), 1u) << ::testing::PrintToString(shortcuts);
     EXPECT_LE(shortcuts[0].filename().string().size(), 255u);
 
@@ -806,7 +807,7 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
     EXPECT_THAT(requests[before].body, ::testing::StartsWith("Score=1&"));
     EXPECT_THAT(requests[before + 1].body, ::testing::StartsWith("Score=2&"));
     EXPECT_TRUE(FilesEndingIn(documents, ".qzr").empty());
-    EXPECT_TRUE(FilesEndingIn(desktop, ".desktop").empty()) << "the shortcut goes once nothing waits";
+    EXPECT_TRUE(FilesEndingIn(desktop, " Tests.desktop").empty()) << "the shortcut goes once nothing waits";
   }
   platform::SetHttpTimeouts(timeouts);
 }

@@ -327,39 +327,54 @@ TEST_F(SubmitResultsTest, AFailedMailSaysSoAndACancelledOneSaysNothing) {
   EXPECT_EQ(ui_.message_boxes[0].text, u"Send Mail failed to send message.");
 }
 
+// Without a mail program (no mail tool at all, or one that finds no program behind it) the
+// body lands in a file to mail by hand, which counts as sent.
 TEST_F(SubmitResultsTest, WithoutAMailProgramTheBodyLandsInAFileToMailByHand) {
-  testsupport::MailRecorder mail;
-  mail.available = false;
-  const std::u16string body = u"Name=Ren\u00e9e\r\nScore=80\r\n";
-  // The files of that name in the Documents folder; earlier tests of this program may have left some.
-  const auto mail_files = [] {
-    std::set<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(platform::DocumentsFolder())) {
-      if (entry.path().filename().string().starts_with("QZT")) files.insert(entry.path());
-    }
-    return files;
+  const struct {
+    const char* why;
+    bool tool;
+    std::size_t handed_over;
+  } cases[] = {
+      {"no mail tool", false, 0},
+      {"a mail tool that finds no mail program", true, 1},
   };
-  const std::set<fs::path> before = mail_files();
-  EXPECT_EQ(SubmitResults(u"teacher@x.org", kSubmitMailText, u"s", body), kSubmitSent);
-  EXPECT_TRUE(mail.messages.empty());
-  ASSERT_THAT(ui_.MessageIds(), ElementsAre(32029u));
-  EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ui_.message_boxes.clear();
+    testsupport::MailRecorder mail;
+    mail.available = c.tool;
+    mail.result = platform::MailSendResult::NoMailProgram;
+    const std::u16string body = u"Name=Ren\u00e9e\r\nScore=80\r\n";
+    // The files of that name in the Documents folder; earlier tests of this program may have left some.
+    const auto mail_files = [] {
+      std::set<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(platform::DocumentsFolder())) {
+        if (entry.path().filename().string().starts_with("QZT")) files.insert(entry.path());
+      }
+      return files;
+    };
+    const std::set<fs::path> before = mail_files();
+    EXPECT_EQ(SubmitResults(u"teacher@x.org", kSubmitMailText, u"s", body), kSubmitSent);
+    EXPECT_EQ(mail.messages.size(), c.handed_over);
+    ASSERT_THAT(ui_.MessageIds(), ElementsAre(32029u)) << "not the mail failure";
+    EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
 
-  std::vector<fs::path> files;
-  std::ranges::set_difference(mail_files(), before, std::back_inserter(files));
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].extension(), ".TXT");
-  const std::string message = platform::WideToUtf8(ui_.message_boxes[0].text);
-  EXPECT_NE(message.find(files[0].string()), std::string::npos) << message;
-  EXPECT_NE(message.find("teacher@x.org"), std::string::npos);
-  std::ifstream in(files[0], std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(),
-            "<?xml version=\"1.0\" standalone=\"yes\"?>\n<submitto>teacher@x.org</submitto>\n"
-            "<submittype>1</submittype>\nName=Ren\xC3\xA9"
-            "e\r\nScore=80\r\n");
-  fs::remove(files[0]);
+    std::vector<fs::path> files;
+    std::ranges::set_difference(mail_files(), before, std::back_inserter(files));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".TXT");
+    const std::string message = platform::WideToUtf8(ui_.message_boxes[0].text);
+    EXPECT_NE(message.find(files[0].string()), std::string::npos) << message;
+    EXPECT_NE(message.find("teacher@x.org"), std::string::npos);
+    std::ifstream in(files[0], std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(),
+              "<?xml version=\"1.0\" standalone=\"yes\"?>\n<submitto>teacher@x.org</submitto>\n"
+              "<submittype>1</submittype>\nName=Ren\xC3\xA9"
+              "e\r\nScore=80\r\n");
+    fs::remove(files[0]);
+  }
 }
 
 // The seam for callers' tests: an installed transport takes the whole send.

@@ -1,6 +1,7 @@
 #include "platform/system/HttpClient.h"
 #include "platform/system/HttpPlugin.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -157,6 +158,47 @@ TEST_F(HttpClientTest, APostIsRedirectedWithItsBodyAFewTimesAtMost) {
     response = Send(request);
     EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent) << "the redirects never end";
     EXPECT_LE(server.Requests().size(), 2u + 6u) << "a few hops at most";
+  }
+}
+
+// A GET carries what it sends in its query. Redirected to an address that drops the query, the
+// answer is to a request that carried nothing and does not count; one that keeps it does.
+TEST_F(HttpClientTest, ARedirectedGetCountsOnlyWhileItStillCarriesItsQuery) {
+  const struct {
+    const char* location;  // after the origin; "$q" stands for the query sent
+    bool answered;
+  } cases[] = {
+      {"/new?$q", true}, {"/new?session=7&$q", true}, {"/new", false}, {"/new?Score=1", false}, {"/new?$qx", false},
+  };
+  for (const int status : {301, 302, 303, 307, 308}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(status) + " to " + c.location);
+      LocalHttpServer server;
+      const std::string origin = server.Origin();
+      const std::string query = "Score=100&name=Ann+Lee";
+      std::string location = c.location;
+      if (const std::size_t at = location.find("$q"); at != std::string::npos) location.replace(at, 2, query);
+      server.SetHandler([&](const LocalHttpServer::Request& request) {
+        if (request.target.starts_with("/old"))
+          return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + location});
+        return LocalHttpServer::Reply::With(200, "taken");
+      });
+      platform::HttpRequest request;
+      request.url = origin + "/old?" + query;
+      request.max_reply_bytes = 10;
+      const platform::HttpResponse response = Send(request);
+      ASSERT_EQ(server.Requests().size(), 2u) << "the redirect was followed";
+      EXPECT_EQ(server.Requests()[1].target, location);
+      if (c.answered) {
+        EXPECT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "taken");
+      } else {
+        EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent);
+        EXPECT_THAT(response.error, ::testing::HasSubstr("redirected"));
+        EXPECT_EQ(response.body, "") << "no reply of a request that carried nothing";
+      }
+    }
   }
 }
 

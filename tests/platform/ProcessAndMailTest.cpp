@@ -12,6 +12,7 @@
 #include "platform/system/MailService.h"
 #include "tests/platform/QtApp.h"
 #include "tests/platform/RecordingWindow.h"
+#include "tests/support/DesktopMailSetting.h"
 
 namespace process_and_mail_test {
 
@@ -123,6 +124,55 @@ TEST(MailService, HandsTheMessageToXdgEmailAsAnArgumentVector) {
   WriteScript(path.Folder() / platform::kDesktopMailer, "exit 4\n");
   EXPECT_EQ(mail.Send(message, error), platform::MailSendResult::Failed);
   EXPECT_NE(error.find('4'), std::string::npos) << error;
+}
+
+// xdg-email refuses an empty text after --subject or --body: an empty part is left out.
+TEST(MailService, AnEmptySubjectOrBodyIsLeftOut) {
+  ScopedPathFolder path;
+  const fs::path out = path.Folder() / "args";
+  WriteScript(path.Folder() / platform::kDesktopMailer,
+              "for a in \"$@\"; do [ -n \"$a\" ] || exit 1; done\nprintf '%s\\0' \"$@\" > \"" + out.string() + "\"\n");
+  const struct {
+    std::string subject, body;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"", "Score=1", {"--utf8", "--body", "Score=1", "mailto:a@b.org"}},
+      {"Quiz", "", {"--utf8", "--subject", "Quiz", "mailto:a@b.org"}},
+      {"", "", {"--utf8", "mailto:a@b.org"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("subject \"" + c.subject + "\", body \"" + c.body + "\"");
+    std::string error;
+    EXPECT_EQ(platform::GetMailService().Send({{"a@b.org"}, c.subject, c.body}, error), platform::MailSendResult::Sent)
+        << error;
+    EXPECT_EQ(ReadArguments(out), c.arguments);
+  }
+}
+
+// The real xdg-email: it hands the message to the mail program set up (without a subject when
+// there is none), and says when none is set up, which is not a failure of sending.
+TEST(MailService, TheRealXdgEmailHandsOverOrFindsNoMailProgram) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  const fs::path folder = fs::path(platform::TemporaryFolder()) / "desktop-mail";
+  fs::remove_all(folder);
+  testsupport::DesktopMailSetting desktop(folder);
+  platform::MailService& mail = platform::GetMailService();
+  std::string error;
+
+  desktop.MailProgramTakes();
+  EXPECT_EQ(mail.Send({{"a@b.org"}, "", "Score=1"}, error), platform::MailSendResult::Sent) << error;
+  EXPECT_EQ(mail.Send({{"a@b.org"}, "Quiz 1", "Score=2"}, error), platform::MailSendResult::Sent) << error;
+  EXPECT_EQ(desktop.Taken(), (std::vector<std::string>{"mailto:a@b.org?body=Score%3D1",
+                                                       "mailto:a@b.org?subject=Quiz%201&body=Score%3D2"}));
+
+  desktop.MailProgramRefuses();
+  EXPECT_EQ(mail.Send({{"a@b.org"}, "Quiz", "Score=3"}, error), platform::MailSendResult::Failed);
+  EXPECT_FALSE(error.empty());
+
+  desktop.NoMailProgram();
+  EXPECT_TRUE(mail.IsAvailable()) << "xdg-email is there";
+  EXPECT_EQ(mail.Send({{"a@b.org"}, "Quiz", "Score=4"}, error), platform::MailSendResult::NoMailProgram) << error;
+  EXPECT_EQ(desktop.Taken().size(), 2u);
 }
 
 TEST(MailService, WithoutXdgEmailNoMailProgramIsThere) {

@@ -6,9 +6,11 @@
 # the player waits; Esc in it (its Cancel) ends the wait, and the results wait offline just the
 # same. Sigterm: the server is silent and the player is ended by SIGTERM (as at logout) 4 s
 # into the wait: it ends at once and cleanly, the results wait offline with their desktop
-# shortcut, and the helper beside the player sends them once the server answers. Exit 77
-# (skipped) without Xvfb or xdotool.
-# Arguments: the player, submit_title, results_server, error|silent|sigterm, a work folder.
+# shortcut, and the helper beside the player sends them once the server answers. Sigkill: the
+# same, but the player is killed (as by a crash or a power cut), so it leaves the results with
+# no shortcut; opened again, the title finds them waiting and makes the shortcut, which the
+# helper then sends them from. Exit 77 (skipped) without Xvfb or xdotool.
+# Arguments: the player, submit_title, results_server, error|silent|sigterm|sigkill, a work folder.
 command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 work=$5
@@ -37,7 +39,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   }
   mkfifo "$work/server.in"
   server_mode=$mode
-  [ "$mode" = sigterm ] && server_mode=silent
+  [ "$mode" = sigterm ] || [ "$mode" = sigkill ] && server_mode=silent
   "$server" "$server_mode" <"$work/server.in" >"$work/server.out" & server_pid=$!
   exec 3>"$work/server.in"
   for attempt in $(seq 1 100); do
@@ -58,18 +60,34 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   grep -q "^request POST /results" "$work/server.out" || fail "nothing reached the server"
   ls "$HOME/Documents/"*.qzr >/dev/null 2>&1 || fail "the results were not on disk while they were sent"
   box=$(window "Submit Results") || fail "nothing told the learner about the wait or the failure"
-  if [ "$mode" = sigterm ]; then
+  if [ "$mode" = sigterm ] || [ "$mode" = sigkill ]; then
     sleep 2
-    kill -TERM $player_pid
+    if [ "$mode" = sigterm ]; then signal=TERM expected=143; else signal=KILL expected=137; fi
+    kill -$signal $player_pid
     for attempt in $(seq 1 100); do
       kill -0 $player_pid 2>/dev/null || break
       sleep 0.1
     done
-    kill -0 $player_pid 2>/dev/null && fail "the player did not end on SIGTERM"
+    kill -0 $player_pid 2>/dev/null && fail "the player did not end on SIG$signal"
     wait $player_pid; status=$?
-    [ $status -eq 143 ] || fail "the player ended with status $status, not as asked (143)"
+    [ $status -eq $expected ] || fail "the player ended with status $status, not as asked ($expected)"
     kept=$(ls "$HOME/Documents/")
     [ "$kept" = "Submit test_Quiz.qzr" ] || fail "the results were not kept: \"$kept\""
+    if [ "$mode" = sigkill ]; then
+      # Killed before it could make the shortcut: the title, opened again, makes it and says so.
+      ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 && fail "a shortcut before the title was opened again"
+      "$player" "$work/submit.qzt" & player_pid=$!
+      for attempt in $(seq 1 200); do
+        ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 || fail "opened again, the title left the kept results without a shortcut"
+      box=$(window Marivel) || fail "the learner was not told about the kept results"
+      xdotool windowfocus --sync "$box" key Return
+      window "Submit test" >/dev/null || fail "no player window after the message"
+      kill $player_pid; wait $player_pid
+      [ "$(ls "$HOME/Documents/")" = "Submit test_Quiz.qzr" ] || fail "opening the title again changed what waits"
+    fi
     ls "$HOME/Desktop/"*.desktop >/dev/null 2>&1 || fail "no shortcut to send the results later"
     # The server answers now; the helper, as the shortcut starts it, sends what waits.
     echo ok >&3
@@ -82,7 +100,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     sizes=$(sed -n "s/^request POST \/results //p" "$work/server.out" | sort -u)
     [ $(grep -c "^request POST /results" "$work/server.out") -eq 2 ] || fail "not one send by each"
     [ "$(echo "$sizes" | wc -l)" -eq 1 ] || fail "the helper did not send the same results: $sizes"
-    echo "ended on SIGTERM 4 s into the wait; the helper sent the kept results"
+    echo "ended on SIG$signal 2 s into the wait; the helper sent the kept results"
     exit 0
   fi
   # Silent: the waiting window, which Esc cancels. Error: the failure message, which Enter closes.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/system/HttpPlugin.h"
 
@@ -57,6 +58,24 @@ bool IsLibraryError(CURLcode code) {
     case CURLE_UNKNOWN_OPTION: return true;
     default: return false;
   }
+}
+
+// The query of an address: what follows its first "?", up to a "#".
+std::string_view QueryOf(std::string_view url) {
+  const std::size_t question = url.find('?');
+  if (question == std::string_view::npos) return {};
+  const std::string_view query = url.substr(question + 1);
+  return query.substr(0, query.find('#'));
+}
+
+// Whether a query holds all of `carried` as whole fields (between "&" or its ends).
+bool CarriesQuery(std::string_view query, std::string_view carried) {
+  if (carried.empty()) return true;
+  for (std::size_t at = query.find(carried); at != std::string_view::npos; at = query.find(carried, at + 1)) {
+    const std::size_t end = at + carried.size();
+    if ((at == 0 || query[at - 1] == '&') && (end == query.size() || query[end] == '&')) return true;
+  }
+  return false;
 }
 
 HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled, const HttpTimeouts& timeouts) {
@@ -147,6 +166,20 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel
       request.method != method) {
     response.outcome = HttpOutcome::NotSent;
     response.error = "the request was redirected as a " + std::string(method ? method : "different request") +
+                     ", without what it carried";
+    response.body.clear();
+    return response;
+  }
+  // A GET carries the results in its query: a redirect to an address without it was answered
+  // for a request that carried nothing.
+  long redirects = 0;
+  const char* last_url = nullptr;
+  if (request.method == "GET" && curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK &&
+      redirects > 0 &&
+      (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &last_url) != CURLE_OK || !last_url ||
+       !CarriesQuery(QueryOf(last_url), QueryOf(request.url)))) {
+    response.outcome = HttpOutcome::NotSent;
+    response.error = "the request was redirected to " + std::string(last_url ? last_url : "another address") +
                      ", without what it carried";
     response.body.clear();
     return response;
