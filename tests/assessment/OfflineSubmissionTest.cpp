@@ -513,7 +513,9 @@ TEST(OfflineFileNames, TemporaryNamesFitBesideTheFile) {
       EXPECT_LE(temporary_name.size(), std::max<std::size_t>(255, name.size() + suffix.size()));
       EXPECT_LE(temporary_name.size(), 255u);
       EXPECT_EQ(Utf8ToWide(WideToUtf8(Utf8ToWide(temporary_name))), Utf8ToWide(temporary_name)) << "cut at a character";
-      if (name.size() + suffix.size() <= 255) EXPECT_EQ(temporary, folder + name + std::string(suffix));
+      if (name.size() + suffix.size() <= 255) {
+        EXPECT_EQ(temporary, folder + name + std::string(suffix));
+      }
     }
   }
   EXPECT_NE(TemporaryPathBeside(folder + std::string(250, 'a') + "1.qzu", ".tmp"),
@@ -601,7 +603,9 @@ TEST(OfflineFileDamage, AWholeFileIsToldFromOneCutLengthenedOrChanged) {
     EXPECT_EQ(std::string(read_anyway.begin(), read_anyway.end()), *text) << "the seal is passed over";
 
     const std::size_t block = 2 + std::size_t(file[2] | file[3] << 8) * std::size_t(file[4] | file[5] << 8);
-    if (text == &large) ASSERT_EQ(file.size(), 6 + 4 * block + 8) << "four blocks";
+    if (text == &large) {
+      ASSERT_EQ(file.size(), 6 + 4 * block + 8) << "four blocks";
+    }
     std::vector<std::size_t> cuts;
     for (std::size_t cut = 1; cut < std::min<std::size_t>(file.size(), 600); ++cut) cuts.push_back(cut);
     for (std::size_t cut = block - 2; cut < file.size() && cut < block + 12; ++cut) cuts.push_back(cut);
@@ -612,7 +616,9 @@ TEST(OfflineFileDamage, AWholeFileIsToldFromOneCutLengthenedOrChanged) {
       // as a file without a seal; a cut that takes a block must not leave its text whole.
       if (read == OfflineRead::Whole) {
         EXPECT_TRUE(cut >= 8 && (cut - 8) % block == 0) << "cut by " << cut;
-        if (cut == 8) EXPECT_EQ(bytes, *text);
+        if (cut == 8) {
+          EXPECT_EQ(bytes, *text);
+        }
         continue;
       }
       EXPECT_EQ(read, OfflineRead::Damaged) << "cut by " << cut;
