@@ -1,5 +1,7 @@
 #include "platform/win/Controls.h"
 
+#include "platform/win/Bitmap.h"
+
 #include "platform/win/DeviceContextQt.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/Input.h"
@@ -70,6 +72,13 @@ class FixedStateButton : public Base {
 
 }  // namespace
 
+// The size of a control's widget for a window of w x h: no larger on either side than any
+// picture may be, since no page shows more, and the widget's drawing (its style's pictures,
+// printing) costs its whole size.
+namespace {
+QSize WidgetSize(int w, int h) { return QSize(std::min(w, kMaxBitmapSide), std::min(h, kMaxBitmapSide)); }
+}  // namespace
+
 struct Control::Native : public QObject {
   Native(Control* control, int control_id) : owner(control), id(control_id) {}
 
@@ -77,7 +86,7 @@ struct Control::Native : public QObject {
   void Attach(QWidget* native_widget) {
     widget = native_widget;
     QWidget* host = detail::WindowAccess::Widget(*owner);
-    widget->setGeometry(0, 0, host->width(), host->height());
+    widget->setGeometry(QRect(QPoint(0, 0), WidgetSize(host->width(), host->height())));
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->installEventFilter(this);
     // Clicks land on the widget's parts (a list's viewport).
@@ -173,7 +182,7 @@ bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32
 }
 
 void Control::OnSize(Size size) {
-  if (native_ && native_->widget) native_->widget->resize(size.cx, size.cy);
+  if (native_ && native_->widget) native_->widget->resize(WidgetSize(size.cx, size.cy));
 }
 
 void Control::OnDestroy() {
