@@ -18,17 +18,13 @@ namespace {
 
 constexpr std::uint32_t kCreateWindowMessage = 32324;
 
-// A title's positions and sizes may be any int32. A window's edges are kept within this reach,
-// far beyond any page, so that what the windows compute from them (offsets, zoom, borders)
-// stays an int; every pixel a page shows stays where it was.
-constexpr std::int64_t kEdgeReach = std::int64_t(1) << 22;
+}  // namespace
+
+int EdgeWithinReach(std::int64_t edge) { return int(std::clamp<std::int64_t>(edge, -kEdgeReach, kEdgeReach)); }
 
 Rect WithinReach(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  const auto at = [](std::int64_t v) { return int(std::clamp(v, -kEdgeReach, kEdgeReach)); };
-  return Rect{at(left), at(top), at(right), at(bottom)};
+  return Rect{EdgeWithinReach(left), EdgeWithinReach(top), EdgeWithinReach(right), EdgeWithinReach(bottom)};
 }
-
-}  // namespace
 
 CWndObject::CWndObject() = default;
 

@@ -72,11 +72,18 @@ class FixedStateButton : public Base {
 
 }  // namespace
 
-// The size of a control's widget for a window of w x h: no larger on either side than any
-// picture may be, since no page shows more, and the widget's drawing (its style's pictures,
-// printing) costs its whole size.
+// The size of a control's widget in its window `host`: no larger on either side than the
+// window it lies on (the page), nor than any picture may be, since the widget's drawing (its
+// style's pictures, printing) costs its whole size and no more of it can show.
 namespace {
-QSize WidgetSize(int w, int h) { return QSize(std::min(w, kMaxBitmapSide), std::min(h, kMaxBitmapSide)); }
+QSize WidgetSize(const QWidget& host) {
+  int w = std::min(host.width(), kMaxBitmapSide), h = std::min(host.height(), kMaxBitmapSide);
+  if (const QWidget* page = host.parentWidget()) {
+    w = std::min(w, std::max(page->width(), 1));
+    h = std::min(h, std::max(page->height(), 1));
+  }
+  return QSize(w, h);
+}
 }  // namespace
 
 struct Control::Native : public QObject {
@@ -86,7 +93,7 @@ struct Control::Native : public QObject {
   void Attach(QWidget* native_widget) {
     widget = native_widget;
     QWidget* host = detail::WindowAccess::Widget(*owner);
-    widget->setGeometry(QRect(QPoint(0, 0), WidgetSize(host->width(), host->height())));
+    widget->setGeometry(QRect(QPoint(0, 0), WidgetSize(*host)));
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->installEventFilter(this);
     // Clicks land on the widget's parts (a list's viewport).
@@ -181,8 +188,8 @@ bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32
   return true;
 }
 
-void Control::OnSize(Size size) {
-  if (native_ && native_->widget) native_->widget->resize(WidgetSize(size.cx, size.cy));
+void Control::OnSize(Size /*size*/) {
+  if (native_ && native_->widget) native_->widget->resize(WidgetSize(*detail::WindowAccess::Widget(*this)));
 }
 
 void Control::OnDestroy() {

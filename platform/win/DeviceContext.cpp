@@ -129,11 +129,26 @@ std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
   }
 }
 
-// What can be drawn on, in the context's logical coordinates, with a pixel to spare on each
-// side. Nothing outside it shows, so drawing may be cut to it before anything is computed
+// What can be drawn on (the surface, within the clips), in the context's logical coordinates,
+// with a pixel to spare on each side. Nothing outside it shows, so drawing may be cut to it before anything is computed
 // from a title's numbers (which may be any int32).
 QRect LogicalSurface(const DeviceContext::Impl& d) {
-  return d.state.transform.inverted().mapRect(QRect(0, 0, d.width, d.height)).adjusted(-1, -1, 1, 1);
+  QRect device(0, 0, d.width, d.height);
+  // A window may be far larger than what it paints.
+  if (d.base_clip) device &= d.base_clip->boundingRect();
+  QRect logical = d.state.transform.inverted().mapRect(device).adjusted(-1, -1, 1, 1);
+  // What the painter draws into in the end (a window's back buffer, within what is being
+  // painted of it).
+  if (QPaintEngine* engine = d.painter ? d.painter->paintEngine() : nullptr; engine && engine->paintDevice()) {
+    const QPaintDevice& target = *engine->paintDevice();
+    QRect pixels(0, 0, target.width(), target.height());
+    if (!engine->systemClip().isEmpty()) pixels &= engine->systemClip().boundingRect();
+    const QTransform beyond = d.painter->worldTransform().inverted() * d.painter->deviceTransform();
+    const QTransform to_pixels = d.state.transform * d.base_transform * beyond;
+    if (to_pixels.isInvertible()) logical &= to_pixels.inverted().mapRect(pixels).adjusted(-1, -1, 1, 1);
+  }
+  if (d.state.clip) logical &= d.state.clip->boundingRect().adjusted(-1, -1, 1, 1);
+  return logical;
 }
 
 // A rectangle in 64-bit edges, for sums of int32 values that an int cannot hold.
