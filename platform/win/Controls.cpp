@@ -73,14 +73,16 @@ class FixedStateButton : public Base {
 }  // namespace
 
 // The size of a control's widget in its window `host`: no larger on either side than the
-// window it lies on (the page), nor than any picture may be, since the widget's drawing (its
+// top-level window it shows in (or a large page), nor than any picture may be, since the widget's drawing (its
 // style's pictures, printing) costs its whole size and no more of it can show.
 namespace {
 QSize WidgetSize(const QWidget& host) {
+  // Room for a page larger than its window, scrolled.
+  constexpr int kLeastRoom = 8192;
   int w = std::min(host.width(), kMaxBitmapSide), h = std::min(host.height(), kMaxBitmapSide);
-  if (const QWidget* page = host.parentWidget()) {
-    w = std::min(w, std::max(page->width(), 1));
-    h = std::min(h, std::max(page->height(), 1));
+  if (const QWidget* top = host.window(); top && top != &host) {
+    w = std::min(w, std::max(top->width(), kLeastRoom));
+    h = std::min(h, std::max(top->height(), kLeastRoom));
   }
   return QSize(w, h);
 }

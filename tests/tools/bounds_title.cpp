@@ -89,45 +89,64 @@ std::vector<Placed> PageObjects() {
     };
   };
   const auto element = [](std::string tag, OwnFields own, std::uint32_t uncounted = 0) {
-    return [tag, own, uncounted](TitleWriter& w, const Settings& s, const BaseFields& base,
-                                 const ContentFields& fields) {
-      w.FormElement(tag, w.FormElementBody(base, fields, {}, own(w, s)), uncounted);
-    };
+    return
+        [tag, own, uncounted](TitleWriter& w, const Settings& s, const BaseFields& base, const ContentFields& fields) {
+          w.FormElement(tag, w.FormElementBody(base, fields, {}, own(w, s)), uncounted);
+        };
   };
   static const FormListFields list{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}}};
   return {
-      {20, {.x = 10, .y = 10, .width = 150, .height = 80},
+      {20,
+       {.x = 10, .y = 10, .width = 150, .height = 80},
        content(kObjectText, [](const TitleWriter& w, const Settings& s) { return w.TextOwn(s.filled); })},
-      {21, {.x = 170, .y = 10, .width = 120, .height = 40},
+      {21,
+       {.x = 170, .y = 10, .width = 120, .height = 40},
        content(kObjectText, [](const TitleWriter& w, const Settings& s) { return w.TextOwn(s.plain); })},
-      {22, {.x = 300, .y = 10, .width = 24, .height = 16, .resource = kPicture, .keep_aspect = 1},
+      {22,
+       {.x = 300, .y = 10, .width = 24, .height = 16, .resource = kPicture, .keep_aspect = 1},
        content(kObjectImage, [](const TitleWriter& w, const Settings&) { return w.ImageOwn({}); })},
-      {23, {.x = 330, .y = 10, .width = 24, .height = 16, .resource = kAnimation},
+      {23,
+       {.x = 330, .y = 10, .width = 24, .height = 16, .resource = kAnimation},
        content(kObjectAnimImage, [](const TitleWriter& w, const Settings&) { return w.AnimImageOwn({}); })},
-      {24, {.x = 360, .y = 10, .width = 24, .height = 16, .resource = kPicture, .on_top = 1},
-       content(kObjectButton,
-               [](const TitleWriter& w, const Settings&) { return w.ButtonOwn({.down = kPicture, .over = kPicture}); })},
-      {25, {.x = 10, .y = 100},
+      {24,
+       {.x = 360, .y = 10, .width = 24, .height = 16, .resource = kPicture, .on_top = 1},
+       content(kObjectButton, [](const TitleWriter& w,
+                                 const Settings&) { return w.ButtonOwn({.down = kPicture, .over = kPicture}); })},
+      {25,
+       {.x = 10, .y = 100},
        content(kObjectMenu, [](const TitleWriter& w, const Settings& s) { return w.MenuOwn(s.menu); })},
-      {26, {.x = 10, .y = 140, .width = 120, .height = 80},
+      {26,
+       {.x = 10, .y = 140, .width = 120, .height = 80},
        content(kObjectToc, [](const TitleWriter& w, const Settings&) { return w.TocOwn({.display = 0}); })},
-      {27, {.x = 140, .y = 140, .width = 120, .height = 40},
+      {27,
+       {.x = 140, .y = 140, .width = 120, .height = 40},
        content(kObjectReferenceList, [](const TitleWriter& w, const Settings&) { return w.ReferenceListOwn("PAGE"); })},
-      {28, {.x = 270, .y = 140, .width = 80, .height = 24},
+      {28,
+       {.x = 270, .y = 140, .width = 80, .height = 24},
        content(kObjectTestTimer, [](const TitleWriter& w, const Settings&) { return w.TestTimerOwn({}); })},
-      {29, {.x = 140, .y = 190, .width = 120, .height = 16},
+      {29,
+       {.x = 140, .y = 190, .width = 120, .height = 16},
        content(kObjectProgressBar, [](const TitleWriter& w, const Settings&) { return w.ProgressBarOwn({}); })},
-      {30, {.x = 10, .y = 230, .width = 100, .height = 22},
-       element("ENTY", [](const TitleWriter& w, const Settings&) { return w.FormEntryOwn({.default_text = u"entry"}); })},
-      {31, {.x = 120, .y = 230, .width = 80, .height = 40},
-       element("LIST", [](const TitleWriter& w, const Settings&) { return w.FormListOwn(list); }, list.Uncounted())},
-      {32, {.x = 210, .y = 230, .width = 80, .height = 22},
-       element("COMB", [](const TitleWriter& w, const Settings&) { return w.FormListOwn(list); }, list.Uncounted())},
-      {33, {.x = 300, .y = 230, .width = 80, .height = 20},
+      {30,
+       {.x = 10, .y = 230, .width = 100, .height = 22},
+       element("ENTY",
+               [](const TitleWriter& w, const Settings&) { return w.FormEntryOwn({.default_text = u"entry"}); })},
+      {31,
+       {.x = 120, .y = 230, .width = 80, .height = 40},
+       element(
+           "LIST", [](const TitleWriter& w, const Settings&) { return w.FormListOwn(list); }, list.Uncounted())},
+      {32,
+       {.x = 210, .y = 230, .width = 80, .height = 22},
+       element(
+           "COMB", [](const TitleWriter& w, const Settings&) { return w.FormListOwn(list); }, list.Uncounted())},
+      {33,
+       {.x = 300, .y = 230, .width = 80, .height = 20},
        element("CHKB", [](const TitleWriter& w, const Settings&) { return w.FormRadioOwn(u"check"); })},
-      {34, {.x = 300, .y = 255, .width = 80, .height = 20},
+      {34,
+       {.x = 300, .y = 255, .width = 80, .height = 20},
        element("RADO", [](const TitleWriter& w, const Settings&) { return w.FormRadioOwn(u"radio"); })},
-      {35, {.x = 360, .y = 140, .width = 30, .height = 30},
+      {35,
+       {.x = 360, .y = 140, .width = 30, .height = 30},
        content(kObjectOther, [](const TitleWriter& w, const Settings&) { return w.OtherOwn({}); })},
   };
 }
