@@ -91,11 +91,20 @@ TEST_F(FarCoordinates, FillsFramesAndClipsTakeTheVisiblePart) {
     std::function<void(DeviceContext&)> draw;
     std::vector<std::string> lit;
   } const cases[] = {
-      {"fill of every int", [&](DeviceContext& dc) { dc.FillRect({kMin, kMin, kMax, kMax}, white); },
+      {"fill of every int",
+       [&](DeviceContext& dc) {
+         dc.FillRect({kMin, kMin, kMax, kMax}, white);
+       },
        std::vector<std::string>(6, "######")},
-      {"fill far left", [&](DeviceContext& dc) { dc.FillRect({kMin, 0, kMin + 10, 6}, white); },
+      {"fill far left",
+       [&](DeviceContext& dc) {
+         dc.FillRect({kMin, 0, kMin + 10, 6}, white);
+       },
        std::vector<std::string>(6, "......")},
-      {"fill reaching in from the far left", [&](DeviceContext& dc) { dc.FillRect({kMin, 1, 2, 3}, white); },
+      {"fill reaching in from the far left",
+       [&](DeviceContext& dc) {
+         dc.FillRect({kMin, 1, 2, 3}, white);
+       },
        {"......", "##....", "##....", "......", "......", "......"}},
       {"frame whose sides are far away",
        [&](DeviceContext& dc) {
@@ -149,8 +158,8 @@ TEST_F(FarCoordinates, CopiesLandOnlyTheirVisiblePart) {
       {"blended from the far left reaching in",
        [](auto& to, auto& from) { return to.AlphaBlend(-kFar, 2, kFar + 4, 2, from, -kFar, 0, kFar + 4, 2, 255); }, 0,
        2, true},
-      {"blended far left",
-       [](auto& to, auto& from) { return to.AlphaBlend(kMin, 0, 4, 2, from, 0, 0, 4, 2, 255); }, 0, 0, false},
+      {"blended far left", [](auto& to, auto& from) { return to.AlphaBlend(kMin, 0, 4, 2, from, 0, 0, 4, 2, 255); }, 0,
+       0, false},
       {"stretched to the far left",
        [](auto& to, auto& from) { return to.StretchBlt(kMin, kMin, kMax, kMax, from, 0, 0, 4, 2, SRCCOPY); }, 0, 0,
        false},
