@@ -14,7 +14,8 @@
 // bevel_dark and bevel_light (border widths of style 1 and 2), margin. For the menu bar:
 // bar_indent, bar_margin, popup_indent and popup_margin (these two in an older title, which
 // gives them to the bar as well). For the second page, shown after the first: page_effect,
-// page_delay, page_speed (pageshot --page 2 draws it).
+// page_delay, page_speed (pageshot --page 2 draws it). A field with the prefix second_ puts
+// the objects on the second page, reached by a wipe that draws them into its picture.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Action.h"
@@ -79,6 +81,9 @@ bool Write(const std::filesystem::path& path, const picturebytes::Bytes& bytes) 
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return bool(out);
 }
+
+// A field name with this prefix sets the field of the objects placed on the second page.
+constexpr std::string_view kSecondPrefix = "second_";
 
 using OwnFields = std::function<Record(const TitleWriter&, const Settings&)>;
 
@@ -245,7 +250,11 @@ const std::map<std::string, Setter>& Fields() {
 Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only) {
   Settings s;
   s.objects = PageObjects();
-  Fields().at(field)(s, value);
+  // The objects on the second page, drawn into the picture of a page transition.
+  const bool second = field.starts_with(kSecondPrefix);
+  Fields().at(second ? field.substr(kSecondPrefix.size()) : field)(s, value);
+  const std::int32_t page = second ? kSecondPage : kPage;
+  if (second) s.page_transition.in_effect = 7;
   TitleWriter w("QZU", s.version);
   w.Glbl({.next_id = 500});
   w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
@@ -255,28 +264,32 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
   root.height = 300;
   w.Plate("TITL", root);
   w.Plate("PAGE", Node(kPage, kTitle, u"Objects"));
-  w.Object("FORM", w.FormBody({.base = Base(40, kPage, u"form"), .flags = 0x1}));
+  PlateFields second_page = Node(kSecondPage, kTitle, u"After a transition");
+  second_page.background = 0x80C080;
+  second_page.transition = s.page_transition;
+  if (second) w.Plate("PAGE", second_page);
+  w.Object("FORM", w.FormBody({.base = Base(40, page, u"form"), .flags = 0x1}));
   for (const Placed& placed : s.objects) {
     if (only && placed.id != only) continue;
     const bool in_form = placed.id >= 30 && placed.id <= 34;
-    placed.write(w, s, Base(placed.id, in_form ? 40 : kPage), placed.content);
+    placed.write(w, s, Base(placed.id, in_form ? 40 : page), placed.content);
     if (s.hide_all) {
-      w.Action({.base = Base(placed.id + 100, kPage),
+      w.Action({.base = Base(placed.id + 100, page),
                 .trigger = kTriggerShow,
                 .main = {.type = kActionHide, .target_kind = 0, .target = placed.id}});
     }
   }
-  PlateFields second = Node(kSecondPage, kTitle, u"After a transition");
-  second.background = 0x80C080;
-  second.transition = s.page_transition;
-  w.Plate("PAGE", second);
+  if (!second) w.Plate("PAGE", second_page);
   return w.Build();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc != 4 && argc != 5) || !Fields().contains(argv[2])) {
+  const std::string field = argc >= 3 ? argv[2] : "";
+  const bool known = Fields().contains(field) ||
+                     (field.starts_with(kSecondPrefix) && Fields().contains(field.substr(kSecondPrefix.size())));
+  if ((argc != 4 && argc != 5) || !known) {
     std::fprintf(stderr, "usage: bounds_title FOLDER FIELD VALUE [ID]\nfields:");
     for (const auto& [name, set] : Fields()) std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
