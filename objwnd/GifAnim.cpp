@@ -213,6 +213,7 @@ void CGifAnim::Play(platform::Window& window) {
   pending_delay_ = 0;
   frame_transparent_ = frame_restores_ = restore_pending_ = false;
   frames_drawn_ = 0;
+  frames_at_pass_start_ = 0;
   if (!timer_ || !timer_->IsCreated() || timer_->Parent() != &window) {
     timer_ = std::make_unique<TimerWindow>(*this);
     platform::WindowParams params;
@@ -258,6 +259,13 @@ int CGifAnim::Step() {
     }
     if (current_ >= records_.size()) {
       ++passes_;
+      // A pass that drew no frame (a picture too large to make) would be run again and again
+      // without a pause.
+      if (frames_drawn_ == frames_at_pass_start_) {
+        Finish();
+        return -1;
+      }
+      frames_at_pass_start_ = frames_drawn_;
       if (!loop_seen_ || (loop_count_ != 0 && loop_count_ < passes_)) {
         Finish();
         return -1;

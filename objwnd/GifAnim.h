@@ -98,4 +98,5 @@ class CGifAnim {
   bool frame_restores_ = false;
   bool restore_pending_ = false;
   int frames_drawn_ = 0;
+  int frames_at_pass_start_ = 0;  // frames_drawn_ when the pass began
 };

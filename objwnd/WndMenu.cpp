@@ -226,7 +226,7 @@ void CWndMenu::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   if (page) {
     if (auto* window = dynamic_cast<CWndMenu*>(page->FindObjectWnd(&model))) {
       const ObjectRect r = model.GetRect(&node);
-      window->Draw(dc, x + r.left, y + r.top, true);
+      window->Draw(dc, EdgeWithinReach(std::int64_t(x) + r.left), EdgeWithinReach(std::int64_t(y) + r.top), true);
       return;
     }
   }
@@ -247,9 +247,11 @@ void CWndMenu::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   panel.rects = &rects;
   panel.style = &menu->bar_style;
   panel.font = &font;
-  panel.size = {r.right - r.left, r.bottom - r.top};
+  const Rect place = WithinReach(std::int64_t(x) + r.left, std::int64_t(y) + r.top, std::int64_t(x) + r.right,
+                                 std::int64_t(y) + r.bottom);
+  panel.size = {place.Width(), place.Height()};
   panel.background = &background;
-  DrawMenuPanel(dc, panel, x + r.left, y + r.top);
+  DrawMenuPanel(dc, panel, place.left, place.top);
 }
 
 void RegisterMenuWindow() {

@@ -5,6 +5,7 @@
 #include "objwnd/ObjectFont.h"
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
+#include "player/WndObject.h"
 
 using platform::COLORREF;
 using platform::DeviceContext;
@@ -48,7 +49,7 @@ void DrawEntryText(DeviceContext& dc, const MenuPanel& panel, const CMenuItem& i
     align = platform::DT_LEFT;
   else if (style.style_flags & kMenuAlignRight)
     align = platform::DT_RIGHT;
-  const int indent = int(std::int64_t(panel.zoom) * style.text_indent / 100);
+  const int indent = EdgeWithinReach(std::int64_t(panel.zoom) * style.text_indent / 100);
   Rect text{r.left + indent, r.top, r.right - indent, r.bottom};
   Rect measured = text;
   const int height = dc.DrawText(item.text, measured, platform::DT_CALCRECT | platform::DT_NOPREFIX);
@@ -73,8 +74,8 @@ void LayoutMenuItems(const MenuStyle& style, const LogFont& font, const std::vec
   ObjectPoint extent;
   CObjMenu::MeasureItems(style, font, items, measured, extent, measurer);
   rects.clear();
-  for (const ObjectRect& r : measured) rects.push_back(Rect{r.left, r.top, r.right, r.bottom});
-  size = {extent.x, extent.y};
+  for (const ObjectRect& r : measured) rects.push_back(WithinReach(r.left, r.top, r.right, r.bottom));
+  size = {EdgeWithinReach(extent.x), EdgeWithinReach(extent.y)};
 }
 
 int MenuItemAt(const std::vector<Rect>& rects, platform::Point point) {

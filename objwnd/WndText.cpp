@@ -67,7 +67,13 @@ CObjText& CWndText::Text() const { return static_cast<CObjText&>(*GetModelObject
 
 int CWndText::Zoom() const { return PageZoom(*this); }
 
-int CWndText::Inset() const { return Text().GetInset() * Zoom() / 100; }
+int CWndText::ScaledWidth(std::int64_t stored, int zoom) {
+  // Wider than any window is as wide as one: everything inside is border or margin.
+  constexpr std::int64_t kWidest = std::int64_t(1) << 22;
+  return int(std::clamp<std::int64_t>(stored * zoom / 100, 0, kWidest));
+}
+
+int CWndText::Inset() const { return ScaledWidth(Text().GetInset(), Zoom()); }
 
 bool CWndText::HasTextKind() const { return (Text().text_flags & kTextKindMask) != 0; }
 

@@ -38,6 +38,8 @@ class CWndText : public CWndObject {
   // The page's font (face, size, style, character set) and text colour as the default format
   // of its texts, on screen and off.
   static platform::richtext::CharFormat PageDefaultFormat(const CPlate* page);
+  // A stored border or margin in pixels at the zoom (percent), within what any window can hold.
+  static int ScaledWidth(std::int64_t stored, int zoom);
 
   void Show() override;
   bool IsTransparent() override;

@@ -28,9 +28,12 @@ COLORREF Shade(COLORREF colour, int amount) {
 }
 
 // n lines on each edge, shaded in steps of 120 / (n + 1): dark top and left (style 1) or light.
+// Lines further in than the picture is wide or high lie outside it: only those that can show
+// are drawn, so that a frame of any width costs the picture's pixels.
 void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bool dark_top_left) {
-  const int step = 120 / (n + 1);
-  for (int k = 1; k <= n; ++k) {
+  const int step = int(120 / (std::int64_t(n) + 1));
+  const int reach = std::max({r.Width(), r.Height(), dc.DeviceWidth(), dc.DeviceHeight()}) + 2;
+  for (int k = std::max(1, n - reach); k <= n; ++k) {
     const int i = n - k;
     dc.SetPen(Shade(colour, dark_top_left ? -k * step : k * step));
     dc.MoveTo(r.left + i, r.top + i);
@@ -38,7 +41,7 @@ void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bo
     dc.MoveTo(r.left + i, r.top + i);
     dc.LineTo(r.right - i, r.top + i);
   }
-  for (int k = 1; k <= n; ++k) {
+  for (int k = std::max(1, n + 1 - reach); k <= n; ++k) {
     const int i = n + 1 - k;
     dc.SetPen(Shade(colour, dark_top_left ? k * step : -k * step));
     dc.MoveTo(r.left + i, r.bottom - i);
@@ -56,7 +59,7 @@ int DrawFrames(DeviceContext& dc, const CObjText& text, int w, int h, int zoom) 
     dc.FrameRectangle(Rect{0, 0, w, h});
     m = 1;
   }
-  const int b = static_cast<int>(text.border_width) * zoom / 100;
+  const int b = CWndText::ScaledWidth(text.border_width, zoom);
   if (b > 0 && text.border_color >= 0) {
     const Rect r{m, m, w - m, h - m};
     const COLORREF colour = static_cast<COLORREF>(text.border_color);
@@ -184,7 +187,7 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
     pdc.FillRect(Rect{0, 0, w, h}, static_cast<COLORREF>(text->fill_color));
   }
   DrawFrames(pdc, *text, w, h, zoom);
-  const int inset = text->GetInset() * zoom / 100;
+  const int inset = ScaledWidth(text->GetInset(), zoom);
 
   const bool has_text_kind = (text->text_flags & kTextKindMask) != 0;
   if (!(has_text_kind && text->wide_text.empty())) {

@@ -75,6 +75,6 @@ bool DrawLiveObjectWindow(CWndPage* page_window, platform::DeviceContext& dc, CC
   CWndObject* live = page_window ? page_window->FindObjectWnd(&model) : nullptr;
   if (!live) return false;
   const ObjectRect r = model.GetRect(&node);
-  live->Draw(dc, x + r.left, y + r.top, true);
+  live->Draw(dc, EdgeWithinReach(std::int64_t(x) + r.left), EdgeWithinReach(std::int64_t(y) + r.top), true);
   return true;
 }

@@ -20,6 +20,12 @@ constexpr std::uint32_t kCreateWindowMessage = 32324;
 
 }  // namespace
 
+int EdgeWithinReach(std::int64_t edge) { return int(std::clamp<std::int64_t>(edge, -kEdgeReach, kEdgeReach)); }
+
+Rect WithinReach(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  return Rect{EdgeWithinReach(left), EdgeWithinReach(top), EdgeWithinReach(right), EdgeWithinReach(bottom)};
+}
+
 CWndObject::CWndObject() = default;
 
 CWndObject::~CWndObject() { Destroy(); }
@@ -124,11 +130,17 @@ std::int32_t CWndObject::GetObjectId() const { return model_ ? model_->GetId() :
 Rect CWndObject::ModelRect() const {
   if (!model_) return {};
   const ObjectRect stored = model_->GetRect(page_ ? page_->GetCurrentPage() : nullptr);
-  Rect rect{stored.left, stored.top, stored.right, stored.bottom};
-  if (model_->moved)
-    rect = Rect::FromSize(model_->runtime_position.x, model_->runtime_position.y, rect.Width(), rect.Height());
-  if (model_->sized) rect = Rect::FromSize(rect.left, rect.top, model_->runtime_size.x, model_->runtime_size.y);
-  return rect;
+  std::int64_t left = stored.left, top = stored.top;
+  std::int64_t width = std::int64_t(stored.right) - stored.left, height = std::int64_t(stored.bottom) - stored.top;
+  if (model_->moved) {
+    left = model_->runtime_position.x;
+    top = model_->runtime_position.y;
+  }
+  if (model_->sized) {
+    width = model_->runtime_size.x;
+    height = model_->runtime_size.y;
+  }
+  return WithinReach(left, top, left + width, top + height);
 }
 
 Rect CWndObject::GetPageRect() const {

@@ -33,6 +33,13 @@ class CVariable;
 class CWndPage;
 class IWndObjectPage;
 
+// A title's positions and sizes may be any int32. Windows keep their edges within this reach,
+// far beyond any page, so that what they compute from them (offsets, zoom, borders, margins)
+// stays an int; every pixel a page shows stays where it was.
+constexpr std::int64_t kEdgeReach = std::int64_t(1) << 22;
+int EdgeWithinReach(std::int64_t edge);
+platform::Rect WithinReach(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
 // The status word of the WM_SHOWWINDOW an object window sends itself.
 enum ShowWindowStatus : std::int32_t {
   kShowStatusShown = 6666,          // shown: runs the show actions

@@ -1,5 +1,7 @@
 #include "platform/win/Controls.h"
 
+#include "platform/win/Bitmap.h"
+
 #include "platform/win/DeviceContextQt.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/Input.h"
@@ -70,6 +72,22 @@ class FixedStateButton : public Base {
 
 }  // namespace
 
+// The size of a control's widget in its window `host`: no larger on either side than the
+// top-level window it shows in (or a large page), nor than any picture may be, since the widget's drawing (its
+// style's pictures, printing) costs its whole size and no more of it can show.
+namespace {
+QSize WidgetSize(const QWidget& host) {
+  // Room for a page larger than its window, scrolled.
+  constexpr int kLeastRoom = 8192;
+  int w = std::min(host.width(), kMaxBitmapSide), h = std::min(host.height(), kMaxBitmapSide);
+  if (const QWidget* top = host.window(); top && top != &host) {
+    w = std::min(w, std::max(top->width(), kLeastRoom));
+    h = std::min(h, std::max(top->height(), kLeastRoom));
+  }
+  return QSize(w, h);
+}
+}  // namespace
+
 struct Control::Native : public QObject {
   Native(Control* control, int control_id) : owner(control), id(control_id) {}
 
@@ -77,7 +95,7 @@ struct Control::Native : public QObject {
   void Attach(QWidget* native_widget) {
     widget = native_widget;
     QWidget* host = detail::WindowAccess::Widget(*owner);
-    widget->setGeometry(0, 0, host->width(), host->height());
+    widget->setGeometry(QRect(QPoint(0, 0), WidgetSize(*host)));
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->installEventFilter(this);
     // Clicks land on the widget's parts (a list's viewport).
@@ -172,8 +190,8 @@ bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32
   return true;
 }
 
-void Control::OnSize(Size size) {
-  if (native_ && native_->widget) native_->widget->resize(size.cx, size.cy);
+void Control::OnSize(Size /*size*/) {
+  if (native_ && native_->widget) native_->widget->resize(WidgetSize(*detail::WindowAccess::Widget(*this)));
 }
 
 void Control::OnDestroy() {

@@ -130,6 +130,87 @@ std::optional<QPainter::CompositionMode> ModeOf(std::uint32_t rop) {
   }
 }
 
+// What can be drawn on (the surface, within the clips), in the context's logical coordinates,
+// with a pixel to spare on each side. Nothing outside it shows, so drawing may be cut to it before anything is computed
+// from a title's numbers (which may be any int32).
+QRect LogicalSurface(const DeviceContext::Impl& d) {
+  QRect device(0, 0, d.width, d.height);
+  // A window may be far larger than what it paints.
+  if (d.base_clip) device &= d.base_clip->boundingRect();
+  QRect logical = d.state.transform.inverted().mapRect(device).adjusted(-1, -1, 1, 1);
+  // What the painter draws into in the end (a window's back buffer, within what is being
+  // painted of it).
+  if (QPaintEngine* engine = d.painter ? d.painter->paintEngine() : nullptr; engine && engine->paintDevice()) {
+    const QPaintDevice& target = *engine->paintDevice();
+    QRect pixels(0, 0, target.width(), target.height());
+    if (!engine->systemClip().isEmpty()) pixels &= engine->systemClip().boundingRect();
+    const QTransform beyond = d.painter->worldTransform().inverted() * d.painter->deviceTransform();
+    const QTransform to_pixels = d.state.transform * d.base_transform * beyond;
+    if (to_pixels.isInvertible()) logical &= to_pixels.inverted().mapRect(pixels).adjusted(-1, -1, 1, 1);
+  }
+  if (d.state.clip) logical &= d.state.clip->boundingRect().adjusted(-1, -1, 1, 1);
+  return logical;
+}
+
+// A rectangle in 64-bit edges, for sums of int32 values that an int cannot hold.
+struct Span64 {
+  std::int64_t left, top, right, bottom;
+  bool Empty() const { return right <= left || bottom <= top; }
+  Span64 operator&(const QRect& r) const {
+    return {std::max<std::int64_t>(left, r.left()), std::max<std::int64_t>(top, r.top()),
+            std::min<std::int64_t>(right, std::int64_t(r.right()) + 1),
+            std::min<std::int64_t>(bottom, std::int64_t(r.bottom()) + 1)};
+  }
+};
+
+Span64 SpanOf(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { return {x, y, x + w, y + h}; }
+
+// Cuts an unstretched block of w x h from (sx, sy) of the source to (x, y) down to the part
+// that lands on the destination's surface and comes from the source's picture: the pixels
+// drawn are the same. False when nothing is left.
+bool CutBlock(const DeviceContext::Impl& d, const DeviceContext::Impl& s, const QImage& image, int& x, int& y, int& w,
+              int& h, int& sx, int& sy) {
+  const std::int64_t dx = std::int64_t(x) - sx, dy = std::int64_t(y) - sy;
+  const QRect picture = (s.state.transform * s.base_transform).inverted().mapRect(image.rect());
+  const Span64 part = SpanOf(x, y, w, h) & LogicalSurface(d);
+  // The picture in destination coordinates: shifted by the block's offset, in 64 bits.
+  const Span64 cut{std::max(part.left, picture.left() + dx), std::max(part.top, picture.top() + dy),
+                   std::min(part.right, std::int64_t(picture.right()) + 1 + dx),
+                   std::min(part.bottom, std::int64_t(picture.bottom()) + 1 + dy)};
+  if (cut.Empty()) return false;
+  x = int(cut.left);
+  y = int(cut.top);
+  w = int(cut.right - cut.left);
+  h = int(cut.bottom - cut.top);
+  sx = int(cut.left - dx);
+  sy = int(cut.top - dy);
+  return true;
+}
+
+// Whether every edge of a stretched copy's two rectangles is far inside the int range, as
+// every picture's are: then they are drawn as given.
+bool WithinReach(int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+  constexpr std::int64_t kReach = std::int64_t(1) << 28;
+  for (std::int64_t v : {std::int64_t(x), std::int64_t(y), std::int64_t(sx), std::int64_t(sy), std::int64_t(x) + w,
+                         std::int64_t(y) + h, std::int64_t(sx) + sw, std::int64_t(sy) + sh})
+    if (v < -kReach || v > kReach) return false;
+  return true;
+}
+
+// The part of a stretched copy that lands on the destination's surface, as a target and a
+// source rectangle in floating point: a far rectangle of any size costs the pixels drawn.
+// False when nothing lands.
+bool CutStretched(const DeviceContext::Impl& d, int x, int y, int w, int h, double sx, double sy, double sw, double sh,
+                  QRectF& target, QRectF& source) {
+  const Span64 part = SpanOf(x, y, w, h) & LogicalSurface(d);
+  if (part.Empty()) return false;
+  const double fx = sw / w, fy = sh / h;
+  target = QRectF(double(part.left), double(part.top), double(part.right - part.left), double(part.bottom - part.top));
+  source = QRectF(sx + double(part.left - x) * fx, sy + double(part.top - y) * fy, target.width() * fx,
+                  target.height() * fy);
+  return true;
+}
+
 // Where a painter draws into an image with opaque pixels (a window's back buffer), the image
 // it draws into; else null.
 const QImage* OpaqueTarget(QPainter& painter) {
@@ -201,10 +282,15 @@ void CombineRow(const std::uint32_t* in, std::uint32_t* out, int width, std::uin
 // rectangle then lands as if it had been read whole before anything was written.
 void CopyPixels(const QImage& from, QImage& to, std::span<const Rect> rects, int dx, int dy, const QRect& bounds,
                 std::uint32_t rop = SRCCOPY) {
-  // Each rectangle is clipped to both pictures and the bounds, in the source's coordinates.
-  const QRect limit = from.rect() & (bounds & to.rect()).translated(-dx, -dy);
-  if (limit.isEmpty()) return;
-  const Rect within{limit.left(), limit.top(), limit.left() + limit.width(), limit.top() + limit.height()};
+  // Each rectangle is clipped to both pictures and the bounds, in the source's coordinates
+  // (in 64 bits: the offset may be any int).
+  const QRect target = bounds & to.rect();
+  if (target.isEmpty()) return;
+  const Span64 limit = Span64{std::int64_t(target.left()) - dx, std::int64_t(target.top()) - dy,
+                              std::int64_t(target.right()) + 1 - dx, std::int64_t(target.bottom()) + 1 - dy} &
+                       from.rect();
+  if (limit.Empty()) return;
+  const Rect within{int(limit.left), int(limit.top), int(limit.right), int(limit.bottom)};
   const auto clipped = [within](const Rect& r) {
     return Rect{std::max(r.left, within.left), std::max(r.top, within.top), std::min(r.right, within.right),
                 std::min(r.bottom, within.bottom)};
@@ -335,12 +421,22 @@ void DeviceContext::ResetMapping() {
   impl_->dirty = true;
 }
 
+namespace {
+
+void FillSpan(DeviceContext::Impl& d, const Span64& span, COLORREF colour) {
+  const Span64 part = span & LogicalSurface(d);
+  if (!d.painter || part.Empty()) return;
+  d.Apply();
+  d.painter->setCompositionMode(QPainter::CompositionMode_Source);
+  d.painter->fillRect(QRect(int(part.left), int(part.top), int(part.right - part.left), int(part.bottom - part.top)),
+                      ToQColor(colour));
+  d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace
+
 void DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
-  if (!impl_->painter || rect.IsEmpty()) return;
-  impl_->Apply();
-  impl_->painter->setCompositionMode(QPainter::CompositionMode_Source);
-  impl_->painter->fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
-  impl_->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FillSpan(*impl_, {rect.left, rect.top, rect.right, rect.bottom}, colour);
 }
 
 bool DeviceContext::BitBlt(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, std::uint32_t rop) {
@@ -353,7 +449,7 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
   if (!d.painter || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
   if (w == 0 || h == 0) return true;
   if (rop == BLACKNESS || rop == WHITENESS) {
-    FillRect({x, y, x + w, y + h}, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    FillSpan(d, SpanOf(x, y, w, h), rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
     return true;
   }
   const auto mode = ModeOf(rop);
@@ -361,6 +457,22 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
   if (!mode || !image || image->isNull()) return false;
   // Raster operations other than copying have no meaning on a printer.
   if (d.printer && rop != SRCCOPY) return false;
+  if (sw == w && sh == h) {
+    if (!CutBlock(d, *source.impl_, *image, x, y, w, h, sx, sy)) return true;
+    sw = w;
+    sh = h;
+  } else if (!WithinReach(x, y, w, h, sx, sy, sw, sh)) {
+    QRectF target, part;
+    if (!CutStretched(d, x, y, w, h, sx, sy, sw, sh, target, part)) return true;
+    const QImage detached = image == d.Image() ? image->copy() : QImage();
+    d.Apply();
+    d.painter->setCompositionMode(*mode);
+    d.painter->setRenderHint(QPainter::SmoothPixmapTransform, d.state.stretch_mode == HALFTONE);
+    d.painter->drawImage(target, detached.isNull() ? *image : detached,
+                         (source.impl_->state.transform * source.impl_->base_transform).mapRect(part));
+    d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+  }
   QRect from = SourceRect(*source.impl_, sx, sy, sw, sh);
   if (sw == w && sh == h) {
     if (const auto bounds = StraightCopyBounds(d, *source.impl_)) {
@@ -411,6 +523,26 @@ bool DeviceContext::AlphaBlend(int x, int y, int w, int h, DeviceContext& source
   QImage* image = source.impl_->Image();
   if (!image || image->isNull()) return false;
   if (w == 0 || h == 0) return true;
+  if (sw == w && sh == h) {
+    if (!CutBlock(d, *source.impl_, *image, x, y, w, h, sx, sy)) return true;
+    sw = w;
+    sh = h;
+  } else if (!WithinReach(x, y, w, h, sx, sy, sw, sh)) {
+    // Far out: the part that lands, taken from the pixels it needs.
+    QRectF target, wanted;
+    if (!CutStretched(d, x, y, w, h, sx, sy, sw, sh, target, wanted)) return true;
+    const QRectF pixels = (source.impl_->state.transform * source.impl_->base_transform).mapRect(wanted);
+    const QRect held = pixels.toAlignedRect() & image->rect();
+    if (held.isEmpty()) return true;
+    QImage part = image->copy(held);
+    if (!source_alpha) part = part.convertToFormat(QImage::Format_RGB32).convertToFormat(image->format());
+    d.Apply();
+    d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    d.painter->setOpacity(constant_alpha / 255.0);
+    d.painter->drawImage(target, part, pixels.translated(-held.topLeft()));
+    d.painter->setOpacity(1.0);
+    return true;
+  }
   const QRect from = SourceRect(*source.impl_, sx, sy, sw, sh);
   QImage part = image->copy(from);
   if (!source_alpha) {
@@ -435,6 +567,13 @@ bool DeviceContext::TransparentBlt(int x, int y, int w, int h, DeviceContext& so
   QImage* image = source.impl_->Image();
   if (!image || image->isNull()) return false;
   if (w == 0 || h == 0) return true;
+  if (sw == w && sh == h) {
+    if (!CutBlock(d, *source.impl_, *image, x, y, w, h, sx, sy)) return true;
+    sw = w;
+    sh = h;
+  } else if (!WithinReach(x, y, w, h, sx, sy, sw, sh)) {
+    return false;
+  }
   QImage part = image->copy(SourceRect(*source.impl_, sx, sy, sw, sh));
   if (part.width() != w || part.height() != h) part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   const std::uint32_t key = (static_cast<std::uint32_t>(GetRValue(transparent)) << 16) |
@@ -458,13 +597,25 @@ bool DeviceContext::CopyRects(DeviceContext& source, std::span<const Rect> rects
     return true;
   }
   bool ok = true;
-  for (const Rect& r : rects)
-    if (!r.IsEmpty()) ok = BitBlt(r.left + dx, r.top + dy, r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
+  for (const Rect& r : rects) {
+    if (r.IsEmpty()) continue;
+    // A rectangle whose place cannot be an int lies far off the surface.
+    const Span64 to = Span64{r.left, r.top, r.right, r.bottom};
+    const Span64 moved{to.left + dx, to.top + dy, to.right + dx, to.bottom + dy};
+    if ((moved & LogicalSurface(d)).Empty()) continue;
+    ok = BitBlt(int(moved.left), int(moved.top), r.Width(), r.Height(), source, r.left, r.top, SRCCOPY) && ok;
+  }
   return ok;
 }
 
 int DeviceContext::SelectClipRect(const Rect& rect, int mode) {
-  return impl_->CombineClip(QRegion(QRect(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0))),
+  // Far edges are brought in to where no surface reaches, so that the size is an int.
+  constexpr int kReach = 1 << 28;
+  const Span64 part =
+      Span64{rect.left, rect.top, rect.right, rect.bottom} & QRect(-kReach, -kReach, 2 * kReach, 2 * kReach);
+  return impl_->CombineClip(QRegion(part.Empty() ? QRect()
+                                                 : QRect(int(part.left), int(part.top), int(part.right - part.left),
+                                                         int(part.bottom - part.top))),
                             mode);
 }
 
@@ -535,11 +686,10 @@ void PreparePen(DeviceContext::Impl& d) {
 }
 
 // The pixels of a one-pixel line from `from` towards `to`, without `to` itself (Bresenham).
-QPolygon LinePixels(QPoint from, QPoint to) {
+void WalkLine(QPoint from, QPoint to, QPolygon& pixels) {
   const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
   const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
-  QPolygon pixels;
-  pixels.reserve(std::max(dx, -dy));
+  pixels.reserve(pixels.size() + std::max(dx, -dy));
   int x = from.x(), y = from.y(), error = dx + dy;
   while (x != to.x() || y != to.y()) {
     pixels.append(QPoint(x, y));
@@ -553,7 +703,61 @@ QPolygon LinePixels(QPoint from, QPoint to) {
       y += sy;
     }
   }
-  return pixels;
+}
+
+// The pixels of the line from `from` to `to` (without `to`) that lie in `box`: a line of any
+// length costs the pixels inside. Straight lines are cut exactly. A slanting line that leaves
+// the box with room to spare around it is walked from where it enters that room; it may then
+// lie a pixel off the line walked whole.
+QPolygon LinePixels(QPoint from, QPoint to, const QRect& box) {
+  QPolygon pixels;
+  const std::int64_t x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+  if (x0 == x1 || y0 == y1) {
+    const bool across = y0 == y1;
+    const std::int64_t fixed = across ? y0 : x0;
+    if (fixed < (across ? box.top() : box.left()) || fixed > (across ? box.bottom() : box.right())) return pixels;
+    const std::int64_t start = across ? x0 : y0, end = across ? x1 : y1;  // end excluded
+    const std::int64_t low = across ? box.left() : box.top(), high = across ? box.right() : box.bottom();
+    const std::int64_t first = start < end ? std::max(start, low) : std::min(start, high);
+    const std::int64_t last = start < end ? std::min(end - 1, high) : std::max(end + 1, low);
+    const int step = start < end ? 1 : -1;
+    if (step * (last - first) < 0) return pixels;
+    pixels.reserve(int(step * (last - first) + 1));
+    for (std::int64_t v = first;; v += step) {
+      pixels.append(across ? QPoint(int(v), int(fixed)) : QPoint(int(fixed), int(v)));
+      if (v == last) break;
+    }
+    return pixels;
+  }
+  const int room = std::max(box.width(), box.height());
+  const QRect near = box.adjusted(-room, -room, room, room);
+  if (near.contains(from) && near.contains(to)) {
+    WalkLine(from, to, pixels);
+  } else {
+    // Liang and Barsky: the part of the segment inside `near`.
+    double enter = 0, leave = 1;
+    const double dx = double(x1 - x0), dy = double(y1 - y0);
+    const auto edge = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double t = q / p;
+      if (p < 0)
+        enter = std::max(enter, t);
+      else
+        leave = std::min(leave, t);
+      return enter <= leave;
+    };
+    if (!edge(-dx, double(x0 - near.left())) || !edge(dx, double(near.right() - x0)) ||
+        !edge(-dy, double(y0 - near.top())) || !edge(dy, double(near.bottom() - y0)))
+      return pixels;
+    const QPoint a(int(std::lround(double(x0) + enter * dx)), int(std::lround(double(y0) + enter * dy)));
+    const QPoint b(int(std::lround(double(x0) + leave * dx)), int(std::lround(double(y0) + leave * dy)));
+    WalkLine(a, b, pixels);
+    if (leave < 1) pixels.append(b);  // the line goes on past b
+  }
+  QPolygon inside;
+  for (const QPoint& p : pixels)
+    if (box.contains(p)) inside.append(p);
+  return inside;
 }
 
 }  // namespace
@@ -569,19 +773,26 @@ void DeviceContext::LineTo(int x, int y) {
     // LineTo leaves out the end point in every direction; Qt's thin lines keep it in some
     // directions, so the pixels are placed here, each once (a mixing pen meets each once).
     d.painter->setPen(QPen(ToQColor(d.state.pen), 0));
-    d.painter->drawPoints(LinePixels(from, d.state.position));
+    d.painter->drawPoints(LinePixels(from, d.state.position, LogicalSurface(d)));
   } else {
     // Flat caps leave out the end point of wide or scaled lines.
     d.painter->setPen(
         QPen(ToQColor(d.state.pen), d.state.pen_width == 1 ? 0 : d.state.pen_width, Qt::SolidLine, Qt::FlatCap));
-    d.painter->drawLine(from, d.state.position);
+    d.painter->drawLine(QLineF(from, d.state.position));
   }
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void DeviceContext::FrameRectangle(const Rect& rect) {
+void DeviceContext::FrameRectangle(const Rect& given) {
   Impl& d = *impl_;
-  if (!d.painter || rect.IsEmpty()) return;
+  if (!d.painter || given.IsEmpty()) return;
+  // Edges far off the surface are brought in to where they still do not show, with room for
+  // the bands, so that the sizes below are ints and the bands as wide as they would be.
+  const int room = 2 * d.state.pen_width + 2;
+  const Span64 kept =
+      Span64{given.left, given.top, given.right, given.bottom} & LogicalSurface(d).adjusted(-room, -room, room, room);
+  if (kept.Empty()) return;
+  const Rect rect{int(kept.left), int(kept.top), int(kept.right), int(kept.bottom)};
   PreparePen(d);
   // Four bands that never overlap, so that a mixing pen touches each pixel once.
   const int t = std::min({d.state.pen_width, (rect.Width() + 1) / 2, (rect.Height() + 1) / 2});

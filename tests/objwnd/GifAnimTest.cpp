@@ -99,6 +99,18 @@ TEST_F(GifAnimTest, LoopCountsPlayOneMorePassThanTheyName) {
   }
 }
 
+TEST_F(GifAnimTest, ALoopThatCannotDrawAFrameEnds) {
+  // Shown wider than any picture may be: no frame can be drawn, and a loop for ever of frames
+  // that are never drawn ends instead of running on without a pause.
+  const Bytes gif = objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0x0000FF}, 0, 10);
+  ASSERT_TRUE(anim_.Load("anim.gif", gif.data(), gif.size(), 1'000'000, 10));
+  anim_.Play(*window_);
+  Advance(100);
+  Pump();
+  EXPECT_EQ(anim_.FramesDrawn(), 0);
+  EXPECT_EQ(window_->done, 1);
+}
+
 TEST_F(GifAnimTest, StopTakesEffectAtOnceAndPostsNothing) {
   ASSERT_TRUE(Load(objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0x0000FF}, std::nullopt, 500)));
   anim_.Play(*window_);
