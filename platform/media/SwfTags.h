@@ -1,6 +1,7 @@
 #pragma once
 // What the readers of a Flash movie (SWF) share: its little-endian words, the record header of
-// each tag, and the zlib body of a "CWS" movie inflated with a bound on what it may cost.
+// each tag, and the zlib body of a "CWS" movie or the LZMA body of a "ZWS" movie decoded with a
+// bound on what it may cost.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,5 +38,11 @@ struct SwfInflated {
 // Inflates at most `limit` bytes of a zlib stream, the buffer growing as the stream yields them:
 // what a movie declares reserves no memory. A stream cut short is intact as far as it goes.
 SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit);
+
+// The body of a "ZWS" movie: `data` starts after the fixed header, with the compressed length
+// (4 bytes), the LZMA properties (5 bytes) and the LZMA stream. Decodes at most `limit` bytes
+// (at most 1 MiB) with a dictionary kept within that, whatever the properties ask for; a stream
+// cut short is intact as far as it goes.
+SwfInflated DecodeLzmaSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit);
 
 }  // namespace platform

@@ -151,8 +151,9 @@ const marivel = (() => {
           // Ruffle hides a new player for a moment while the sound cannot start, then plays it.
           const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
           const hidden = container && container.style.visibility === "hidden";
-          // Only a picture shown so far waits for the new one to be drawn.
-          if ((hidden || (player && !drawn(next))) && ++waits < 60) return requestAnimationFrame(shown);
+          // The player shows once its first frame is drawn (a movie all white or all clear after
+          // a moment).
+          if ((hidden || !drawn(next)) && ++waits < 60) return requestAnimationFrame(shown);
           if (!playing) ruffle.suspend();
           // Of overlapping loads, the latest wins.
           if (load !== loads) return next.remove();
@@ -243,9 +244,8 @@ QString MoviePage(const FlashMovieSettings& settings) {
   if (const QString salign = Lower(settings.salign); !salign.isEmpty()) config["salign"] = salign;
   if (const QString quality = Lower(settings.quality); !quality.isEmpty()) config["quality"] = quality;
   QString json = QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
-  const QString background = settings.transparent || settings.background.empty()
-                                 ? QStringLiteral("transparent")
-                                 : QString::fromStdU16String(settings.background);
+  const QString background = settings.transparent || settings.stage.empty() ? QStringLiteral("transparent")
+                                                                            : QString::fromStdU16String(settings.stage);
   // The settings reach the page as a JSON object inside its script, where no "<" may open a tag.
   return QStringLiteral(
              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -91,23 +92,44 @@ class RuffleRuntime final : public FlashRuntime {
     host_ = sites_.Add({this, movie, bytes, MoviePage(settings).toUtf8()});
     view_ = new QWebEngineView(parent);
     auto* page = new MoviePageView(QWebEngineProfile::defaultProfile(), view_);
-    if (settings.transparent) page->setBackgroundColor(Qt::transparent);
+    // Until the movie draws, the view shows its stage colour (or the page through a transparent
+    // movie), never the blank page.
+    if (settings.transparent) {
+      page->setBackgroundColor(Qt::transparent);
+    } else if (!settings.stage.empty()) {
+      page->setBackgroundColor(QColor(QString::fromStdU16String(settings.stage)));
+    }
     view_->setPage(page);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setFocusPolicy(Qt::NoFocus);
     view_->setGeometry(0, 0, parent ? parent->width() : 0, parent ? parent->height() : 0);
     view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
     view_->show();
+    // The view is blank until its page has drawn: the stage colour covers it until the movie's
+    // first frame. (The view stays shown beneath, for a hidden page would not run the movie.)
+    if (!settings.transparent && !settings.stage.empty()) {
+      cover_ = new QWidget(parent);
+      QPalette palette = cover_->palette();
+      palette.setColor(QPalette::Window, QColor(QString::fromStdU16String(settings.stage)));
+      cover_->setPalette(palette);
+      cover_->setAutoFillBackground(true);
+      cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      cover_->setGeometry(view_->geometry());
+      cover_->raise();
+      cover_->show();
+    }
   }
 
   ~RuffleRuntime() override {
     *alive_ = false;
     sites_.Remove(host_);
+    delete cover_.data();
     delete view_.data();
   }
 
   void SetGeometry(int x, int y, int width, int height) override {
     if (view_) view_->setGeometry(x, y, width, height);
+    if (cover_) cover_->setGeometry(x, y, width, height);
   }
   void SetVisible(bool visible) override {
     if (view_) view_->setVisible(visible);
@@ -150,6 +172,7 @@ class RuffleRuntime final : public FlashRuntime {
       loaded_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
+      if (cover_) cover_->deleteLater();
       if (first && events_.loaded) events_.loaded();
     }
   }
@@ -163,6 +186,7 @@ class RuffleRuntime final : public FlashRuntime {
   FlashRuntimeEvents events_;
   QString host_;
   QPointer<QWebEngineView> view_;
+  QPointer<QWidget> cover_;  // over the view until the movie's first frame
   bool transparent_ = false;
   bool loaded_ = false;
   bool playing_ = true;
