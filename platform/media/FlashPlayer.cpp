@@ -375,7 +375,9 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
     video_->Draw(dc, rect);
     return;
   }
-  if (runtime_) {
+  // Until the runtime has drawn the movie, its view holds no picture of it: the placeholder
+  // shows the movie's stage colour meanwhile.
+  if (runtime_ && runtime_->PercentLoaded() == 100) {
     Bitmap picture;
     ImageOf(picture) = runtime_->Picture();
     if (!picture.IsEmpty()) {
