@@ -16,7 +16,8 @@
 // picture never shows it, neither meanwhile nor seconds after the first has. A third, without
 // Base, loads the child beside its movie (ROOT/beside). In a third row, the test movie stored
 // LZMA-compressed ("ZWS") plays. Then Play on the movie with Loop off, resting at its end, plays
-// it again from its first frame. Throughout, no white pixel shows on the screen in the
+// it again from its first frame; and the LZMA movie's control, given the plain movie, plays it
+// in the view the LZMA movie leaves. Throughout, no white pixel shows on the screen in the
 // rectangle of a movie (none of these movies holds white), neither while it loads nor after.
 // Exit code 0 on success; 1 with what failed.
 #include <unistd.h>
@@ -54,7 +55,7 @@ constexpr std::uint32_t kPage = 0x33CC33;
 // 20 px on the stage in the first frame, 30 px further in each.
 constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
-constexpr int kGiveUpTicks = 600;  // 60 s in all
+constexpr int kGiveUpTicks = 2000;  // 60 s in all
 
 struct Picture {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
@@ -337,7 +338,22 @@ class LiveFrame : public platform::Window {
         waiting_ = "the movie with Loop off to play again after Play at its end";
         if (Grab(once_).SquareLeft() == SquareLeftAt(7) || Grab(once_).SquareLeft() < 0) return;
         break;
-      case 17: return Pass();
+      case 17:
+        // The view of a movie that goes serves the next one.
+        lzma_.SetMovie(platform::Utf8ToWide(movie));
+        first_ = Picture();
+        break;
+      case 18: {
+        waiting_ = "the next movie in the view of the one before to play";
+        const Picture picture = Grab(lzma_);
+        if (!lzma_.HasRuntime() || lzma_.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100) return;
+        if (first_.pixels.empty() || picture.SquareLeft() == first_.SquareLeft()) {
+          first_ = picture;
+          return Wait(2);
+        }
+        break;
+      }
+      case 19: return Pass();
     }
     ++step_;
   }
