@@ -55,7 +55,7 @@ constexpr std::uint32_t kPage = 0x33CC33;
 // 20 px on the stage in the first frame, 30 px further in each.
 constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
-constexpr int kGiveUpTicks = 2000;  // 60 s in all
+constexpr int kGiveUpTicks = 600;  // 60 s in all
 
 struct Picture {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
