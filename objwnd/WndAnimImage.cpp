@@ -138,6 +138,8 @@ bool CWndAnimImage::IsPlaying() {
 
 bool CWndAnimImage::IsTransparent() { return gif_ && gif_->HasTransparency(); }
 
+bool CWndAnimImage::ShowsLivePicture() const { return IsFlash() && flash_ && flash_->HasRuntime(); }
+
 void CWndAnimImage::GrabBackground() {
   CWndObject::GrabBackground();
   if (!gif_ || !GetPage()) return;

@@ -45,6 +45,7 @@ class CWndAnimImage : public CWndObject {
   bool Pause() override;
   bool IsPlaying() override;
   bool IsTransparent() override;
+  bool ShowsLivePicture() const override;
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override;
   void GrabBackground() override;
   void ChangeContents(CRes* resource) override;

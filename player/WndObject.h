@@ -108,6 +108,9 @@ class CWndObject : public platform::Window {
   virtual void Draw(platform::DeviceContext& /*dc*/, int /*x*/, int /*y*/, bool /*force*/) {}
   // Copies the page behind the object from the page picture.
   virtual void GrabBackground() { background_stale_ = false; }
+  // Whether the window shows a picture of its own that changes without the page picture (a
+  // Flash movie playing in its view): the page picture holds it only when recomposed there.
+  virtual bool ShowsLivePicture() const { return false; }
   // The window's rectangle in its container, or the model's on the current page before the
   // window exists.
   virtual platform::Rect GetPageRect() const;

@@ -113,6 +113,13 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
   const int speed = std::clamp(page->GetTransitionDuration(), 1, 10);
   page_steps_ = 50 * (11 - speed);
   page_transition_state_ = &page->transition;
+  // The old page stays as the learner saw it last: a movie's current picture goes into the page
+  // picture before its view goes.
+  for (const auto& window : windows_) {
+    if (!window->ShowsLivePicture() || !window->IsVisible()) continue;
+    const platform::Rect place = PageRectOf(*window);
+    ComposePage(&place);
+  }
   DestroyObjectWindows();
   RenderPageToBitmap(*rendering->GetDC(), this, *page, width, height, 0, 0, true);
   page_transition_picture_ = std::move(rendering);

@@ -173,12 +173,14 @@ void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
   settings.movie_path = WideToUtf8(movie_);
   settings.base = FlashBaseAddress(settings.movie_path, Property(u"base"));
   settings.flash_vars = Property(u"flashvars");
-  if (bg_colour_) {
+  const auto html_colour = [](COLORREF colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(*bg_colour_), GetGValue(*bg_colour_),
-                  GetBValue(*bg_colour_));
-    settings.background = Utf8ToWide(text);
-  }
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return Utf8ToWide(text);
+  };
+  if (bg_colour_) settings.background = html_colour(*bg_colour_);
+  if (const std::optional<COLORREF> stage = bg_colour_ ? bg_colour_ : header_->background)
+    settings.stage = html_colour(*stage);
   settings.scale = Property(u"scale");
   settings.salign = Property(u"salign");
   settings.quality = Property(u"quality");
@@ -244,10 +246,16 @@ void FlashPlayer::Settle() {
 
 void FlashPlayer::Play() {
   Settle();
-  if (runtime_) runtime_->Play();
-  if (!header_ || playing_) return;
   // A movie that ran to its end starts again from its first frame.
-  if (!loop_ && frame_ >= FrameCount() - 1) frame_ = 0;
+  const bool ended = header_ && !playing_ && !loop_ && frame_ >= FrameCount() - 1;
+  if (runtime_) {
+    // The runtime rests on the last frame (the stop action the movie was handed with): it loads
+    // the movie anew, which then plays from its first frame as the timeline does.
+    if (ended) runtime_->Rewind();
+    runtime_->Play();
+  }
+  if (!header_ || playing_) return;
+  if (ended) frame_ = 0;
   playing_ = true;
   start_frame_ = frame_;
   start_ms_ = GetClock().NowMs();
@@ -374,7 +382,9 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
     video_->Draw(dc, rect);
     return;
   }
-  if (runtime_) {
+  // Until the runtime has drawn the movie, its view holds no picture of it: the placeholder
+  // shows the movie's stage colour meanwhile.
+  if (runtime_ && runtime_->PercentLoaded() == 100) {
     Bitmap picture;
     ImageOf(picture) = runtime_->Picture();
     if (!picture.IsEmpty()) {

@@ -34,7 +34,9 @@ struct FlashMovieSettings {
   std::string base;
   std::u16string flash_vars;
   std::u16string background;  // "#RRGGBB" or empty: the movie's own
-  std::u16string scale;       // showall, noborder, exactfit, noscale or empty
+  // "#RRGGBB" or empty: what shows until the movie's first frame (its stage colour).
+  std::u16string stage;
+  std::u16string scale;  // showall, noborder, exactfit, noscale or empty
   std::u16string salign;
   std::u16string quality;
   bool menu = true;

@@ -62,19 +62,22 @@ SwfHeaderResult Fail(const char* error) {
 
 SwfHeaderResult ParseSwfHeader(const std::uint8_t* data, std::size_t size) {
   if (!data || size < kMinimumFile) return Fail("SWF header too short");
-  const bool compressed = data[0] == 'C';
-  if ((data[0] != 'F' && data[0] != 'C') || data[1] != 'W' || data[2] != 'S') return Fail("not an SWF movie");
+  if ((data[0] != 'F' && data[0] != 'C' && data[0] != 'Z') || data[1] != 'W' || data[2] != 'S')
+    return Fail("not an SWF movie");
   SwfHeader header;
-  header.compressed = compressed;
+  header.compressed = data[0] == 'C';
+  header.lzma = data[0] == 'Z';
   header.version = data[3];
   header.declared_length = SwfLe32(data + 4);
 
   std::vector<std::uint8_t> inflated;
   const std::uint8_t* body = data + kSwfFixedHeader;
   std::size_t body_size = std::min(size - kSwfFixedHeader, kMaxSwfBodyBytes);
-  if (compressed) {
-    // A stream cut short or damaged further on still gives what came before.
-    inflated = InflateSwfBody(body, std::min(size - kSwfFixedHeader, kMaxSwfFileBytes), kMaxSwfBodyBytes).bytes;
+  // A stream cut short or damaged further on still gives what came before.
+  const std::size_t stored = std::min(size - kSwfFixedHeader, kMaxSwfFileBytes);
+  if (header.compressed) inflated = InflateSwfBody(body, stored, kMaxSwfBodyBytes).bytes;
+  if (header.lzma) inflated = DecodeLzmaSwfBody(body, stored, kMaxSwfBodyBytes).bytes;
+  if (header.compressed || header.lzma) {
     body = inflated.data();
     body_size = inflated.size();
   }

@@ -1,8 +1,9 @@
 #pragma once
-// The header of a Flash movie (SWF): signature "FWS" (plain) or "CWS" (zlib body), version,
+// The header of a Flash movie (SWF): signature "FWS" (plain), "CWS" (zlib body) or "ZWS" (LZMA
+// body), version,
 // declared length, frame rectangle, frame rate and frame count, and the background colour when
 // one of the first tags sets it. Only the front of the movie is read: the file's first
-// kMaxFileBytes and at most kMaxBodyBytes of its inflated body, so any input, whatever it
+// kMaxFileBytes and at most kMaxBodyBytes of its decompressed body, so any input, whatever it
 // declares, costs a bounded amount of memory.
 
 #include <cstddef>
@@ -16,6 +17,7 @@ namespace platform {
 
 struct SwfHeader {
   bool compressed = false;  // "CWS"
+  bool lzma = false;        // "ZWS"
   std::uint8_t version = 0;
   std::uint32_t declared_length = 0;
   // The frame in pixels (twips / 20, truncated).

@@ -1,8 +1,10 @@
 #include "platform/media/SwfTags.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -53,6 +55,42 @@ SwfInflated InflateSwfBody(const std::uint8_t* data, std::size_t size, std::size
   });
   out.bytes.resize(end.size);
   out.intact = end.intact;
+  return out;
+}
+
+SwfInflated DecodeLzmaSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit) {
+  // The compressed length, then the properties: their first byte codes lc, lp and pb, the next
+  // four the dictionary size.
+  constexpr std::size_t kPropsAt = 4, kPropsSize = 5;
+  constexpr std::uint32_t kMaxLimit = 1024 * 1024;
+  if (size < kPropsAt + kPropsSize) return {.bytes = {}, .intact = false};
+  limit = std::min<std::size_t>(limit, kMaxLimit);
+  // Decoding only the first `limit` bytes reaches back no further than that: a dictionary of
+  // that size serves, and a movie declaring gigabytes allocates none of them.
+  std::uint8_t header[kPropsSize + 8];
+  header[0] = data[kPropsAt];
+  const std::uint32_t dictionary = std::clamp<std::uint32_t>(SwfLe32(data + kPropsAt + 1), 4096, kMaxLimit);
+  for (int i = 0; i < 4; ++i) header[1 + i] = std::uint8_t(dictionary >> (8 * i));
+  // The plain size unknown: the stream ends at its end marker, or where the data does.
+  std::fill(header + kPropsSize, header + sizeof header, 0xFF);
+
+  SwfInflated out;
+  lzma_stream stream = LZMA_STREAM_INIT;
+  if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK) return {.bytes = {}, .intact = false};
+  out.bytes.resize(limit);
+  stream.next_out = out.bytes.data();
+  stream.avail_out = out.bytes.size();
+  lzma_ret result = LZMA_OK;
+  for (const auto& [from, length] : {std::pair{static_cast<const std::uint8_t*>(header), sizeof header},
+                                     std::pair{data + kPropsAt + kPropsSize, size - kPropsAt - kPropsSize}}) {
+    stream.next_in = from;
+    stream.avail_in = length;
+    while (result == LZMA_OK && stream.avail_in > 0 && stream.avail_out > 0) result = lzma_code(&stream, LZMA_RUN);
+    if (result != LZMA_OK) break;
+  }
+  out.bytes.resize(out.bytes.size() - stream.avail_out);
+  lzma_end(&stream);
+  out.intact = result == LZMA_OK || result == LZMA_STREAM_END;
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the readers of a Flash movie (SWF) share: its little-endian words, the record header of
-// each tag, and the zlib body of a "CWS" movie inflated with a bound on what it may cost.
+// each tag, and the zlib body of a "CWS" movie or the LZMA body of a "ZWS" movie decoded with a
+// bound on what it may cost.
 
 #include <atomic>
 #include <cstddef>
@@ -51,5 +52,11 @@ struct SwfInflateEnd {
 // each into the room it is given; looks at `cancelled` (when given) before each piece.
 SwfInflateEnd InflateSwfPieces(const std::uint8_t* data, std::size_t size, std::size_t limit,
                                const SwfInflateRoom& room, const std::atomic<bool>* cancelled = nullptr);
+
+// The body of a "ZWS" movie: `data` starts after the fixed header, with the compressed length
+// (4 bytes), the LZMA properties (5 bytes) and the LZMA stream. Decodes at most `limit` bytes
+// (at most 1 MiB) with a dictionary kept within that, whatever the properties ask for; a stream
+// cut short is intact as far as it goes.
+SwfInflated DecodeLzmaSwfBody(const std::uint8_t* data, std::size_t size, std::size_t limit);
 
 }  // namespace platform

@@ -14,8 +14,12 @@
 // another case than the folder ROOT/parts, where child.swf is): one that may read ROOT, whose
 // picture shows the child's colour, and one that may read only its movie's folder, whose
 // picture never shows it, neither meanwhile nor seconds after the first has. A third, without
-// Base, loads the child beside its movie (ROOT/beside). Exit code 0 on success; 1 with what
-// failed.
+// Base, loads the child beside its movie (ROOT/beside). In a third row, the test movie stored
+// LZMA-compressed ("ZWS") plays. Then Play on the movie with Loop off, resting at its end, plays
+// it again from its first frame; and the LZMA movie's control, given the plain movie, plays it
+// in the view the LZMA movie leaves. Throughout, no white pixel shows on the screen in the
+// rectangle of a movie (none of these movies holds white), neither while it loads nor after.
+// Exit code 0 on success; 1 with what failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -77,6 +81,7 @@ class LiveFrame : public platform::Window {
   std::string loader;       // ROOT/movies/loader.swf
   std::string loader_root;  // ROOT
   std::string beside;       // ROOT/beside/loader.swf
+  std::string lzma;         // the test movie as a "ZWS" file
 
   void Start() {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
@@ -102,6 +107,8 @@ class LiveFrame : public platform::Window {
     walled_.SetMovie(platform::Utf8ToWide(loader));
     beside_.CreateControl(*this, 104, platform::Rect::FromSize(460, 190, kWidth, kHeight), true);
     beside_.SetMovie(platform::Utf8ToWide(beside));
+    lzma_.CreateControl(*this, 105, platform::Rect::FromSize(20, 360, kWidth, kHeight), true);
+    lzma_.SetMovie(platform::Utf8ToWide(lzma));
   }
 
  protected:
@@ -111,6 +118,7 @@ class LiveFrame : public platform::Window {
     // The movie that may read only its own folder never shows the child, from its start on.
     if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
       return Fail("a movie read a file outside its folder and the folders it may read");
+    if (!CheckNoWhiteOnScreen()) return;
     Step();
   }
 
@@ -128,6 +136,29 @@ class LiveFrame : public platform::Window {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) picture.pixels.push_back(bitmap.Pixel(x, y));
     return picture;
+  }
+
+  // No movie here holds white: a white pixel in an opaque movie's rectangle on the screen is the
+  // view showing before the movie has drawn (or after it has gone).
+  bool CheckNoWhiteOnScreen() {
+    for (platform::FlashPlayer* control : {&control_, &once_, &based_, &walled_, &beside_, &lzma_}) {
+      const platform::Point at = control->ClientToScreen({0, 0});
+      const QImage screen = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, at.x, at.y, kWidth, kHeight)
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+      for (int y = 0; y < screen.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x)
+          if ((line[x] & 0xFFFFFF) == 0xFFFFFF) {
+            Fail("white on the screen at " + std::to_string(at.x + x) + "," + std::to_string(at.y + y) +
+                 " in a movie's rectangle, " +
+                 (control->PercentLoaded() == 100 ? "after it loaded" : "while it loads"));
+            return false;
+          }
+      }
+    }
+    return true;
   }
 
   bool Called(const std::u16string& text) const {
@@ -286,7 +317,43 @@ class LiveFrame : public platform::Window {
         Wait(30);
         break;
       }
-      case 14: return Pass();
+      case 14: {
+        waiting_ = "the LZMA-compressed movie to play";
+        const Picture picture = Grab(lzma_);
+        if (!lzma_.HasRuntime() || lzma_.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100) return;
+        if (first_ == picture || picture.SquareLeft() == first_.SquareLeft()) {
+          first_ = picture;
+          return Wait(2);
+        }
+        break;
+      }
+      case 15:
+        // The movie with Loop off rests at its end (step 10): Play starts it from its first frame.
+        if (once_.GetPlaying()) return Fail("Playing after the movie with Loop off ended");
+        once_.Play();
+        if (!once_.GetPlaying()) return Fail("not Playing after Play at the end");
+        first_ = Grab(once_);
+        break;
+      case 16:
+        waiting_ = "the movie with Loop off to play again after Play at its end";
+        if (Grab(once_).SquareLeft() == SquareLeftAt(7) || Grab(once_).SquareLeft() < 0) return;
+        break;
+      case 17:
+        // The view of a movie that goes serves the next one.
+        lzma_.SetMovie(platform::Utf8ToWide(movie));
+        first_ = Picture();
+        break;
+      case 18: {
+        waiting_ = "the next movie in the view of the one before to play";
+        const Picture picture = Grab(lzma_);
+        if (!lzma_.HasRuntime() || lzma_.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100) return;
+        if (first_.pixels.empty() || picture.SquareLeft() == first_.SquareLeft()) {
+          first_ = picture;
+          return Wait(2);
+        }
+        break;
+      }
+      case 19: return Pass();
     }
     ++step_;
   }
@@ -297,6 +364,7 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer based_;   // may read ROOT
   platform::FlashPlayer walled_;  // may read only ROOT/movies
   platform::FlashPlayer beside_;  // ROOT/beside/loader.swf, no Base
+  platform::FlashPlayer lzma_;    // the test movie as "ZWS"
   std::vector<std::u16string> calls_;
   Picture first_;
   int ticks_ = 0;
@@ -325,6 +393,8 @@ int main(int argc, char** argv) {
   swfbytes::WriteMovie(root / "parts" / "child.swf", swfbytes::LevelChildMovie());
   swfbytes::WriteMovie(root / "beside" / "loader.swf", swfbytes::LevelLoaderMovie("child.swf"));
   swfbytes::WriteMovie(root / "beside" / "child.swf", swfbytes::LevelChildMovie());
+  const std::filesystem::path lzma = folder / "lzma.swf";
+  swfbytes::WriteMovie(lzma, swfbytes::RuntimeTestMovie(true));
 
   int code = 1;
   {
@@ -334,12 +404,13 @@ int main(int argc, char** argv) {
     frame.loader = loader.string();
     frame.loader_root = root.string();
     frame.beside = (root / "beside" / "loader.swf").string();
+    frame.lzma = lzma.string();
     platform::WindowParams params;
     params.kind = platform::WindowKind::Frame;
     params.class_name = u"MarivelFlashLive";
     params.caption = u"Flash";
     params.style = platform::WS_FRAME_DEFAULT;
-    params.rect = platform::Rect::FromSize(40, 40, 700, 410);
+    params.rect = platform::Rect::FromSize(40, 40, 700, 560);
     if (frame.Create(params)) {
       frame.Show(true);
       frame.Start();

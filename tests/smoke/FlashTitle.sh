@@ -2,7 +2,8 @@
 # The real player under Xvfb on flash_title's page (tests/tools/flash_title.cpp), twice:
 # - with the Flash runtime: the movie's red square shows on the screen, and the page's calls
 #   into the movie bring back its answer, so that a key then takes the player to the second page
-#   (RGB 33CC33);
+#   (RGB 33CC33), which comes in with a slow wipe from the left: as it begins, the movie's last
+#   picture (its square) still shows where the movie was, and no white box shows meanwhile;
 # - with the runtime hidden (MARIVEL_FLASH_RUNTIME=off): the stand-in shows the movie's
 #   background (RGB 2266AA) and no square, its calls fail quietly and the page stays after a
 #   key, and the standard error says nothing of Flash.
@@ -27,7 +28,17 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   answered=1
   for attempt in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     press
-    if "$grab" 33CC33 300 200 2 2>/dev/null; then answered=0; break; fi
+    # Nothing on these pages is white: a white block is a movie view gone blank.
+    if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box on the screen"; kill $pid; exit 1; fi
+    # The wipe has begun: the movie near the page'"'"'s right edge is not covered yet.
+    if "$grab" 33CC33 8 200 2 >/dev/null 2>&1; then
+      if ! "$grab" FF0000 30 30 0 >/dev/null 2>&1; then
+        echo "with the runtime: the movie'"'"'s picture left the old page as the transition began"; kill $pid; exit 1
+      fi
+      if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box in the transition"; kill $pid; exit 1; fi
+      "$grab" 33CC33 300 200 60 >/dev/null 2>&1 && answered=0
+      break
+    fi
   done
   [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
   kill $pid; wait $pid

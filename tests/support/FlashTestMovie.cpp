@@ -7,7 +7,7 @@
 
 namespace swfbytes {
 
-Bytes RuntimeTestMovie() {
+Bytes RuntimeTestMovie(bool lzma) {
   std::vector<Bytes> frames;
   for (int i = 0; i < kMovieFrames; ++i) {
     std::vector<Bytes> tags;
@@ -24,7 +24,8 @@ Bytes RuntimeTestMovie() {
     if (i == kMovieFrames - 1) tags.push_back(DoActionTag(Actions().ExternalCall("pageFunction", "from movie").Take()));
     frames.push_back(Join(tags));
   }
-  return WriteSwf({.x_max = 8000,
+  return WriteSwf({.lzma = lzma,
+                   .x_max = 8000,
                    .y_max = 6000,
                    .rate = 8 << 8,
                    .frame_count = kMovieFrames,

@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kMovieSquare = 0xFF0000;
 inline constexpr int kMovieFrames = 8;
 inline constexpr std::uint32_t kChildColour = 0xFFDD00;
 
-Bytes RuntimeTestMovie();
+// With `lzma`, the same movie as a "ZWS" file.
+Bytes RuntimeTestMovie(bool lzma = false);
 // One frame that calls loadMovieNum(url, 1) and stops.
 Bytes LevelLoaderMovie(const std::string& url);
 // One frame showing a rectangle of kChildColour over all but a 10 px border of the stage (no

@@ -1,5 +1,6 @@
 #include "tests/support/SwfBytes.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -91,8 +92,30 @@ Bytes WriteSwf(const Movie& movie) {
   Tag(body, 0, {});
 
   const std::uint32_t length = std::uint32_t(8 + body.size());
-  Bytes out{std::uint8_t(movie.compressed ? 'C' : 'F'), 'W', 'S', movie.version};
+  Bytes out{std::uint8_t(movie.lzma ? 'Z' : movie.compressed ? 'C' : 'F'), 'W', 'S', movie.version};
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(length >> (8 * i)));
+  if (movie.lzma) {
+    // An .lzma stream (properties, 8 bytes of plain size, data with its end marker) without the
+    // plain size, after the length of what follows the properties.
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 6)) std::abort();
+    options.dict_size = 64 * 1024;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_encoder(&stream, &options) != LZMA_OK) std::abort();
+    Bytes packed(body.size() + body.size() / 2 + 1024);
+    stream.next_in = body.data();
+    stream.avail_in = body.size();
+    stream.next_out = packed.data();
+    stream.avail_out = packed.size();
+    if (lzma_code(&stream, LZMA_FINISH) != LZMA_STREAM_END) std::abort();
+    packed.resize(packed.size() - stream.avail_out);
+    lzma_end(&stream);
+    const std::uint32_t data_length = std::uint32_t(packed.size() - 13);
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(data_length >> (8 * i)));
+    out.insert(out.end(), packed.begin(), packed.begin() + 5);
+    out.insert(out.end(), packed.begin() + 13, packed.end());
+    return out;
+  }
   if (!movie.compressed) {
     out.insert(out.end(), body.begin(), body.end());
     return out;

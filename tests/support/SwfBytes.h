@@ -2,7 +2,8 @@
 // Small Flash movies for tests, written from the SWF file format: the fixed header, the frame
 // rectangle as bit fields, frame rate and count, an optional SetBackgroundColor tag, the tags of
 // each frame followed by its ShowFrame, and End. "CWS" movies compress everything after the
-// first 8 bytes. The tag and action writers below make movies that a Flash runtime can play:
+// first 8 bytes with zlib; "ZWS" movies with LZMA, after the compressed length and the LZMA
+// properties. The tag and action writers below make movies that a Flash runtime can play:
 // solid rectangles placed and moved over frames, frame labels, and ActionScript 2 actions
 // (stop, fscommand, loadMovieNum, ExternalInterface calls and callbacks).
 
@@ -17,6 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Movie {
   bool compressed = false;
+  bool lzma = false;  // "ZWS" (over `compressed`)
   std::uint8_t version = 10;
   std::int32_t x_min = 0, x_max = 11000, y_min = 0, y_max = 8000;  // twips
   int field_bits = 0;                                              // 0: the fewest that fit

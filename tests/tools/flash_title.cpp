@@ -1,9 +1,11 @@
 // Writes a title whose first page plays the Flash runtime's test movie
-// (tests/support/FlashTestMovie.h) at 40,40 in 200 x 150, into a folder, and prints the title's
+// (tests/support/FlashTestMovie.h) at 560,40 in 200 x 150, into a folder, and prints the title's
 // path. Every second from 2 s on, the page calls the movie's ExternalInterface callback "echo"
 // with "x" into the variable "answer" (a Flash Command action) and asks the movie for its
 // variable "score" (which the runtime cannot give: the step does nothing). A key goes to the
-// second page (RGB 33CC33) when "answer" holds "got:x". The page's own background is RGB E0E0E0.
+// second page (RGB 33CC33) when "answer" holds "got:x"; that page comes in with a slow wipe from
+// the left, the first page (the movie near its right edge) staying meanwhile as the learner saw
+// it last. The page's own background is RGB E0E0E0.
 //
 //   flash_title FOLDER
 #include <cstdio>
@@ -26,6 +28,7 @@ constexpr std::int32_t kFirstPage = 11, kSecondPage = 12, kMovie = 60, kMovieRes
 constexpr std::int32_t kAnswerVar = 401, kScoreVar = 402;
 // Flash Command action commands.
 constexpr std::int32_t kGetVariable = 5, kCallFunction = 9;
+constexpr std::int32_t kWipe = 7;
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -50,7 +53,7 @@ Bytes FlashTitle() {
   w.Plate("PAGE", first);
   w.Content(kObjectAnimImage,
             w.ContentBody(Base(kMovie, kFirstPage),
-                          {.x = 40, .y = 40, .width = 200, .height = 150, .resource = kMovieRes}, w.AnimImageOwn({})));
+                          {.x = 560, .y = 40, .width = 200, .height = 150, .resource = kMovieRes}, w.AnimImageOwn({})));
   w.Action(EverySecond(20, {.type = kActionFlashCommand,
                             .target = kMovie,
                             .second = kAnswerVar,
@@ -70,6 +73,7 @@ Bytes FlashTitle() {
                                     .items = {{.variable = kAnswerVar, .literal = u"got:x", .op = kConditionEqual}}}}});
   PlateFields second = Node(kSecondPage, 10, u"Answered");
   second.background = 0x33CC33;
+  second.transition = TransitionFields{.in_effect = kWipe, .in_speed = 1};
   w.Plate("PAGE", second);
   return w.Build();
 }

@@ -47,8 +47,9 @@ const marivel = (() => {
     xhr.onloadend = () => { sending = false; send(); };
     xhr.send();
   }
+  let session = 0;
   function report(kind, text) {
-    queue.push("kind=" + kind + "&text=" + encodeURIComponent(text));
+    queue.push("kind=" + kind + "&session=" + session + "&text=" + encodeURIComponent(text));
     send();
   }
   function escape(text) {
@@ -151,8 +152,9 @@ const marivel = (() => {
           // Ruffle hides a new player for a moment while the sound cannot start, then plays it.
           const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
           const hidden = container && container.style.visibility === "hidden";
-          // Only a picture shown so far waits for the new one to be drawn.
-          if ((hidden || (player && !drawn(next))) && ++waits < 60) return requestAnimationFrame(shown);
+          // The player shows once its first frame is drawn (a movie all white or all clear after
+          // a moment).
+          if ((hidden || !drawn(next)) && ++waits < 60) return requestAnimationFrame(shown);
           if (!playing) ruffle.suspend();
           // Of overlapping loads, the latest wins.
           if (load !== loads) return next.remove();
@@ -171,11 +173,22 @@ const marivel = (() => {
   }
   return {
     report, invoke,
-    start(settings) {
+    start(settings, background) {
       config = settings;
+      session = config.session;
+      delete config.session;
+      playing = true;
+      if (background) document.documentElement.style.background = document.body.style.background = background;
       config.url = new URL(config.url, location.href).href;
       config.base = new URL(config.base, location.href).href;
       makePlayer(() => report("loaded", ""));
+    },
+    // The movie ends; its loads under way are dropped.
+    stop() {
+      ++loads;
+      playing = false;
+      for (const element of document.querySelectorAll("ruffle-player")) element.remove();
+      player = null;
     },
     play() {
       playing = true;
@@ -215,8 +228,9 @@ QString Base(const std::string& base) {
 
 }  // namespace
 
-QString MoviePage(const FlashMovieSettings& settings) {
+QString MovieConfig(const FlashMovieSettings& settings, int session) {
   QJsonObject config{
+      {"session", session},
       {"url", "movie.swf"},
       {"base", Base(settings.base)},
       {"parameters", QString::fromStdU16String(settings.flash_vars)},
@@ -242,19 +256,24 @@ QString MoviePage(const FlashMovieSettings& settings) {
   if (const QString scale = Lower(settings.scale); !scale.isEmpty()) config["scale"] = scale;
   if (const QString salign = Lower(settings.salign); !salign.isEmpty()) config["salign"] = salign;
   if (const QString quality = Lower(settings.quality); !quality.isEmpty()) config["quality"] = quality;
-  QString json = QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
-  const QString background = settings.transparent || settings.background.empty()
-                                 ? QStringLiteral("transparent")
-                                 : QString::fromStdU16String(settings.background);
   // The settings reach the page as a JSON object inside its script, where no "<" may open a tag.
+  return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)).replace('<', "\\u003c");
+}
+
+QString PageColour(const FlashMovieSettings& settings) {
+  return settings.transparent || settings.stage.empty() ? QStringLiteral("transparent")
+                                                        : QString::fromStdU16String(settings.stage);
+}
+
+QString MoviePage(const FlashMovieSettings& settings, int session) {
   return QStringLiteral(
              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
              "html,body{margin:0;padding:0;overflow:hidden;width:100%;height:100%;background:%1}"
              "ruffle-player{display:block;position:absolute;left:0;top:0;width:100%;height:100%}</style>"
              "<script>%2</script><script>%3</script><script src=\"ruffle/ruffle.js\"></script></head>"
              "<body><script>marivel.start(%4);</script></body></html>")
-      .arg(background.toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme), QString::fromUtf8(kBridge),
-           json.replace('<', "\\u003c"));
+      .arg(PageColour(settings).toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme), QString::fromUtf8(kBridge),
+           MovieConfig(settings, session));
 }
 
 }  // namespace platform::ruffle

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QPalette>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
@@ -59,6 +61,8 @@ class Sites : public QWebEngineUrlSchemeHandler {
     sites_[host] = std::move(site);
     return host;
   }
+  // A site that serves another movie (its page kept), or none until then.
+  void Rebind(const QString& host, Site site) { sites_[host] = std::move(site); }
   void Remove(const QString& host) { sites_.erase(host); }
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -82,33 +86,115 @@ class MoviePageView : public QWebEnginePage {
   }
 };
 
+// The view of the movie that went last, its page with Ruffle loaded and its WebAssembly
+// compiled, kept hidden for a while for the next movie: a page that plays a movie a moment
+// after another (the next page of a title) starts it at once. Past kSpareMs it goes, and with it
+// the memory it holds.
+constexpr int kSpareMs = 5000;
+
+struct SpareView {
+  QPointer<QWebEngineView> view;
+  QString host;
+  quint64 generation = 0;
+};
+
+SpareView& Spare() {
+  static SpareView spare;
+  return spare;
+}
+
+void DropSpare(Sites& sites) {
+  SpareView& spare = Spare();
+  if (!spare.host.isEmpty()) sites.Remove(spare.host);
+  delete spare.view.data();
+  spare.view = nullptr;
+  spare.host.clear();
+}
+
 class RuffleRuntime final : public FlashRuntime {
  public:
   RuffleRuntime(QWidget* parent, Sites& sites, const FlashMovieSettings& settings, FlashRuntimeEvents events)
       : sites_(sites), events_(std::move(events)), transparent_(settings.transparent) {
+    static int sessions = 0;
+    session_ = ++sessions;
     const QString movie = QString::fromStdString(settings.movie_path);
     QByteArray bytes(reinterpret_cast<const char*>(settings.movie_bytes.data()),
                      qsizetype(settings.movie_bytes.size()));
-    host_ = sites_.Add({this, movie, bytes, MoviePage(settings).toUtf8()});
-    view_ = new QWebEngineView(parent);
-    auto* page = new MoviePageView(QWebEngineProfile::defaultProfile(), view_);
-    if (settings.transparent) page->setBackgroundColor(Qt::transparent);
-    view_->setPage(page);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    view_->setFocusPolicy(Qt::NoFocus);
+    SpareView& spare = Spare();
+    if (spare.view) {
+      view_ = spare.view;
+      host_ = spare.host;
+      spare.view = nullptr;
+      spare.host.clear();
+      sites_.Rebind(host_, {this, movie, bytes, QByteArray()});
+      view_->setParent(parent);
+    } else {
+      DropSpare(sites_);
+      host_ = sites_.Add({this, movie, bytes, MoviePage(settings, session_).toUtf8()});
+      view_ = new QWebEngineView(parent);
+      view_->setPage(new MoviePageView(QWebEngineProfile::defaultProfile(), view_));
+      view_->setContextMenuPolicy(Qt::NoContextMenu);
+      view_->setFocusPolicy(Qt::NoFocus);
+    }
+    // Until the movie draws, the view shows its stage colour (or the page through a transparent
+    // movie), never the blank page.
+    if (settings.transparent) {
+      view_->page()->setBackgroundColor(Qt::transparent);
+    } else {
+      view_->page()->setBackgroundColor(settings.stage.empty() ? QColor(Qt::white)
+                                                               : QColor(QString::fromStdU16String(settings.stage)));
+    }
     view_->setGeometry(0, 0, parent ? parent->width() : 0, parent ? parent->height() : 0);
-    view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
+    if (view_->url().isEmpty()) {
+      view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
+    } else {
+      const QString colour = PageColour(settings);
+      view_->page()->runJavaScript(
+          QStringLiteral("marivel.start(%1, \"%2\")").arg(MovieConfig(settings, session_), colour));
+    }
     view_->show();
+    // The view is blank until its page has drawn: the stage colour covers it until the movie's
+    // first frame. (The view stays shown beneath, for a hidden page would not run the movie.)
+    if (!settings.transparent && !settings.stage.empty()) {
+      cover_ = new QWidget(parent);
+      QPalette palette = cover_->palette();
+      palette.setColor(QPalette::Window, QColor(QString::fromStdU16String(settings.stage)));
+      cover_->setPalette(palette);
+      cover_->setAutoFillBackground(true);
+      cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      cover_->setGeometry(view_->geometry());
+      cover_->raise();
+      cover_->show();
+    }
   }
 
   ~RuffleRuntime() override {
     *alive_ = false;
-    sites_.Remove(host_);
-    delete view_.data();
+    delete cover_.data();
+    if (!view_ || !loaded_ || failed_) {
+      sites_.Remove(host_);
+      delete view_.data();
+      return;
+    }
+    // The view stays, empty and hidden, for the next movie.
+    DropSpare(sites_);
+    sites_.Rebind(host_, {});
+    view_->page()->runJavaScript(QStringLiteral("marivel.stop()"));
+    view_->hide();
+    view_->setParent(nullptr);
+    SpareView& spare = Spare();
+    spare.view = view_;
+    spare.host = host_;
+    const quint64 generation = ++spare.generation;
+    Sites* sites = &sites_;
+    QTimer::singleShot(kSpareMs, sites, [sites, generation] {
+      if (Spare().generation == generation) DropSpare(*sites);
+    });
   }
 
   void SetGeometry(int x, int y, int width, int height) override {
     if (view_) view_->setGeometry(x, y, width, height);
+    if (cover_) cover_->setGeometry(x, y, width, height);
   }
   void SetVisible(bool visible) override {
     if (view_) view_->setVisible(visible);
@@ -142,15 +228,18 @@ class RuffleRuntime final : public FlashRuntime {
     return events_.file ? QString::fromStdString(events_.file(path.toStdString())) : QString();
   }
 
-  // A report of the page (Sites).
-  void Report(const QString& kind, const QString& text) {
+  // A report of the page (Sites); those of a movie the page played before are dropped.
+  void Report(const QString& kind, const QString& text, int session) {
+    if (session != session_) return;
     if (kind == QLatin1String("call")) {
       if (events_.flash_call) events_.flash_call(text.toStdU16String());
     } else if (kind == QLatin1String("loaded") || kind == QLatin1String("failed")) {
       const bool first = !loaded_;
       loaded_ = true;
+      if (kind == QLatin1String("failed")) failed_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
+      if (cover_) cover_->deleteLater();
       if (first && events_.loaded) events_.loaded();
     }
   }
@@ -164,9 +253,12 @@ class RuffleRuntime final : public FlashRuntime {
   FlashRuntimeEvents events_;
   QString host_;
   QPointer<QWebEngineView> view_;
+  QPointer<QWidget> cover_;  // over the view until the movie's first frame
   bool transparent_ = false;
   bool loaded_ = false;
+  bool failed_ = false;
   bool playing_ = true;
+  int session_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -206,7 +298,10 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   const QString path = url.path(QUrl::FullyDecoded);
-  if (path == QLatin1String("/page.html")) {
+  // A kept page between movies serves nothing.
+  if (!site->second.runtime) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  } else if (path == QLatin1String("/page.html")) {
     auto* buffer = new QBuffer(job);
     buffer->setData(site->second.page);
     job->reply("text/html", buffer);
@@ -215,7 +310,8 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     auto* buffer = new QBuffer(job);
     job->reply("text/plain", buffer);
     site->second.runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
-                                 query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded));
+                                 query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+                                 query.queryItemValue(QStringLiteral("session")).toInt());
   } else if (path == QLatin1String("/movie.swf") && !site->second.movie_bytes.isEmpty()) {
     auto* buffer = new QBuffer(job);
     buffer->setData(site->second.movie_bytes);
@@ -294,6 +390,8 @@ Sites& StartWebEngine(const QString& ruffle_folder) {
   profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   sites = new Sites(ruffle_folder, profile);
   profile->installUrlSchemeHandler(kScheme, sites);
+  // A kept view goes before the profile does.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sites, [] { DropSpare(*sites); });
   return *sites;
 }
 
