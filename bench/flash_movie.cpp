@@ -193,10 +193,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> cold, warm, cold_kb, warm_kb;
   for (int round = 0; round < rounds; ++round) {
-    // Built piece by piece: GCC 12 takes "..." + std::string for an overlapping copy (-Wrestrict).
-    std::string command = "\"";
-    command += argv[0];
-    command += "\" --round 2>/dev/null";
+    const std::string command = "\"" + std::string(argv[0]) + "\" --round 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return 2;
     char line[256] = {};

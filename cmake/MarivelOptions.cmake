@@ -1,6 +1,12 @@
 # Compiler warnings and sanitizers shared by every target of the project.
 add_library(marivel_options INTERFACE)
 target_compile_options(marivel_options INTERFACE -Wall -Wextra)
+# GCC 12's -Wrestrict misfires on std::string's operator+ of a literal and a temporary string
+# ("accessing 9223372036854775810 or more bytes ... may overlap"), a fault of the compiler that
+# GCC 13 mends.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(marivel_options INTERFACE -Wno-restrict)
+endif()
 
 set(MARIVEL_SANITIZER_FLAGS "")
 if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
