@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,12 @@ constexpr std::uint32_t kPage = 0x33CC33;
 // 20 px on the stage in the first frame, 30 px further in each.
 constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
-constexpr int kGiveUpTicks = 600;  // 60 s in all
+// How long the checks may take in all before the test says what it waited for (below the time
+// limit of its ctest, tests/CMakeLists.txt). The runtime's start takes most of the time: the
+// checks take about 70 s of CPU time, which two cores otherwise idle give in 40 to 80 s, and
+// two cores shared with other work much later.
+constexpr std::chrono::seconds kGiveUp{480};
+using Clock = std::chrono::steady_clock;
 
 struct Picture {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
@@ -106,12 +112,18 @@ class LiveFrame : public platform::Window {
 
  protected:
   void OnTimer(platform::TimerSpace, int) override {
-    if (++ticks_ > kGiveUpTicks) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
+    ++ticks_;
+    if (Clock::now() - start_ > kGiveUp) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
     if (result == 0 || done_) return;
     // The movie that may read only its own folder never shows the child, from its start on.
     if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
       return Fail("a movie read a file outside its folder and the folders it may read");
+    const int step = step_;
     Step();
+    // Where the time goes, for a run that came close to its limit.
+    if (step_ != step)
+      std::printf("flash runtime: step %d done at %.1f s\n", step,
+                  std::chrono::duration<double>(Clock::now() - start_).count());
   }
 
  private:
@@ -147,7 +159,8 @@ class LiveFrame : public platform::Window {
     result = 0;
     platform::Application::Quit(0);
   }
-  // Waits `ticks` timer ticks before the next step.
+  // Waits `ticks` timer ticks before the next step: only where the step looks for something
+  // that must not happen meanwhile; every other step waits for what it looks for.
   void Wait(int ticks) { wait_until_ = ticks_ + ticks; }
 
   void Step() {
@@ -161,7 +174,6 @@ class LiveFrame : public platform::Window {
             picture.Count(swfbytes::kMovieBackground) < 1000)
           return;
         first_ = picture;
-        Wait(4);
         break;
       }
       case 1:
@@ -196,7 +208,6 @@ class LiveFrame : public platform::Window {
         control_.GotoFrame(3);
         control_.Stop();
         if (control_.GetPlaying()) return Fail("Playing after Stop");
-        Wait(10);
         break;
       }
       case 4:
@@ -206,14 +217,13 @@ class LiveFrame : public platform::Window {
       case 5:
         // The page takes the pause in its own time: on a busy machine a few looks later.
         if (!(Grab() == first_)) {
-          if (++stop_looks_ >= 5) return Fail("the pictures moved after Stop");
+          if (++stop_looks_ >= 10) return Fail("the pictures moved after Stop");
           first_ = Grab();
           return Wait(6);
         }
         control_.Play();
         if (!control_.GetPlaying()) return Fail("not Playing after Play");
         first_ = Grab();
-        Wait(2);
         break;
       case 6:
         waiting_ = "the pictures to move again after Play, the square past its third frame";
@@ -234,7 +244,6 @@ class LiveFrame : public platform::Window {
       case 8:
         if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
         control_.Play();
-        Wait(2);
         break;
       case 9:
         waiting_ = "the pictures to move after Play from the first frame";
@@ -299,6 +308,7 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer beside_;  // ROOT/beside/loader.swf, no Base
   std::vector<std::u16string> calls_;
   Picture first_;
+  Clock::time_point start_ = Clock::now();
   int ticks_ = 0;
   int wait_until_ = 0;
   int step_ = 0;
