@@ -113,17 +113,24 @@ class LiveFrame : public platform::Window {
  protected:
   void OnTimer(platform::TimerSpace, int) override {
     ++ticks_;
+    // CallFunction waits for the movie's answer in an event loop of its own, where this timer
+    // goes on: the next look waits until the step that called it has returned.
+    if (stepping_) return;
     if (Clock::now() - start_ > kGiveUp) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
     if (result == 0 || done_) return;
     // The movie that may read only its own folder never shows the child, from its start on.
     if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
       return Fail("a movie read a file outside its folder and the folders it may read");
     const int step = step_;
+    stepping_ = true;
     Step();
+    stepping_ = false;
     // Where the time goes, for a run that came close to its limit.
-    if (step_ != step)
+    if (step_ != step) {
       std::printf("flash runtime: step %d done at %.1f s\n", step,
                   std::chrono::duration<double>(Clock::now() - start_).count());
+      std::fflush(stdout);  // kept when ctest ends the test at its time limit
+    }
   }
 
  private:
@@ -315,6 +322,7 @@ class LiveFrame : public platform::Window {
   int call_tries_ = 0;
   int stop_looks_ = 0;
   bool done_ = false;
+  bool stepping_ = false;
   std::string waiting_;
 };
 
