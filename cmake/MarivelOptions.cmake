@@ -97,7 +97,8 @@ endif()
 # Xvfb, the live pages, every page drawn, the install) start first, the longest allowed first,
 # so that ctest -j keeps every core busy with the short unit tests around them instead of
 # running one of them alone at the end. ctest orders by the times it measured from the second
-# run on.
+# run on. A test that takes several cores (PROCESSORS) starts before all of them, while every
+# core is free, rather than waiting for a moment when enough of them are.
 function(marivel_slow_tests_first)
   get_property(tests DIRECTORY PROPERTY TESTS)
   list(FILTER tests INCLUDE REGEX "_xvfb$|^live_page_matches_pageshot_|^pageshot_every_page$|^install$")
@@ -105,6 +106,10 @@ function(marivel_slow_tests_first)
     get_test_property(${test} TIMEOUT timeout)
     if(NOT timeout)
       set(timeout 100)
+    endif()
+    get_test_property(${test} PROCESSORS processors)
+    if(processors GREATER 1)
+      math(EXPR timeout "${timeout} * ${processors} + 100000")
     endif()
     set_tests_properties(${test} PROPERTIES COST ${timeout})
   endforeach()

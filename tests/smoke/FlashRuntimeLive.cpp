@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +56,12 @@ constexpr std::uint32_t kPage = 0x33CC33;
 // 20 px on the stage in the first frame, 30 px further in each.
 constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
-constexpr int kGiveUpTicks = 600;  // 60 s in all
+// How long the checks may take in all before the test says what it waited for (below the time
+// limit of its ctest, tests/CMakeLists.txt). The runtime's start takes most of the time: the
+// checks take about 70 s of CPU time, which two cores otherwise idle give in 40 to 80 s, and
+// two cores shared with other work much later.
+constexpr std::chrono::seconds kGiveUp{480};
+using Clock = std::chrono::steady_clock;
 
 struct Picture {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
@@ -113,13 +119,26 @@ class LiveFrame : public platform::Window {
 
  protected:
   void OnTimer(platform::TimerSpace, int) override {
-    if (++ticks_ > kGiveUpTicks) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
+    ++ticks_;
+    // CallFunction waits for the movie's answer in an event loop of its own, where this timer
+    // goes on: the next look waits until the step that called it has returned.
+    if (stepping_) return;
+    if (Clock::now() - start_ > kGiveUp) Fail("gave up waiting at step " + std::to_string(step_) + ": " + waiting_);
     if (result == 0 || done_) return;
     // The movie that may read only its own folder never shows the child, from its start on.
     if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
       return Fail("a movie read a file outside its folder and the folders it may read");
     if (!CheckNoWhiteOnScreen()) return;
+    const int step = step_;
+    stepping_ = true;
     Step();
+    stepping_ = false;
+    // Where the time goes, for a run that came close to its limit.
+    if (step_ != step) {
+      std::printf("flash runtime: step %d done at %.1f s\n", step,
+                  std::chrono::duration<double>(Clock::now() - start_).count());
+      std::fflush(stdout);  // kept when ctest ends the test at its time limit
+    }
   }
 
  private:
@@ -178,7 +197,8 @@ class LiveFrame : public platform::Window {
     result = 0;
     platform::Application::Quit(0);
   }
-  // Waits `ticks` timer ticks before the next step.
+  // Waits `ticks` timer ticks before the next step: only where the step looks for something
+  // that must not happen meanwhile; every other step waits for what it looks for.
   void Wait(int ticks) { wait_until_ = ticks_ + ticks; }
 
   void Step() {
@@ -192,7 +212,6 @@ class LiveFrame : public platform::Window {
             picture.Count(swfbytes::kMovieBackground) < 1000)
           return;
         first_ = picture;
-        Wait(4);
         break;
       }
       case 1:
@@ -227,7 +246,6 @@ class LiveFrame : public platform::Window {
         control_.GotoFrame(3);
         control_.Stop();
         if (control_.GetPlaying()) return Fail("Playing after Stop");
-        Wait(10);
         break;
       }
       case 4:
@@ -237,14 +255,13 @@ class LiveFrame : public platform::Window {
       case 5:
         // The page takes the pause in its own time: on a busy machine a few looks later.
         if (!(Grab() == first_)) {
-          if (++stop_looks_ >= 5) return Fail("the pictures moved after Stop");
+          if (++stop_looks_ >= 10) return Fail("the pictures moved after Stop");
           first_ = Grab();
           return Wait(6);
         }
         control_.Play();
         if (!control_.GetPlaying()) return Fail("not Playing after Play");
         first_ = Grab();
-        Wait(2);
         break;
       case 6:
         waiting_ = "the pictures to move again after Play, the square past its third frame";
@@ -265,7 +282,6 @@ class LiveFrame : public platform::Window {
       case 8:
         if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
         control_.Play();
-        Wait(2);
         break;
       case 9:
         waiting_ = "the pictures to move after Play from the first frame";
@@ -367,12 +383,14 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer lzma_;    // the test movie as "ZWS"
   std::vector<std::u16string> calls_;
   Picture first_;
+  Clock::time_point start_ = Clock::now();
   int ticks_ = 0;
   int wait_until_ = 0;
   int step_ = 0;
   int call_tries_ = 0;
   int stop_looks_ = 0;
   bool done_ = false;
+  bool stepping_ = false;
   std::string waiting_;
 };
 

@@ -7,7 +7,7 @@
 # the text pageshot gave (one field at most) and Enter, or Escape for Cancel; when pageshot
 # answered message boxes (its lines "answered the message" on stderr), each other box the
 # player shows gets Enter. The player's frame is grabbed (import) until the page inside it
-# equals pageshot's picture; a page that never does within two minutes fails, and the last
+# equals pageshot's picture; a page that never does within four minutes fails, and the last
 # grab, the expected picture and their difference are left in the work folder.
 # Arguments: [--packaged] the player, pageshot, a work folder, the title, and the command that
 # writes the title (and, with --packaged, the player) into the work folder first, when there is
@@ -46,7 +46,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   size=$(identify -format "%w %h" "$work/expected.png")
   w=${size% *} h=${size#* }
   result=1 differing=""
-  deadline=$(($(date +%s) + 120))
+  deadline=$(($(date +%s) + 240))
   while [ $(date +%s) -lt $deadline ]; do
     sleep 0.2
     kill -0 $pid 2>/dev/null || { echo "the player ended"; cat "$work/player.out"; break; }

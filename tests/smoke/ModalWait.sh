@@ -2,7 +2,8 @@
 # The real player under Xvfb, without a window manager, on a title whose pages go on by
 # themselves while message boxes are open (tests/tools/modal_wait_title.cpp). Each box is
 # answered by a click on its button, as a learner does, and nothing else is sent: the page
-# the title then goes on to must be shown (screen_grab finds its colour) within the limit.
+# the title then goes on to must be shown (screen_grab finds its colour) within the limit,
+# which counts from the player's start: on two busy cores each look takes seconds.
 #   box-timer   two boxes of page 1's show actions over its due timer, one of page 2's; page 3
 #   timed-test  the time of a test that must be answered in full runs out (a minute); message
 #               32041, then the submission goes on to the page after the test
@@ -13,8 +14,8 @@ for tool in Xvfb xwininfo xdotool; do
 done
 player=$1 writer=$2 title=$3 kind=$4 grab=$5
 case $kind in
-  box-timer) caption="Boxes over timers" final=4080C0 limit=60 ;;
-  timed-test) caption="Time runs out" final=40C0C0 limit=180 ;;
+  box-timer) caption="Boxes over timers" final=4080C0 limit=120 ;;
+  timed-test) caption="Time runs out" final=40C0C0 limit=240 ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac
 "$writer" "$title" "$kind" || { echo "could not write the title"; exit 1; }
