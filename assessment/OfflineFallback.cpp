@@ -3,6 +3,7 @@
 #include "assessment/FlowSteps.h"
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineFileNames.h"
+#include "assessment/OfflineHelper.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/ResultsDialog.h"
 #include "assessment/SubmitResults.h"
@@ -29,7 +30,7 @@ constexpr int kNameAttempts = 100;
 std::u16string TitleName(CTitleData& title) { return title.GetRoot() ? title.GetRoot()->GetName() : std::u16string(); }
 
 // A value of the helper's command line, inside double quotes.
-std::u16string QuotedValue(const std::u16string& value) { return QuoteArgumentValue(value); }
+std::u16string QuotedValue(const std::u16string& value) { return QuoteArgumentValue(HelperArgumentValue(value)); }
 
 std::u16string FolderOf(const std::u16string& path) {
   const std::size_t slash = path.find_last_of(u'/');

@@ -43,8 +43,12 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return true;
 }
 
+bool IsQuoted(const std::u16string& value) {
+  return value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
+}
+
 std::u16string Unquoted(std::u16string value) {
-  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.substr(1, value.size() - 2);
+  if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
   return value;
 }
 
@@ -356,6 +360,10 @@ void RemoveFinishedShortcuts(const OfflineHelperOptions& options) {
 std::u16string Results(int count) { return count == 1 ? u"1 result" : FormatText(u"%d results", {count}); }
 
 }  // namespace
+
+std::u16string HelperArgumentValue(const std::u16string& value) {
+  return IsQuoted(value) ? u"\"" + value + u"\"" : value;
+}
 
 bool ParseOfflineHelperArguments(const std::vector<std::u16string>& arguments, OfflineHelperOptions& options) {
   options = {};

@@ -45,6 +45,11 @@ struct OfflineHelperReport {
 // values with or without enclosing double quotes); false without a title or a folder.
 bool ParseOfflineHelperArguments(const std::vector<std::u16string>& arguments, OfflineHelperOptions& options);
 
+// A value as the helper's arguments carry it. The helper takes a pair of enclosing double quotes
+// off a value (one written "like this"), so a value that itself starts and ends with a double
+// quote (a title named "Course", quotes and all) gets a pair of its own and comes back whole.
+std::u16string HelperArgumentValue(const std::u16string& value);
+
 // Sends everything waiting for the title and removes the shortcuts of what no longer waits.
 // Messages that sending would show become the reasons of the report instead.
 OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options);

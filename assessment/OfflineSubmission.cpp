@@ -2,6 +2,7 @@
 
 #include "assessment/OfflineFile.h"
 #include "assessment/OfflineFileNames.h"
+#include "assessment/OfflineHelper.h"
 #include "assessment/SubmitMessages.h"
 #include "model/Plate.h"
 #include "model/StringResource.h"
@@ -70,7 +71,8 @@ int WriteSubmissionFile(const std::u16string& path, const std::u16string& body, 
 }
 
 std::vector<std::u16string> OfflineHelperArguments(const std::u16string& title_name, const std::u16string& folder) {
-  return {u"/TITLE=" + title_name, u"/DIR=" + folder, u"/DISCONN", std::u16string(kQuietSwitch)};
+  return {u"/TITLE=" + HelperArgumentValue(title_name), u"/DIR=" + HelperArgumentValue(folder), u"/DISCONN",
+          std::u16string(kQuietSwitch)};
 }
 
 std::u16string JoinHelperArguments(const std::vector<std::u16string>& arguments) {

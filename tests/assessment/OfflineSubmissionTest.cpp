@@ -30,6 +30,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
 #include "player/AppCommon.h"
+#include "player/DesktopShortcut.h"
 #include "player/OnlineCheck.h"
 #include "tests/assessment/OfflineLmsFixture.h"
 #include "tests/support/DesktopExec.h"
@@ -217,6 +218,24 @@ TEST(HelperArguments, ValuesAreQuotedForTheShortcut) {
   EXPECT_TRUE(options.disconnected);
   EXPECT_TRUE(options.quiet);
   EXPECT_FALSE(ParseOfflineHelperArguments({u"/TITLE=Course"}, options)) << "no folder";
+}
+
+// Whatever the title is called, the helper started by the player or from either shortcut looks
+// for that title's files: quotes the helper takes off a value never cost the title its own.
+TEST(HelperArguments, EveryTitleReachesTheHelperWhole) {
+  for (const std::u16string title : {u"Course", u"\"Quoted\"", u"\"", u"\"\"", u"A \"b\" c\"", u"Ends\\"}) {
+    SCOPED_TRACE(WideToUtf8(title));
+    const std::vector<std::u16string> arguments = OfflineHelperArguments(title, u"/data/");
+    const std::vector<std::vector<std::u16string>> started = {
+        arguments, SplitArgumentText(JoinHelperArguments(arguments)),
+        SplitArgumentText(OfflineShortcutArguments(title, u"/data/", u"Quiz"))};
+    for (const std::vector<std::u16string>& argv : started) {
+      OfflineHelperOptions options;
+      ASSERT_TRUE(ParseOfflineHelperArguments(argv, options));
+      EXPECT_EQ(options.title, title);
+      EXPECT_EQ(options.folder, u"/data/");
+    }
+  }
 }
 
 // The helper's work, in this process, against a real server.
