@@ -101,7 +101,7 @@ endif()
 # core is free, rather than waiting for a moment when enough of them are.
 function(marivel_slow_tests_first)
   get_property(tests DIRECTORY PROPERTY TESTS)
-  list(FILTER tests INCLUDE REGEX "_xvfb$|^live_page_matches_pageshot_|^pageshot_every_page$|^install$")
+  list(FILTER tests INCLUDE REGEX "_xvfb$|^live_page_matches_pageshot_|^pageshot_every_page_|^install$")
   foreach(test IN LISTS tests)
     get_test_property(${test} TIMEOUT timeout)
     if(NOT timeout)

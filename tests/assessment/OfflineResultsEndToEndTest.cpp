@@ -663,7 +663,9 @@ TEST_F(OfflineResultsEndToEnd, AHelperLeavesAloneTheResultsThePlayerIsSending) {
   ASSERT_EQ(Waiting().size(), 1u);
   older_server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
 
-  // The player's next attempt: while the server holds its request, the helper runs.
+  // The player's next attempt: while the server holds its request, the helper runs. The player
+  // waits for the answer as long as the helper may take to start and send on a busy machine.
+  platform::SetHttpTimeouts({1000, 300000});
   int helper_status = -1;
   server_.SetHandler([&](const LocalHttpServer::Request&) {
     EXPECT_EQ(Waiting().size(), 2u) << "the player's results are kept while they are sent";

@@ -23,11 +23,16 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title=$2 caption=$3 final=$4 limit=$5 grab=$6
   program=$(basename "$player")
   "$player" "$title" & pid=$!
+  # One grabber watches the screen for the final page all the while (a grabber started for
+  # each look costs a program start on cores the player needs).
+  "$grab" $final 700 450 $limit >/dev/null 2>&1 & grabber=$!
   answered=0 result=1 last="" clicked=0
-  deadline=$(($(date +%s) + limit))
-  while [ $(date +%s) -lt $deadline ]; do
+  while :; do
+    if ! kill -0 $grabber 2>/dev/null; then
+      wait $grabber && result=0
+      break
+    fi
     kill -0 $pid 2>/dev/null || { echo "the player ended"; break; }
-    if "$grab" $final 700 450 0 >/dev/null 2>&1; then result=0; break; fi
     # A shown window of the player other than its frame is a message box: its one button lies
     # at its bottom right.
     box=$(xwininfo -root -tree | grep -F "(\"$program\" " | grep -vF "\"$caption\":" |
@@ -47,5 +52,5 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     sleep 0.3
   done
   [ $result -eq 0 ] || echo "the page after the boxes (RGB $final) was not shown within $limit s; $answered clicks on boxes"
-  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  kill $grabber $pid 2>/dev/null; wait $grabber $pid 2>/dev/null
   exit $result' sh "$player" "$title" "$caption" "$final" "$limit" "$grab"
