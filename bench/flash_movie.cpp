@@ -3,15 +3,17 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_flash_movie [-n ROUNDS]
 //
-// Each round is a fresh process that shows a window, then a Flash control with the runtime test
-// movie (tests/support/FlashTestMovie.h) as a page would, and times from setting the movie to
-// the first picture of the control that shows the movie (its background and its red square):
-// cold, the first movie of the process (the plug-in loaded and Qt WebEngine started), then,
-// after that control is gone, warm (a second page with a movie). The memory is the proportional
+// Each round is a fresh process that shows a window, then 20 pages with a movie one after
+// another, as a title's pages would: for each, a Flash control with the runtime test movie
+// (tests/support/FlashTestMovie.h), shown until the first picture of the control that shows the
+// movie (its background and its red square), then destroyed as leaving the page does. It times
+// from setting the movie to that picture: cold, the first movie of the process (the plug-in
+// loaded and Qt WebEngine started), and warm, the second page. The memory is the proportional
 // set size (PSS, so that pages shared between processes count once) of the process and of every
-// process it started (Qt WebEngine's renderer and helpers): before the first movie, with it,
-// after it is gone, and with the second. The report gives min-median-max over ROUNDS (5 by
-// default).
+// process it started (Qt WebEngine's renderer and helpers): before the first movie, with the
+// 1st, 5th and 20th movie shown, and back on a page without a movie (once the view kept for
+// the next movie is freed and its renderer has gone, or after kFreeWaitMs). The report gives
+// min-median-max over ROUNDS (5 by default).
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,15 +46,36 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 200, kHeight = 150;
 constexpr int kPollMs = 5;
 constexpr int kGiveUpMs = 60000;
+constexpr int kPages = 20;
+constexpr int kMarks[] = {1, 5, 20};  // the pages whose memory is recorded
+// The plug-in frees the view it keeps for the next movie a few seconds after the last one.
+constexpr int kFreeWaitMs = 15000;
+constexpr int kSettleMs = 500;
+
+// A process and its descendants.
+std::vector<pid_t> Tree(pid_t pid) {
+  std::vector<pid_t> tree{pid};
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream children(tasks + "/" + entry->d_name + "/children");
+      pid_t child = 0;
+      while (children >> child)
+        for (pid_t descendant : Tree(child)) tree.push_back(descendant);
+    }
+    closedir(dir);
+  }
+  return tree;
+}
 
 // The PSS in kB of a process and its descendants.
 long TreePssKb(pid_t pid) {
   long total = 0;
-  {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
+  for (pid_t member : Tree(pid)) {
+    std::ifstream rollup("/proc/" + std::to_string(member) + "/smaps_rollup");
+    std::string key, unit;
     long value = 0;
-    std::string unit;
     while (rollup >> key) {
       if (key == "Pss:") {
         rollup >> value >> unit;
@@ -61,22 +85,14 @@ long TreePssKb(pid_t pid) {
       std::getline(rollup, unit);
     }
   }
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream children(tasks + "/" + entry->d_name + "/children");
-      pid_t child = 0;
-      while (children >> child) total += TreePssKb(child);
-    }
-    closedir(dir);
-  }
   return total;
 }
 
 struct Sample {
   double cold_ms = 0, warm_ms = 0;
-  long before_kb = 0, cold_kb = 0, after_kb = 0, warm_kb = 0;
+  long before_kb = 0, without_kb = 0;
+  long page_kb[std::size(kMarks)] = {};
+  double freed_ms = 0;  // from the last page left until its renderer went (or kFreeWaitMs)
 };
 
 class BenchFrame : public platform::Window {
@@ -92,21 +108,23 @@ class BenchFrame : public platform::Window {
 
  protected:
   void OnTimer(platform::TimerSpace, int) override {
-    if (Clock::now() - started_ > std::chrono::milliseconds(kGiveUpMs)) return Finish(false);
-    if (!control_) return;
+    const auto since = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    if (!control_) return WaitWithoutMovie(since(started_));
+    if (since(started_) > kGiveUpMs) return Finish(false);
     if (!Drawn()) return;
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-    if (step_ == 0) {
-      sample.cold_ms = ms;
-      sample.cold_kb = TreePssKb(::getpid());
-      control_.reset();
-      sample.after_kb = TreePssKb(::getpid());
-      step_ = 1;
+    if (page_ == 1) sample.cold_ms = since(started_);
+    if (page_ == 2) sample.warm_ms = since(started_);
+    for (size_t i = 0; i < std::size(kMarks); ++i)
+      if (page_ == kMarks[i]) sample.page_kb[i] = TreePssKb(::getpid());
+    processes_ = Tree(::getpid()).size();
+    control_.reset();
+    if (page_ < kPages) {
+      ++page_;
       ShowMovie();
     } else {
-      sample.warm_ms = ms;
-      sample.warm_kb = TreePssKb(::getpid());
-      Finish(true);
+      started_ = Clock::now();
     }
   }
 
@@ -116,6 +134,14 @@ class BenchFrame : public platform::Window {
     control_->CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     started_ = Clock::now();
     control_->SetMovie(platform::Utf8ToWide(movie));
+  }
+
+  // Back on a page without a movie: waits for the kept view's renderer to go, then settles.
+  void WaitWithoutMovie(double ms) {
+    if (sample.freed_ms == 0 && (Tree(::getpid()).size() < processes_ || ms > kFreeWaitMs)) sample.freed_ms = ms;
+    if (sample.freed_ms == 0 || ms < sample.freed_ms + kSettleMs) return;
+    sample.without_kb = TreePssKb(::getpid());
+    Finish(true);
   }
 
   bool Drawn() {
@@ -145,7 +171,8 @@ class BenchFrame : public platform::Window {
 
   std::unique_ptr<platform::FlashPlayer> control_;
   Clock::time_point started_ = Clock::now();
-  int step_ = 0;
+  int page_ = 1;
+  size_t processes_ = 0;
   bool done_ = false;
 };
 
@@ -174,8 +201,8 @@ int Round(int argc, char** argv) {
     }
     const Sample& s = frame.sample;
     if (code == 0)
-      std::printf("sample %.1f %.1f %ld %ld %ld %ld\n", s.cold_ms, s.warm_ms, s.before_kb, s.cold_kb, s.after_kb,
-                  s.warm_kb);
+      std::printf("sample %.1f %.1f %ld %ld %ld %ld %ld %.0f\n", s.cold_ms, s.warm_ms, s.before_kb, s.page_kb[0],
+                  s.page_kb[1], s.page_kb[2], s.without_kb, s.freed_ms);
   }
   std::filesystem::remove_all(folder);
   return code;
@@ -191,7 +218,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_flash_movie: no DISPLAY; run it under xvfb-run -a -s \"-screen 0 1280x1024x24\"\n");
     return 2;
   }
-  std::vector<double> cold, warm, cold_kb, warm_kb;
+  enum { kCold, kWarm, kBefore, kPage1, kPage5, kPage20, kWithout, kFreed, kColumns };
+  std::vector<double> columns[kColumns];
   for (int round = 0; round < rounds; ++round) {
     const std::string command = "\"" + std::string(argv[0]) + "\" --round 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -200,26 +228,32 @@ int main(int argc, char** argv) {
     std::string said;
     while (std::fgets(line, sizeof line, pipe)) said += line;
     const int status = ::pclose(pipe);
-    Sample s;
     std::istringstream in(said.substr(std::min(said.size(), said.find("sample "))));
     std::string word;
-    if (status != 0 || !(in >> word >> s.cold_ms >> s.warm_ms >> s.before_kb >> s.cold_kb >> s.after_kb >> s.warm_kb)) {
-      std::fprintf(stderr, "bench_flash_movie: round %d did not draw the movie\n", round + 1);
+    double figures[kColumns] = {};
+    in >> word;
+    for (double& figure : figures) in >> figure;
+    if (status != 0 || !in) {
+      std::fprintf(stderr, "bench_flash_movie: round %d did not draw the movies\n", round + 1);
       return 1;
     }
-    cold.push_back(s.cold_ms);
-    warm.push_back(s.warm_ms);
-    cold_kb.push_back(double(s.cold_kb - s.before_kb) / 1024.0);
-    warm_kb.push_back(double(s.warm_kb - s.after_kb) / 1024.0);
+    for (int column = 0; column < kColumns; ++column) {
+      const double unit = column == kFreed ? 1000.0 : column >= kBefore ? 1024.0 : 1.0;  // s, MB, ms
+      columns[column].push_back(figures[column] / unit);
+    }
   }
+  const auto spread = [&](int column) {
+    return Spread(columns[column], column == kFreed ? "%.1f-%.1f-%.1f" : "%.0f-%.0f-%.0f");
+  };
   std::printf("%d rounds, min-median-max\n", rounds);
-  std::printf("  first drawn frame, cold (plug-in and Qt WebEngine started): %s ms\n",
-              Spread(cold, "%.0f-%.0f-%.0f").c_str());
-  std::printf("  first drawn frame, warm (a second page with a movie):       %s ms\n",
-              Spread(warm, "%.0f-%.0f-%.0f").c_str());
-  std::printf("  memory (PSS of the process and its helpers) the first movie adds: %s MB\n",
-              Spread(cold_kb, "%.0f-%.0f-%.0f").c_str());
-  std::printf("  memory a second page with a movie adds:                           %s MB\n",
-              Spread(warm_kb, "%.0f-%.0f-%.0f").c_str());
+  std::printf("  first drawn frame, cold (plug-in and Qt WebEngine started): %s ms\n", spread(kCold).c_str());
+  std::printf("  first drawn frame, warm (a second page with a movie):       %s ms\n", spread(kWarm).c_str());
+  std::printf("  memory (PSS of the process and its helpers), MB:\n");
+  std::printf("    before the first movie:            %s\n", spread(kBefore).c_str());
+  std::printf("    with the 1st movie page shown:     %s\n", spread(kPage1).c_str());
+  std::printf("    with the 5th:                      %s\n", spread(kPage5).c_str());
+  std::printf("    with the 20th:                     %s\n", spread(kPage20).c_str());
+  std::printf("    back on a page without a movie:    %s (the kept view's renderer gone %s s after the last page)\n",
+              spread(kWithout).c_str(), spread(kFreed).c_str());
   return 0;
 }

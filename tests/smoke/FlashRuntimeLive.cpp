@@ -17,9 +17,11 @@
 // Base, loads the child beside its movie (ROOT/beside). In a third row, the test movie stored
 // LZMA-compressed ("ZWS") plays. Then Play on the movie with Loop off, resting at its end, plays
 // it again from its first frame; and the LZMA movie's control, given the plain movie, plays it
-// in the view the LZMA movie leaves. Throughout, no white pixel shows on the screen in the
-// rectangle of a movie (none of these movies holds white), neither while it loads nor after.
-// Exit code 0 on success; 1 with what failed.
+// in the view the LZMA movie leaves; then pages with a movie follow, each a new control in place
+// of the one before, playing the two movies in turn, the screen watched meanwhile every 10 ms.
+// Throughout, no white pixel shows on the screen in the rectangle of a movie (none of these
+// movies holds white), neither while it loads nor after. Exit code 0 on success; 1 with what
+// failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -31,6 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,11 @@ constexpr std::uint32_t kPage = 0x33CC33;
 // 20 px on the stage in the first frame, 30 px further in each.
 constexpr int SquareLeftAt(int frame) { return (20 + 30 * frame) / 2; }
 constexpr int kTickMs = 100;
+// While a movie loads in the view another left: a look at the screen every kWatchMs, for the
+// view's blank page, shown a moment too long, shows for a frame or so.
+constexpr int kTickTimer = 1, kWatchTimer = 2;
+constexpr int kWatchMs = 10;
+constexpr int kReloads = 12;
 // How long the checks may take in all before the test says what it waited for (below the time
 // limit of its ctest, tests/CMakeLists.txt). The runtime's start takes most of the time: the
 // checks take about 70 s of CPU time, which two cores otherwise idle give in 40 to 80 s, and
@@ -118,7 +127,11 @@ class LiveFrame : public platform::Window {
   }
 
  protected:
-  void OnTimer(platform::TimerSpace, int) override {
+  void OnTimer(platform::TimerSpace, int id) override {
+    if (id == kWatchTimer) {
+      if (!done_) CheckNoWhiteOnScreen({&lzma_, page_.get()});
+      return;
+    }
     ++ticks_;
     // CallFunction waits for the movie's answer in an event loop of its own, where this timer
     // goes on: the next look waits until the step that called it has returned.
@@ -128,7 +141,7 @@ class LiveFrame : public platform::Window {
     // The movie that may read only its own folder never shows the child, from its start on.
     if (walled_.HasRuntime() && Grab(walled_).Count(swfbytes::kChildColour) > 0)
       return Fail("a movie read a file outside its folder and the folders it may read");
-    if (!CheckNoWhiteOnScreen()) return;
+    if (!CheckNoWhiteOnScreen({&control_, &once_, &based_, &walled_, &beside_, &lzma_, page_.get()})) return;
     const int step = step_;
     stepping_ = true;
     Step();
@@ -159,8 +172,9 @@ class LiveFrame : public platform::Window {
 
   // No movie here holds white: a white pixel in an opaque movie's rectangle on the screen is the
   // view showing before the movie has drawn (or after it has gone).
-  bool CheckNoWhiteOnScreen() {
-    for (platform::FlashPlayer* control : {&control_, &once_, &based_, &walled_, &beside_, &lzma_}) {
+  bool CheckNoWhiteOnScreen(std::initializer_list<platform::FlashPlayer*> controls) {
+    for (platform::FlashPlayer* control : controls) {
+      if (!control) continue;
       const platform::Point at = control->ClientToScreen({0, 0});
       const QImage screen = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, at.x, at.y, kWidth, kHeight)
@@ -355,18 +369,34 @@ class LiveFrame : public platform::Window {
         if (Grab(once_).SquareLeft() == SquareLeftAt(7) || Grab(once_).SquareLeft() < 0) return;
         break;
       case 17:
-        // The view of a movie that goes serves the next one.
-        lzma_.SetMovie(platform::Utf8ToWide(movie));
+        // The view of a movie that goes serves the next one: in the same control, then on the
+        // pages that follow (the first takes a view of its own, the LZMA control's movie still
+        // playing).
         first_ = Picture();
+        if (reloads_ == 0) {
+          SetTimer(platform::TimerSpace::Fixed, kWatchTimer, kWatchMs);
+          lzma_.SetMovie(platform::Utf8ToWide(movie));
+          break;
+        }
+        page_.reset();  // leaving the page before
+        page_ = std::make_unique<platform::FlashPlayer>();
+        page_->CreateControl(*this, 106, platform::Rect::FromSize(240, 360, kWidth, kHeight), true);
+        page_->SetMovie(platform::Utf8ToWide(reloads_ % 2 == 0 ? movie : lzma));
         break;
       case 18: {
         waiting_ = "the next movie in the view of the one before to play";
-        const Picture picture = Grab(lzma_);
-        if (!lzma_.HasRuntime() || lzma_.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100) return;
+        platform::FlashPlayer& next = page_ ? *page_ : lzma_;
+        const Picture picture = Grab(next);
+        if (!next.HasRuntime() || next.PercentLoaded() != 100 || picture.Count(swfbytes::kMovieSquare) < 100) return;
         if (first_.pixels.empty() || picture.SquareLeft() == first_.SquareLeft()) {
           first_ = picture;
           return Wait(2);
         }
+        if (++reloads_ < kReloads) {
+          step_ = 17;
+          return;
+        }
+        KillTimer(platform::TimerSpace::Fixed, kWatchTimer);
         break;
       }
       case 19: return Pass();
@@ -381,6 +411,9 @@ class LiveFrame : public platform::Window {
   platform::FlashPlayer walled_;  // may read only ROOT/movies
   platform::FlashPlayer beside_;  // ROOT/beside/loader.swf, no Base
   platform::FlashPlayer lzma_;    // the test movie as "ZWS"
+
+  // The control of the movie page shown last, once pages with a movie follow one another.
+  std::unique_ptr<platform::FlashPlayer> page_;
   std::vector<std::u16string> calls_;
   Picture first_;
   Clock::time_point start_ = Clock::now();
@@ -389,6 +422,7 @@ class LiveFrame : public platform::Window {
   int step_ = 0;
   int call_tries_ = 0;
   int stop_looks_ = 0;
+  int reloads_ = 0;
   bool done_ = false;
   bool stepping_ = false;
   std::string waiting_;
@@ -432,7 +466,7 @@ int main(int argc, char** argv) {
     if (frame.Create(params)) {
       frame.Show(true);
       frame.Start();
-      frame.SetTimer(platform::TimerSpace::Fixed, 1, kTickMs);
+      frame.SetTimer(platform::TimerSpace::Fixed, kTickTimer, kTickMs);
       code = application.Run();
       frame.Destroy();
     }

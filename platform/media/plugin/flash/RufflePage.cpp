@@ -181,7 +181,9 @@ const marivel = (() => {
       if (background) document.documentElement.style.background = document.body.style.background = background;
       config.url = new URL(config.url, location.href).href;
       config.base = new URL(config.base, location.href).href;
-      makePlayer(() => report("loaded", ""));
+      // "loaded" takes away the stage colour that covers the view: two frames after the movie's
+      // first, when the view shows it, lest the view's blank page show for a frame between.
+      makePlayer(() => requestAnimationFrame(() => requestAnimationFrame(() => report("loaded", ""))));
     },
     // The movie ends; its loads under way are dropped.
     stop() {
