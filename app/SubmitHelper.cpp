@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Version.h"
 #include "assessment/OfflineHelper.h"
 #include "model/StringResource.h"
 #include "platform/system/Utf.h"
@@ -31,11 +32,16 @@ bool CanShowWindows() {
 
 int main(int argc, char** argv) {
   constexpr char kUsage[] =
-      "Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n";
+      "Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n"
+      "       ptxModule.exe --help | --version\n";
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("ptxModule.exe %s\n", MARIVEL_VERSION);
       return 0;
     }
     arguments.push_back(platform::Utf8ToWide(argv[i]));

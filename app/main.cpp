@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
 #include "objwnd/ObjectWindows.h"
+#include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 #include "platform/win/FirstPaint.h"
@@ -23,10 +25,18 @@ std::string ProgramName(int argc, char** argv) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
+// Whether the player runs from the build folder it was built in, where scripts/play of the
+// source folder builds and plays; an installed player has no build folder around it.
+bool RunsFromBuildFolder() {
+  const std::string folder = platform::ExecutableFolder();
+  std::error_code error;
+  return !folder.empty() && std::filesystem::exists(folder + "/../CMakeCache.txt", error);
+}
+
 // The line said instead of starting when there is no desktop to show the title on.
 std::string NoDesktopLine(const std::string& program, const char* why) {
-  return program + ": the player needs a graphical desktop, and " + why +
-         "; on a server, run it under xvfb-run (xvfb-run scripts/play, or xvfb-run " + program + " TITLE.qzt)";
+  return program + ": the player needs a graphical desktop, and " + why + "; on a server, run it under xvfb-run (" +
+         (RunsFromBuildFolder() ? "xvfb-run scripts/play, or " : "") + "xvfb-run " + program + " TITLE.qzt)";
 }
 
 }  // namespace
