@@ -1,17 +1,11 @@
-# Script mode: installs the build folder BUILD into a fresh PREFIX and checks that the desktop
-# opens a title file with the installed player, as a user's desktop would find it there: the
-# desktop entry passes desktop-file-validate, and xdg-mime, with the XDG data folders pointed at
-# the prefix alone, takes TITLE (copied in as "demo.qzt") for the player's type, whose default
-# program is the player's entry. Asked as on an unnamed desktop (xdg-mime's own lookup) and as
-# on GNOME (through gio). Started without a desktop, the installed player gives advice that
-# holds where it is installed. BINDIR and DATADIR are the install folders relative to the prefix.
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
-
+# Script mode: checks that the desktop opens a title file with the player that the install test
+# installed into PREFIX, as a user's desktop would find it there: the desktop entry passes
+# desktop-file-validate, and xdg-mime, with the XDG data folders pointed at the prefix alone,
+# takes TITLE (copied in as "demo.qzt") for the player's type, whose default program is the
+# player's entry. Asked as on an unnamed desktop (xdg-mime's own lookup) and as on GNOME
+# (through gio). Started without a desktop, the installed player gives advice that holds where
+# it is installed. HOME is a fresh folder for the user's own files; BINDIR and DATADIR are the
+# install folders relative to the prefix.
 set(share ${PREFIX}/${DATADIR})
 set(entry ${share}/applications/marivel-player.desktop)
 foreach(installed ${entry} ${share}/mime/packages/marivel-player.xml ${share}/icons/hicolor/32x32/apps/marivel-player.png)
@@ -31,7 +25,8 @@ if(NOT exec STREQUAL "Exec=marivel-player %f")
 endif()
 
 # Nothing of the user's own settings may answer for the prefix.
-set(home ${PREFIX}/home)
+file(REMOVE_RECURSE ${HOME})
+set(home ${HOME})
 file(MAKE_DIRECTORY ${home}/config ${home}/config-dirs)
 configure_file(${TITLE} ${home}/demo.qzt COPYONLY)
 set(environment HOME=${home} XDG_CONFIG_HOME=${home}/config XDG_CONFIG_DIRS=${home}/config-dirs
