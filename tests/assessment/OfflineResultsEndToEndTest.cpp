@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -493,6 +494,81 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheRe
     ASSERT_EQ(Arrived().size(), 2u);
     EXPECT_THAT(Arrived()[1], HasSubstr("Score=0"));
     EXPECT_TRUE(Waiting().empty()) << "sent";
+  }
+}
+
+// Accented answers go in a GET's query as Windows-1252 bytes; a redirect that keeps the query
+// comes back with them percent-encoded ("%E9"). The server has every field: sent, by the
+// player and by the helper, once, whatever the redirect status and however the Location is
+// written.
+TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
+  sending_.flags |= kTestGet;
+  const std::string origin = server_.Origin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    for (const bool absolute : {true, false}) {
+      SCOPED_TRACE(std::to_string(status) + (absolute ? " absolute" : " relative"));
+      fs::remove_all(documents_);
+      fs::create_directories(documents_);
+      fs::remove(Shortcut(u"Course"));
+      std::mutex mutex;
+      std::vector<std::string> arrived;  // the targets asked at the new address
+      bool failing = false;
+      server_.SetHandler([&, status, absolute](const LocalHttpServer::Request& request) {
+        std::lock_guard lock(mutex);
+        if (failing) return LocalHttpServer::Reply::With(500);
+        if (request.target.starts_with("/final")) {
+          arrived.push_back(request.target);
+          return LocalHttpServer::Reply::With(200);
+        }
+        const std::string query = request.target.substr(request.target.find('?'));
+        return LocalHttpServer::Reply::With(status, "", {"Location: " + (absolute ? origin : "") + "/final" + query});
+      });
+      const auto Arrived = [&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+      };
+      const auto Lower = [](std::string text) {
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+      };
+      const std::u16string address = platform::Utf8ToWide(origin) + u"/results";
+
+      // The player.
+      ui_.message_boxes.clear();
+      TakeTest(u"Course", address, u"Vrai, \u00e9t\u00e9 cr\u00e8me");
+      ASSERT_EQ(Arrived().size(), 1u);
+      // libcurl versions write the escapes' digits in either case.
+      EXPECT_THAT(Lower(Arrived()[0]), HasSubstr("answer1=vrai%2c+%e9t%e9+cr%e8me")) << "the answer arrived";
+      EXPECT_TRUE(Waiting().empty()) << "the server has them";
+      EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+      const std::vector<std::uint32_t> ids = ui_.MessageIds();
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 32370u), 1) << "told they were submitted";
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 32018u), 0) << "not told they were kept";
+
+      // The helper, with results kept while the server failed.
+      {
+        std::lock_guard lock(mutex);
+        failing = true;
+      }
+      TakeTest(u"Course", address, u"Faux \u00e0 \u00e9");
+      ASSERT_EQ(Waiting().size(), 1u);
+      {
+        std::lock_guard lock(mutex);
+        failing = false;
+      }
+      // Run twice, as a learner may click the shortcut again: nothing goes a second time.
+      const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(u"Course")));
+      ASSERT_GE(argv.size(), 4u);
+      for (const char* run : {"first", "second"}) {
+        Started helper(argv, fs::path(folder_) / run);
+        ASSERT_TRUE(helper.Running());
+        EXPECT_EQ(helper.Wait(), 0) << helper.Err();
+      }
+      ASSERT_EQ(Arrived().size(), 2u) << "sent once";
+      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr("answer1=faux+%e0+%e9"));
+      EXPECT_TRUE(Waiting().empty());
+      EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    }
   }
 }
 
