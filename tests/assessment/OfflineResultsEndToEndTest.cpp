@@ -35,6 +35,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/DesktopExec.h"
 #include "tests/support/DesktopMailSetting.h"
+#include "tests/support/FakeDisplays.h"
 #include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
@@ -633,24 +634,58 @@ TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMa
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
 }
 
-// Started from the shortcut where DISPLAY names an X display that no server answers, the
-// helper sends as it does without a display, and says on standard error what it did.
+// Started from the shortcut where the desktop named does not answer (no X server there, one
+// that takes the connection and never replies, a silent Wayland socket), the helper sends as
+// it does without a display, within seconds, and says on standard error what it did.
 TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysSo) {
   int display = 4242;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
-  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
-  ASSERT_EQ(Waiting().size(), 1u);
+  const std::string nobody = ":" + std::to_string(display);
+  testsupport::SilentXDisplay silent_x;
+  ASSERT_FALSE(silent_x.Name().empty());
+  const fs::path wayland = fs::path(folder_) / "wayland-silent";
+  testsupport::FakeWaylandDisplay silent_wayland(wayland, false);
+  const struct {
+    const char* why;
+    std::vector<std::string> environment;
+    std::string named;  // what standard error names
+  } cases[] = {
+      {"no X server", {"DISPLAY=" + nobody, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, nobody},
+      {"a silent X server", {"DISPLAY=" + silent_x.Name(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, silent_x.Name()},
+      {"a silent Wayland display",
+       {"DISPLAY", "WAYLAND_DISPLAY=" + wayland.string(), "QT_QPA_PLATFORM"},
+       wayland.string()},
+      {"a silent Wayland display chosen",
+       {"DISPLAY", "WAYLAND_DISPLAY=" + wayland.string(), "QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland"},
+       wayland.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+    ASSERT_EQ(Waiting().size(), 1u);
 
-  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
-  auto helper = StartFromShortcut(u"Course", "no-answer",
-                                  {"DISPLAY=:" + std::to_string(display), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-  ASSERT_TRUE(helper && helper->Running());
-  EXPECT_EQ(helper->Wait(), 0) << "ended normally, everything sent\n" << helper->Err();
-  EXPECT_TRUE(Waiting().empty());
-  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
-  EXPECT_THAT(helper->Err(), HasSubstr(":" + std::to_string(display))) << "names the display";
-  EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const auto start = std::chrono::steady_clock::now();
+    auto helper = StartFromShortcut(u"Course", "no-answer", c.environment);
+    ASSERT_TRUE(helper && helper->Running());
+    // Within 10 s, or it is killed: the time allowed for an answer is a few seconds.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 1000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!ended) helper->Kill();
+    });
+    const int status = helper->Wait();
+    ended = true;
+    watchdog.join();
+    EXPECT_EQ(status, 0) << "ended normally, everything sent\n" << helper->Err();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    EXPECT_THAT(helper->Err(), HasSubstr("\"" + c.named + "\"")) << "names the display";
+    EXPECT_THAT(helper->Err(), HasSubstr("sending without a window"));
+    EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+  }
 }
 
 // A player ended while it sends (killed, a crash, a power cut) leaves the results' file but not
