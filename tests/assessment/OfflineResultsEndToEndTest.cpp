@@ -661,6 +661,8 @@ TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysS
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
     server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
     TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
     ASSERT_EQ(Waiting().size(), 1u);
