@@ -180,6 +180,15 @@ class OfflineResultsEndToEnd : public ShellTest {
     app_.reset();
   }
 
+  // The documents folder holds one result alone, kept while the server failed.
+  void KeepOneResult() {
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+    ASSERT_EQ(Waiting().size(), 1u);
+  }
+
   // The title opens and closes again, nothing done in it.
   void OpenTitle(const std::u16string& title, const std::u16string& address) {
     ASSERT_TRUE(Start(AddTitle("course.qzt", ResultsTitle(title, address, sending_))));
@@ -661,11 +670,7 @@ TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysS
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    fs::remove_all(documents_);
-    fs::create_directories(documents_);
-    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
-    ASSERT_EQ(Waiting().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(KeepOneResult());
 
     server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
     const auto start = std::chrono::steady_clock::now();
@@ -806,11 +811,7 @@ TEST_F(OfflineResultsEndToEnd, ADamagedResultsFileIsKeptAndNeverSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    fs::remove_all(documents_);
-    fs::create_directories(documents_);
-    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
-    ASSERT_EQ(Waiting().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(KeepOneResult());
     const fs::path kept = fs::path(documents_) / Waiting()[0];
     std::string file = ReadText(kept);
     c.damage(file);
