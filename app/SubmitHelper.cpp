@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   // Started from the desktop, the outcome shows in a message box. Where the desktop named does
   // not answer, the results are sent all the same and the outcome goes to standard error.
   bool windows = !options.quiet && CanShowWindows();
+  const bool platform_chosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   std::string unreachable;
   if (windows && !platform::Application::DesktopAnswers(&unreachable)) {
     std::fprintf(stderr, "ptxModule.exe: %s; sending without a window, the outcome follows here\n",
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     application = std::make_unique<platform::Application>(
         argc, argv, platform::ApplicationInfo{platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
         "ptxModule.exe: the desktop stopped answering before anything was sent; start it again");
+    // The platform chosen for Qt where the desktop answered is not handed on to the programs
+    // the helper starts (the mail program).
+    if (!platform_chosen) ::unsetenv("QT_QPA_PLATFORM");
   }
   return RunOfflineHelper(options);
 }

@@ -111,14 +111,12 @@ OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& 
     ::unlink(temporary.c_str());
     return OfflineWrite::NotWritten;
   }
-  if (ReplaceFileContents(target, SealedCipher(bytes))) {
-    ::unlink(temporary.c_str());
-    return OfflineWrite::Enciphered;
-  }
-  // The results stay readable rather than lost.
-  if (::rename(temporary.c_str(), target.c_str()) == 0) return OfflineWrite::LeftPlain;
+  // The enciphered file takes the place of the one waiting only once it is whole. Should it not
+  // fit (a disk nearly full), the waiting file holds unsent data of an earlier run and stays as
+  // it was: the plain text put in its place would be refused by the helper and lose both.
+  const bool replaced = ReplaceFileContents(target, SealedCipher(bytes));
   ::unlink(temporary.c_str());
-  return OfflineWrite::NotWritten;
+  return replaced ? OfflineWrite::Enciphered : OfflineWrite::NotWritten;
 }
 
 OfflineFileHold::~OfflineFileHold() { Release(); }

@@ -19,13 +19,15 @@ std::u16string TextModeText(std::string_view bytes);
 
 enum class OfflineWrite {
   Enciphered,  // `path` holds the enciphered file
-  LeftPlain,   // enciphering failed; `path` holds the plain text so nothing is lost
+  LeftPlain,   // enciphering failed; the new file `path` holds the plain text so nothing is lost
   NotWritten,  // nothing could be written; nothing is left behind
   Taken,       // another file holds `path` already; it is left as it was, and nothing else is left
 };
 
 // Writes `bytes` to `path` + ".tmp" (replacing any file of that name), enciphers it into
-// `path` and removes the temporary file. UTF-16 path with '/' separators.
+// `path` and removes the temporary file. UTF-16 path with '/' separators. Enciphered or
+// NotWritten: when the enciphered file cannot be written, a file already at `path` is left
+// as it was and the temporary file is removed.
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes);
 
 // A hold on one offline file while a program sends what it keeps: an advisory lock (flock) on

@@ -12,9 +12,9 @@ inline constexpr char kSubmitHelperProgram[] = "ptxModule.exe";
 
 // Writes the offline results file `path` (UTF-16 path with '/' separators): the submit
 // address (as EscapeSubmitAddress() writes it), the submit type and the body, then enciphers
-// it. 1 when the enciphered file is in
-// place; 0 when it could not be written (nothing is left behind then) or could not be
-// enciphered (the plain file is left at `path` so the results are not lost). With `replace`
+// it. 1 when the enciphered file is in place; 0 when it could not be written (nothing is left
+// behind then, and a file that was at `path` is left as it was) or, for a new file, could not
+// be enciphered (the plain file is left at `path` so the results are not lost). With `replace`
 // false, a file already at `path` is left as it was and kSubmissionFileTaken is returned; and
 // with `hold` the new file is held (OfflineFile.h) while the caller sends it.
 inline constexpr int kSubmissionFileTaken = -1;

@@ -1,6 +1,7 @@
 #include "platform/win/Application.h"
 
 #include "platform/system/Folders.h"
+#include "platform/win/DesktopProbe.h"
 #include "platform/win/DesktopUi.h"
 #include "platform/win/Dispatcher.h"
 #include "platform/win/PictureReaderQt.h"
@@ -8,6 +9,7 @@
 #include "platform/win/Window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -16,7 +18,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <cerrno>
 
@@ -95,23 +96,60 @@ bool Application::DesktopNamed() {
   return Named("DISPLAY") || (!(chosen && *chosen) && Named("WAYLAND_DISPLAY"));
 }
 
+namespace {
+
+// Whether Qt has a Wayland platform plug-in to load.
+bool HasWaylandPlatform() {
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    if (!QDir(folder + QStringLiteral("/platforms")).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Application::DesktopAnswers(std::string* reason) {
   if (!DesktopNamed()) {
     if (reason) *reason = "no desktop is named (DISPLAY, WAYLAND_DISPLAY)";
     return false;
   }
-  // Only the X platform is asked here; another one is left for Qt to find.
+  // The X and Wayland platforms are asked here, in the order Qt tries them; another one is
+  // left for Qt to find.
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const bool has_chosen = chosen && *chosen;
+  if (has_chosen && std::strncmp(chosen, "xcb", 3) != 0 && std::strncmp(chosen, "wayland", 7) != 0) return true;
   const char* session = std::getenv("XDG_SESSION_TYPE");
   const bool wayland_session = Named("WAYLAND_DISPLAY") && session && std::strcmp(session, "wayland") == 0;
-  const bool uses_x = chosen && *chosen ? std::strncmp(chosen, "xcb", 3) == 0 : !wayland_session;
-  if (!uses_x || !Named("DISPLAY")) return true;
-  // The X library's own connection, as Qt's X platform makes it.
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  if (!answers && reason) *reason = std::string("the X display \"") + std::getenv("DISPLAY") + "\" does not answer";
-  return answers;
+  std::vector<const char*> platforms;
+  if (has_chosen) {
+    if (std::strncmp(chosen, "xcb", 3) == 0) platforms.push_back("xcb");
+    if (std::strncmp(chosen, "wayland", 7) == 0 && HasWaylandPlatform()) platforms.push_back("wayland");
+  } else {
+    if (Named("WAYLAND_DISPLAY") && HasWaylandPlatform()) platforms.push_back("wayland");
+    if (Named("DISPLAY")) platforms.insert(wayland_session ? platforms.end() : platforms.begin(), "xcb");
+  }
+  std::string silent;
+  for (const char* platform : platforms) {
+    const bool x = std::strcmp(platform, "xcb") == 0;
+    const char* variable = x ? "DISPLAY" : "WAYLAND_DISPLAY";
+    const char* display = std::getenv(variable);
+    if (display && *display && (x ? XDisplayAnswers() : WaylandDisplayAnswers())) {
+      // Qt opens the platform that answered rather than trying one that may not.
+      if (!has_chosen) ::setenv("QT_QPA_PLATFORM", platform, 1);
+      return true;
+    }
+    if (!silent.empty()) silent += ", and ";
+    silent +=
+        std::string("the ") + (x ? "X" : "Wayland") + " display \"" + (display ? display : "") + "\" does not answer";
+  }
+  if (silent.empty()) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    silent = std::string("the Wayland display \"") + (wayland ? wayland : "") +
+             "\" cannot be used (Qt has no Wayland platform here), and no X display is named";
+  }
+  if (reason) *reason = silent;
+  return false;
 }
 
 struct Application::Impl {

@@ -43,9 +43,11 @@ class Application {
   // Wayland one (WAYLAND_DISPLAY), or another Qt platform chosen through QT_QPA_PLATFORM.
   // Without one no Application can be made; check first and say so.
   static bool DesktopNamed();
-  // Whether the desktop named answers: the X display is connected to (and let go again) when
-  // Qt would open its windows there; another platform counts as answering once named. False
-  // with the reason otherwise, for a program that can do its work without windows.
+  // Whether the desktop named answers within a few seconds: the X display (connected to and
+  // let go again) or the Wayland display (one round trip) where Qt would open its windows;
+  // another platform counts as answering once named. With no platform chosen, the one that
+  // answered is chosen for Qt (QT_QPA_PLATFORM). False with the reason otherwise, for a
+  // program that can do its work without windows. Asked before the program starts a thread.
   static bool DesktopAnswers(std::string* reason = nullptr);
   // The title of message boxes without a caption of their own; empty before an application
   // exists. Window captions never carry it.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/DesktopExec.h"
 #include "tests/support/DesktopMailSetting.h"
+#include "tests/support/FakeDisplays.h"
 #include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
@@ -176,6 +178,15 @@ class OfflineResultsEndToEnd : public ShellTest {
     Pump();
     ASSERT_EQ(View().GetCurrentPage()->GetId(), kAfter);
     app_.reset();
+  }
+
+  // The documents folder holds one result alone, kept while the server failed.
+  void KeepOneResult() {
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
+    ASSERT_EQ(Waiting().size(), 1u);
   }
 
   // The title opens and closes again, nothing done in it.
@@ -496,6 +507,81 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheRe
   }
 }
 
+// Accented answers go in a GET's query as Windows-1252 bytes; a redirect that keeps the query
+// comes back with them percent-encoded ("%E9"). The server has every field: sent, by the
+// player and by the helper, once, whatever the redirect status and however the Location is
+// written.
+TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
+  sending_.flags |= kTestGet;
+  const std::string origin = server_.Origin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    for (const bool absolute : {true, false}) {
+      SCOPED_TRACE(std::to_string(status) + (absolute ? " absolute" : " relative"));
+      fs::remove_all(documents_);
+      fs::create_directories(documents_);
+      fs::remove(Shortcut(u"Course"));
+      std::mutex mutex;
+      std::vector<std::string> arrived;  // the targets asked at the new address
+      bool failing = false;
+      server_.SetHandler([&, status, absolute](const LocalHttpServer::Request& request) {
+        std::lock_guard lock(mutex);
+        if (failing) return LocalHttpServer::Reply::With(500);
+        if (request.target.starts_with("/final")) {
+          arrived.push_back(request.target);
+          return LocalHttpServer::Reply::With(200);
+        }
+        const std::string query = request.target.substr(request.target.find('?'));
+        return LocalHttpServer::Reply::With(status, "", {"Location: " + (absolute ? origin : "") + "/final" + query});
+      });
+      const auto Arrived = [&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+      };
+      const auto Lower = [](std::string text) {
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+      };
+      const std::u16string address = platform::Utf8ToWide(origin) + u"/results";
+
+      // The player.
+      ui_.message_boxes.clear();
+      TakeTest(u"Course", address, u"Vrai, \u00e9t\u00e9 cr\u00e8me");
+      ASSERT_EQ(Arrived().size(), 1u);
+      // libcurl versions write the escapes' digits in either case.
+      EXPECT_THAT(Lower(Arrived()[0]), HasSubstr("answer1=vrai%2c+%e9t%e9+cr%e8me")) << "the answer arrived";
+      EXPECT_TRUE(Waiting().empty()) << "the server has them";
+      EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+      const std::vector<std::uint32_t> ids = ui_.MessageIds();
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 32370u), 1) << "told they were submitted";
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 32018u), 0) << "not told they were kept";
+
+      // The helper, with results kept while the server failed.
+      {
+        std::lock_guard lock(mutex);
+        failing = true;
+      }
+      TakeTest(u"Course", address, u"Faux \u00e0 \u00e9");
+      ASSERT_EQ(Waiting().size(), 1u);
+      {
+        std::lock_guard lock(mutex);
+        failing = false;
+      }
+      // Run twice, as a learner may click the shortcut again: nothing goes a second time.
+      const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(u"Course")));
+      ASSERT_GE(argv.size(), 4u);
+      for (const char* run : {"first", "second"}) {
+        Started helper(argv, fs::path(folder_) / run);
+        ASSERT_TRUE(helper.Running());
+        EXPECT_EQ(helper.Wait(), 0) << helper.Err();
+      }
+      ASSERT_EQ(Arrived().size(), 2u) << "sent once";
+      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr("answer1=faux+%e0+%e9"));
+      EXPECT_TRUE(Waiting().empty());
+      EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    }
+  }
+}
+
 // Mailed results with the real xdg-email, from a test without a subject: the mail program set
 // up takes them without one; where none is set up, they go into a file for the learner to
 // mail by hand, which counts as sent. In the player and in the helper.
@@ -557,24 +643,56 @@ TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMa
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
 }
 
-// Started from the shortcut where DISPLAY names an X display that no server answers, the
-// helper sends as it does without a display, and says on standard error what it did.
+// Started from the shortcut where the desktop named does not answer (no X server there, one
+// that takes the connection and never replies, a silent Wayland socket), the helper sends as
+// it does without a display, within seconds, and says on standard error what it did.
 TEST_F(OfflineResultsEndToEnd, TheHelperOnADisplayThatDoesNotAnswerSendsAndSaysSo) {
   int display = 4242;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
-  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-  TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
-  ASSERT_EQ(Waiting().size(), 1u);
+  const std::string nobody = ":" + std::to_string(display);
+  testsupport::SilentXDisplay silent_x;
+  ASSERT_FALSE(silent_x.Name().empty());
+  const fs::path wayland = fs::path(folder_) / "wayland-silent";
+  testsupport::FakeWaylandDisplay silent_wayland(wayland, false);
+  const struct {
+    const char* why;
+    std::vector<std::string> environment;
+    std::string named;  // what standard error names
+  } cases[] = {
+      {"no X server", {"DISPLAY=" + nobody, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, nobody},
+      {"a silent X server", {"DISPLAY=" + silent_x.Name(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, silent_x.Name()},
+      {"a silent Wayland display",
+       {"DISPLAY", "WAYLAND_DISPLAY=" + wayland.string(), "QT_QPA_PLATFORM"},
+       wayland.string()},
+      {"a silent Wayland display chosen",
+       {"DISPLAY", "WAYLAND_DISPLAY=" + wayland.string(), "QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland"},
+       wayland.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_NO_FATAL_FAILURE(KeepOneResult());
 
-  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
-  auto helper = StartFromShortcut(u"Course", "no-answer",
-                                  {"DISPLAY=:" + std::to_string(display), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-  ASSERT_TRUE(helper && helper->Running());
-  EXPECT_EQ(helper->Wait(), 0) << "ended normally, everything sent\n" << helper->Err();
-  EXPECT_TRUE(Waiting().empty());
-  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
-  EXPECT_THAT(helper->Err(), HasSubstr(":" + std::to_string(display))) << "names the display";
-  EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    const auto start = std::chrono::steady_clock::now();
+    auto helper = StartFromShortcut(u"Course", "no-answer", c.environment);
+    ASSERT_TRUE(helper && helper->Running());
+    // Within 10 s, or it is killed: the time allowed for an answer is a few seconds.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 1000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!ended) helper->Kill();
+    });
+    const int status = helper->Wait();
+    ended = true;
+    watchdog.join();
+    EXPECT_EQ(status, 0) << "ended normally, everything sent\n" << helper->Err();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    EXPECT_THAT(helper->Err(), HasSubstr("\"" + c.named + "\"")) << "names the display";
+    EXPECT_THAT(helper->Err(), HasSubstr("sending without a window"));
+    EXPECT_THAT(helper->Err(), HasSubstr("Sent 1 result of")) << "the outcome, on standard error";
+  }
 }
 
 // A player ended while it sends (killed, a crash, a power cut) leaves the results' file but not
@@ -693,11 +811,7 @@ TEST_F(OfflineResultsEndToEnd, ADamagedResultsFileIsKeptAndNeverSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    fs::remove_all(documents_);
-    fs::create_directories(documents_);
-    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
-    TakeTest(u"Course", platform::Utf8ToWide(server_.Origin()) + u"/results", u"True");
-    ASSERT_EQ(Waiting().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(KeepOneResult());
     const fs::path kept = fs::path(documents_) / Waiting()[0];
     std::string file = ReadText(kept);
     c.damage(file);

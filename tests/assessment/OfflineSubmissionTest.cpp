@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +120,64 @@ TEST_F(WriteSubmissionFileTest, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
 TEST_F(WriteSubmissionFileTest, AFolderThatIsNotThereLeavesNothing) {
   EXPECT_EQ(WriteSubmissionFile(Path("missing/r.qzr"), u"body", u"a@b.org", kSubmitMailText), 0);
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+// Runs `write` in a child process whose files cannot grow beyond `limit` bytes, as on a disk
+// nearly full; its result is the child's exit code.
+int WithFileSizeLimit(rlim_t limit, const std::function<int()>& write) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::_exit(write());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A rewrite whose plain text fits but whose enciphered form does not (a disk nearly full)
+// leaves the file waiting from an earlier run byte for byte as it was, with no temporary file
+// beside it, and the learner is told; the same for a results file written in place.
+TEST_F(WriteSubmissionFileTest, ARewriteThatCannotBeEncipheredLeavesTheWaitingFileAsItWas) {
+  const std::string plain = TextModeBytes(u"<?xml version=\"1.0\" standalone=\"yes\"?>\n");
+  const rlim_t limit = plain.size() + 8;  // room for the plain text, not for the cipher's blocks
+  const auto Files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+    return names;
+  };
+
+  const std::u16string data = Path("Course_ One.qzu");
+  ASSERT_EQ(WriteEncipheredFile(data, TextModeBytes(u"<score>80</score>\n")), OfflineWrite::Enciphered);
+  const std::string waiting = ReadBytes(folder_ / "Course_ One.qzu");
+  EXPECT_EQ(WithFileSizeLimit(limit,
+                              [&] {
+                                CTitleData title;
+                                CLearnerDataFile file(title, data);
+                                const bool written = !file.Finish().empty();
+                                const bool told = ui_.message_boxes.size() == 1 &&
+                                                  ui_.message_boxes[0].text.find(data) != std::u16string::npos;
+                                return (written ? 1 : 0) | (told ? 0 : 2);
+                              }),
+            0)
+      << "not written (1), the learner not told (2)";
+  EXPECT_EQ(ReadBytes(folder_ / "Course_ One.qzu"), waiting) << "the earlier data is still there to send";
+  EXPECT_EQ(Deciphered(folder_ / "Course_ One.qzu"), "<score>80</score>\r\n");
+
+  const std::u16string results = Path("Course_ One_Quiz.qzr");
+  ASSERT_EQ(WriteSubmissionFile(results, u"Score=80\n", u"http://lms/post", kSubmitHttpPost), 1);
+  const std::string kept = ReadBytes(folder_ / "Course_ One_Quiz.qzr");
+  const rlim_t results_limit = TextModeBytes(u"<submitto>x</submitto>\n<submittype>3</submittype>\nS=1\n").size();
+  EXPECT_EQ(WithFileSizeLimit(results_limit, [&] { return WriteSubmissionFile(results, u"S=1\n", u"x", 3); }), 0);
+  EXPECT_EQ(ReadBytes(folder_ / "Course_ One_Quiz.qzr"), kept);
+
+  EXPECT_THAT(Files(), ElementsAre("Course_ One.qzu", "Course_ One_Quiz.qzr")) << "no temporary file is left";
+  // With room enough the same rewrites go through.
+  EXPECT_EQ(WithFileSizeLimit(1 << 20, [&] { return int(WriteEncipheredFile(data, plain)); }),
+            int(OfflineWrite::Enciphered));
+  EXPECT_EQ(Deciphered(folder_ / "Course_ One.qzu"), plain);
 }
 
 // Records the programs the player would run and answers from a script.

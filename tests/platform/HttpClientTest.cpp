@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include <cctype>
 #include <string>
 
 #include "tests/platform/QtApp.h"
@@ -161,34 +162,64 @@ TEST_F(HttpClientTest, APostIsRedirectedWithItsBodyAFewTimesAtMost) {
   }
 }
 
+// `text` with the hexadecimal digits of its "%XX" escapes in capitals: libcurl versions write
+// them in either case.
+std::string UpperEscapes(std::string text) {
+  for (std::size_t at = text.find('%'); at != std::string::npos && at + 2 < text.size(); at = text.find('%', at + 1)) {
+    text[at + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 1])));
+    text[at + 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 2])));
+  }
+  return text;
+}
+
 // A GET carries what it sends in its query. Redirected to an address that drops the query, the
-// answer is to a request that carried nothing and does not count; one that keeps it does.
+// answer is to a request that carried nothing and does not count; one that keeps it does, also
+// when the redirect writes its fields another way: libcurl sends a Latin-1 byte that came back
+// raw in the Location as "%E9", and a server may write a space as "%20".
 TEST_F(HttpClientTest, ARedirectedGetCountsOnlyWhileItStillCarriesItsQuery) {
+  const std::string ascii = "Score=100&name=Ann+Lee";
+  const std::string latin1 = "Score=100&Answer1=Caf\xE9+cr\xE8me&Question1=a%26b";
   const struct {
-    const char* location;  // after the origin; "$q" stands for the query sent
+    const std::string& query;
+    std::string location;  // "$q" stands for the query sent; relative unless it starts with "http"
+    std::string arrives;   // the target the new address gets, when not the Location's
     bool answered;
   } cases[] = {
-      {"/new?$q", true}, {"/new?session=7&$q", true}, {"/new", false}, {"/new?Score=1", false}, {"/new?$qx", false},
+      {ascii, "$origin/new?$q", "", true},
+      {ascii, "$origin/new?session=7&$q", "", true},
+      {ascii, "$origin/new", "", false},
+      {ascii, "$origin/new?Score=1", "", false},
+      {ascii, "$origin/new?$qx", "", false},
+      {ascii, "/new?Score=100&Score=100&name=Ann+Lee", "", true},
+      {latin1, "$origin/new?$q", "/new?Score=100&Answer1=Caf%E9+cr%E8me&Question1=a%26b", true},
+      {latin1, "/old/?$q", "/old/?Score=100&Answer1=Caf%E9+cr%E8me&Question1=a%26b", true},
+      {latin1, "new?Question1=a%26b&Score=100&Answer1=Caf%E9%20cr%E8me", "", true},
+      {latin1, "/new?Score=100&Answer1=Cafe+creme&Question1=a%26b", "", false},
+      {latin1, "/new?Score=100&Answer1=Caf%E9+cr%E8me&Question1=a&b", "", false},
+      {latin1, "/new?Score=100&Answer1=Caf%E9+cr%E8me", "", false},
   };
   for (const int status : {301, 302, 303, 307, 308}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::to_string(status) + " to " + c.location);
+      SCOPED_TRACE(std::to_string(status) + " to " + c.location + " from " + c.query);
       LocalHttpServer server;
       const std::string origin = server.Origin();
-      const std::string query = "Score=100&name=Ann+Lee";
       std::string location = c.location;
-      if (const std::size_t at = location.find("$q"); at != std::string::npos) location.replace(at, 2, query);
-      server.SetHandler([&](const LocalHttpServer::Request& request) {
-        if (request.target.starts_with("/old"))
-          return LocalHttpServer::Reply::With(status, "", {"Location: " + origin + location});
+      if (const std::size_t at = location.find("$origin"); at != std::string::npos) location.replace(at, 7, origin);
+      if (const std::size_t at = location.find("$q"); at != std::string::npos) location.replace(at, 2, c.query);
+      std::atomic<int> asked{0};
+      server.SetHandler([&](const LocalHttpServer::Request&) {
+        if (asked++ == 0) return LocalHttpServer::Reply::With(status, "", {"Location: " + location});
         return LocalHttpServer::Reply::With(200, "taken");
       });
       platform::HttpRequest request;
-      request.url = origin + "/old?" + query;
+      request.url = origin + "/old?" + c.query;
       request.max_reply_bytes = 10;
       const platform::HttpResponse response = Send(request);
       ASSERT_EQ(server.Requests().size(), 2u) << "the redirect was followed";
-      EXPECT_EQ(server.Requests()[1].target, location);
+      std::string arrives = c.arrives;
+      if (arrives.empty()) arrives = location.starts_with(origin) ? location.substr(origin.size()) : location;
+      if (!arrives.starts_with("/")) arrives = "/" + arrives;
+      EXPECT_EQ(UpperEscapes(server.Requests()[1].target), UpperEscapes(arrives));
       if (c.answered) {
         EXPECT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
         EXPECT_EQ(response.status, 200);

@@ -1,11 +1,15 @@
 // The HTTP plug-in: one request on libcurl, performed on the calling thread.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/system/HttpPlugin.h"
 
@@ -68,14 +72,38 @@ std::string_view QueryOf(std::string_view url) {
   return query.substr(0, query.find('#'));
 }
 
-// Whether a query holds all of `carried` as whole fields (between "&" or its ends).
-bool CarriesQuery(std::string_view query, std::string_view carried) {
-  if (carried.empty()) return true;
-  for (std::size_t at = query.find(carried); at != std::string_view::npos; at = query.find(carried, at + 1)) {
-    const std::size_t end = at + carried.size();
-    if ((at == 0 || query[at - 1] == '&') && (end == query.size() || query[end] == '&')) return true;
+// The fields of a query as a form reads them: split at "&", each name and value decoded with
+// "+" for a space and then "%XX". A redirect may re-encode what it keeps (a byte above 127
+// sent raw comes back as "%E9"), so queries are compared by these, not by their text.
+std::multiset<std::pair<std::string, std::string>> QueryFields(CURL* handle, std::string_view query) {
+  const auto decode = [handle](std::string_view text) {
+    std::string plus_as_space(text);
+    std::replace(plus_as_space.begin(), plus_as_space.end(), '+', ' ');
+    int length = 0;
+    std::unique_ptr<char, decltype(&curl_free)> decoded(
+        curl_easy_unescape(handle, plus_as_space.data(), static_cast<int>(plus_as_space.size()), &length), &curl_free);
+    return decoded ? std::string(decoded.get(), static_cast<std::size_t>(length)) : plus_as_space;
+  };
+  std::multiset<std::pair<std::string, std::string>> fields;
+  for (std::size_t start = 0; start <= query.size();) {
+    std::size_t end = query.find('&', start);
+    if (end == std::string_view::npos) end = query.size();
+    const std::string_view field = query.substr(start, end - start);
+    if (!field.empty()) {
+      const std::size_t equals = field.find('=');
+      fields.emplace(decode(field.substr(0, equals)),
+                     equals == std::string_view::npos ? std::string() : decode(field.substr(equals + 1)));
+    }
+    start = end + 1;
   }
-  return false;
+  return fields;
+}
+
+// Whether a query holds every field of `carried`, each with the same value, as often.
+bool CarriesQuery(CURL* handle, std::string_view query, std::string_view carried) {
+  const auto held = QueryFields(handle, query);
+  const auto wanted = QueryFields(handle, carried);
+  return std::includes(held.begin(), held.end(), wanted.begin(), wanted.end());
 }
 
 HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled, const HttpTimeouts& timeouts) {
@@ -177,7 +205,7 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel
   if (request.method == "GET" && curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK &&
       redirects > 0 &&
       (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &last_url) != CURLE_OK || !last_url ||
-       !CarriesQuery(QueryOf(last_url), QueryOf(request.url)))) {
+       !CarriesQuery(handle, QueryOf(last_url), QueryOf(request.url)))) {
     response.outcome = HttpOutcome::NotSent;
     response.error = "the request was redirected to " + std::string(last_url ? last_url : "another address") +
                      ", without what it carried";
