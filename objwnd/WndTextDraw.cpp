@@ -199,12 +199,15 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   if (auto* live = page ? dynamic_cast<CWndText*>(page->FindObjectWnd(&model)) : nullptr; live && live->GetView()) {
     chosen = live->GetView()->GetBuffer();
   }
-  // Only the part on the device is drawn, through a picture of that part.
+  // Only the part on the device or on the page (whose corner is at x, y) is drawn, through a
+  // picture of that part: the device's size says nothing about a printer's logical page.
   const std::int64_t left = std::int64_t(x) + place.left, top = std::int64_t(y) + place.top;
   const Rect on_device = WithinReach(left, top, left + w, top + h);
-  const Rect device{0, 0, dc.DeviceWidth(), dc.DeviceHeight()};
-  const Rect part =
-      (device.IsEmpty() ? on_device : on_device.Intersect(device)).Offset(-on_device.left, -on_device.top);
+  std::int32_t page_width = 0, page_height = 0;
+  node.GetPageSize(page_width, page_height);
+  const Rect seen = Rect{0, 0, dc.DeviceWidth(), dc.DeviceHeight()}.Union(
+      WithinReach(x, y, std::int64_t(x) + page_width, std::int64_t(y) + page_height));
+  const Rect part = (seen.IsEmpty() ? on_device : on_device.Intersect(seen)).Offset(-on_device.left, -on_device.top);
   if (part.IsEmpty()) return;
   const int pw = part.Width(), ph = part.Height();
   // Where the block's corner lies in the picture.
