@@ -11,8 +11,8 @@ CWndText* ContainingText(const CWndObject& window) { return dynamic_cast<CWndTex
 const CBmp* BackgroundUnder(CWndObject& window, int& x, int& y) {
   if (CWndText* text = ContainingText(window)) {
     const platform::Rect r = window.WindowRect();
-    x = r.left - text->TextInset();
-    y = r.top - text->TextInset();
+    x = r.left - text->TextPictureOrigin().x;
+    y = r.top - text->TextPictureOrigin().y;
     return text->TextPicture().IsEmpty() ? nullptr : &text->TextPicture();
   }
   if (!window.GetPage()) return nullptr;

@@ -356,10 +356,10 @@ void CWndText::OnCaptureLost(platform::Window* next) {
 
 int CWndText::ScrollBarWidth() const { return (Text().text_flags & kTextScrolls) ? CTextScrollBar::kWidth : 0; }
 
-CTextScrollBar CWndText::ScrollBar(int width, int height) const {
+CTextScrollBar CWndText::ScrollBar(int width, int height, platform::Point shift) const {
   const int bar = std::min(ScrollBarWidth(), width);
-  return CTextScrollBar(Rect{width - bar, 0, width, height}, view_ ? view_->ContentHeight() : 0, height,
-                        view_ ? view_->ScrollY() : 0);
+  return CTextScrollBar(Rect{width - bar, 0, width, height}.Offset(shift.x, shift.y),
+                        view_ ? view_->ContentHeight() : 0, height, view_ ? view_->ScrollY() : 0);
 }
 
 bool CWndText::PressScrollBar(platform::Point point) {

@@ -65,7 +65,7 @@ class CWndText : public CWndObject {
   // The inner text area as last drawn (objects inside the text take their background from it)
   // and where it starts in the window.
   const CBmp& TextPicture() const { return text_picture_; }
-  int TextInset() const { return Inset(); }
+  platform::Point TextPictureOrigin() const { return text_origin_; }
   platform::richtext::RichTextView* GetView() const { return view_.get(); }
 
  protected:
@@ -105,17 +105,23 @@ class CWndText : public CWndObject {
   // The width the scroll bar takes from the text area: none for a text that does not scroll.
   int ScrollBarWidth() const;
   // The bar at the right of a text area of the given size, for the view's current scroll.
-  CTextScrollBar ScrollBar(int width, int height) const;
+  // `shift` moves it, for a picture that holds part of the text area.
+  CTextScrollBar ScrollBar(int width, int height, platform::Point shift = {}) const;
   // A press on the scroll bar (in text area coordinates); false when the point is not on it.
   bool PressScrollBar(platform::Point point);
   void ScrollTo(int y);
-  void BuildBackground(int width, int height);
+  // The background of a block of width x height, only its part `part` (client coordinates).
+  void BuildBackground(int width, int height, const platform::Rect& part);
   // Registers the page objects the text flows around with the layout.
   void UpdateWrapFrames();
 
   std::unique_ptr<platform::richtext::RichTextView> view_;
+  // The pictures hold only the part of the client area that lies on the page: background_
+  // that part (drawn_part_), text_picture_ its part of the text area, from text_origin_.
   CBmp background_;
   CBmp text_picture_;
+  platform::Rect drawn_part_;
+  platform::Point text_origin_;
   platform::Point pointer_;
   // While the learner drags the scroll bar's thumb: the pointer's distance below its top.
   int thumb_grip_ = -1;

@@ -51,17 +51,17 @@ void DrawBevelFrame(DeviceContext& dc, const Rect& r, int n, COLORREF colour, bo
   }
 }
 
-// Outline and border inside a picture of w x h; answers their width.
-int DrawFrames(DeviceContext& dc, const CObjText& text, int w, int h, int zoom) {
+// Outline and border of a block that lies at `box` in the picture; answers their width.
+int DrawFrames(DeviceContext& dc, const CObjText& text, const Rect& box, int zoom) {
   int m = 0;
   if (text.outline_flag && text.outline_color >= 0) {
     dc.SetPen(static_cast<COLORREF>(text.outline_color));
-    dc.FrameRectangle(Rect{0, 0, w, h});
+    dc.FrameRectangle(box);
     m = 1;
   }
   const int b = CWndText::ScaledWidth(text.border_width, zoom);
   if (b > 0 && text.border_color >= 0) {
-    const Rect r{m, m, w - m, h - m};
+    const Rect r{box.left + m, box.top + m, box.right - m, box.bottom - m};
     const COLORREF colour = static_cast<COLORREF>(text.border_color);
     const std::uint32_t style = text.text_flags & kTextBorderStyleMask;
     if (style == 1 || style == 2) {
@@ -79,21 +79,22 @@ int DrawFrames(DeviceContext& dc, const CObjText& text, int w, int h, int zoom) 
 
 }  // namespace
 
-void CWndText::BuildBackground(int w, int h) {
+void CWndText::BuildBackground(int w, int h, const Rect& part) {
   CObjText& text = Text();
-  if (background_.IsEmpty() || background_.Width() != w || background_.Height() != h) {
+  const int pw = part.Width(), ph = part.Height();
+  if (background_.IsEmpty() || background_.Width() != pw || background_.Height() != ph) {
     background_.Reset();
-    if (!background_.Create(w, h)) return;
+    if (!background_.Create(pw, ph)) return;
   }
   DeviceContext& dc = *background_.GetDC();
   if (text.fill_color == -1 || FlowsAround()) {
     CBmp& page = GetPage()->GetPageBuffer();
     const Rect place = PageRectOnPage();
-    if (!page.IsEmpty()) page.DrawRect(dc, 0, 0, w, h, place.left, place.top);
+    if (!page.IsEmpty()) page.DrawRect(dc, 0, 0, pw, ph, place.left + part.left, place.top + part.top);
   } else {
-    dc.FillRect(Rect{0, 0, w, h}, static_cast<COLORREF>(text.fill_color));
+    dc.FillRect(Rect{0, 0, pw, ph}, static_cast<COLORREF>(text.fill_color));
   }
-  DrawFrames(dc, text, w, h, Zoom());
+  DrawFrames(dc, text, Rect{0, 0, w, h}.Offset(-part.left, -part.top), Zoom());
 }
 
 void CWndText::UpdateWrapFrames() {
@@ -123,31 +124,52 @@ void CWndText::GrabBackground() {
   const Rect client = ClientRect();
   const int w = client.Width();
   const int h = client.Height();
-  if (w <= 0 || h <= 0) return;
-  BuildBackground(w, h);
-  text_picture_.Reset();
+  // Only what lies on the page is ever seen: the pictures hold that part alone, so a block of
+  // any size costs the pixels the page shows.
+  drawn_part_ = VisiblePart();
+  if (w <= 0 || h <= 0 || drawn_part_.IsEmpty()) {
+    background_.Reset();
+    text_picture_.Reset();
+    return;
+  }
+  BuildBackground(w, h, drawn_part_);
   const int inset = Inset();
   const int tw = w - 2 * inset;
   const int th = h - 2 * inset;
-  if (tw <= 0 || th <= 0 || background_.IsEmpty()) return;
+  if (tw <= 0 || th <= 0 || background_.IsEmpty()) {
+    text_picture_.Reset();
+    return;
+  }
   const int view_width = std::max(1, tw - ScrollBarWidth());
   if (view_ && (view_->Width() != view_width || view_->Height() != th)) view_->SetSize(view_width, th);
-  if (!text_picture_.Create(tw, th)) return;
+  const Rect text_part = drawn_part_.Intersect(Rect::FromSize(inset, inset, tw, th));
+  if (text_picture_.Width() != text_part.Width() || text_picture_.Height() != text_part.Height()) {
+    text_picture_.Reset();
+    if (text_part.IsEmpty() || !text_picture_.Create(text_part.Width(), text_part.Height())) return;
+  }
+  text_origin_ = {text_part.left, text_part.top};
 }
 
 void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (!CanDrawInto(force)) return;
-  if (IsBackgroundStale() || background_.IsEmpty() || text_picture_.IsEmpty()) GrabBackground();
+  if (IsBackgroundStale() || background_.IsEmpty() || text_picture_.IsEmpty() || drawn_part_ != VisiblePart())
+    GrabBackground();
   if (background_.IsEmpty()) return;
-  background_.Draw(dc, x, y);
+  background_.Draw(dc, x + drawn_part_.left, y + drawn_part_.top);
   if (HasTextKind() && Text().wide_text.empty()) return;
   if (!view_ || text_picture_.IsEmpty()) return;
   const int inset = Inset();
-  background_.DrawRect(*text_picture_.GetDC(), 0, 0, text_picture_.Width(), text_picture_.Height(), inset, inset);
+  // Where the text area's corner lies in the text picture.
+  const int ox = inset - text_origin_.x, oy = inset - text_origin_.y;
+  background_.DrawRect(*text_picture_.GetDC(), 0, 0, text_picture_.Width(), text_picture_.Height(),
+                       text_origin_.x - drawn_part_.left, text_origin_.y - drawn_part_.top);
   // The view draws its own scroll offset.
-  view_->Render(*text_picture_.GetDC(), 0, 0);
-  if (ScrollBarWidth() > 0) ScrollBar(text_picture_.Width(), text_picture_.Height()).Draw(*text_picture_.GetDC());
-  text_picture_.Draw(dc, x + inset, y + inset);
+  view_->Render(*text_picture_.GetDC(), ox, oy);
+  if (ScrollBarWidth() > 0) {
+    const Rect client = ClientRect();
+    ScrollBar(client.Width() - 2 * inset, client.Height() - 2 * inset, {ox, oy}).Draw(*text_picture_.GetDC());
+  }
+  text_picture_.Draw(dc, x + text_origin_.x, y + text_origin_.y);
   for (CWndObject* child : ChildWindows()) {
     if (child->IsExcluded()) continue;
     const Rect r = child->WindowRect();
@@ -177,16 +199,29 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
   if (auto* live = page ? dynamic_cast<CWndText*>(page->FindObjectWnd(&model)) : nullptr; live && live->GetView()) {
     chosen = live->GetView()->GetBuffer();
   }
+  // Only the part on the device or on the page (whose corner is at x, y) is drawn, through a
+  // picture of that part: the device's size says nothing about a printer's logical page.
+  const std::int64_t left = std::int64_t(x) + place.left, top = std::int64_t(y) + place.top;
+  const Rect on_device = WithinReach(left, top, left + w, top + h);
+  std::int32_t page_width = 0, page_height = 0;
+  node.GetPageSize(page_width, page_height);
+  const Rect seen = Rect{0, 0, dc.DeviceWidth(), dc.DeviceHeight()}.Union(
+      WithinReach(x, y, std::int64_t(x) + page_width, std::int64_t(y) + page_height));
+  const Rect part = (seen.IsEmpty() ? on_device : on_device.Intersect(seen)).Offset(-on_device.left, -on_device.top);
+  if (part.IsEmpty()) return;
+  const int pw = part.Width(), ph = part.Height();
+  // Where the block's corner lies in the picture.
+  const int ox = -part.left, oy = -part.top;
   CBmp picture;
-  if (!picture.Create(w, h)) return;
+  if (!picture.Create(pw, ph)) return;
   DeviceContext& pdc = *picture.GetDC();
-  pdc.FillRect(Rect{0, 0, w, h}, 0xFFFFFF);
+  pdc.FillRect(Rect{0, 0, pw, ph}, 0xFFFFFF);
   if (text->fill_color == -1) {
-    pdc.BitBlt(0, 0, w, h, dc, x + place.left, y + place.top, platform::SRCCOPY);
+    pdc.BitBlt(0, 0, pw, ph, dc, on_device.left + part.left, on_device.top + part.top, platform::SRCCOPY);
   } else {
-    pdc.FillRect(Rect{0, 0, w, h}, static_cast<COLORREF>(text->fill_color));
+    pdc.FillRect(Rect{0, 0, pw, ph}, static_cast<COLORREF>(text->fill_color));
   }
-  DrawFrames(pdc, *text, w, h, zoom);
+  DrawFrames(pdc, *text, Rect{ox, oy, ox + w, oy + h}, zoom);
   const int inset = ScaledWidth(text->GetInset(), zoom);
 
   const bool has_text_kind = (text->text_flags & kTextKindMask) != 0;
@@ -214,15 +249,15 @@ void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model,
       }
     }
     const int saved = pdc.SaveDC();
-    pdc.SelectClipRect(Rect{inset, inset, w - inset, h - inset});
-    view.Render(pdc, inset, inset);
+    pdc.SelectClipRect(Rect{inset, inset, w - inset, h - inset}.Offset(ox, oy));
+    view.Render(pdc, ox + inset, oy + inset);
     if (bar > 0) {
       const int right = w - inset;
-      CTextScrollBar(Rect{std::max(inset, right - bar), inset, right, h - inset}, view.ContentHeight(), view.Height(),
-                     0)
+      CTextScrollBar(Rect{std::max(inset, right - bar), inset, right, h - inset}.Offset(ox, oy), view.ContentHeight(),
+                     view.Height(), 0)
           .Draw(pdc);
     }
     pdc.RestoreDC(saved);
   }
-  picture.Draw(dc, x + place.left, y + place.top);
+  picture.Draw(dc, on_device.left + part.left, on_device.top + part.top);
 }

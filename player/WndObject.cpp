@@ -157,6 +157,21 @@ Rect CWndObject::PageRectOnPage() const {
   return rect;
 }
 
+Rect CWndObject::VisiblePart() const {
+  const Rect client = ClientRect();
+  if (!page_) return client;
+  const CBmp& picture = page_->GetPageBuffer();
+  const Rect page = page_->PageWindow().ClientRect().Union(Rect{0, 0, picture.Width(), picture.Height()});
+  if (page.IsEmpty()) return client;
+  const Rect place = PageRectOnPage();
+  const Rect seen = page.Offset(-place.left, -place.top).Intersect(client);
+  if (seen.IsEmpty()) return {};
+  // As large as the page (or the window, when smaller), so that its size stays the same while
+  // the window moves and pictures of it are made once.
+  const int w = std::min(client.Width(), page.Width()), h = std::min(client.Height(), page.Height());
+  return Rect::FromSize(std::min(seen.left, client.right - w), std::min(seen.top, client.bottom - h), w, h);
+}
+
 void CWndObject::RecomposeUnder(const Rect& rect) {
   if (!page_) return;
   Rect on_page = rect;

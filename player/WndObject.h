@@ -132,6 +132,10 @@ class CWndObject : public platform::Window {
   bool HasEffect(bool show) const;
   // The window's rectangle in page coordinates, also for an object inside another object.
   platform::Rect PageRectOnPage() const;
+  // The part of the client area that pictures of the window hold, in client coordinates: one
+  // the size of the page (the window's where smaller) that covers all of the window that lies
+  // on the page; empty when none does; the whole client area for a window without a page.
+  platform::Rect VisiblePart() const;
 
   // Whether Draw should draw now (see Draw).
   bool CanDrawInto(bool force) const;

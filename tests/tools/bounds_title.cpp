@@ -16,6 +16,13 @@
 // gives them to the bar as well). For the second page, shown after the first: page_effect,
 // page_delay, page_speed (pageshot --page 2 draws it). A field with the prefix second_ puts
 // the objects on the second page, reached by a wipe that draws them into its picture.
+// Fields that give the page (785 x 600) other objects instead: fly_in_height (a filled text
+// block 780 wide and this high at 5, 300, shown by its own fly-in from the top left at speed
+// 9), move_height (the same block moved by Move To at speed 0 to 5, 200 as the page shows),
+// tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
+// inside this many groups, each in the one before).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +70,8 @@ struct Settings {
   std::int32_t version = 10;
   bool hide_all = false;
   TransitionFields page_transition;
+  // Writes the page's objects in place of `objects`, on a page of the default size.
+  std::function<void(TitleWriter&, const Settings&)> own_page;
 };
 
 picturebytes::Bytes Picture(int frames) {
@@ -158,6 +167,17 @@ std::vector<Placed> PageObjects() {
 
 using Setter = std::function<void(Settings&, std::int32_t)>;
 
+// The filled block of the pages that hold one object.
+void WriteBlock(TitleWriter& w, const Settings& s, std::int32_t parent, const ContentFields& place) {
+  w.Content(kObjectText, w.ContentBody(Base(20, parent), place, w.TextOwn(s.filled)));
+}
+
+Setter OwnPage(std::function<void(TitleWriter&, const Settings&, std::int32_t)> write) {
+  return [write](Settings& s, std::int32_t value) {
+    s.own_page = [write, value](TitleWriter& w, const Settings& settings) { write(w, settings, value); };
+  };
+}
+
 Setter ForEachObject(std::function<void(ContentFields&, std::int32_t)> set) {
   return [set](Settings& s, std::int32_t value) {
     for (Placed& placed : s.objects) set(placed.content, value);
@@ -232,6 +252,28 @@ const std::map<std::string, Setter>& Fields() {
          s.menu.bar.flags = 0x13;
          s.menu.popup_margin = v;
        }},
+      {"fly_in_height", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
+         WriteBlock(w, s, kPage,
+                    {.x = 5, .y = 300, .width = 780, .height = v, .transition = {.in_effect = 31, .in_speed = 9}});
+       })},
+      {"move_height", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
+         WriteBlock(w, s, kPage, {.x = 5, .y = 300, .width = 780, .height = v});
+         w.Action({.base = Base(120, kPage),
+                   .trigger = kTriggerShow,
+                   .main = {.type = kActionMoveTo, .target_kind = 0, .target = 20, .x = 5, .y = 200,
+                            .speed_or_command = 0}});
+       })},
+      {"tall_height", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
+         WriteBlock(w, s, kPage, {.x = 100, .y = 100, .width = 150, .height = v});
+       })},
+      {"nesting", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
+         std::int32_t parent = kPage;
+         for (std::int32_t i = 0; i < v; ++i) {
+           w.Group("OGRP", Base(1000 + i, parent));
+           parent = 1000 + i;
+         }
+         WriteBlock(w, s, parent, {.x = 100, .y = 100, .width = 150, .height = 80});
+       })},
       {"page_effect", [](Settings& s, std::int32_t v) { s.page_transition.in_effect = v; }},
       {"page_delay",
        [](Settings& s, std::int32_t v) {
@@ -256,6 +298,13 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
   const std::int32_t page = second ? kSecondPage : kPage;
   if (second) s.page_transition.in_effect = 7;
   TitleWriter w("QZU", s.version);
+  if (s.own_page) {
+    w.Glbl({.next_id = std::int32_t(std::clamp<std::int64_t>(std::int64_t(value) + 1001, 1001, INT32_MAX))});
+    w.Plate("TITL", TitleNode(kTitle, u"Stored numbers"));
+    w.Plate("PAGE", Node(kPage, kTitle, u"Objects"));
+    s.own_page(w, s);
+    return w.Build();
+  }
   w.Glbl({.next_id = 500});
   w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
                {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});

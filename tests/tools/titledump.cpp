@@ -1,13 +1,17 @@
 // Loads a title file, or with --package the title packaged in an executable, and prints one
 // JSON object describing it on stdout. Exit code 0 when loading returned (even after a
 // corrupted-data message), 2 when the title was refused or no package was found.
+#include <pthread.h>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "assessment/AssessmentRegistration.h"
@@ -37,7 +41,8 @@ class MessageLog : public platform::UiServices {
   QJsonArray entries;
 };
 
-QJsonObject TreeNode(const CBaseObject& object) {
+// A node's fields besides its children.
+QJsonObject NodeFields(const CBaseObject& object) {
   QJsonObject node;
   node["tag"] = QString::fromStdString(TagText(object.GetTag()));
   node["id"] = object.GetId();
@@ -59,20 +64,113 @@ QJsonObject TreeNode(const CBaseObject& object) {
     node["type"] = action->main_item.action_type;
   }
   if (QJsonValue fields = ObjectFields(object); !fields.isNull()) node["fields"] = fields;
-  QJsonArray children;
-  for (const auto& child : object.Children()) children.append(TreeNode(*child));
-  node["children"] = children;
   return node;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool package = argc == 3 && std::string(argv[1]) == "--package";
-  if (argc != 2 && !package) {
-    std::fprintf(stderr, "usage: titledump TITLE.qzt\n       titledump --package EXECUTABLE\n");
-    return 1;
+// Writes JSON to stdout as it goes, in the layout of QJsonDocument::Indented (keys in
+// QJsonObject's order), so that a title nested thousands of levels deep needs neither a
+// document of its size nor a frame per level. Indentation stops growing past kMaxIndent
+// levels: deeper, the output would grow with the square of the depth.
+class JsonOut {
+ public:
+  static constexpr int kMaxIndent = 40;
+  ~JsonOut() { Flush(); }
+  void Raw(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= 1 << 16) Flush();
   }
+  void Indent(int level) { buffer_.append(std::size_t(4 * std::min(level, kMaxIndent)), ' '); }
+  // A key or a value with nothing inside it, escaped as Qt escapes it.
+  void Leaf(const QJsonValue& value) {
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    Raw(std::string_view(text.constData() + 1, std::size_t(text.size() - 2)));
+  }
+  void Member(const QString& key, const QJsonValue& value, int level) {
+    Indent(level);
+    Leaf(key);
+    Raw(": ");
+    Value(value, level);
+  }
+  // A value of small depth, written with recursion.
+  void Value(const QJsonValue& value, int level) {
+    if (value.isObject()) {
+      const QJsonObject object = value.toObject();
+      Raw("{\n");
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it != object.begin()) Raw(",\n");
+        Member(it.key(), it.value(), level + 1);
+      }
+      if (!object.isEmpty()) Raw("\n");
+      Indent(level);
+      Raw("}");
+    } else if (value.isArray()) {
+      const QJsonArray array = value.toArray();
+      Raw("[\n");
+      for (qsizetype i = 0; i < array.size(); ++i) {
+        if (i > 0) Raw(",\n");
+        Indent(level + 1);
+        Value(array.at(i), level + 1);
+      }
+      if (!array.isEmpty()) Raw("\n");
+      Indent(level);
+      Raw("]");
+    } else {
+      Leaf(value);
+    }
+  }
+  // The object tree from `root`, with an explicit stack instead of recursion. "children" is
+  // the first key of a node in QJsonObject's order.
+  void Tree(const CBaseObject& root, int level) {
+    struct Open {
+      const CBaseObject* object;
+      std::size_t next;
+      int level;
+    };
+    std::vector<Open> stack;
+    const auto open = [&](const CBaseObject& object, int at) {
+      Raw("{\n");
+      Indent(at + 1);
+      Raw("\"children\": [\n");
+      stack.push_back({&object, 0, at});
+    };
+    open(root, level);
+    while (!stack.empty()) {
+      Open& top = stack.back();
+      const auto& children = top.object->Children();
+      if (top.next < children.size()) {
+        if (top.next > 0) Raw(",\n");
+        const CBaseObject& child = *children[top.next++];
+        const int at = top.level + 2;
+        Indent(at);
+        open(child, at);
+        continue;
+      }
+      const Open done = top;
+      stack.pop_back();
+      if (!children.empty()) Raw("\n");
+      Indent(done.level + 1);
+      Raw("]");
+      const QJsonObject fields = NodeFields(*done.object);
+      for (auto it = fields.begin(); it != fields.end(); ++it) {
+        Raw(",\n");
+        Member(it.key(), it.value(), done.level + 1);
+      }
+      Raw("\n");
+      Indent(done.level);
+      Raw("}");
+    }
+  }
+
+ private:
+  void Flush() {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    buffer_.clear();
+  }
+  std::string buffer_;
+};
+
+int Dump(int argc, char** argv) {
+  const bool package = argc == 3 && std::string(argv[1]) == "--package";
   // The title is read with the record classes the player installs.
   RegisterObjectWindows();
   RegisterAssessment();
@@ -124,9 +222,60 @@ int main(int argc, char** argv) {
     variables.append(entry);
   }
   out["variables"] = variables;
-  out["tree"] = title.GetRoot() ? QJsonValue(TreeNode(*title.GetRoot())) : QJsonValue(QJsonValue::Null);
-  const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Indented);
-  std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+  // A stand-in that holds the tree's place among the keys.
+  out["tree"] = QJsonValue::Null;
+  {
+    JsonOut json;
+    json.Raw("{\n");
+    for (auto it = out.begin(); it != out.end(); ++it) {
+      if (it != out.begin()) json.Raw(",\n");
+      if (it.key() == "tree" && title.GetRoot()) {
+        json.Indent(1);
+        json.Leaf(it.key());
+        json.Raw(": ");
+        json.Tree(*title.GetRoot(), 1);
+      } else {
+        json.Member(it.key(), it.value(), 1);
+      }
+    }
+    json.Raw("\n}\n");
+  }
   platform::SetUi(nullptr);
   return loaded ? 0 : 2;
+}
+
+struct DumpCall {
+  int argc;
+  char** argv;
+  int code = 1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool package = argc == 3 && std::string(argv[1]) == "--package";
+  if (argc != 2 && !package) {
+    std::fprintf(stderr, "usage: titledump TITLE.qzt\n       titledump --package EXECUTABLE\n");
+    return 1;
+  }
+  // The reader walks the object tree by recursion, a frame for each level: a title nested
+  // tens of thousands of levels deep needs more stack than the main thread has. The pages of
+  // the stack are taken only as deep as the title goes.
+  DumpCall call{argc, argv};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, std::size_t(1) << 30);
+  pthread_t thread;
+  const auto run = [](void* data) -> void* {
+    auto* c = static_cast<DumpCall*>(data);
+    c->code = Dump(c->argc, c->argv);
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, run, &call) != 0) {
+    pthread_attr_destroy(&attributes);
+    return Dump(argc, argv);
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+  return call.code;
 }
