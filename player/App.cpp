@@ -1,7 +1,12 @@
 #include "player/App.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "model/EmbeddedMarker.h"
 #include "model/Package.h"
@@ -124,13 +129,26 @@ bool CApp::EnsureFrame() {
 
 CMainFrame* CApp::MainFrame() const { return main_frame_set_ ? frame_.get() : nullptr; }
 
-bool CApp::OpenDocumentFile(const std::string& path) {
+namespace {
+
+// Why a title file cannot be opened for reading, empty when it can. The reader gives up on such
+// a file without a word, so it is asked here.
+std::string WhyUnreadable(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(status)) {
-    const std::string reason = error                                   ? error.message()
-                               : std::filesystem::is_directory(status) ? "it is a folder, not a title file"
-                                                                       : "it is not a title file";
+  if (error) return error.message();
+  if (std::filesystem::is_directory(status)) return "it is a folder, not a title file";
+  if (!std::filesystem::is_regular_file(status)) return "it is not a title file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::system_category().message(errno);
+  ::close(fd);
+  return {};
+}
+
+}  // namespace
+
+bool CApp::OpenDocumentFile(const std::string& path) {
+  if (const std::string reason = WhyUnreadable(path); !reason.empty()) {
     platform::ShowMessage(platform::Utf8ToWide("Cannot open \"" + path + "\": " + reason + "."),
                           platform::MB_OK | platform::MB_ICONERROR);
     return false;

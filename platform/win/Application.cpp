@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "res/Embedded.h"
@@ -40,7 +41,10 @@ std::u16string& DisplayNameSlot() {
 
 // The termination signals' numbers, written by their handler and read in the main thread.
 int g_signal_pipe[2] = {-1, -1};
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+// SIGINT is Ctrl+C in the terminal that started the program.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// What each of them did before, given back when the application goes.
+struct sigaction g_signal_before[std::size(kTerminationSignals)];
 // The exit code asked for by a termination signal, 0 while none came. Qt forgets an exit asked
 // for before its main loop runs, as it is while start-up's message boxes show; this does not.
 int g_ending_code = 0;
@@ -192,7 +196,8 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info,
 
 Application::~Application() {
   if (impl_->termination) {
-    for (const int signal : kTerminationSignals) ::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+      ::sigaction(kTerminationSignals[i], &g_signal_before[i], nullptr);
     impl_->termination.reset();
     ::close(g_signal_pipe[0]);
     ::close(g_signal_pipe[1]);
@@ -224,7 +229,13 @@ void Application::EndOnTerminationSignals() {
   action.sa_handler = &OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kTerminationSignals) ::sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    // A signal ignored from the start stays ignored, as nohup and a script's background job
+    // (which ignores Ctrl+C) ask.
+    struct sigaction& before = g_signal_before[i];
+    if (::sigaction(kTerminationSignals[i], nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(kTerminationSignals[i], &action, nullptr);
+  }
 }
 
 bool Application::Exists() { return g_application != nullptr; }

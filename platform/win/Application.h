@@ -31,10 +31,11 @@ class Application {
   int Run();
   // Ends the main loop (after the current message).
   static void Quit(int code = 0);
-  // From now on SIGTERM and SIGHUP (logout, shutdown, a closed terminal) end the program as
-  // Quit(128 + the signal's number) does, in the main thread's turn: every loop, nested ones
-  // included, ends and Run returns, so the program's own clean-up runs. A signal that comes
-  // before Run (while start-up shows a message box) ends that box, and Run returns at once.
+  // From now on SIGTERM, SIGHUP and SIGINT (logout, shutdown, a closed terminal, Ctrl+C) end
+  // the program as Quit(128 + the signal's number) does, in the main thread's turn: every loop,
+  // nested ones included, ends and Run returns, so the program's own clean-up runs. A signal
+  // that comes before Run (while start-up shows a message box) ends that box, and Run returns
+  // at once. One that the program was started ignoring stays ignored.
   void EndOnTerminationSignals();
   static bool Exists();
   // A termination signal has come: loops started from now on end at once.

@@ -1,6 +1,8 @@
 // Start-up end to end: where the title comes from, what bad input shows, and what is left
 // after exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "model/Package.h"
 #include "platform/system/Folders.h"
@@ -89,29 +91,62 @@ TEST_F(StartupTest, FileOpenAnswerOpensTheChosenTitle) {
   EXPECT_EQ(Frame().Caption(), u"Second");
 }
 
+// Whether opening the file for reading fails, as it does for a file without read permission
+// unless the test runs as the superuser.
+bool CannotBeRead(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  ::close(fd);
+  return false;
+}
+
 TEST_F(StartupTest, BadTitleFilesShowOneMessageAndEndStartUp) {
   const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   struct Case {
     const char* why;
-    std::string file;            // relative to the test folder
-    std::optional<Bytes> bytes;  // none: nothing is written there
-    std::uint32_t message;       // the string id shown, 0 for a text of its own
+    std::string path;
+    std::uint32_t message;  // the string id shown, 0 for a text of its own
+    const char* reason;     // in a text of its own, after the path
   };
   fs::create_directories(folder_ + "/folder.qzt");
-  const Case cases[] = {
-      {"missing file", "missing.qzt", std::nullopt, 0},
-      {"a folder", "folder.qzt", std::nullopt, 0},
-      {"an empty file", "empty.qzt", Bytes{}, 32005},
-      {"a PNG named .qzt", "picture.qzt", png, 32005},
-      {"a title of a newer version", "newer.qzt", BuildTitle({.version = 11}), 32006},
+  AddTitle("empty.qzt", {});
+  AddTitle("picture.qzt", png);
+  AddTitle("newer.qzt", BuildTitle({.version = 11}));
+  std::vector<Case> cases = {
+      {"missing file", folder_ + "/missing.qzt", 0, "No such file or directory"},
+      {"a folder", folder_ + "/folder.qzt", 0, "it is a folder, not a title file"},
+      {"an empty file", folder_ + "/empty.qzt", 32005, nullptr},
+      {"a PNG named .qzt", folder_ + "/picture.qzt", 32005, nullptr},
+      {"a title of a newer version", folder_ + "/newer.qzt", 32006, nullptr},
   };
+  // A title without read permission, and one in a folder that cannot be entered; the superuser
+  // reads both, but not a file of /proc/sys that is only written.
+  const std::string locked = AddTitle("locked.qzt", BuildTitle());
+  fs::permissions(locked, fs::perms::none);
+  fs::create_directories(folder_ + "/closed");
+  const std::string in_closed = AddTitle("closed/title.qzt", BuildTitle());
+  fs::permissions(folder_ + "/closed", fs::perms::none);
+  // Opened again at the end, so that the next run can clear the test's folder.
+  struct Reopen {
+    std::string folder;
+    ~Reopen() { fs::permissions(folder, fs::perms::owner_all); }
+  } reopen{folder_ + "/closed"};
+  if (CannotBeRead(locked)) {
+    cases.push_back({"a file without read permission", locked, 0, "Permission denied"});
+    cases.push_back({"a title in a closed folder", in_closed, 0, "Permission denied"});
+  } else if (CannotBeRead("/proc/sys/vm/drop_caches")) {
+    cases.push_back({"a file only written", "/proc/sys/vm/drop_caches", 0, "Permission denied"});
+  }
+  ASSERT_GT(cases.size(), 5u) << "no unreadable file to try";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    if (c.bytes) AddTitle(c.file, *c.bytes);
     ui_.message_boxes.clear();
-    EXPECT_FALSE(Start(folder_ + "/" + c.file));
+    EXPECT_FALSE(Start(c.path));
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
     EXPECT_EQ(ui_.message_boxes[0].string_id, c.message);
+    if (c.reason) {
+      EXPECT_EQ(ui_.message_boxes[0].text, platform::Utf8ToWide("Cannot open \"" + c.path + "\": " + c.reason + "."));
+    }
     EXPECT_EQ(app_->TitleData().GetRoot(), nullptr);
     app_->ExitInstance();
     EXPECT_EQ(ui_.message_boxes.size(), 1u) << "exit adds nothing";

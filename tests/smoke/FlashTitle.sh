@@ -4,6 +4,8 @@
 #   into the movie bring back its answer, so that a key then takes the player to the second page
 #   (RGB 33CC33), which comes in with a slow wipe from the left: as it begins, the movie's last
 #   picture (its square) still shows where the movie was, and no white box shows meanwhile;
+# - with the runtime, ended by SIGTERM while the movie plays: it ends as asked and says nothing
+#   of Qt WebEngine's pages (a page left alive past its profile warns);
 # - with the runtime hidden (MARIVEL_FLASH_RUNTIME=off): the stand-in shows the movie's
 #   background (RGB 2266AA) and no square, its calls fail quietly and the page stays after a
 #   key, and the standard error says nothing of Flash.
@@ -42,6 +44,13 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   done
   [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
   kill $pid; wait $pid
+  "$player" "$title" 2>"$folder/signal.err" & pid=$!
+  "$grab" FF0000 40 40 60 >/dev/null || { echo "ended by a signal: the movie did not show"; kill $pid; exit 1; }
+  kill -TERM $pid; wait $pid; status=$?
+  [ $status -eq 143 ] || { echo "SIGTERM while the movie plays: the player ended with status $status"; exit 1; }
+  if grep -E "WebEngine|Expect troubles" "$folder/signal.err"; then
+    echo "SIGTERM while the movie plays, on the standard error: the above"; exit 1
+  fi
   # A profile of its own: the saved state of the first run (its variables) must not answer here.
   mkdir -p "$folder/standin-home/config" "$folder/standin-home/data"
   HOME="$folder/standin-home" XDG_CONFIG_HOME="$folder/standin-home/config" XDG_DATA_HOME="$folder/standin-home/data" \

@@ -4,10 +4,11 @@
 # its message box shows while the first page is built, before the frame.
 # - The box answered, the page shows and sets its retained variable; SIGTERM ends the player,
 #   and the variable is in the profile.
-# - Started again, the player is sent SIGTERM, and once more SIGHUP (as at logout, or when its
-#   terminal closes), while that box shows: each time it ends as asked (status 128 + the
-#   signal's number) instead of going on once the box has closed, and the profile still holds
-#   the variable.
+# - Started again, the player is sent SIGTERM, once more SIGHUP (as at logout, or when its
+#   terminal closes) and once more SIGINT (Ctrl+C: to its process group, started with the signal
+#   at its default as from an interactive shell), while that box shows: each time it ends as
+#   asked (status 128 + the signal's number) instead of going on once the box has closed, and
+#   the profile still holds the variable.
 # Arguments: the player, the title writer, a work folder, the screen grabber.
 # Exit 77 (skipped) without Xvfb, xwininfo or xdotool.
 for tool in Xvfb xwininfo xdotool; do
@@ -56,14 +57,14 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   [ $status -eq 143 ] || fail "SIGTERM on the page: the player ended with status $status"
   grep -rqs "halfway" "$work/config" || fail "the variable set on the page is not in the profile"
 
-  for pair in TERM:15 HUP:1; do
+  for pair in TERM:15 HUP:1 INT:2; do
     signal=${pair%:*} number=${pair#*:}
-    "$player" "$title" & pid=$!
+    setsid env --default-signal=INT "$player" "$title" & pid=$!
     await_box 60 >/dev/null || fail "SIG$signal: no message box while the first page is built"
-    kill -$signal $pid
+    kill -$signal -$pid
     await_end 60 || fail "SIG$signal while the first page'"'"'s box shows: the player went on"
     [ $status -eq $((128 + number)) ] || fail "SIG$signal: the player ended with status $status"
     grep -rqs "halfway" "$work/config" || fail "SIG$signal: the variable kept before is gone from the profile"
   done
-  echo "SIGTERM and SIGHUP end the player while its first page'"'"'s box shows, the kept state intact"' \
+  echo "SIGTERM, SIGHUP and SIGINT end the player while its first page'"'"'s box shows, the kept state intact"' \
   sh "$1" "$work/kept.qzt" "$4" "$work" "$(dirname "$0")/PlayerBox.sh"

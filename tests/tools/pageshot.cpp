@@ -11,7 +11,8 @@
 // Sound and video play on the virtual clock as well; the picture is taken once each video shows
 // its picture at the clock's position (the media framework decodes it in real time).
 // Exit code 0 when the picture was written, 2 when the title could not be opened, 1 for other
-// failures, among them a page that cannot be drawn (its width or height is below 0). Message boxes, dialogs and prompts
+// failures, among them a page that cannot be drawn (its width or height is 0 or below). --help
+// prints this usage and exits 0. Message boxes, dialogs and prompts
 // are answered with their defaults (PageshotAnswers.h), each answer said once on stderr on a line that starts with
 // "pageshot: " (a message box by its string id, or by its text when it has none), as is a page number past the last or
 // an id that is no page's.
@@ -25,6 +26,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -111,12 +113,18 @@ void WaitForMediaPictures() {
   platform::DispatchPending();
 }
 
+constexpr char kUsage[] = "usage: pageshot TITLE OUT.png [--page N | --node ID] [--after MS]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: pageshot TITLE OUT.png [--page N | --node ID] [--after MS]\n");
+    std::fputs(kUsage, stderr);
     return 1;
   }
   // The player changes to its own folder; paths given relative to ours must still hold.
@@ -184,8 +192,9 @@ int main(int argc, char** argv) {
       platform::DispatchPending();
       WaitForMediaPictures();
       for (CWndPage* page : ShownPages(*view)) {
-        // A page whose size no picture can have stops its build: nothing of it is drawn.
-        if (page->GetCurrentPage() && (page->GetPageWidth() < 0 || page->GetPageHeight() < 0)) {
+        // A page whose size no picture can have stops its build: nothing of it is drawn. One
+        // without pixels leaves nothing to write.
+        if (page->GetCurrentPage() && (page->GetPageWidth() <= 0 || page->GetPageHeight() <= 0)) {
           std::fprintf(stderr, "pageshot: the page is %d x %d: it cannot be drawn\n", page->GetPageWidth(),
                        page->GetPageHeight());
           code = 1;

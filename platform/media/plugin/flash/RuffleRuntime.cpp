@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -103,6 +104,11 @@ SpareView& Spare() {
   return spare;
 }
 
+// A view is kept only while the main loop runs. A movie that goes after it has ended (as when a
+// signal ends the program while the movie shows) takes its view with it: nothing would drop a
+// kept one before Qt WebEngine's profile goes, and the profile must outlive every page.
+bool KeepsSpare() { return QThread::currentThread()->loopLevel() > 0; }
+
 void DropSpare(Sites& sites) {
   SpareView& spare = Spare();
   if (!spare.host.isEmpty()) sites.Remove(spare.host);
@@ -171,7 +177,7 @@ class RuffleRuntime final : public FlashRuntime {
   ~RuffleRuntime() override {
     *alive_ = false;
     delete cover_.data();
-    if (!view_ || !loaded_ || failed_) {
+    if (!view_ || !loaded_ || failed_ || !KeepsSpare()) {
       sites_.Remove(host_);
       delete view_.data();
       return;
