@@ -152,6 +152,7 @@ const marivel = (() => {
     // Ruffle takes the time since its last tick as time played and runs the frames missed at
     // once, five at most: the movie, given whole, waits until a tick has passed after the load
     // (which holds the page for a while when large), and then plays from its first frame.
+    const kCloseFramesMs = 50;
     const options = Object.assign({}, config, {data: data, swfFileName: config.url, autoplay: "off"});
     delete options.url;
     ruffle.load(options).then(() => {
@@ -176,10 +177,18 @@ const marivel = (() => {
             report("loaded", "");
           }));
         };
-        requestAnimationFrame(() => requestAnimationFrame(() => {
+        // A busy machine gives the page frames far apart at first, each of which Ruffle would
+        // take as time played: the movie waits (a second at most) until two frames come close.
+        let first = 0, last = 0;
+        const start = time => {
+          const close = last > 0 && time - last < kCloseFramesMs;
+          if (!first) first = time;
+          last = time;
+          if (!close && time - first < 1000) return requestAnimationFrame(start);
           ruffle.resume();
           requestAnimationFrame(shown);
-        }));
+        };
+        requestAnimationFrame(start);
       };
       settle();
     }, error => {
