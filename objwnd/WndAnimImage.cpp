@@ -138,7 +138,7 @@ bool CWndAnimImage::IsPlaying() {
 
 bool CWndAnimImage::IsTransparent() { return gif_ && gif_->HasTransparency(); }
 
-bool CWndAnimImage::ShowsLivePicture() const { return IsFlash() && flash_ && flash_->HasRuntime(); }
+bool CWndAnimImage::ShowsLivePicture() const { return IsFlash() && flash_; }
 
 void CWndAnimImage::GrabBackground() {
   CWndObject::GrabBackground();
@@ -157,6 +157,8 @@ void CWndAnimImage::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (IsFlash()) {
     if (!Anim().GetResource() || !CanDrawInto(force)) return;
     if (!force && !ContainingTextShows(*this)) return;
+    // The live control draws the movie itself, over what lies behind it.
+    if (!force && flash_) return;
     const int clipped = ClipInsideText(*this, dc, x, y);
     DrawFlash(dc, x, y);
     if (clipped) dc.RestoreDC(clipped);

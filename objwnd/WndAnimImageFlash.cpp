@@ -99,12 +99,15 @@ bool CWndAnimImage::CreateFlashControl(const Rect& rect) {
   control->SetMovie(platform::Utf8ToWide(movie_path_));
   control->SetBackdrop([this](DeviceContext& dc, const Rect& r) { DrawPageBehind(dc, r); });
   flash_ = std::move(control);
+  // The page picture behind the control holds no picture of the movie, which the control draws.
+  RecomposeUnder(GetPageRect());
   return true;
 }
 
 void CWndAnimImage::DestroyFlashControl() {
   if (!flash_) return;
   flash_.reset();
+  RecomposeUnder(GetPageRect());
   Invalidate();
 }
 

@@ -109,7 +109,8 @@ class CWndObject : public platform::Window {
   // Copies the page behind the object from the page picture.
   virtual void GrabBackground() { background_stale_ = false; }
   // Whether the window shows a picture of its own that changes without the page picture (a
-  // Flash movie playing in its view): the page picture holds it only when recomposed there.
+  // Flash movie's live control): the page picture holds what lies behind it, and its picture
+  // only when a page transition is to start from the page picture (Draw forced).
   virtual bool ShowsLivePicture() const { return false; }
   // The window's rectangle in its container, or the model's on the current page before the
   // window exists.

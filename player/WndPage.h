@@ -203,6 +203,8 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   const void* sound_resource_ = nullptr;  // the resource that plays
   PageActionSet actions_;
   bool composition_enabled_ = true;
+  // While set, composition draws the live pictures (ShowsLivePicture) into the page picture.
+  bool compose_live_pictures_ = false;
   bool transition_timer_ = false;
   std::vector<CWndObject*> showing_;
   std::vector<CWndObject*> hiding_;

@@ -115,11 +115,13 @@ bool CWndPage::StartPageTransition(CPlate* page, bool force, bool skip_leave_che
   page_transition_state_ = &page->transition;
   // The old page stays as the learner saw it last: a movie's current picture goes into the page
   // picture before its view goes.
+  compose_live_pictures_ = true;
   for (const auto& window : windows_) {
     if (!window->ShowsLivePicture() || !window->IsVisible()) continue;
     const platform::Rect place = PageRectOf(*window);
     ComposePage(&place);
   }
+  compose_live_pictures_ = false;
   DestroyObjectWindows();
   RenderPageToBitmap(*rendering->GetDC(), this, *page, width, height, 0, 0, true);
   page_transition_picture_ = std::move(rendering);
@@ -293,7 +295,17 @@ void CWndPage::FinishBuild(CPlate* page, std::unique_ptr<CBmp> rendering) {
   }
   if (questions_.size() == 1) questions.Question(*questions_.front()).StartTiming();
   composition_enabled_ = true;
-  if (!kept) ComposePage();
+  if (!kept) {
+    ComposePage();
+  } else {
+    // The rendering the page came in with holds pictures of the movies, whose live windows
+    // show them now over what lies behind them.
+    for (const auto& window : windows_) {
+      if (!window->ShowsLivePicture()) continue;
+      const platform::Rect place = PageRectOf(*window);
+      ComposePage(&place);
+    }
+  }
 
   SetFocus();
   CollectPageActions(*page, actions_);

@@ -27,7 +27,9 @@ void CWndPage::ComposePage(const platform::Rect* rect) {
       window.GrabBackground();
       window.Invalidate();
     }
-    window.Draw(dc, place.left, place.top, false);
+    // A window that shows a live picture of its own draws nothing into the page picture, which
+    // is what lies behind it (a transparent movie shows it), but when the page keeps its picture.
+    window.Draw(dc, place.left, place.top, compose_live_pictures_ && window.ShowsLivePicture() && window.IsVisible());
   }
   // Inside the clip, so lines outside the recomposed area are not drawn twice.
   PageQuestions().DrawQuestionLines(*this);

@@ -145,6 +145,7 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   video_.reset();
   stopping_.reset();
   runtime_.reset();
+  awaiting_runtime_ = false;
   if (IsPlayerMovie(path)) {
     video_ = std::make_unique<FlashVideoRole>(*this);
     video_->AddVars(variables_);
@@ -152,12 +153,16 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   } else if (header_ && IsCreated() && !GetClock().IsVirtual()) {
     // At the next turn: a control that its host destroys at once (a snapshot's) starts none.
     Post(kMsgStartRuntime);
+    awaiting_runtime_ = true;
   }
   Invalidate();
 }
 
 void FlashPlayer::StartRuntime() {
-  if (!detail::WindowAccess::Widget(*this) || runtime_ || video_ || !header_ || stopping_) return;
+  if (!detail::WindowAccess::Widget(*this) || runtime_ || video_ || !header_ || stopping_) {
+    awaiting_runtime_ = false;
+    return;
+  }
   // The runtime loops every movie: one that must not is handed over stopping at its last frame.
   if (!loop_) {
     stopping_ = std::make_unique<StoppingMovieJob>(WideToUtf8(movie_), Handle(), kMsgMovieStopping);
@@ -167,6 +172,7 @@ void FlashPlayer::StartRuntime() {
 }
 
 void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
+  awaiting_runtime_ = false;
   QWidget* widget = detail::WindowAccess::Widget(*this);
   if (!widget || runtime_ || video_ || !header_) return;
   FlashMovieSettings settings;
@@ -185,10 +191,7 @@ void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
   settings.salign = Property(u"salign");
   settings.quality = Property(u"quality");
   settings.menu = Property(u"menu") != u"false";
-  std::u16string wmode = Property(u"wmode");
-  for (char16_t& c : wmode)
-    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-  settings.transparent = wmode == u"transparent";
+  settings.transparent = IsTransparent();
   std::u16string access = Property(u"allowscriptaccess");
   for (char16_t& c : access)
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
@@ -200,15 +203,15 @@ void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
       {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
        .loaded =
            [this] {
-             // The movie starts now: its timeline (for Playing and the end of a movie that
-             // does not loop) counts from here.
+             // The movie starts now, from its first frame on the screen: its timeline (for
+             // Playing and the end of a movie that does not loop) counts from here.
              if (playing_) start_ms_ = GetClock().NowMs();
            },
        .file = [this](const std::string& path) { return FlashMovieFile(WideToUtf8(movie_), files_, path); }});
   // The movie starts as the control left it meanwhile: stopped only by a call, for the timeline
   // of the movie counts from when the runtime has loaded it (Settle).
   if (runtime_ && !playing_) runtime_->Pause();
-  if (runtime_) Invalidate();
+  Invalidate();
 }
 
 std::int32_t FlashPlayer::PercentLoaded() const {
@@ -225,7 +228,7 @@ std::int32_t FlashPlayer::FrameCount() const { return header_ ? std::max<std::in
 
 void FlashPlayer::Settle() {
   if (!playing_) return;
-  if (stopping_ || (runtime_ && runtime_->PercentLoaded() < 100)) {
+  if (stopping_ || (runtime_ && (runtime_->PercentLoaded() < 100 || runtime_->IsStarting()))) {
     // The runtime is still loading the movie (or has yet to get it), which has not started yet.
     start_ms_ = GetClock().NowMs();
     return;
@@ -365,6 +368,13 @@ std::u16string FlashPlayer::CallFunction(const std::u16string& request) {
   throw FlashDispatchError(u"");
 }
 
+bool FlashPlayer::IsTransparent() const {
+  std::u16string wmode = Property(u"wmode");
+  for (char16_t& c : wmode)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  return wmode == u"transparent";
+}
+
 std::u16string FlashPlayer::Property(const std::u16string& name) const {
   const auto it = properties_.find(name);
   return it == properties_.end() ? std::u16string() : it->second;
@@ -410,8 +420,9 @@ void FlashPlayer::OnSize(Size size) {
 }
 
 void FlashPlayer::OnPaint(DeviceContext& dc) {
-  // The runtime's view covers the control; a transparent movie shows what lies behind it.
-  if (runtime_) {
+  // The runtime's view covers the control; a transparent movie shows what lies behind it, also
+  // while the runtime is on its way.
+  if (runtime_ || (awaiting_runtime_ && IsTransparent())) {
     if (backdrop_) backdrop_(dc, ClientRect());
     return;
   }

@@ -155,6 +155,7 @@ class FlashPlayer : public Window {
   // Starts the runtime on the movie, or on `stopping` in its place when not empty.
   void CreateRuntime(std::vector<std::uint8_t> stopping);
   std::int32_t FrameCount() const;
+  bool IsTransparent() const;  // WMode transparent
 
   std::u16string movie_;
   std::optional<SwfHeader> header_;
@@ -174,6 +175,8 @@ class FlashPlayer : public Window {
   std::unique_ptr<FlashRuntime> runtime_;
   // The movie being made to stop at its end for the runtime (Loop off), before the runtime starts.
   std::unique_ptr<StoppingMovieJob> stopping_;
+  // The runtime is to start on the movie (at the next turn, or once it is made to stop).
+  bool awaiting_runtime_ = false;
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash

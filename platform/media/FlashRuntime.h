@@ -49,7 +49,8 @@ struct FlashMovieSettings {
 struct FlashRuntimeEvents {
   // The movie's fscommands and ExternalInterface calls, as ExternalInterface requests.
   std::function<void(const std::u16string& request)> flash_call;
-  // The movie has loaded (PercentLoaded reaches 100) or failed to.
+  // The movie shows its first frame, loaded (PercentLoaded reaches 100) or loaded anew
+  // (Rewind); or it failed to load.
   std::function<void()> loaded;
   // The local file to give the movie asking for a local path (absolute), or empty when it may
   // not read one there.
@@ -68,6 +69,8 @@ class FlashRuntime {
   virtual void Rewind() = 0;
   virtual bool IsPlaying() const = 0;
   virtual int PercentLoaded() const = 0;
+  // Whether the movie, loading anew after Rewind, has yet to show its first frame.
+  virtual bool IsStarting() const = 0;
   // A request (<invoke name=...>) for one of the movie's ExternalInterface callbacks; the
   // answer in the same XML form, or nothing when the movie has no such callback (or did not
   // answer in time).

@@ -248,6 +248,30 @@ TEST_F(FlashAnimationTest, ThePlaceholderShowsThePageOrTheMoviesBackground) {
   }
 }
 
+// A movie's live control draws the movie over the page picture, which holds what lies behind it
+// (a transparent movie shows it); the first-frame picture of a movie that does not play is part
+// of the page picture.
+TEST_F(FlashAnimationTest, ThePagePictureHoldsAMovieOnlyWhileItsControlIsGone) {
+  ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
+  Advance(100);
+  const auto page_at = [this](int x, int y) { return Page().GetPageBuffer().GetBitmap()->Pixel(x, y) & 0xFFFFFF; };
+  // Points on the left edges of the looping movie (200,10) and the waiting one (440,10), where
+  // the placeholder draws its frame, and inside the coloured one (320,10), which does not play.
+  constexpr int kLoopingEdge = 200, kWaitingEdge = 440, kEdgeY = 50;
+  EXPECT_EQ(page_at(kLoopingEdge, kEdgeY), kPageRgb);
+  EXPECT_EQ(page_at(kWaitingEdge, kEdgeY), 0x808080u);
+  EXPECT_EQ(page_at(370, 70), 0x00FF00u);
+
+  Click(kStopper);  // the looping movie's control goes
+  EXPECT_EQ(page_at(kLoopingEdge, kEdgeY), 0x808080u);
+  Click(kPlayer);  // the waiting movie's control comes
+  ASSERT_NE(Anim(kWaiting).FlashControl(), nullptr);
+  EXPECT_EQ(page_at(kWaitingEdge, kEdgeY), kPageRgb);
+  // On the screen the controls show the same as before.
+  EXPECT_EQ(Shown(kLooping, {0, 40}), 0x808080u);
+  EXPECT_EQ(Shown(kWaiting, {0, 40}), 0x808080u);
+}
+
 TEST_F(FlashAnimationTest, AnUnreadableMovieTakesTheDefaultSizeAndNeverPlays) {
   ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
   CWndAnimImage& broken = Anim(kBroken);

@@ -3,7 +3,9 @@
 # - with the Flash runtime: the movie's red square shows on the screen, and the page's calls
 #   into the movie bring back its answer, so that a key then takes the player to the second page
 #   (RGB 33CC33), which comes in with a slow wipe from the left: as it begins, the movie's last
-#   picture (its square) still shows where the movie was, and no white box shows meanwhile;
+#   picture (its square) still shows where the movie was, and no white box shows meanwhile; the
+#   transparent movie below it never shows its BGColor (RGB FF00FF), only its square over the
+#   page;
 # - with the runtime, ended by SIGTERM while the movie plays: it ends as asked and says nothing
 #   of Qt WebEngine's pages (a page left alive past its profile warns);
 # - with the runtime hidden (MARIVEL_FLASH_RUNTIME=off): the stand-in shows the movie's
@@ -32,6 +34,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     press
     # Nothing on these pages is white: a white block is a movie view gone blank.
     if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box on the screen"; kill $pid; exit 1; fi
+    if "$grab" FF00FF 4 4 0 >/dev/null 2>&1; then echo "with the runtime: the transparent movie hides the page"; kill $pid; exit 1; fi
     # The wipe has begun: the movie near the page'"'"'s right edge is not covered yet.
     if "$grab" 33CC33 8 200 2 >/dev/null 2>&1; then
       if ! "$grab" FF0000 30 30 0 >/dev/null 2>&1; then

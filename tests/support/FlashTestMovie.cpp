@@ -7,13 +7,14 @@
 
 namespace swfbytes {
 
-Bytes RuntimeTestMovie(bool lzma) {
+Bytes RuntimeTestMovie(bool lzma, std::size_t padding) {
   std::vector<Bytes> frames;
   for (int i = 0; i < kMovieFrames; ++i) {
     std::vector<Bytes> tags;
     const std::int32_t x = 400 + i * 600;
     if (i == 0) {
       tags.push_back(FileAttributesTag());
+      if (padding > 0) tags.push_back(BinaryDataTag(2, padding));
       tags.push_back(DefineRectTag(1, 2000, 2000, kMovieSquare));
       tags.push_back(PlaceTag(1, 1, x, 2000));
       tags.push_back(FrameLabelTag("start"));

@@ -10,6 +10,7 @@
 // background that loads a movie into level 1, and a child that covers most of that stage with
 // kChildColour.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,8 +24,9 @@ inline constexpr std::uint32_t kMovieSquare = 0xFF0000;
 inline constexpr int kMovieFrames = 8;
 inline constexpr std::uint32_t kChildColour = 0xFFDD00;
 
-// With `lzma`, the same movie as a "ZWS" file.
-Bytes RuntimeTestMovie(bool lzma = false);
+// With `lzma`, the same movie as a "ZWS" file; with `padding`, that many bytes more in its
+// first frame (data that shows nowhere), for a large movie.
+Bytes RuntimeTestMovie(bool lzma = false, std::size_t padding = 0);
 // One frame that calls loadMovieNum(url, 1) and stops.
 Bytes LevelLoaderMovie(const std::string& url);
 // One frame showing a rectangle of kChildColour over all but a 10 px border of the stage (no

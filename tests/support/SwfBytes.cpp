@@ -184,6 +184,14 @@ Bytes FrameLabelTag(const std::string& label) {
 
 Bytes DoActionTag(const Bytes& actions) { return TagBytes(12, actions); }
 
+Bytes BinaryDataTag(std::uint16_t id, std::size_t size) {
+  Bytes body;
+  Le16(body, id);
+  Le32(body, 0);
+  body.resize(body.size() + size);
+  return TagBytes(87, body);
+}
+
 Bytes Join(const std::vector<Bytes>& tags) {
   Bytes out;
   for (const Bytes& tag : tags) out.insert(out.end(), tag.begin(), tag.end());

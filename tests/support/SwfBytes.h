@@ -7,6 +7,7 @@
 // solid rectangles placed and moved over frames, frame labels, and ActionScript 2 actions
 // (stop, fscommand, loadMovieNum, ExternalInterface calls and callbacks).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ Bytes DefineRectTag(std::uint16_t id, std::int32_t width, std::int32_t height, s
 Bytes PlaceTag(std::uint16_t depth, std::optional<std::uint16_t> id, std::int32_t x, std::int32_t y);
 Bytes FrameLabelTag(const std::string& label);
 Bytes DoActionTag(const Bytes& actions);
+// DefineBinaryData: `size` zero bytes under the character `id`, which no frame shows (bulk for
+// a large movie).
+Bytes BinaryDataTag(std::uint16_t id, std::size_t size);
 // A list of tags as one frame's bytes.
 Bytes Join(const std::vector<Bytes>& tags);
 

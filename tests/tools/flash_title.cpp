@@ -1,8 +1,8 @@
 // Writes a title whose first page plays the Flash runtime's test movie
-// (tests/support/FlashTestMovie.h) at 560,40 in 200 x 150, into a folder, and prints the title's
-// path. Every second from 2 s on, the page calls the movie's ExternalInterface callback "echo"
-// with "x" into the variable "answer" (a Flash Command action) and asks the movie for its
-// variable "score" (which the runtime cannot give: the step does nothing). A key goes to the
+// (tests/support/FlashTestMovie.h) at 560,40 in 200 x 150, and the same movie with WMode
+// transparent and BGColor FF00FF at 560,240, into a folder, and prints the title's path. Every second from 2 s on, the
+// page calls the movie's ExternalInterface callback "echo" with "x" into the variable "answer" (a Flash Command action)
+// and asks the movie for its variable "score" (which the runtime cannot give: the step does nothing). A key goes to the
 // second page (RGB 33CC33) when "answer" holds "got:x"; that page comes in with a slow wipe from
 // the left, the first page (the movie near its right edge) staying meanwhile as the learner saw
 // it last. The page's own background is RGB E0E0E0.
@@ -24,7 +24,7 @@ namespace {
 
 using namespace titlewriter;
 
-constexpr std::int32_t kFirstPage = 11, kSecondPage = 12, kMovie = 60, kMovieRes = 300;
+constexpr std::int32_t kFirstPage = 11, kSecondPage = 12, kMovie = 60, kTransparentMovie = 61, kMovieRes = 300;
 constexpr std::int32_t kAnswerVar = 401, kScoreVar = 402;
 // Flash Command action commands.
 constexpr std::int32_t kGetVariable = 5, kCallFunction = 9;
@@ -54,6 +54,11 @@ Bytes FlashTitle() {
   w.Content(kObjectAnimImage,
             w.ContentBody(Base(kMovie, kFirstPage),
                           {.x = 560, .y = 40, .width = 200, .height = 150, .resource = kMovieRes}, w.AnimImageOwn({})));
+  // Only its square shows over the page: the colour never does.
+  w.Content(kObjectAnimImage,
+            w.ContentBody(Base(kTransparentMovie, kFirstPage),
+                          {.x = 560, .y = 240, .width = 200, .height = 150, .resource = kMovieRes},
+                          w.AnimImageOwn({.names = {u"wmode", u"bgcolor"}, .values = {u"transparent", u"#FF00FF"}})));
   w.Action(EverySecond(20, {.type = kActionFlashCommand,
                             .target = kMovie,
                             .second = kAnswerVar,

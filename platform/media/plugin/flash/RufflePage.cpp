@@ -109,14 +109,12 @@ const marivel = (() => {
 
   let player = null;
   let config = null;
+  let movie = null;  // the movie's bytes (a promise), fetched once for all its loads
   let playing = true;
   let loads = 0;
-  // A new player for the movie, beneath the one shown so far, which stays until the new one has
-  // loaded and drawn its first frame; then `ready()`. A paused movie's new player stops
-  // at its first frame. Ruffle's play button (shown while a player is paused) never shows.
   // Whether a player's canvas holds the movie's picture: a pixel of a coarse grid neither
-  // transparent nor the white that the canvas starts with. (A movie all white or all clear
-  // shows after a moment instead.)
+  // transparent nor the white that the canvas holds until the movie's first frame. (A movie all
+  // white or all clear shows after a moment instead.)
   function drawn(element) {
     const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
     const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
@@ -129,8 +127,17 @@ const marivel = (() => {
     }
     return false;
   }
-  function makePlayer(ready) {
+  // A new player for the movie, beneath the one shown so far, which stays until the new one has
+  // drawn the movie's first frame. That frame stays until the view shows it; then the movie goes
+  // on from there (unless paused) and the program hears "loaded". Ruffle's play button (shown
+  // while a player is paused) never shows.
+  function makePlayer() {
     const load = ++loads;
+    if (!movie) return;
+    movie.then(data => { if (load === loads) makePlayerOf(load, data); },
+               error => { if (load === loads && !player) report("failed", String(error)); });
+  }
+  function makePlayerOf(load, data) {
     const next = window.RufflePlayer.newest().createPlayer();
     if (next.shadowRoot) {
       const style = document.createElement("style");
@@ -142,33 +149,62 @@ const marivel = (() => {
     next.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
     const ruffle = next.ruffle();
     const loadedState = 2;
-    ruffle.load(config).then(() => {
+    // Ruffle takes the time since its last tick as time played and runs the frames missed at
+    // once, five at most: the movie, given whole, waits until a tick has passed after the load
+    // (which holds the page for a while when large), and then plays from its first frame.
+    const kCloseFramesMs = 50;
+    const options = Object.assign({}, config, {data: data, swfFileName: config.url, autoplay: "off"});
+    delete options.url;
+    ruffle.load(options).then(() => {
       const settle = () => {
+        if (load !== loads) return next.remove();
         if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
-        // Once its first frame is drawn, a paused movie stops there (its next frame comes a
-        // tick later) and the player shows.
         let waits = 0;
         const shown = () => {
-          // Ruffle hides a new player for a moment while the sound cannot start, then plays it.
+          // Ruffle hides a new player for a moment while the sound cannot start.
           const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
           const hidden = container && container.style.visibility === "hidden";
-          // The player shows once its first frame is drawn (a movie all white or all clear after
-          // a moment).
           if ((hidden || !drawn(next)) && ++waits < 60) return requestAnimationFrame(shown);
-          if (!playing) ruffle.suspend();
+          ruffle.suspend();
           // Of overlapping loads, the latest wins.
           if (load !== loads) return next.remove();
           const previous = player;
           player = next;
           if (previous) previous.remove();
-          ready();
+          // The view shows the frame two frames later.
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            if (playing && player === next) ruffle.resume();
+            report("loaded", "");
+          }));
         };
-        requestAnimationFrame(shown);
+        // A busy machine gives the page frames far apart at first, each of which Ruffle would
+        // take as time played: the movie waits (a second at most) until two frames come close.
+        let first = 0, last = 0;
+        const start = time => {
+          const close = last > 0 && time - last < kCloseFramesMs;
+          if (!first) first = time;
+          last = time;
+          if (!close && time - first < 1000) return requestAnimationFrame(start);
+          ruffle.resume();
+          requestAnimationFrame(shown);
+        };
+        requestAnimationFrame(start);
       };
       settle();
     }, error => {
       if (load === loads && !player) report("failed", String(error));
       next.remove();
+    });
+  }
+  function fetchMovie(url) {
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", url);
+      xhr.responseType = "arraybuffer";
+      // The program's own scheme answers with no status.
+      xhr.onload = () => (xhr.status || 200) === 200 ? resolve(xhr.response) : reject(new Error("status " + xhr.status));
+      xhr.onerror = () => reject(new TypeError("Failed to fetch " + url));
+      xhr.send();
     });
   }
   return {
@@ -181,9 +217,8 @@ const marivel = (() => {
       if (background) document.documentElement.style.background = document.body.style.background = background;
       config.url = new URL(config.url, location.href).href;
       config.base = new URL(config.base, location.href).href;
-      // "loaded" takes away the stage colour that covers the view: two frames after the movie's
-      // first, when the view shows it, lest the view's blank page show for a frame between.
-      makePlayer(() => requestAnimationFrame(() => requestAnimationFrame(() => report("loaded", ""))));
+      movie = fetchMovie(config.url);
+      makePlayer();
     },
     // The movie ends; its loads under way are dropped.
     stop() {
@@ -191,6 +226,7 @@ const marivel = (() => {
       playing = false;
       for (const element of document.querySelectorAll("ruffle-player")) element.remove();
       player = null;
+      movie = null;
     },
     play() {
       playing = true;
@@ -201,7 +237,7 @@ const marivel = (() => {
       if (player) player.ruffle().suspend();
     },
     // Back to the first frame: the movie loaded anew, stopped there unless it plays.
-    rewind() { makePlayer(() => {}); },
+    rewind() { makePlayer(); },
     call(request) {
       const root = new DOMParser().parseFromString(request, "text/xml").documentElement;
       if (!player || !root || root.nodeName !== "invoke") return null;

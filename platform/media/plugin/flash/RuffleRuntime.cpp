@@ -28,6 +28,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,6 +43,10 @@ namespace {
 constexpr char kScheme[] = "marivel-flash";
 // How long a call into the movie may take before it counts as unanswered.
 constexpr int kCallTimeoutMs = 5000;
+// Once the movie has shown, the view is looked at this often until it shows more than a blank
+// page, kCoverLooks times at most, before the cover over it goes.
+constexpr int kCoverLookMs = 20;
+constexpr int kCoverLooks = 150;
 
 class RuffleRuntime;
 
@@ -163,8 +168,9 @@ class RuffleRuntime final : public FlashRuntime {
     // first frame. (The view stays shown beneath, for a hidden page would not run the movie.)
     if (!settings.transparent && !settings.stage.empty()) {
       cover_ = new QWidget(parent);
+      cover_colour_ = QColor(QString::fromStdU16String(settings.stage));
       QPalette palette = cover_->palette();
-      palette.setColor(QPalette::Window, QColor(QString::fromStdU16String(settings.stage)));
+      palette.setColor(QPalette::Window, cover_colour_);
       cover_->setPalette(palette);
       cover_->setAutoFillBackground(true);
       cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -216,9 +222,12 @@ class RuffleRuntime final : public FlashRuntime {
   // Ruffle cannot go to a frame: the page loads the movie anew, stopped at its first frame.
   void Rewind() override {
     Pause();
+    if (!view_ || !loaded_) return;
+    starting_ = true;
     Run(QStringLiteral("marivel.rewind()"));
   }
   bool IsPlaying() const override { return playing_; }
+  bool IsStarting() const override { return starting_; }
   int PercentLoaded() const override { return loaded_ ? 100 : 0; }
   std::optional<std::u16string> CallFunction(const std::u16string& request) override;
   QImage Picture() const override {
@@ -240,13 +249,13 @@ class RuffleRuntime final : public FlashRuntime {
     if (kind == QLatin1String("call")) {
       if (events_.flash_call) events_.flash_call(text.toStdU16String());
     } else if (kind == QLatin1String("loaded") || kind == QLatin1String("failed")) {
-      const bool first = !loaded_;
       loaded_ = true;
+      starting_ = false;
       if (kind == QLatin1String("failed")) failed_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
-      if (cover_) cover_->deleteLater();
-      if (first && events_.loaded) events_.loaded();
+      Uncover(kCoverLooks);
+      if (events_.loaded) events_.loaded();
     }
   }
 
@@ -255,13 +264,36 @@ class RuffleRuntime final : public FlashRuntime {
     if (view_ && loaded_) view_->page()->runJavaScript(script);
   }
 
+  // Takes the cover away once the view shows more than the white of a blank page: the view may
+  // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
+  // a blank picture until its page draws anew.
+  void Uncover(int looks) {
+    if (!cover_) return;
+    if (looks > 0 && view_ && cover_colour_ != QColor(Qt::white) && IsBlank(view_->grab().toImage())) {
+      QTimer::singleShot(kCoverLookMs, cover_, [this, looks] { Uncover(looks - 1); });
+      return;
+    }
+    cover_->deleteLater();
+  }
+  // Whether every pixel of a coarse grid over the picture is white.
+  static bool IsBlank(const QImage& picture) {
+    if (picture.isNull()) return true;
+    const int step_x = std::max(1, picture.width() / 32), step_y = std::max(1, picture.height() / 32);
+    for (int y = step_y / 2; y < picture.height(); y += step_y)
+      for (int x = step_x / 2; x < picture.width(); x += step_x)
+        if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
+    return true;
+  }
+
   Sites& sites_;
   FlashRuntimeEvents events_;
   QString host_;
   QPointer<QWebEngineView> view_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
+  QColor cover_colour_;
   bool transparent_ = false;
   bool loaded_ = false;
+  bool starting_ = false;  // loaded anew (Rewind), its first frame not shown yet
   bool failed_ = false;
   bool playing_ = true;
   int session_ = 0;
