@@ -100,15 +100,12 @@ class MoviePageView : public QWebEnginePage {
 };
 
 // The view of the movie that went last, its page with Ruffle loaded and its WebAssembly
-// compiled, kept hidden for a while for the next movie: a page that plays a movie a moment
-// after another (the next page of a title) starts it at once. Past kSpareMs it goes, and with it
-// the memory it holds.
-constexpr int kSpareMs = 5000;
-
+// compiled, kept hidden for the next movie until the program ends: a later page with a movie
+// starts it at once, however long the learner read the pages between. (Loading Ruffle anew in
+// a fresh renderer takes most of a second.)
 struct SpareView {
   QPointer<QWebEngineView> view;
   QString host;
-  quint64 generation = 0;
 };
 
 SpareView& Spare() {
@@ -197,11 +194,6 @@ class RuffleRuntime final : public FlashRuntime {
     SpareView& spare = Spare();
     spare.view = view_;
     spare.host = host_;
-    const quint64 generation = ++spare.generation;
-    Sites* sites = &sites_;
-    QTimer::singleShot(kSpareMs, sites, [sites, generation] {
-      if (Spare().generation == generation) DropSpare(*sites);
-    });
   }
 
   void SetGeometry(int x, int y, int width, int height) override {
