@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (!read.error) {
     std::abort();
   }
-  if (const auto stopping = platform::SwfStoppingAtEnd(std::vector<uint8_t>(data, data + size))) {
-    const std::vector<uint8_t>& out = *stopping;
+  if (const auto stopping = platform::SwfStoppingAtEnd({data, size})) {
+    const platform::MovieBytes& out = *stopping;
     if (out.size() < 8 || out[0] != 'F' || out[1] != 'W' || out[2] != 'S') std::abort();
     const std::uint32_t declared =
         std::uint32_t(out[4]) | std::uint32_t(out[5]) << 8 | std::uint32_t(out[6]) << 16 | std::uint32_t(out[7]) << 24;

@@ -171,7 +171,7 @@ void FlashPlayer::StartRuntime() {
   CreateRuntime({});
 }
 
-void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
+void FlashPlayer::CreateRuntime(MovieBytes stopping) {
   awaiting_runtime_ = false;
   QWidget* widget = detail::WindowAccess::Widget(*this);
   if (!widget || runtime_ || video_ || !header_) return;
@@ -197,7 +197,7 @@ void FlashPlayer::CreateRuntime(std::vector<std::uint8_t> stopping) {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
-  settings.movie_bytes = std::move(stopping);
+  if (!stopping.empty()) settings.movie_bytes = std::make_shared<const MovieBytes>(std::move(stopping));
   runtime_ = CreateFlashRuntime(
       widget, settings,
       {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
@@ -458,7 +458,7 @@ LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lpar
     // A report of a job since replaced is passed over: the current one reports for itself.
     if (!stopping_ || !stopping_->Done()) return 0;
     Settle();  // the timeline counts from here
-    std::vector<std::uint8_t> stopping = stopping_->Take();
+    MovieBytes stopping = stopping_->Take();
     stopping_.reset();
     CreateRuntime(std::move(stopping));
     return 0;

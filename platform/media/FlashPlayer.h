@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/media/FlashFiles.h"
+#include "platform/media/MovieBytes.h"
 #include "platform/media/SwfHeader.h"
 #include "platform/win/GdiTypes.h"
 #include "platform/win/Window.h"
@@ -153,7 +154,7 @@ class FlashPlayer : public Window {
   // made to stop at its end, away from this thread.
   void StartRuntime();
   // Starts the runtime on the movie, or on `stopping` in its place when not empty.
-  void CreateRuntime(std::vector<std::uint8_t> stopping);
+  void CreateRuntime(MovieBytes stopping);
   std::int32_t FrameCount() const;
   bool IsTransparent() const;  // WMode transparent
 

@@ -11,7 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/media/MovieBytes.h"
 
 #if defined(__GNUC__) && !defined(MARIVEL_PLUGIN_ENTRY)
 #define MARIVEL_PLUGIN_ENTRY __attribute__((visibility("default")))
@@ -27,8 +28,8 @@ namespace platform {
 // The movie and the control's parameters, as the control had them when the movie was set.
 struct FlashMovieSettings {
   std::string movie_path;  // a local file
-  // When not empty, the movie as the runtime is to play it, in place of the file's bytes.
-  std::vector<std::uint8_t> movie_bytes;
+  // When set, the movie as the runtime is to play it, in place of the file's bytes.
+  std::shared_ptr<const MovieBytes> movie_bytes;
   // Where the movie's relative addresses lead: an http(s) address, or a local folder (absolute,
   // ending in '/') whose files the runtime asks for through FlashRuntimeEvents::file.
   std::string base;

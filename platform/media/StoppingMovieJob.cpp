@@ -9,8 +9,8 @@ namespace platform {
 
 StoppingMovieJob::StoppingMovieJob(std::string path, WindowHandle window, std::uint32_t message)
     : worker_([this, path = std::move(path), window, message] {
-        std::optional<std::vector<std::uint8_t>> stopping;
-        if (const std::optional<std::vector<std::uint8_t>> movie = ReadSwfMovieFile(path))
+        std::optional<MovieBytes> stopping;
+        if (const std::optional<MovieBytes> movie = ReadSwfMovieFile(path))
           stopping = SwfStoppingAtEnd(*movie, &cancelled_);
         if (stopping) {
           std::lock_guard lock(mutex_);
@@ -25,7 +25,7 @@ StoppingMovieJob::~StoppingMovieJob() {
   worker_.join();
 }
 
-std::vector<std::uint8_t> StoppingMovieJob::Take() {
+MovieBytes StoppingMovieJob::Take() {
   std::lock_guard lock(mutex_);
   return std::exchange(result_, {});
 }

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "platform/media/MovieBytes.h"
 #include "platform/win/Messages.h"
 
 namespace platform {
@@ -27,13 +27,13 @@ class StoppingMovieJob {
   bool Done() const { return done_; }
   // Once done: the movie to hand over in place of the file, or empty when the
   // file is to be played as it is (it cannot be read, is too large, or cannot be stopped).
-  std::vector<std::uint8_t> Take();
+  MovieBytes Take();
 
  private:
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> done_{false};
   std::mutex mutex_;
-  std::vector<std::uint8_t> result_;
+  MovieBytes result_;
   std::thread worker_;  // last: it starts once the rest is in place
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/media/SwfTags.h"
 
@@ -33,13 +34,12 @@ std::optional<std::size_t> LastShowFrame(const std::uint8_t* body, std::size_t s
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> SwfStoppingAtEnd(const std::vector<std::uint8_t>& movie,
-                                                          const std::atomic<bool>* cancelled) {
+std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie, const std::atomic<bool>* cancelled) {
   if (movie.size() < kSwfFixedHeader + 1 || movie[1] != 'W' || movie[2] != 'S') return std::nullopt;
   const std::uint32_t declared = SwfLe32(&movie[4]);
   if (declared <= kSwfFixedHeader || declared > kMaxSwfMovieBytes) return std::nullopt;
   // The result: the header, the body, and room for the stop action.
-  std::vector<std::uint8_t> out;
+  MovieBytes out;
   std::size_t body_size = 0;
   if (movie[0] == 'F') {
     body_size = movie.size() - kSwfFixedHeader;
@@ -79,12 +79,12 @@ std::optional<std::vector<std::uint8_t>> SwfStoppingAtEnd(const std::vector<std:
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSwfMovieFile(const std::string& path, std::size_t limit) {
+std::optional<MovieBytes> ReadSwfMovieFile(const std::string& path, std::size_t limit) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return std::nullopt;
   const std::streamoff size = file.tellg();
   if (size < 0 || std::uint64_t(size) > limit) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  MovieBytes bytes(static_cast<std::size_t>(size));
   file.seekg(0);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return std::nullopt;
   // A file that grew meanwhile is not read past what it held.

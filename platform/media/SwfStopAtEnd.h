@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+
+#include "platform/media/MovieBytes.h"
 
 namespace platform {
 
@@ -24,11 +26,10 @@ inline constexpr std::size_t kMaxSwfMovieFileBytes = std::size_t(kMaxSwfMovieByt
 // cannot be made so. The result is the only large buffer made: a compressed movie is inflated
 // once to learn its length and once into the result. Nothing either when `cancelled` (looked at
 // between pieces of inflating) turns true.
-std::optional<std::vector<std::uint8_t>> SwfStoppingAtEnd(const std::vector<std::uint8_t>& movie,
-                                                          const std::atomic<bool>* cancelled = nullptr);
+std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie,
+                                           const std::atomic<bool>* cancelled = nullptr);
 
 // The whole file, or nothing when it cannot be read or holds more than `limit` bytes.
-std::optional<std::vector<std::uint8_t>> ReadSwfMovieFile(const std::string& path,
-                                                          std::size_t limit = kMaxSwfMovieFileBytes);
+std::optional<MovieBytes> ReadSwfMovieFile(const std::string& path, std::size_t limit = kMaxSwfMovieFileBytes);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +72,7 @@ TEST(SwfStopAtEndTest, PlainAndCompressedMoviesStopInTheirLastFrame) {
     const Bytes original = swfbytes::WriteSwf(Moving(compressed));
     const auto stopping = platform::SwfStoppingAtEnd(original);
     ASSERT_TRUE(stopping);
-    const Bytes& out = *stopping;
+    const Bytes out(stopping->begin(), stopping->end());
     EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "FWS");
     EXPECT_EQ(out[3], original[3]);  // the version
     const std::uint32_t declared = out[4] | out[5] << 8 | out[6] << 16 | std::uint32_t(out[7]) << 24;
@@ -151,8 +152,11 @@ TEST(SwfStopAtEndTest, ReadsMovieFilesUpToTheLimit) {
   const std::string path = (folder / "movie.swf").string();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
-  EXPECT_EQ(platform::ReadSwfMovieFile(path, movie.size()), movie);
-  EXPECT_EQ(platform::ReadSwfMovieFile(path), movie);
+  const auto bytes = [](const std::optional<platform::MovieBytes>& read) {
+    return read ? Bytes(read->begin(), read->end()) : Bytes();
+  };
+  EXPECT_EQ(bytes(platform::ReadSwfMovieFile(path, movie.size())), movie);
+  EXPECT_EQ(bytes(platform::ReadSwfMovieFile(path)), movie);
   EXPECT_FALSE(platform::ReadSwfMovieFile(path, movie.size() - 1));
   EXPECT_FALSE(platform::ReadSwfMovieFile((folder / "missing.swf").string()));
   EXPECT_FALSE(platform::ReadSwfMovieFile(folder.string()));  // a folder

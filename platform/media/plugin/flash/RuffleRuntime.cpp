@@ -53,8 +53,21 @@ class RuffleRuntime;
 struct Site {
   RuffleRuntime* runtime = nullptr;
   QString movie;
-  QByteArray movie_bytes;  // when not empty, served in place of the file
+  std::shared_ptr<const MovieBytes> movie_bytes;  // when set, served in place of the file
   QByteArray page;
+};
+
+// The movie's bytes, read where they are (no copy of a movie that may be hundreds of
+// megabytes), for as long as the request that serves them lasts.
+class MovieBytesDevice : public QBuffer {
+ public:
+  MovieBytesDevice(std::shared_ptr<const MovieBytes> bytes, QObject* parent)
+      : QBuffer(parent), bytes_(std::move(bytes)) {
+    setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_->data()), qsizetype(bytes_->size())));
+  }
+
+ private:
+  std::shared_ptr<const MovieBytes> bytes_;
 };
 
 class Sites : public QWebEngineUrlSchemeHandler {
@@ -93,15 +106,12 @@ class MoviePageView : public QWebEnginePage {
 };
 
 // The view of the movie that went last, its page with Ruffle loaded and its WebAssembly
-// compiled, kept hidden for a while for the next movie: a page that plays a movie a moment
-// after another (the next page of a title) starts it at once. Past kSpareMs it goes, and with it
-// the memory it holds.
-constexpr int kSpareMs = 5000;
-
+// compiled, kept hidden for the next movie until the program ends: a later page with a movie
+// starts it at once, however long the learner read the pages between. (Loading Ruffle anew in
+// a fresh renderer takes most of a second.)
 struct SpareView {
   QPointer<QWebEngineView> view;
   QString host;
-  quint64 generation = 0;
 };
 
 SpareView& Spare() {
@@ -129,8 +139,7 @@ class RuffleRuntime final : public FlashRuntime {
     static int sessions = 0;
     session_ = ++sessions;
     const QString movie = QString::fromStdString(settings.movie_path);
-    QByteArray bytes(reinterpret_cast<const char*>(settings.movie_bytes.data()),
-                     qsizetype(settings.movie_bytes.size()));
+    const std::shared_ptr<const MovieBytes>& bytes = settings.movie_bytes;
     SpareView& spare = Spare();
     if (spare.view) {
       view_ = spare.view;
@@ -197,11 +206,6 @@ class RuffleRuntime final : public FlashRuntime {
     SpareView& spare = Spare();
     spare.view = view_;
     spare.host = host_;
-    const quint64 generation = ++spare.generation;
-    Sites* sites = &sites_;
-    QTimer::singleShot(kSpareMs, sites, [sites, generation] {
-      if (Spare().generation == generation) DropSpare(*sites);
-    });
   }
 
   void SetGeometry(int x, int y, int width, int height) override {
@@ -350,10 +354,8 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     site->second.runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
                                  query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
                                  query.queryItemValue(QStringLiteral("session")).toInt());
-  } else if (path == QLatin1String("/movie.swf") && !site->second.movie_bytes.isEmpty()) {
-    auto* buffer = new QBuffer(job);
-    buffer->setData(site->second.movie_bytes);
-    job->reply("application/x-shockwave-flash", buffer);
+  } else if (path == QLatin1String("/movie.swf") && site->second.movie_bytes && !site->second.movie_bytes->empty()) {
+    job->reply("application/x-shockwave-flash", new MovieBytesDevice(site->second.movie_bytes, job));
   } else if (path == QLatin1String("/movie.swf")) {
     ReplyFile(job, site->second.movie);
   } else if (path.startsWith(QLatin1String("/ruffle/"))) {

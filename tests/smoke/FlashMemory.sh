@@ -1,0 +1,53 @@
+#!/bin/sh
+# The real player under Xvfb on large_flash_title's pages (tests/tools/large_flash_title.cpp): a
+# page with a 20 MB movie with Loop off (the player hands it to the Flash runtime rewritten, so
+# that it stops at its end), and a page without a movie, a key apart. The player's private memory
+# after the movie page's 6th visit stays within 20 MB (one movie) of what it held on
+# the first, and back on the page without a movie it holds less than on the first visit. Under
+# the address sanitizer (MARIVEL_SANITIZED set), whose allocator stands in for the C library's
+# and holds freed memory back on purpose, the pages are visited without the memory's bounds.
+# Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
+# Exit 77 (skipped) without Xvfb or xdotool.
+command -v Xvfb >/dev/null 2>&1 || exit 77
+command -v xdotool >/dev/null 2>&1 || exit 77
+title=$("$2" "$3") || exit 1
+exec "$(dirname "$0")/OwnXServer.sh" sh -c '
+  player=$1 title=$2 grab=$3 folder=$4
+  visits=6 slack_kb=20480
+  # A key to the player'"'"'s main frame, its largest window.
+  press() {
+    for window in $(xdotool search --onlyvisible --classname marivel-player 2>/dev/null); do
+      xdotool windowfocus --sync "$window" key space 2>/dev/null && return 0
+    done
+    return 1
+  }
+  private_kb() { awk "/^Private_(Clean|Dirty):/ { kb += \$2 } END { print kb }" /proc/$pid/smaps_rollup; }
+  fail() { echo "$1"; kill $pid; cat "$folder/player.err"; exit 1; }
+  # The movie shows its square (it rests at its last frame), or the page without it shows.
+  movie_page() { "$grab" FF0000 40 40 180 >/dev/null || fail "the movie did not show"; sleep 1; }
+  plain_page() {
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+      press && "$grab" 33CC33 300 200 20 >/dev/null && return 0
+    done
+    fail "the page without a movie did not come"
+  }
+  "$player" "$title" 2>"$folder/player.err" & pid=$!
+  movie_page
+  first=$(private_kb)
+  visit=1
+  while [ $visit -le $visits ]; do
+    plain_page
+    press
+    movie_page
+    visit=$((visit + 1))
+  done
+  last=$(private_kb)
+  plain_page
+  sleep 3
+  left=$(private_kb)
+  echo "private memory: first visit $first kB, visit $visits $last kB, back on the page without a movie $left kB"
+  if [ -n "$MARIVEL_SANITIZED" ]; then kill $pid; wait $pid; exit 0; fi
+  [ "$last" -le $((first + slack_kb)) ] || fail "the movie page held more memory with each visit"
+  [ "$left" -lt "$first" ] || fail "leaving the movie page gave no memory back"
+  kill $pid; wait $pid
+  exit 0' sh "$1" "$title" "$4" "$3"
