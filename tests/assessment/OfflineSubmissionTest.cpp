@@ -907,7 +907,9 @@ TEST_F(SubmitOfflineTest, LongTitlesThatStartAlikeKeepTheirOwnFilesAndShortcuts)
     EXPECT_THAT(requests.back().body, ::testing::StartsWith("Score=" + std::to_string(i + 1) + "&"));
     EXPECT_EQ(FilesEndingIn(documents, ".qzr").size(), std::size_t(1 - i));
     EXPECT_FALSE(fs::exists(shortcut(i)));
-    if (i == 0) EXPECT_TRUE(fs::exists(shortcut(1))) << "the other title's shortcut stays while its file waits";
+    if (i == 0) {
+      EXPECT_TRUE(fs::exists(shortcut(1))) << "the other title's shortcut stays while its file waits";
+    }
   }
   platform::SetHttpTimeouts(timeouts);
 }
