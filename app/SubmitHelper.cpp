@@ -10,6 +10,7 @@
 #include "app/Version.h"
 #include "assessment/OfflineHelper.h"
 #include "model/StringResource.h"
+#include "platform/system/HttpPlugin.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 
@@ -31,6 +32,8 @@ bool CanShowWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A desktop shortcut starts a copy of the helper, far from the plug-in's folder.
+  platform::UseLinkedHttp(&marivel_http_perform);
   constexpr char kUsage[] =
       "Usage: ptxModule.exe /TITLE=<title name> /DIR=<folder> [/SUBJECT=<subject>] [/DISCONN] [/Q]\n"
       "       ptxModule.exe --help | --version\n";

@@ -67,6 +67,31 @@ std::size_t RoomFor(std::u16string_view ending, std::size_t limit) {
 
 std::u16string CopySuffix(int copy) { return copy > 1 ? FormatText(u" (%d)", {copy}) : std::u16string(); }
 
+std::u16string Mark(std::u16string_view text) { return Utf8ToWide(NameMark(WideToUtf8(std::u16string(text)))); }
+
+// The length of a mark: "~" and 8 hexadecimal digits.
+constexpr std::size_t kMarkUnits = 9;
+
+bool IsMark(std::u16string_view text) {
+  if (text.size() != kMarkUnits || text.front() != u'~') return false;
+  for (const char16_t ch : text.substr(1)) {
+    if (!((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f'))) return false;
+  }
+  return true;
+}
+
+// `head`, the title and `tail` when they fit in `limit` bytes; otherwise the title is cut short
+// and marked with a hash of the whole title, so titles that start alike keep names of their own.
+std::u16string FitTitleBetween(std::u16string_view head, std::u16string_view title_name, std::u16string_view tail,
+                               std::size_t limit) {
+  const std::u16string ends = std::u16string(head) + std::u16string(tail);
+  const std::size_t room = RoomFor(ends, limit);
+  if (Utf8Size(title_name) <= room) return std::u16string(head) + std::u16string(title_name) + std::u16string(tail);
+  const std::u16string mark = Mark(title_name);
+  return std::u16string(head) + FitFileNameBytes(title_name, room - std::min(room, mark.size())) + mark +
+         std::u16string(tail);
+}
+
 // The stem of every results file of the title with that copy number when the title's part
 // leaves no room for the submission's name: that part cut short. Empty when there is room.
 std::u16string CutTitleStem(std::u16string_view title_name, int copy) {
@@ -102,7 +127,12 @@ std::u16string OfflineFileNamePart(std::u16string_view text) {
 std::u16string OfflineResultsFileName(std::u16string_view title_name, std::u16string_view name, int copy) {
   const std::u16string ending = CopySuffix(copy) + std::u16string(kResultsExtension);
   const std::u16string stem = OfflineFileNamePart(title_name) + u"_" + OfflineFileNamePart(name);
-  return FitFileNameBytes(stem, RoomFor(ending, kMostOfflineNameBytes)) + ending;
+  const std::size_t room = RoomFor(ending, kMostOfflineNameBytes);
+  if (Utf8Size(stem) <= room) return stem + ending;
+  // Cut short, the name keeps a mark of the whole title and one of the submission's name, so
+  // the title finds its own files and tells its submissions apart.
+  const std::u16string marks = Mark(title_name) + Mark(name);
+  return FitFileNameBytes(stem, room - std::min(room, marks.size())) + marks + ending;
 }
 
 std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16string_view title_name,
@@ -118,11 +148,23 @@ std::u16string NewOfflineResultsPath(const std::u16string& folder, std::u16strin
 bool IsOfflineResultsFileOf(std::u16string_view file_name, std::u16string_view title_name) {
   if (!EndsWithNoCase(file_name, kResultsExtension)) return false;
   const std::u16string prefix = OfflineFileNamePart(title_name) + u"_";
+  // A name cut short and marked belongs to the title whose mark it bears.
+  std::u16string marked;
+  const int marked_copy = OfflineResultsCopy(file_name, &marked);
+  const std::size_t ending_bytes = Utf8Size(CopySuffix(marked_copy) + std::u16string(kResultsExtension));
+  if (marked.size() >= 2 * kMarkUnits && Utf8Size(marked) + ending_bytes + 3 >= kMostOfflineNameBytes &&
+      IsMark(std::u16string_view(marked).substr(marked.size() - kMarkUnits)) &&
+      IsMark(std::u16string_view(marked).substr(marked.size() - 2 * kMarkUnits, kMarkUnits))) {
+    const std::u16string_view cut = std::u16string_view(marked).substr(0, marked.size() - 2 * kMarkUnits);
+    return std::u16string_view(marked).substr(cut.size(), kMarkUnits) == Mark(title_name) &&
+           (cut.starts_with(prefix) || std::u16string_view(prefix).starts_with(cut));
+  }
   // The name after the title may be empty: a test or form without a name, or a name cut to
   // nothing when the title leaves no room for its first character.
   if (file_name.size() >= prefix.size() + kResultsExtension.size() && file_name.starts_with(prefix)) return true;
-  // A title too long for a name after it: its files hold its part cut short, with or without
-  // a copy number (a cut that itself ends like one is taken both ways).
+  // Files kept by earlier versions under a title too long for a name after it hold its part cut
+  // short without a mark, with or without a copy number (a cut that itself ends like one is
+  // taken both ways).
   const std::u16string_view base = file_name.substr(0, file_name.size() - kResultsExtension.size());
   const std::u16string whole = CutTitleStem(title_name, 1);
   if (!whole.empty() && base == whole) return true;
@@ -167,14 +209,11 @@ std::u16string LearnerDataFileName(std::u16string_view title_name) {
   if (Utf8Size(name) <= room) return name + std::u16string(kLearnerDataExtension);
   // Cut short, the name keeps a mark of the whole title, so two titles that start alike keep
   // their learners' data apart.
-  const std::u16string mark = Utf8ToWide(NameMark(WideToUtf8(title_name)));
-  return FitFileNameBytes(name, room - mark.size()) + mark + std::u16string(kLearnerDataExtension);
+  return FitFileNameBytes(name, room - kMarkUnits) + Mark(title_name) + std::u16string(kLearnerDataExtension);
 }
 
 std::u16string ResultsShortcutName(std::u16string_view title_name, std::u16string_view suffix) {
-  const std::u16string prefix = LoadStringResource(kResultsShortcutPrefix);
-  return prefix + FitFileNameBytes(title_name, RoomFor(prefix + std::u16string(suffix), kMostDesktopEntryNameBytes)) +
-         std::u16string(suffix);
+  return FitTitleBetween(LoadStringResource(kResultsShortcutPrefix), title_name, suffix, kMostDesktopEntryNameBytes);
 }
 
 std::u16string LearnerDataShortcutName(std::u16string_view title_name) {
@@ -182,7 +221,7 @@ std::u16string LearnerDataShortcutName(std::u16string_view title_name) {
   // Appended, not `u" " + string`: GCC 12 warns falsely (-Wrestrict) on that form once inlined.
   std::u16string suffix = u" ";
   suffix += LoadStringResource(kResultsWord);
-  return prefix + FitFileNameBytes(title_name, RoomFor(prefix + suffix, kMostDesktopEntryNameBytes)) + suffix;
+  return FitTitleBetween(prefix, title_name, suffix, kMostDesktopEntryNameBytes);
 }
 
 std::u16string TestsShortcutSuffix() { return LoadStringResource(kTestsSuffix); }

@@ -5,16 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "model/FileWrite.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
-#include "player/MainFrame.h"
-#include "player/PlayerMessages.h"
 
 namespace {
 
@@ -67,6 +67,39 @@ std::string SafeFileName(const std::u16string& name) {
     file.resize(end);
   }
   return file;
+}
+
+// Copies the program `from` to `to` through a new file beside it, renamed over it once whole:
+// a helper running from the old copy or a disk that fills up never leaves a broken program
+// where the shortcuts point.
+bool CopyProgram(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string temporary = to + ".XXXXXX";
+  const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool copied = true;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  while (copied) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    copied = WriteAll(out, std::span(buffer.data(), std::size_t(got)));
+  }
+  ::close(in);
+  copied = ::fchmod(out, 0755) == 0 && ::fsync(out) == 0 && copied;
+  copied = ::close(out) == 0 && copied;
+  if (!copied || ::rename(temporary.c_str(), to.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -180,21 +213,22 @@ bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
 }
 
 int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created) {
-  // The helper sits beside the program, or among the extracted files of an appended title.
-  std::u16string folder = platform::Utf8ToWide(executable_folder_);
-  if (CMainFrame* frame = MainFrame()) frame->PackagedFolder(folder);
-  while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-  const std::string helper = platform::WideToUtf8(folder) + "/" + kHelperProgram;
+  // The player's own helper, also for a title appended to it: a helper packaged with a title
+  // is made for another system and would not run here.
+  const std::string helper = executable_folder_ + "/" + kHelperProgram;
 
-  // The copy goes to the user's own data folder; a failed copy does not stop the launcher.
+  // The copy goes to the user's own data folder, so the shortcut works once the player's
+  // folder is gone; a failed copy does not stop the launcher.
   const std::string copy_folder = platform::DataFolder() + "/" + platform::WideToUtf8(maker_key_);
   const std::string copy = copy_folder + "/" + kHelperProgram;
   std::error_code error;
   std::filesystem::create_directories(copy_folder, error);
-  std::filesystem::copy_file(helper, copy, std::filesystem::copy_options::overwrite_existing, error);
+  CopyProgram(helper, copy);
 
   const std::string desktop = platform::DesktopFolder();
   struct stat info {};
+  // Made when missing, as the desktop makes it.
+  if (!desktop.empty() && ::stat(desktop.c_str(), &info) != 0) ::mkdir(desktop.c_str(), 0755);
   if (desktop.empty() || ::stat(desktop.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
   std::vector<std::string> argv;
   for (const std::u16string& argument : SplitArgumentText(arguments)) argv.push_back(platform::WideToUtf8(argument));

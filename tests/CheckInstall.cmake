@@ -57,6 +57,21 @@ foreach(path ${programs})
   endif()
 endforeach()
 
+# The desktop shortcut of a failed submission, from the installed player and from a title
+# appended to it on a medium since removed: the helper's copy sends the kept results with
+# nothing installed left (smoke/InstalledShortcut.sh, given its tools by the test's environment).
+if(DEFINED ENV{MARIVEL_SUBMIT_TITLE})
+  execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/smoke/InstalledShortcut.sh ${PREFIX} ${BINDIR}
+                          $ENV{MARIVEL_SUBMIT_TITLE} $ENV{MARIVEL_RESULTS_SERVER} $ENV{MARIVEL_PACKAGE_TITLE}
+                          ${PREFIX}-shortcut
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(result EQUAL 77)
+    message(STATUS "the shortcut's helper not tried: no Xvfb, xdotool or gio")
+  elseif(NOT result EQUAL 0)
+    message(FATAL_ERROR "the helper of the installed player's shortcut did not send (${result}):\n${output}${errors}")
+  endif()
+endif()
+
 separate_arguments(flags UNIX_COMMAND "${C_FLAGS}")
 set(program ${PREFIX}/imagelib-from-c)
 execute_process(COMMAND ${C_COMPILER} -std=c11 -Wall -Wextra -pedantic -Werror ${flags}

@@ -64,17 +64,8 @@ std::string ParseUserDirValue(std::string_view value, const std::string& home) {
   return out;
 }
 
-}  // namespace
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return TrimTrailingSlashes(home);
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return TrimTrailingSlashes(pw->pw_dir);
-  return "/";
-}
-
-std::string UserDirectory(std::string_view name) {
-  const std::string home = HomeFolder();
+// The value of XDG_<name>_DIR in user-dirs.dirs; empty when it is not configured.
+std::string ConfiguredUserDirectory(std::string_view name, const std::string& home) {
   const std::string key = "XDG_" + std::string(name) + "_DIR=";
   std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
   std::string line;
@@ -86,7 +77,24 @@ std::string UserDirectory(std::string_view name) {
       found = ParseUserDirValue(std::string_view(line).substr(start + key.size()), home);
   }
   // "$HOME/" alone means the home folder itself, as xdg-user-dir treats it.
-  return found.empty() ? home : TrimTrailingSlashes(found);
+  return TrimTrailingSlashes(found);
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return TrimTrailingSlashes(home);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return TrimTrailingSlashes(pw->pw_dir);
+  return "/";
+}
+
+std::string UserDirectory(std::string_view name) {
+  const std::string home = HomeFolder();
+  const std::string found = ConfiguredUserDirectory(name, home);
+  if (!found.empty()) return found;
+  if (name == "DESKTOP") return (home == "/" ? std::string() : home) + "/Desktop";
+  return home;
 }
 
 std::string ConfigFolder() {

@@ -9,8 +9,9 @@ namespace platform {
 // The user's home folder ($HOME, else the password database's entry, else "/").
 std::string HomeFolder();
 
-// An XDG user directory ("DOCUMENTS", "DESKTOP") from $XDG_CONFIG_HOME/user-dirs.dirs,
-// falling back to the home folder when it is not configured.
+// An XDG user directory ("DOCUMENTS", "DESKTOP") from $XDG_CONFIG_HOME/user-dirs.dirs; when it
+// is not configured, as xdg-user-dir and the desktops take it: "Desktop" in the home folder for
+// the desktop (which may not exist yet), the home folder itself for the others.
 std::string UserDirectory(std::string_view name);
 
 inline std::string DocumentsFolder() { return UserDirectory("DOCUMENTS"); }

@@ -18,6 +18,16 @@ namespace platform {
 namespace {
 
 HttpTimeouts g_timeouts;
+std::atomic<HttpPerformFunction> linked_perform{nullptr};
+
+HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled) {
+  if (const HttpPerformFunction perform = linked_perform.load()) {
+    HttpResponse response;
+    perform(request, cancelled, g_timeouts, response);
+    return response;
+  }
+  return PerformThroughPlugin(kHttpPluginFile, request, cancelled);
+}
 
 // A transfer whose response is known when it starts (the default Start).
 class FinishedTransfer : public HttpTransfer {
@@ -35,7 +45,7 @@ class CurlHttpClient : public HttpClient {
   // The transfer runs off the user-interface thread, which keeps painting while it waits.
   HttpResponse Send(const HttpRequest& request) override {
     HttpResponse response;
-    RunAwayFromUi([&] { response = PerformThroughPlugin(kHttpPluginFile, request, nullptr); });
+    RunAwayFromUi([&] { response = Perform(request, nullptr); });
     return response;
   }
 
@@ -51,7 +61,7 @@ class CurlHttpClient : public HttpClient {
    public:
     WorkerTransfer(const HttpRequest& request, WindowHandle window, std::uint32_t message)
         : worker_([this, request, window, message] {
-            HttpResponse response = PerformThroughPlugin(kHttpPluginFile, request, &cancelled_);
+            HttpResponse response = Perform(request, &cancelled_);
             {
               std::lock_guard lock(mutex_);
               response_ = std::move(response);
@@ -101,6 +111,8 @@ HttpResponse PerformThroughPlugin(const std::string& file, const HttpRequest& re
   perform(request, cancelled, g_timeouts, response);
   return response;
 }
+
+void UseLinkedHttp(HttpPerformFunction perform) { linked_perform = perform; }
 
 HttpClient& GetHttpClient() { return *installed.Get(); }
 

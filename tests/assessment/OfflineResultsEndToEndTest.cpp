@@ -25,6 +25,7 @@
 #include "assessment/OfflineFile.h"
 #include "assessment/SubmitResults.h"
 #include "model/ActionItem.h"
+#include "model/FileWrite.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
@@ -837,10 +838,12 @@ TEST_F(OfflineResultsEndToEnd, ResultsOfTestsWithoutARoomForTheirNameAreSent) {
   const struct {
     const char* why;
     std::u16string title, test;
+    std::string file;
   } cases[] = {
-      {"a test without a name", u"Course", u""},
+      {"a test without a name", u"Course", u"", "Course_.qzr"},
+      // Cut short, the name is marked with the whole title and the test's name.
       {"a title of 245 bytes, then a name that starts with a 2-byte character", std::u16string(245, u'c'),
-       u"\u00c9preuve"},
+       u"\u00c9preuve", std::string(229, 'c') + NameMark(std::string(245, 'c')) + NameMark("\xC3\x89preuve") + ".qzr"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -851,7 +854,7 @@ TEST_F(OfflineResultsEndToEnd, ResultsOfTestsWithoutARoomForTheirNameAreSent) {
     server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
     TakeTest(c.title, platform::Utf8ToWide(server_.Origin()) + u"/results", u"True", c.test);
     ASSERT_EQ(Waiting().size(), 1u);
-    EXPECT_EQ(Waiting()[0], platform::WideToUtf8(c.title) + "_.qzr");
+    EXPECT_EQ(Waiting()[0], c.file);
 
     const std::size_t before = server_.Requests().size();
     server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });

@@ -25,6 +25,8 @@
 #include "assessment/OfflineHelper.h"
 #include "assessment/OfflineSubmission.h"
 #include "assessment/SubmitResults.h"
+#include "assessment/Test.h"
+#include "assessment/WaitingFiles.h"
 #include "model/AssignableUnit.h"
 #include "model/CodePage.h"
 #include "model/Crypto.h"
@@ -900,6 +902,81 @@ TEST_F(SubmitOfflineTest, TitlesNoPathCouldCarryAreKeptAndSentFromTheirShortcut)
   platform::SetHttpTimeouts(timeouts);
 }
 
+// The desktop shortcut's Exec= line as the helper's arguments.
+std::vector<std::string> ShortcutArguments(const fs::path& shortcut) {
+  std::ifstream entry(shortcut);
+  std::string line, exec;
+  while (std::getline(entry, line)) {
+    if (line.starts_with("Exec=")) exec = line.substr(5);
+  }
+  return testsupport::ExecValueArguments(exec);
+}
+
+// Two titles whose names share their first 260 bytes, more than any name can hold: each failed
+// submission keeps a file and a shortcut of its own; opened again, a title makes the shortcut
+// of its own file only, with its own test's subject; and the helper of one sends only that
+// title's results, leaving the other's file and shortcut waiting.
+TEST_F(SubmitOfflineTest, LongTitlesThatStartAlikeKeepTheirOwnFilesAndShortcuts) {
+  const fs::path desktop = platform::DesktopFolder();
+  const fs::path documents = WideToUtf8(GetDocumentsFolder());
+  LocalHttpServer server;
+  const platform::HttpTimeouts timeouts = platform::SetHttpTimeouts({2000, 3000});
+  const std::u16string shared(260, u's');
+  const std::u16string titles[] = {shared + u" one", shared + u" two"};
+  CTitleData& title = app_->TitleData();
+  const std::u16string subject = dynamic_cast<CTest&>(*title.FindObjectById(kOfflineTestId)).subject;
+  const auto shortcut = [&](int i) {
+    return desktop / (WideToUtf8(ResultsShortcutName(titles[i], TestsShortcutSuffix())) + ".desktop");
+  };
+
+  server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(500); });
+  for (int i = 0; i < 2; ++i) {
+    title.GetRoot()->SetName(titles[i]);
+    SubmissionRequest request{
+        .address = Utf8ToWide(server.Origin()) + u"/results",
+        .submit_type = kSubmitHttpPost,
+        .body = u"<mariveltest>\n<score>" + Utf8ToWide(std::to_string(i + 1)) + u"</score>\n</mariveltest>\n",
+        .file_name = u"Quiz",
+        .shortcut_suffix = TestsShortcutSuffix(),
+        .shortcut_subject = subject};
+    ASSERT_EQ(SendWithFallback(title, request), SubmissionOutcome::KeptOffline);
+  }
+  ASSERT_EQ(FilesEndingIn(documents, ".qzr").size(), 2u);
+  ASSERT_NE(shortcut(0), shortcut(1));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(fs::exists(shortcut(i))) << i;
+    EXPECT_EQ(ShortcutArguments(shortcut(i)).at(1), "/TITLE=" + WideToUtf8(titles[i])) << "a shortcut of its own";
+  }
+
+  // Killed before it made its shortcut, the first title is opened again.
+  fs::remove(shortcut(0));
+  title.GetRoot()->SetName(titles[0]);
+  LeaveShortcutsForWaitingFiles(title);
+  ASSERT_TRUE(fs::exists(shortcut(0)));
+  const std::vector<std::string> arguments = ShortcutArguments(shortcut(0));
+  ASSERT_EQ(arguments.size(), 4u);
+  EXPECT_EQ(arguments[1], "/TITLE=" + WideToUtf8(titles[0]));
+  EXPECT_EQ(arguments[3], "/SUBJECT=" + WideToUtf8(subject));
+  EXPECT_TRUE(FilesEndingIn(desktop, " Variables.desktop").empty()) << "its test's file is taken for no other kind";
+
+  server.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t before = server.Requests().size();
+    const OfflineHelperReport report = SendOfflineFiles({titles[i], GetDocumentsFolder(), u"", false, true});
+    EXPECT_TRUE(report.left.empty());
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 1) << "the title's own results only";
+    EXPECT_THAT(requests.back().body, ::testing::StartsWith("Score=" + std::to_string(i + 1) + "&"));
+    EXPECT_EQ(FilesEndingIn(documents, ".qzr").size(), std::size_t(1 - i));
+    EXPECT_FALSE(fs::exists(shortcut(i)));
+    if (i == 0) {
+      EXPECT_TRUE(fs::exists(shortcut(1))) << "the other title's shortcut stays while its file waits";
+    }
+  }
+  platform::SetHttpTimeouts(timeouts);
+}
+
 // A server that listens on the IPv6 loopback only: results addressed to it by its literal
 // address are sent by the player's submission and by the helper.
 TEST_F(OfflineHelperTest, AnIpv6LiteralAddressIsSent) {
@@ -1039,9 +1116,8 @@ TEST(OfflineFileNames, TooLongNamesAreCutAndStillFoundByTheirTitle) {
       {"characters outside the BMP, 4 bytes each", emoji, u"Quiz"},
       {"a title that fits and a long test name", u"Course", ascii},
       {"a title that fits only without its underscore", std::u16string(247, u'b'), u"Quiz"},
-      // Copy 2 is cut to the name of copy 1: the writer, which never takes a name that is
-      // there, moves on to copy 3.
-      {"a cut that ends like a copy number", std::u16string(243, u'c') + u" (2) ccccc", u"Quiz", 3},
+      // Marked, a cut no longer ends like a copy number.
+      {"a cut that would end like a copy number", std::u16string(243, u'c') + u" (2) ccccc", u"Quiz"},
   };
   auto valid_utf8 = [](const std::u16string& text) { return Utf8ToWide(WideToUtf8(text)) == text; };
   for (const auto& c : cases) {
@@ -1071,7 +1147,10 @@ TEST(OfflineFileNames, TooLongNamesAreCutAndStillFoundByTheirTitle) {
     EXPECT_EQ(shortcuts.size(), 3u) << "the three shortcuts stay apart";
   }
   EXPECT_EQ(OfflineResultsFileName(cjk.substr(0, 80), u"Quiz"), cjk.substr(0, 80) + u"_Quiz.qzr") << "fits: kept whole";
-  EXPECT_EQ(ResultsShortcutName(cjk.substr(0, 80), u" Tests"), u"Submit " + cjk.substr(0, 75) + u" Tests");
+  EXPECT_EQ(ResultsShortcutName(cjk.substr(0, 72), u" Tests"), u"Submit " + cjk.substr(0, 72) + u" Tests")
+      << "fits: kept whole";
+  EXPECT_EQ(ResultsShortcutName(cjk.substr(0, 80), u" Tests"),
+            u"Submit " + cjk.substr(0, 72) + Utf8ToWide(NameMark(WideToUtf8(cjk.substr(0, 80)))) + u" Tests");
 }
 }  // namespace
 }  // namespace offlinetest::offline_submission_test

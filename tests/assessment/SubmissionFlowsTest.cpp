@@ -293,11 +293,12 @@ TEST_F(SubmissionFlowsTest, UnsentVariablesWaitInTheDocumentsFolderWithADesktopS
   EXPECT_THAT(platform::WideToUtf8(ui_.message_boxes[0].text), ::testing::StartsWith("Marivel could not submit"));
 }
 
-// Without a desktop folder no shortcut can be made: the learner is told where the results
-// wait, and of no icon to double-click.
+// Where no desktop folder can be made (a file stands in its place) no shortcut can be made: the
+// learner is told where the results wait, and of no icon to double-click.
 TEST_F(SubmissionFlowsTest, WithoutAShortcutTheLearnerIsNotSentLookingForOne) {
   Open();
   fs::remove_all(desktop_);
+  std::ofstream(desktop_) << "not a folder";
   transport_.answer = kSubmitFailed;
   Run(kActionSubmitVariables, 0, u"https://example.org/collect");
   EXPECT_TRUE(fs::exists(documents_ + "/Course_Variables.qzr"));

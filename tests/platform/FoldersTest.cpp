@@ -175,5 +175,31 @@ TEST(Folders, TemporaryFolderIsRemovedAtExit) {
   EXPECT_FALSE(fs::exists(std::string(buffer, static_cast<std::size_t>(n))));
 }
 
+// Where user-dirs.dirs does not name the desktop, it is "Desktop" in the home folder, as
+// xdg-user-dir, GLib and Qt take it; the documents folder falls back to the home folder itself.
+TEST(Folders, UserFoldersFromUserDirsAndTheirFallbacks) {
+  const std::string home = std::getenv("HOME");
+  const std::string list = std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs";
+  const struct {
+    const char* why;
+    const char* lines;  // nullptr: no user-dirs.dirs
+    std::string documents, desktop;
+  } cases[] = {
+      {"no list", nullptr, home, home + "/Desktop"},
+      {"a list without the desktop", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", home + "/Docs", home + "/Desktop"},
+      {"both named", "XDG_DESKTOP_DIR=\"$HOME/Desk/\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs", home + "/Desk"},
+      {"the desktop set to the home folder", "XDG_DESKTOP_DIR=\"$HOME/\"\n", home, home},
+      {"a value that is no path", "XDG_DESKTOP_DIR=\"Desk\"\n", home, home + "/Desktop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(list);
+    if (c.lines) std::ofstream(list) << c.lines;
+    EXPECT_EQ(DocumentsFolder(), c.documents);
+    EXPECT_EQ(DesktopFolder(), c.desktop);
+  }
+  fs::remove(list);
+}
+
 }  // namespace
 }  // namespace platform::folders_test

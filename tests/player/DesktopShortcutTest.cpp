@@ -1,6 +1,10 @@
 // Desktop launchers for the offline-submission helper, and the online check.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +129,60 @@ TEST_F(CreateDesktopShortcutTest, HelperIsCopiedToTheUsersDataFolder) {
   created = 0;
   ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
   EXPECT_EQ(created, 0);
+}
+
+// Without a list of the user's folders the desktop is ~/Desktop, as the desktops take it, made
+// when missing; the shortcut never lands in the home folder itself.
+TEST_F(CreateDesktopShortcutTest, WithoutAListOfFoldersTheShortcutGoesToDesktopInTheHomeFolder) {
+  const std::string home = std::getenv("HOME");
+  fs::remove(UserDirsFile());
+  fs::remove_all(home + "/Desktop");
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  int created = 0;
+  ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(fs::is_regular_file(home + "/Desktop/Course results.desktop"));
+  EXPECT_FALSE(fs::exists(home + "/Course results.desktop"));
+}
+
+// The shortcut of a title appended to the player starts the player's own helper: a program of
+// that name packaged with the title is made for another system.
+TEST_F(CreateDesktopShortcutTest, APackagedTitleGetsThePlayersOwnHelper) {
+  const Bytes own = {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'};
+  WriteFile(folder_ + "/ptxModule.exe", own);
+  Package(BuildTitle(), {{.name = u"ptxModule.exe", .bytes = {'M', 'Z'}}});
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(app_->IsEmbedded());
+  int created = 0;
+  ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+  EXPECT_EQ(ReadText(platform::DataFolder() + "/Dorrimack/ptxModule.exe"), std::string(own.begin(), own.end()));
+}
+
+// A new copy of the helper takes the place of one that is running from a shortcut (the old
+// program's file cannot be written while it runs), and leaves no other file behind.
+TEST_F(CreateDesktopShortcutTest, TheHelpersCopyIsReplacedWhileTheOldOneRuns) {
+  fs::copy_file("/bin/sleep", folder_ + "/ptxModule.exe");
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  int created = 0;
+  ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+  const std::string copy = platform::DataFolder() + "/Dorrimack/ptxModule.exe";
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::execl(copy.c_str(), "ptxModule.exe", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Running once the child's program is the copy.
+  for (int i = 0; i < 500 && fs::read_symlink("/proc/" + std::to_string(running) + "/exe") != copy; ++i) {
+    ::usleep(10000);
+  }
+  const Bytes newer = {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n', '#', '2', '\n'};
+  WriteFile(folder_ + "/ptxModule.exe", newer);
+  EXPECT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  EXPECT_TRUE(ReadText(copy) == std::string(newer.begin(), newer.end())) << "the old helper stays";
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(copy).parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(OnlineCheck, TestsReplaceTheCheckAndTheRealOneAnswers) {
