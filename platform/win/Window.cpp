@@ -72,8 +72,7 @@ void ShowTopLevel(QWidget* widget) {
     if (owner == widget) owner = nullptr;
     widget->winId();
     if (owner) owner->winId();
-    if (QWindow* window = widget->windowHandle())
-      window->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (QWindow* window = widget->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
   }
   widget->show();
 }
@@ -286,6 +285,7 @@ struct Window::Impl {
   bool invalid_whole = false;
   QRegion invalid_region;
   ModalLoop* modal = nullptr;
+  std::optional<Size> max_track;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -471,6 +471,9 @@ void Window::Move(const Rect& rect) {
   QWidget* widget = impl_->widget;
   if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) {
     widget->setFixedSize(rect.Width(), rect.Height());
+  } else if (impl_->max_track) {
+    // Qt holds every resize to the maximum; the program's own may go beyond the user's.
+    widget->setMaximumSize(std::max(impl_->max_track->cx, rect.Width()), std::max(impl_->max_track->cy, rect.Height()));
   }
   widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   const Point position{rect.left, rect.top};
@@ -489,6 +492,28 @@ void Window::SetPosition(Point position) {
 }
 
 void Window::SetSize(Size size) { Move(Rect::FromSize(impl_->position.x, impl_->position.y, size.cx, size.cy)); }
+
+void Window::SetMaxTrackSize(std::optional<Size> size) {
+  if (!IsCreated() || !impl_->widget->isWindow() || impl_->max_track == size) return;
+  impl_->max_track = size;
+  if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) return;
+  QWidget* widget = impl_->widget;
+  if (!size) {
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return;
+  }
+  // A window already larger (by the program's doing) keeps its size; the user can only shrink it.
+  widget->setMaximumSize(std::max(size->cx, impl_->size.cx), std::max(size->cy, impl_->size.cy));
+}
+
+std::optional<Size> Window::MaxTrackSize() const { return impl_->max_track; }
+
+Size Window::NonClientSize() const {
+  if (!IsCreated() || !impl_->widget->isWindow()) return {};
+  const QRect frame = impl_->widget->frameGeometry();
+  const QRect client = impl_->widget->geometry();
+  return {std::max(0, frame.width() - client.width()), std::max(0, frame.height() - client.height())};
+}
 
 Point Window::ClientToScreen(Point point) const {
   if (!IsCreated()) return point;

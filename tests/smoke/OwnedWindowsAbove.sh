@@ -24,25 +24,18 @@ mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
 "$writer" "$work/title.qzt" "$kind" $mode || { echo "could not write the title"; exit 1; }
-exec "$(dirname "$0")/OwnXServer.sh" sh -c '
-  player=$1 title=$2 kind=$3 owned=$4 grab=$5 work=$6 pid="" wm=""
+smoke=$(cd "$(dirname "$0")" && pwd)
+exec "$smoke/OwnXServer.sh" "$smoke/UnderOpenbox.sh" env smoke="$smoke" sh -c '
+  player=$1 title=$2 kind=$3 owned=$4 grab=$5 work=$6 pid=""
   fail() {
     echo "FAIL: $kind: $*"
     kill -0 $pid 2>/dev/null || echo "(the player has ended)"
     echo "Windows of the player:"
     xwininfo -root -tree | grep -F "(\"$(basename "$player")\" "
-    kill $pid $wm 2>/dev/null; wait $pid $wm 2>/dev/null
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
     exit 1
   }
-  # Polls a condition (a shell command) every 0.3 s for at most that many seconds.
-  until_true() {
-    limit=$(($(date +%s) + $1)); shift
-    while [ $(date +%s) -lt $limit ]; do
-      eval "$1" && return 0
-      sleep 0.3
-    done
-    return 1
-  }
+  . "$smoke/UntilTrue.sh"
   hex() { printf "0x%x" "$1"; }
   # The client windows from the bottom up, as the window manager stacks them.
   stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed "s/^[^#]*# //; s/,//g"; }
@@ -56,8 +49,6 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
       tr "\n" " " | { read -r x y w h; echo $w $h $x $y; }
   }
 
-  openbox --sm-disable >"$work/openbox.log" 2>&1 & wm=$!
-  until_true 60 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
   "$player" "$title" & pid=$!
   if [ "$kind" = feedback ]; then
     # The True button of the question page answers with the feedback window.
@@ -85,5 +76,5 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     above || fail "after click $click on the main window, \"$owned\" is below it: $(stacking) (main $(hex $main_id), owned $(hex $owned_id))"
   done
   echo "$kind: \"$owned\" stayed above the main window through two clicks on it"
-  kill $pid $wm 2>/dev/null; wait $pid $wm 2>/dev/null
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
   exit 0' sh "$player" "$work/title.qzt" "$kind" "$owned" "$grab" "$work"
