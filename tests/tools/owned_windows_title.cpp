@@ -15,6 +15,7 @@
 #include "model/Action.h"
 #include "model/ActionItem.h"
 #include "tests/support/TitleWriter.h"
+#include "tests/tools/ColouredPage.h"
 
 using namespace titlewriter;
 
@@ -25,20 +26,9 @@ constexpr std::int32_t kQuestion = 20, kTrueRadio = 21, kFalseRadio = 22, kAnswe
 // A variable that answers a question: system, bound to an object, a question's answer.
 constexpr std::uint32_t kAnswerFlags = 0x10000000 | 0x1000000 | 0x8000000;
 
-// The title format stores colours as 0x00BBGGRR.
-std::int32_t Stored(std::uint32_t rgb) {
-  return std::int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
-
-PlateFields Page(std::int32_t id, std::int32_t parent, std::u16string name, std::uint32_t rgb) {
-  PlateFields page = Node(id, parent, std::move(name));
-  page.background = Stored(rgb);
-  return page;
-}
-
 void Feedback(TitleWriter& w) {
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .feedback = 1, .ask_name = 0});
-  w.Plate("PAGE", Page(kTestPage, kTest, u"Question", 0xC08040));
+  w.Plate("PAGE", ColouredPage(kTestPage, kTest, u"Question", 0xC08040));
   // Feedback at once; True answers with the feedback page.
   w.Question({.base = Base(kQuestion, kTestPage),
               .type = 1,
@@ -50,7 +40,7 @@ void Feedback(TitleWriter& w) {
                                           {}, w.FormRadioOwn(u"True")));
   w.FormElement("RADO", w.FormElementBody(Base(kFalseRadio, kQuestion), {.x = 40, .y = 80, .width = 100, .height = 24},
                                           {}, w.FormRadioOwn(u"False")));
-  PlateFields feedback = Page(kFeedbackPage, kTitle, u"Well done", 0x4080C0);
+  PlateFields feedback = ColouredPage(kFeedbackPage, kTitle, u"Well done", 0x4080C0);
   feedback.width = 300;
   feedback.height = 200;
   w.Plate("PAGE", feedback);
@@ -58,12 +48,12 @@ void Feedback(TitleWriter& w) {
 
 void Name(TitleWriter& w) {
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .address = u"teacher@example.org", .method = 1, .ask_name = 1});
-  w.Plate("PAGE", Page(kTestPage, kTest, u"Question", 0xC08040));
+  w.Plate("PAGE", ColouredPage(kTestPage, kTest, u"Question", 0xC08040));
 }
 
 void Results(TitleWriter& w) {
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"), .results_display = 10, .answer_all = 0, .ask_name = 0});
-  w.Plate("PAGE", Page(kTestPage, kTest, u"Question", 0xC08040));
+  w.Plate("PAGE", ColouredPage(kTestPage, kTest, u"Question", 0xC08040));
   w.Action({.base = Base(30, kTestPage), .trigger = kTriggerShow, .main = {.type = kActionSubmitTest}});
 }
 
@@ -72,8 +62,7 @@ void Results(TitleWriter& w) {
 int main(int argc, char** argv) {
   const std::string kind = argc >= 3 ? argv[2] : "";
   const std::string mode = argc == 4 ? argv[3] : "";
-  if ((kind != "feedback" && kind != "name" && kind != "results") || argc > 4 ||
-      (argc == 4 && mode != "full-screen")) {
+  if ((kind != "feedback" && kind != "name" && kind != "results") || argc > 4 || (argc == 4 && mode != "full-screen")) {
     std::fprintf(stderr, "usage: owned_windows_title OUT.qzt feedback|name|results [full-screen]\n");
     return 1;
   }
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
   else
     Results(w);
   // Where the test's pass or fail action leads.
-  w.Plate("PAGE", Page(3, kTitle, u"After the test", 0x40C0C0));
+  w.Plate("PAGE", ColouredPage(3, kTitle, u"After the test", 0x40C0C0));
   if (!w.WriteFile(argv[1])) {
     std::fprintf(stderr, "owned_windows_title: cannot write %s\n", argv[1]);
     return 1;
