@@ -1,6 +1,7 @@
 #include "player/FrameFit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win/Window.h"
 
@@ -40,6 +41,22 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
   const int x = work_area.left + (work_area.Width() - width) / 2;
   const int y = work_area.top + (work_area.Height() - height) / 2;
   return platform::Rect::FromSize(x, y, width, height);
+}
+
+platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, platform::Size view_client,
+                                  const platform::Rect& work_area, platform::Size non_client) {
+  const FrameMetrics& metrics = GetFrameMetrics();
+  const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
+  const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
+  // In 64 bits: a damaged title's page may be as large as an int holds.
+  const auto capped = [](int page, int allowance, int room) {
+    return int(std::clamp<std::int64_t>(std::int64_t(page) + allowance, 0, std::max(0, room)));
+  };
+  int width = capped(page_width, allowance_x, work_area.Width() - non_client.cx);
+  int height = capped(page_height, allowance_y, work_area.Height() - non_client.cy);
+  if (view_client.cy < page_height) width += metrics.vscroll_width;
+  if (view_client.cx < page_width) height += metrics.hscroll_height;
+  return {width, height};
 }
 
 bool GrowPageAreaToView(const platform::Rect& view, const platform::Rect& client, bool grow_width, bool grow_height,

@@ -25,6 +25,13 @@ void SetFrameWorkArea(std::optional<platform::Rect> area);
 platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
                                    const platform::Rect& work_area, const platform::Rect& current);
 
+// The largest client area the learner may give a frame by dragging its border or maximizing
+// it: the page's with the border allowance, the whole window within the work area (`non_client`
+// is what the desktop adds around the client), and room for a scroll bar across a dimension
+// that the view (`view_client`, inside its scroll bars) shows only in part.
+platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, platform::Size view_client,
+                                  const platform::Rect& work_area, platform::Size non_client);
+
 // A frame's page area (width x height) grown to its view where the view is larger, in the
 // dimensions that may grow; a vertical scroll bar that appeared widens it instead. The
 // allowances are what the frame's client area adds around the view. False when nothing changed.

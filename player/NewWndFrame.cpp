@@ -16,7 +16,8 @@ CNewWndFrame::~CNewWndFrame() {
   own_view_.reset();
 }
 
-bool CNewWndFrame::Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options) {
+bool CNewWndFrame::Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
+                          platform::Window* owner) {
   name_ = name;
   width_ = width;
   height_ = height;
@@ -26,6 +27,7 @@ bool CNewWndFrame::Create(const std::u16string& name, int width, int height, int
   closed_ = false;
   platform::WindowParams params;
   params.kind = platform::WindowKind::Frame;
+  params.parent = owner;
   params.class_name = kClassName;
   params.caption = name;
   params.style = platform::WS_SYSMENU_CLOSE | platform::WS_SYSMENU_MINIMIZE | platform::WS_SIZING_BORDER;

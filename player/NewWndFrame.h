@@ -26,8 +26,10 @@ class CNewWndFrame : public platform::Window {
   ~CNewWndFrame() override;
 
   // Creates the frame, hidden, with the name as caption. Width and height are the client size
-  // wanted (-1: the page's); left or top -1 centres the frame in the work area.
-  bool Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options);
+  // wanted (-1: the page's); left or top -1 centres the frame in the work area. A frame with an
+  // owner stays above it on the desktop and goes with it.
+  bool Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
+              platform::Window* owner = nullptr);
   // Makes the frame's view (not a main view) at 0, 0 with the size given; null when it cannot.
   CVeltryView* CreateView(int width, int height);
   // Remembers the view as the active one and brings the frame to the top without moving,

@@ -7,6 +7,7 @@
 #include "player/MainFrame.h"
 #include "player/NewWndFrame.h"
 #include "player/PlayerMessages.h"
+#include "player/PreviewWnd.h"
 #include "player/VeltryView.h"
 
 namespace {
@@ -14,11 +15,12 @@ namespace {
 constexpr char16_t kFeedbackName[] = u"Feedback";
 
 // A new frame kept by the main frame; null when there is no main frame or no window.
-CNewWndFrame* MakeFrame(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options) {
+CNewWndFrame* MakeFrame(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
+                        platform::Window* owner = nullptr) {
   CMainFrame* main_frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
   if (!main_frame) return nullptr;
   auto frame = std::make_unique<CNewWndFrame>();
-  if (!frame->Create(name, width, height, left, top, options)) return nullptr;
+  if (!frame->Create(name, width, height, left, top, options, owner)) return nullptr;
   return &main_frame->AdoptNewWindow(std::move(frame));
 }
 
@@ -58,7 +60,12 @@ bool ShowFeedbackWindow(CPlate& target) {
   if (CNewWndFrame::Find(kFeedbackName)) return false;
   std::int32_t width = 0, height = 0;
   target.GetPageSize(width, height);
-  CNewWndFrame* frame = MakeFrame(kFeedbackName, width, height, -1, -1, 0);
+  // The feedback window keeps the page waiting, so it is owned by the window it disables: were
+  // it to go behind that window, the page would look frozen with nothing to answer.
+  CMainFrame* main_frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
+  platform::Window* owner = main_frame;
+  if (main_frame && AppCommon().IsFullScreen() && main_frame->GetPreviewWnd()) owner = main_frame->GetPreviewWnd();
+  CNewWndFrame* frame = MakeFrame(kFeedbackName, width, height, -1, -1, 0, owner);
   if (!frame) return false;
   if (CVeltryView* view = frame->CreateView(width, height)) {
     view->GoToPage(&target, true, false, true);

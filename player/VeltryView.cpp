@@ -206,6 +206,9 @@ void CVeltryView::SetScrollSizes(platform::Size total) {
   total_size_ = total;
   UpdateScrollBars();
   ScrollToPosition(scroll_position_);
+  if (main_view_ && HasAppCommon()) {
+    if (CMainFrame* frame = AppCommon().MainFrame()) frame->UpdateMaxTrackSize();
+  }
 }
 
 bool CVeltryView::HasVerticalScrollBar() const { return vertical_bar_ && vertical_bar_->IsVisible(); }

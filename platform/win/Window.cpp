@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,22 @@ void RaiseTopLevel(WindowHandle handle, bool to_top) {
     const Window* window = Window::FromHandle(h);
     return !window || !(window->IsTopMostWindow());
   });
+}
+
+// Shows a top-level window. One with an owner is kept above the owner's window on the desktop,
+// whichever window that is by now (a view moves into the full-screen window and back); an
+// owner that is hidden keeps nothing above it, and the window the learner works in stands in
+// for it, as it does for message boxes.
+void ShowTopLevel(QWidget* widget) {
+  if (QWidget* parent = widget->parentWidget()) {
+    QWidget* owner = parent->window();
+    if (!owner->isVisible()) owner = QApplication::activeWindow();
+    if (owner == widget) owner = nullptr;
+    widget->winId();
+    if (owner) owner->winId();
+    if (QWindow* window = widget->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
+  }
+  widget->show();
 }
 
 // Depth of Qt events being handled by our widgets; a widget is not deleted under its own event.
@@ -268,6 +285,7 @@ struct Window::Impl {
   bool invalid_whole = false;
   QRegion invalid_region;
   ModalLoop* modal = nullptr;
+  std::optional<Size> max_track;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -287,10 +305,13 @@ bool Window::Create(const WindowParams& params) {
     case WindowKind::Child: flags = Qt::Widget; break;
     case WindowKind::Popup: flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus; break;
     case WindowKind::Frame:
+      // A frame with an owner is the owner's dialog: a window manager keeps it above its
+      // owner only when told so (the transient-for hint, which Qt writes for dialogs alone).
+      flags = params.parent ? Qt::Dialog : Qt::Window;
       if (params.style & WS_NO_CAPTION) {
-        flags = Qt::Window | Qt::FramelessWindowHint;
+        flags |= Qt::FramelessWindowHint;
       } else {
-        flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (params.style & WS_SYSMENU_CLOSE) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (params.style & WS_SYSMENU_MINIMIZE) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
         if (params.style & WS_SYSMENU_MAXIMIZE) flags |= Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint;
@@ -450,6 +471,9 @@ void Window::Move(const Rect& rect) {
   QWidget* widget = impl_->widget;
   if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) {
     widget->setFixedSize(rect.Width(), rect.Height());
+  } else if (impl_->max_track) {
+    // Qt holds every resize to the maximum; the program's own may go beyond the user's.
+    widget->setMaximumSize(std::max(impl_->max_track->cx, rect.Width()), std::max(impl_->max_track->cy, rect.Height()));
   }
   widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   const Point position{rect.left, rect.top};
@@ -468,6 +492,28 @@ void Window::SetPosition(Point position) {
 }
 
 void Window::SetSize(Size size) { Move(Rect::FromSize(impl_->position.x, impl_->position.y, size.cx, size.cy)); }
+
+void Window::SetMaxTrackSize(std::optional<Size> size) {
+  if (!IsCreated() || !impl_->widget->isWindow() || impl_->max_track == size) return;
+  impl_->max_track = size;
+  if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) return;
+  QWidget* widget = impl_->widget;
+  if (!size) {
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return;
+  }
+  // A window already larger (by the program's doing) keeps its size; the user can only shrink it.
+  widget->setMaximumSize(std::max(size->cx, impl_->size.cx), std::max(size->cy, impl_->size.cy));
+}
+
+std::optional<Size> Window::MaxTrackSize() const { return impl_->max_track; }
+
+Size Window::NonClientSize() const {
+  if (!IsCreated() || !impl_->widget->isWindow()) return {};
+  const QRect frame = impl_->widget->frameGeometry();
+  const QRect client = impl_->widget->geometry();
+  return {std::max(0, frame.width() - client.width()), std::max(0, frame.height() - client.height())};
+}
 
 Point Window::ClientToScreen(Point point) const {
   if (!IsCreated()) return point;
@@ -507,13 +553,16 @@ void Window::SetTopMost(bool top_most) {
   else
     impl_->style &= ~std::uint32_t{WS_TOPMOST_WINDOW};
   RaiseTopLevel(handle_, true);
-  if (shown) widget->show();
+  if (shown) ShowTopLevel(widget);
 }
 
 void Window::Show(bool show) {
   if (!IsCreated() || impl_->visible == show) return;
   impl_->visible = show;
-  impl_->widget->setVisible(show);
+  if (show && impl_->widget->isWindow())
+    ShowTopLevel(impl_->widget);
+  else
+    impl_->widget->setVisible(show);
   // A window that appears is invalid; its paint takes its place in the dispatcher's order
   // rather than waiting for the desktop's exposure.
   if (show) Invalidate();

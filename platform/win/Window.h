@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,14 @@ class Window {
   void Move(const Rect& rect);
   void SetPosition(Point position);
   void SetSize(Size size);
+  // The largest client size the user may give a top-level window by dragging its border or
+  // maximizing it (the desktop's size hint); none for no limit. The program's own moves are not
+  // held to it.
+  void SetMaxTrackSize(std::optional<Size> size);
+  std::optional<Size> MaxTrackSize() const;
+  // What the desktop's caption and border add around a top-level window's client area; zero
+  // before the window shows, or without a window manager.
+  Size NonClientSize() const;
   Point ClientToScreen(Point point) const;
   Point ScreenToClient(Point point) const;
 

@@ -43,7 +43,48 @@ TEST(FrameFit, PageSizesOnAWorkArea) {
   }
 }
 
+TEST(FrameFit, LargestSizeTheLearnerMayGiveTheFrame) {
+  const platform::Rect work{0, 0, 1024, 738};
+  struct Case {
+    const char* why;
+    int width, height;
+    bool framed;
+    platform::Size view, non_client, expected;
+  };
+  const Case cases[] = {
+      {"the page and the edges", 785, 600, false, {785, 600}, {0, 0}, {789, 604}},
+      {"a framed title has no edges", 785, 600, true, {785, 600}, {0, 0}, {785, 600}},
+      {"a view larger than the page changes nothing", 300, 200, false, {600, 500}, {0, 0}, {304, 204}},
+      {"the whole window within the work area", 2000, 2000, false, {2000, 2000}, {10, 30}, {1014, 708}},
+      {"room for the scroll bar of a view cut in height", 785, 900, false, {785, 688}, {0, 0}, {789 + 17, 738}},
+      {"room for the scroll bar of a view cut in width", 1200, 300, false, {974, 300}, {0, 0}, {1024, 304 + 17}},
+      {"the largest page a damaged title may give",
+       INT32_MAX,
+       INT32_MAX,
+       false,
+       {785, 600},
+       {0, 0},
+       {1024 + 17, 738 + 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const platform::Size got = MaxTrackClientSize(c.width, c.height, c.framed, c.view, work, c.non_client);
+    EXPECT_EQ(got, c.expected) << got.cx << " x " << got.cy;
+  }
+}
+
 using MainFrameTest = ShellTest;
+
+// The desktop holds the learner to the limit (tests/smoke/FrameMaxSize.sh); the program's own
+// moves are not held to it (EnlargedFrameKeepsItsSize).
+TEST_F(MainFrameTest, TheLearnerMayMakeTheFrameNoLargerThanItsPage) {
+  for (const auto& [width, height] : {std::pair{785, 600}, std::pair{300, 200}, std::pair{900, 650}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle({.width = width, .height = height}))));
+    EXPECT_EQ(Frame().MaxTrackSize(), (platform::Size{width + 4, height + 4}));
+    app_->ExitInstance();
+  }
+}
 
 TEST_F(MainFrameTest, FrameFitsTheTitleAndCentresOnTheWorkArea) {
   ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));

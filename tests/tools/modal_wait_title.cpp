@@ -17,28 +17,18 @@
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "tests/support/TitleWriter.h"
+#include "tests/tools/ColouredPage.h"
 
 using namespace titlewriter;
 
 namespace {
-
-// The title format stores colours as 0x00BBGGRR.
-std::int32_t Stored(std::uint32_t rgb) {
-  return std::int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
-
-PlateFields Page(std::int32_t id, std::int32_t parent, std::u16string name, std::uint32_t rgb) {
-  PlateFields page = Node(id, parent, std::move(name));
-  page.background = Stored(rgb);
-  return page;
-}
 
 void BoxTimer(TitleWriter& w) {
   w.Plate("TITL", TitleNode(1, u"Boxes over timers"));
   // A block every page inherits, as a title's Next and Back are.
   w.Content(0, w.ContentBody(Base(2, 1), {.x = 655, .y = 540, .width = 110, .height = 40},
                              w.TextOwn({.text = "Next", .fill = 0xFFFFFF, .margin = 2})));
-  w.Plate("PAGE", Page(10, 1, u"P1", 0xC04080));
+  w.Plate("PAGE", ColouredPage(10, 1, u"P1", 0xC04080));
   w.Action(
       {.base = Base(11, 10), .trigger = kTriggerShow, .main = {.type = kActionDisplayMessage, .text = u"First box"}});
   w.Action(
@@ -47,14 +37,14 @@ void BoxTimer(TitleWriter& w) {
             .trigger = kTriggerTimer,
             .main = {.type = kActionGoTo, .target_kind = kGoToNextPage},
             .period = 300});
-  w.Plate("PAGE", Page(20, 1, u"P2", 0x40C080));
+  w.Plate("PAGE", ColouredPage(20, 1, u"P2", 0x40C080));
   w.Action(
       {.base = Base(22, 20), .trigger = kTriggerShow, .main = {.type = kActionDisplayMessage, .text = u"Third box"}});
   w.Action({.base = Base(21, 20),
             .trigger = kTriggerTimer,
             .main = {.type = kActionGoTo, .target_kind = kGoToNextPage},
             .period = 300});
-  w.Plate("PAGE", Page(30, 1, u"P3", 0x4080C0));
+  w.Plate("PAGE", ColouredPage(30, 1, u"P3", 0x4080C0));
 }
 
 void TimedTest(TitleWriter& w) {
@@ -62,8 +52,8 @@ void TimedTest(TitleWriter& w) {
   w.Variables({{.id = kAnswer, .name = u"Answer", .flags = 0x10000000 | 0x1000000 | 0x8000000, .bound = kQuestion}});
   w.Plate("TITL", TitleNode(1, u"Time runs out"));
   w.Test({.plate = Node(10, 1, u"Quiz"), .graded = 1, .answer_all = 1, .time_limit = 1, .ask_name = 0});
-  w.Plate("PAGE", Page(11, 10, u"Question", 0xC0C040));
-  w.Plate("PAGE", Page(20, 1, u"After the quiz", 0x40C0C0));
+  w.Plate("PAGE", ColouredPage(11, 10, u"Question", 0xC0C040));
+  w.Plate("PAGE", ColouredPage(20, 1, u"After the quiz", 0x40C0C0));
   w.Content(kObjectTestTimer,
             w.ContentBody(Base(50, 11), {.x = 20, .y = 20, .width = 160, .height = 40},
                           w.TestTimerOwn({.background = 0xFFFFFF, .text_color = 0x000080, .font = {.height = -24}})));

@@ -15,6 +15,7 @@
 #include "model/Action.h"
 #include "model/ActionItem.h"
 #include "tests/support/TitleWriter.h"
+#include "tests/tools/ColouredPage.h"
 
 using namespace titlewriter;
 
@@ -47,11 +48,6 @@ struct BlockSpec {
 constexpr BlockSpec kBlocks[] = {
     {"Back", kGoToBack, 415}, {"Prev", kGoToPreviousPage, 535}, {"Next", kGoToNextPage, 655}};
 constexpr std::int32_t kBlockY = 540, kBlockWidth = 110, kBlockHeight = 40;
-
-// The title format stores colours as 0x00BBGGRR.
-std::int32_t Stored(std::uint32_t rgb) {
-  return std::int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 void Blocks(TitleWriter& w, std::int32_t parent, std::int32_t& next_id) {
   for (const BlockSpec& block : kBlocks) {
@@ -87,7 +83,7 @@ int main(int argc, char** argv) {
   int number = 1;
   for (const PageSpec& spec : kPages) {
     PlateFields page = Node(spec.id, spec.section, u"P" + std::u16string(1, char16_t(u'0' + number++)));
-    page.background = Stored(spec.colour);
+    page.background = StoredColour(spec.colour);
     if (transitions && spec.wipe_speed > 0)
       page.transition = TransitionFields{.in_effect = kWipe, .in_speed = spec.wipe_speed};
     w.Plate("PAGE", page);
@@ -95,7 +91,7 @@ int main(int argc, char** argv) {
     const std::int32_t marker = next_id++;
     w.Content(kTextKind,
               w.ContentBody(Base(marker, spec.id), {.x = 10, .y = 10, .width = 40, .height = 40, .visible = 0},
-                            w.TextOwn({.text = "", .fill = Stored(spec.marker)})));
+                            w.TextOwn({.text = "", .fill = StoredColour(spec.marker)})));
     w.Action({.base = Base(next_id++, spec.id),
               .trigger = kTriggerShow,
               .main = {.type = kActionShow, .target_kind = 0, .target = marker}});
