@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(folder);
-  std::printf("large movie: %s\n", code == 0 ? "no white, the first frame first after Play, the end on time" : "failed");
+  std::printf("large movie: %s\n",
+              code == 0 ? "no white, the first frame first after Play, the end on time" : "failed");
   return code;
 }
