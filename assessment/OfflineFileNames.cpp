@@ -187,6 +187,7 @@ int OfflineResultsCopy(std::u16string_view file_name, std::u16string* stem) {
       long value = 0;
       bool number = digits.size() <= 5 && digits.front() != u'0';
       for (const char16_t ch : digits) {
+        if (!number) break;
         if (ch < u'0' || ch > u'9') number = false;
         value = value * 10 + (ch - u'0');
       }
