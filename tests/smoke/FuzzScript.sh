@@ -1,6 +1,7 @@
 #!/bin/sh
 # scripts/fuzz explores in a build folder of its own, never in the one whose fixed-seed fuzz
-# tests scripts/test runs, and takes a mistyped target for a mistake before building anything.
+# tests scripts/test runs, and takes a mistyped target, or a target where the seconds go, for a
+# mistake before building anything.
 # cmake, ctest and nproc are stand-ins here that note how they were called.
 # Arguments: the repository's root.
 root=$1
@@ -27,6 +28,15 @@ case "$answer" in
   *) fail "a mistyped target: $answer" ;;
 esac
 [ ! -e "$tools/calls" ] || fail "a mistyped target: cmake or ctest ran: $(cat "$tools/calls")"
+
+answer=$(fuzz bmp)
+code=$?
+[ $code -eq 2 ] || fail "a target where the seconds go: exit code $code (expected 2)"
+case "$answer" in
+  "scripts/fuzz: SECONDS is a whole number, not bmp "*) ;;
+  *) fail "a target where the seconds go: $answer" ;;
+esac
+[ ! -e "$tools/calls" ] || fail "a target where the seconds go: cmake or ctest ran: $(cat "$tools/calls")"
 
 answer=$(fuzz 5 bmp)
 code=$?
