@@ -1,5 +1,7 @@
 #include "platform/system/MailService.h"
 
+#include <QByteArray>
+
 #include "platform/ServiceSlot.h"
 #include "platform/system/ChildProcess.h"
 
@@ -7,23 +9,19 @@ namespace platform {
 
 namespace {
 
-// Characters of an address that go into a mailto: address as they are (RFC 6068 addr-spec
-// characters that need no escaping there).
-bool KeepsInMailto(unsigned char ch) {
-  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return true;
-  switch (ch) {
-    case '@':
-    case '.':
-    case '-':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '\'':
-    case '*':
-    case '+': return true;
-    default: return false;
+// RFC 6068: a line break in a body is written %0D%0A. Each of the text's own line ends (CR LF,
+// LF, or CR alone) becomes one.
+std::string MailtoText(const std::string& text) {
+  QByteArray lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines += "\r\n";
+    } else {
+      lines += text[i];
+    }
   }
+  return lines.toPercentEncoding().toStdString();
 }
 
 class DesktopMailService : public MailService {
@@ -37,11 +35,7 @@ class DesktopMailService : public MailService {
       error = std::string(kDesktopMailer) + " was not found";
       return MailSendResult::Failed;
     }
-    std::vector<std::string> argv = {mailer, "--utf8"};
-    if (!message.subject.empty()) argv.insert(argv.end(), {"--subject", message.subject});
-    if (!message.body.empty()) argv.insert(argv.end(), {"--body", message.body});
-    argv.push_back(MailtoAddress(message.recipients));
-    const ProcessOutcome outcome = GetProcessRunner().RunAndWait(argv, {});
+    const ProcessOutcome outcome = GetProcessRunner().RunAndWait({mailer, MailtoUri(message)}, {});
     if (outcome.started && outcome.exit_code == 0) return MailSendResult::Sent;
     if (outcome.started && outcome.exit_code == kDesktopMailerFoundNoMailProgram) {
       error = std::string(kDesktopMailer) + " found no program that takes mail";
@@ -64,22 +58,21 @@ MailService& GetMailService() { return *installed.Get(); }
 MailService* SetMailService(MailService* service) { return installed.Install(service); }
 
 std::string MailtoAddress(const std::vector<std::string>& recipients) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string address = "mailto:";
   for (std::size_t i = 0; i < recipients.size(); ++i) {
     if (i) address += ',';
-    for (const char ch : recipients[i]) {
-      const auto byte = static_cast<unsigned char>(ch);
-      if (KeepsInMailto(byte)) {
-        address += ch;
-      } else {
-        address += '%';
-        address += kHex[byte >> 4];
-        address += kHex[byte & 0xF];
-      }
-    }
+    // RFC 6068 addr-spec characters that need no escaping there stay as they are.
+    address += QByteArray::fromStdString(recipients[i]).toPercentEncoding("@!$'*+").toStdString();
   }
   return address;
+}
+
+std::string MailtoUri(const MailMessage& message) {
+  std::string fields;
+  if (!message.subject.empty()) fields += "&subject=" + MailtoText(message.subject);
+  if (!message.body.empty()) fields += "&body=" + MailtoText(message.body);
+  if (!fields.empty()) fields[0] = '?';
+  return MailtoAddress(message.recipients) + fields;
 }
 
 }  // namespace platform

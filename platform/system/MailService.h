@@ -1,9 +1,10 @@
 #pragma once
 // Handing a message to the desktop's mail program, in place of a mail system's programming
-// interface. The real service runs "xdg-email" with an argument vector (the recipients in one
-// "mailto:" address, the subject and the body as separate arguments, each left out when empty,
-// which xdg-email refuses), so nothing in a message can become a command; it waits for the
-// program inside the event loop. Tests install a recorder.
+// interface. The real service runs "xdg-email" with one argument, the message's "mailto:"
+// address (MailtoUri), so nothing in a message can become a command; it waits for the program
+// inside the event loop. Tests install a recorder. The address is written here rather than by
+// xdg-email's --subject and --body, which send a CR LF line end as CR CR LF, drop the line
+// breaks at the end and read backslashes as escapes.
 
 #include <string>
 #include <vector>
@@ -44,5 +45,9 @@ inline constexpr int kDesktopMailerFoundNoMailProgram = 3;
 
 // The "mailto:" address of the recipients, each percent-encoded, joined by ",".
 std::string MailtoAddress(const std::vector<std::string>& recipients);
+// The "mailto:" address of the whole message: the recipients', then the subject and the body,
+// each left out when empty, percent-encoded as UTF-8, with each line end (CR LF, LF or CR) as
+// one "%0D%0A".
+std::string MailtoUri(const MailMessage& message);
 
 }  // namespace platform

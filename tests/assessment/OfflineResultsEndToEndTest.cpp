@@ -615,6 +615,7 @@ TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMa
   ASSERT_EQ(desktop.Taken().size(), 1u) << "handed to the mail program";
   EXPECT_THAT(desktop.Taken()[0], ::testing::StartsWith("mailto:teacher@example.org?body="));
   EXPECT_THAT(desktop.Taken()[0], ::testing::Not(HasSubstr("subject=")));
+  EXPECT_THAT(desktop.Taken()[0], ::testing::Not(HasSubstr("%0D%0D"))) << "one line break for each";
   EXPECT_TRUE(Kept().empty());
   KeepOne();
   desktop.MailProgramTakes();

@@ -102,9 +102,10 @@ TEST(MailService, MailtoAddressEncodesEachRecipient) {
   EXPECT_EQ(platform::MailtoAddress({"-x@y", "caf\xC3\xA9@z"}), "mailto:-x@y,caf%C3%A9@z");
 }
 
-// The real service with a stand-in "xdg-email" first on PATH: every part of the message is
-// one argument, and the recipients can never be read as options.
-TEST(MailService, HandsTheMessageToXdgEmailAsAnArgumentVector) {
+// The real service with a stand-in "xdg-email" first on PATH, which keeps its arguments as
+// they came: the whole message is one "mailto:" address, so nothing in it becomes a command
+// and the recipients can never be read as options.
+TEST(MailService, HandsTheMessageToXdgEmailAsOneMailtoAddress) {
   ScopedPathFolder path;
   const fs::path out = path.Folder() / "args";
   WriteScript(path.Folder() / platform::kDesktopMailer, "printf '%s\\0' \"$@\" > \"" + out.string() + "\"\n");
@@ -113,12 +114,9 @@ TEST(MailService, HandsTheMessageToXdgEmailAsAnArgumentVector) {
   platform::MailMessage message{{"--help@x.org", "b@y.org"}, "Results; $(reboot)", "line 1\r\nline \"2\" `x`\r\n"};
   std::string error;
   EXPECT_EQ(mail.Send(message, error), platform::MailSendResult::Sent) << error;
-  const std::vector<std::string> expected = {"--utf8",
-                                             "--subject",
-                                             "Results; $(reboot)",
-                                             "--body",
-                                             "line 1\r\nline \"2\" `x`\r\n",
-                                             "mailto:--help@x.org,b@y.org"};
+  const std::vector<std::string> expected = {
+      "mailto:--help@x.org,b@y.org?subject=Results%3B%20%24%28reboot%29&body=line%201%0D%0Aline%20%222%22%20%60x%60%0D%"
+      "0A"};
   EXPECT_EQ(ReadArguments(out), expected);
 
   WriteScript(path.Folder() / platform::kDesktopMailer, "exit 4\n");
@@ -126,26 +124,55 @@ TEST(MailService, HandsTheMessageToXdgEmailAsAnArgumentVector) {
   EXPECT_NE(error.find('4'), std::string::npos) << error;
 }
 
-// xdg-email refuses an empty text after --subject or --body: an empty part is left out.
+// An empty subject or body is left out of the address, as xdg-email leaves out what it is not
+// given.
 TEST(MailService, AnEmptySubjectOrBodyIsLeftOut) {
-  ScopedPathFolder path;
-  const fs::path out = path.Folder() / "args";
-  WriteScript(path.Folder() / platform::kDesktopMailer,
-              "for a in \"$@\"; do [ -n \"$a\" ] || exit 1; done\nprintf '%s\\0' \"$@\" > \"" + out.string() + "\"\n");
   const struct {
-    std::string subject, body;
-    std::vector<std::string> arguments;
+    std::string subject, body, address;
   } cases[] = {
-      {"", "Score=1", {"--utf8", "--body", "Score=1", "mailto:a@b.org"}},
-      {"Quiz", "", {"--utf8", "--subject", "Quiz", "mailto:a@b.org"}},
-      {"", "", {"--utf8", "mailto:a@b.org"}},
+      {"", "Score=1", "mailto:a@b.org?body=Score%3D1"},
+      {"Quiz", "", "mailto:a@b.org?subject=Quiz"},
+      {"", "", "mailto:a@b.org"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("subject \"" + c.subject + "\", body \"" + c.body + "\"");
-    std::string error;
-    EXPECT_EQ(platform::GetMailService().Send({{"a@b.org"}, c.subject, c.body}, error), platform::MailSendResult::Sent)
-        << error;
-    EXPECT_EQ(ReadArguments(out), c.arguments);
+    EXPECT_EQ(platform::MailtoUri({{"a@b.org"}, c.subject, c.body}), c.address);
+  }
+}
+
+// The body as the learner's mail program gets it from the real xdg-email, through MAILER and
+// through the desktop's handler of mailto: addresses: each line end once, as %0D%0A (RFC 6068),
+// whichever the body used, the empty lines at its end kept, and backslashes as they stand.
+TEST(MailService, TheRealXdgEmailHandsTheBodyOverLineForLine) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  const struct {
+    const char* why;
+    std::string body, sent;
+  } cases[] = {
+      {"CR LF line ends", "Score=80\r\nName=Ann Lee\r\n", "Score%3D80%0D%0AName%3DAnn%20Lee%0D%0A"},
+      {"LF line ends", "a\nb", "a%0D%0Ab"},
+      {"CR alone", "a\rb", "a%0D%0Ab"},
+      {"empty lines first and last", "\r\n\r\nx\r\n\r\n", "%0D%0A%0D%0Ax%0D%0A%0D%0A"},
+      {"backslashes", "C:\\new\\c \\t\\", "C%3A%5Cnew%5Cc%20%5Ct%5C"},
+      {"UTF-8", "caf\xC3\xA9 \xE5\xAD\xA6", "caf%C3%A9%20%E5%AD%A6"},
+  };
+  const fs::path folder = fs::path(platform::TemporaryFolder()) / "desktop-mail-lines";
+  for (const bool handler : {false, true}) {
+    fs::remove_all(folder);
+    testsupport::DesktopMailSetting desktop(folder);
+    if (handler) {
+      desktop.MailtoHandlerTakes();
+    } else {
+      desktop.MailProgramTakes();
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+      std::string error;
+      EXPECT_EQ(platform::GetMailService().Send({{"a@b.org"}, "", c.body}, error), platform::MailSendResult::Sent)
+          << c.why << ": " << error;
+      expected.push_back("mailto:a@b.org?body=" + c.sent);
+    }
+    EXPECT_EQ(desktop.Taken(), expected) << (handler ? "through the mailto: handler" : "through MAILER");
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop's mail set-up as the real xdg-email sees it, for one test: a mail program that
-// takes every message (a script named by MAILER, which xdg-email runs with the message's
-// "mailto:" address) and records it, one that refuses every message, or none at all, as on a
-// desktop where no mail program is set up. The environment is put back afterwards.
+// takes every message and records it (a script named by MAILER, which xdg-email runs with the
+// message's "mailto:" address, or the same script as the desktop's handler of "mailto:"
+// addresses, which xdg-email reaches through xdg-open), one that refuses every message, or
+// none at all, as on a desktop where no mail program is set up. The environment is put back
+// afterwards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,11 +48,27 @@ class DesktopMailSetting {
   static bool XdgEmailInstalled() { return !platform::FindOnPath(platform::kDesktopMailer).empty(); }
 
   // A mail program that takes every message; Taken() lists them.
-  void MailProgramTakes() { UseMailProgram("printf '%s\\n' \"$1\" >> '" + TakenFile().string() + "'\n"); }
+  void MailProgramTakes() { Set("MAILER", "'" + Recorder().string() + "'"); }
+  // No MAILER, but a handler of "mailto:" addresses chosen in mimeapps.list, as a desktop sets
+  // it, that takes every message; Taken() lists them. xdg-open looks for it only with a display.
+  void MailtoHandlerTakes() {
+    Unset("MAILER");
+    if (!std::getenv("DISPLAY")) Set("DISPLAY", ":0");
+    const std::filesystem::path applications = folder_ / "share" / "applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "marivel-mail-recorder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Mail recorder\nExec=" << Recorder().string()
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    std::ofstream(applications / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/mailto=marivel-mail-recorder.desktop\n";
+  }
   // A mail program that refuses every message.
   void MailProgramRefuses() { UseMailProgram("exit 1\n"); }
   // No mail program set up.
-  void NoMailProgram() { Unset("MAILER"); }
+  void NoMailProgram() {
+    Unset("MAILER");
+    std::filesystem::remove_all(folder_ / "share" / "applications");
+  }
 
   // The "mailto:" addresses the mail program took, in order (subject and body in the query).
   std::vector<std::string> Taken() const {
@@ -62,11 +80,17 @@ class DesktopMailSetting {
 
  private:
   std::filesystem::path TakenFile() const { return folder_ / "taken"; }
+  std::filesystem::path Recorder() const {
+    return WriteProgram("mail-recorder", "printf '%s\\n' \"$1\" >> '" + TakenFile().string() + "'\n");
+  }
   void UseMailProgram(const std::string& script) {
-    const std::filesystem::path program = folder_ / "mail-program";
+    Set("MAILER", "'" + WriteProgram("mail-program", script).string() + "'");
+  }
+  std::filesystem::path WriteProgram(const std::string& name, const std::string& script) const {
+    const std::filesystem::path program = folder_ / name;
     std::ofstream(program) << "#!/bin/sh\n" << script;
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    Set("MAILER", "'" + program.string() + "'");
+    return program;
   }
   void Keep(const char* name) {
     for (const auto& kept : kept_) {
