@@ -17,7 +17,8 @@ rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM LD_LIBRARY_PATH
-exec "$(dirname "$0")/OwnXServer.sh" sh -c '
+smoke=$(cd "$(dirname "$0")" && pwd)
+exec "$smoke/OwnXServer.sh" env smoke="$smoke" sh -c '
   prefix=$1 bindir=$2 title_tool=$3 server=$4 packager=$5 work=$6
   restore() { [ -d "$prefix.away" ] && mv "$prefix.away" "$prefix"; }
   fail() {
@@ -27,30 +28,14 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     restore
     exit 1
   }
-  # The first visible window named so, or of the process, waited for up to 20 s.
-  window() {
-    for attempt in $(seq 1 200); do
-      found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)
-      [ -n "$found" ] && { echo "$found"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  # Waits up to 20 s until the shell test holds.
-  until_true() {
-    for attempt in $(seq 1 200); do
-      eval "$1" && return 0
-      sleep 0.1
-    done
-    return 1
-  }
+  . "$smoke/UntilTrue.sh"
   count() { ls "$1" 2>/dev/null | grep -c "$2\$"; }
   requests() { grep -c "^request POST /results" "$work/server.out"; }
   mkfifo "$work/server.in"
   "$server" error <"$work/server.in" >"$work/server.out" & server_pid=$!
   exec 3>"$work/server.in"
   round=start
-  until_true "grep -q \"^port \" \"$work/server.out\"" || fail "the server did not start"
+  until_true 20 "grep -q \"^port \" \"$work/server.out\"" || fail "the server did not start"
   port=$(sed -n "s/^port //p" "$work/server.out")
   "$title_tool" "http://127.0.0.1:$port/results" "$work/submit.qzt" || fail "no title"
   for round in installed packaged; do
@@ -69,10 +54,10 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     frame=$(window --pid $player_pid) || fail "no player window"
     sleep 1
     xdotool windowfocus --sync "$frame" key Return
-    until_true "[ \$(requests) -gt $before ]" || fail "nothing reached the server"
+    until_true 20 "[ \$(requests) -gt $before ]" || fail "nothing reached the server"
     box=$(window --name "^Submit Results\$") || fail "the failure was not shown"
     xdotool windowfocus --sync "$box" key Return
-    until_true "[ \$(count \"$HOME\" .qzr) = 1 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 1 ]" ||
+    until_true 20 "[ \$(count \"$HOME\" .qzr) = 1 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 1 ]" ||
       fail "kept: $(ls "$HOME" "$HOME/Desktop")"
     kill $player_pid; wait $player_pid
     # Nothing installed is left to help the helper: the prefix is moved away and the medium gone.
@@ -81,10 +66,10 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     echo ok >&3
     before=$(requests)
     gio launch "$HOME/Desktop/"*.desktop & helper_pid=$!
-    until_true "[ \$(requests) -gt $before ]" || fail "the helper sent nothing"
+    until_true 20 "[ \$(requests) -gt $before ]" || fail "the helper sent nothing"
     box=$(window --name "^Submit Results\$") || fail "the helper said nothing"
     xdotool windowfocus --sync "$box" key Return
-    until_true "[ \$(count \"$HOME\" .qzr) = 0 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 0 ]" ||
+    until_true 20 "[ \$(count \"$HOME\" .qzr) = 0 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 0 ]" ||
       fail "left after sending: $(ls "$HOME" "$HOME/Desktop")"
     wait $helper_pid
     [ $(requests) -eq $((before + 1)) ] || fail "sent more than once"

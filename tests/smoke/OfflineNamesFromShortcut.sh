@@ -17,32 +17,17 @@ printf 'XDG_DOCUMENTS_DIR="$HOME/Documents"\nXDG_DESKTOP_DIR="$HOME/Desktop"\n' 
 unset QT_QPA_PLATFORM
 cjk=$(printf '%s' "$(seq 1 80 | while read -r n; do printf '\345\255\246'; done)")
 long=$(printf 'Safety at work, part %03d. ' $(seq 1 10) | cut -c1-250)
-exec "$(dirname "$0")/OwnXServer.sh" sh -c '
+smoke=$(cd "$(dirname "$0")" && pwd)
+exec "$smoke/OwnXServer.sh" env smoke="$smoke" sh -c '
   player=$1 title_tool=$2 server=$3 work=$4 cjk=$5 long=$6
   fail() { echo "FAIL ($name): $*"; cat "$work/server.out" 2>/dev/null; kill $player_pid $helper_pid $server_pid 2>/dev/null; exit 1; }
-  # The first visible window named so, or of the process, waited for up to 20 s.
-  window() {
-    for attempt in $(seq 1 200); do
-      found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)
-      [ -n "$found" ] && { echo "$found"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  # Waits up to 20 s until the shell test holds.
-  until_true() {
-    for attempt in $(seq 1 200); do
-      eval "$1" && return 0
-      sleep 0.1
-    done
-    return 1
-  }
+  . "$smoke/UntilTrue.sh"
   count() { ls "$1" 2>/dev/null | grep -c "$2\$"; }
   requests() { grep -c "^request POST /results" "$work/server.out"; }
   mkfifo "$work/server.in"
   "$server" error <"$work/server.in" >"$work/server.out" & server_pid=$!
   exec 3>"$work/server.in"
-  until_true "grep -q \"^port \" \"$work/server.out\"" || fail "the server did not start"
+  until_true 20 "grep -q \"^port \" \"$work/server.out\"" || fail "the server did not start"
   port=$(sed -n "s/^port //p" "$work/server.out")
   for name in "Ends with\\" "$cjk" "$long"; do
     echo error >&3
@@ -52,10 +37,10 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     frame=$(window --pid $player_pid) || fail "no player window"
     sleep 1
     xdotool windowfocus --sync "$frame" key Return
-    until_true "[ \$(requests) -gt $before ]" || fail "nothing reached the server"
+    until_true 20 "[ \$(requests) -gt $before ]" || fail "nothing reached the server"
     box=$(window --name "^Submit Results\$") || fail "the failure was not shown"
     xdotool windowfocus --sync "$box" key Return
-    until_true "[ \$(count \"$HOME/Documents\" .qzr) = 1 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 1 ]" ||
+    until_true 20 "[ \$(count \"$HOME/Documents\" .qzr) = 1 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 1 ]" ||
       fail "kept: $(ls "$HOME/Documents" "$HOME/Desktop")"
     kill $player_pid; wait $player_pid
     for file in "$HOME/Documents/"*.qzr "$HOME/Desktop/"*.desktop; do
@@ -65,9 +50,9 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     before=$(requests)
     gio launch "$HOME/Desktop/"*.desktop & helper_pid=$!
     box=$(window --name "^Submit Results\$") || fail "the helper said nothing"
-    until_true "[ \$(requests) -gt $before ]" || fail "the helper sent nothing"
+    until_true 20 "[ \$(requests) -gt $before ]" || fail "the helper sent nothing"
     xdotool windowfocus --sync "$box" key Return
-    until_true "[ \$(count \"$HOME/Documents\" .qzr) = 0 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 0 ]" ||
+    until_true 20 "[ \$(count \"$HOME/Documents\" .qzr) = 0 ] && [ \$(count \"$HOME/Desktop\" .desktop) = 0 ]" ||
       fail "left after sending: $(ls "$HOME/Documents" "$HOME/Desktop")"
     wait $helper_pid
     echo "sent: $name"
