@@ -16,7 +16,7 @@
 // process and of every process it started (Qt WebEngine's renderer and helpers): before the
 // first movie, with the 1st, 5th and 20th movie shown, and at the end of the pause.
 //
-// The second plays the same movie grown to kLargeBytes with Loop off (handed to the runtime
+// The second plays the same movie grown by kLargeBytes with Loop off (handed to the runtime
 // rewritten, with a stop at its end) on 20 pages, and gives the process's own private memory
 // (and the PSS as above) before the first movie, with the 1st, 5th and 20th shown, and
 // kPauseMs after leaving the last.
@@ -49,7 +49,6 @@
 #include "platform/win/DeviceContext.h"
 #include "platform/win/Window.h"
 #include "tests/support/FlashTestMovie.h"
-#include "tests/support/SwfPadding.h"
 
 namespace {
 
@@ -209,8 +208,7 @@ int Round(RoundKind kind, int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   std::string movie;
   const std::filesystem::path folder = swfbytes::WriteRuntimeTestMovie("flash-movie-bench-", movie);
-  if (kind == RoundKind::kLarge)
-    swfbytes::WriteMovie(movie, swfbytes::PaddedSwf(swfbytes::RuntimeTestMovie(), kLargeBytes));
+  if (kind == RoundKind::kLarge) swfbytes::WriteMovie(movie, swfbytes::RuntimeTestMovie(false, kLargeBytes));
   int code = 1;
   {
     platform::Application application(argc, argv, {"Marivel", "marivel-flash-bench", u"Flash"});
@@ -299,7 +297,7 @@ int main(int argc, char** argv) {
   std::printf("  memory (PSS of the process and its helpers), MB:\n");
   for (int moment = 0; moment < 5; ++moment)
     std::printf("    %s %s\n", moments[moment], mb(pages, moment, true).c_str());
-  std::printf("20 pages with the test movie grown to %zu MB, Loop off, then 10 s on a page without a movie:\n",
+  std::printf("20 pages with the test movie grown by %zu MB, Loop off, then 10 s on a page without a movie:\n",
               kLargeBytes >> 20);
   std::printf("  memory, MB: the process's private | PSS of the process and its helpers\n");
   for (int moment = 0; moment < 5; ++moment)

@@ -1,5 +1,5 @@
 // Writes a title of two pages into a folder and prints the title's path: the first plays the
-// Flash runtime's test movie (tests/support/FlashTestMovie.h) grown to 20 MB, with Loop off, at
+// Flash runtime's test movie (tests/support/FlashTestMovie.h) grown by 20 MB, with Loop off, at
 // 100,40 in 200 x 150 on a page of RGB E0E0E0; the second (RGB 33CC33) has no movie. Any key on
 // the first goes to the second, and any key on the second back to the first.
 //
@@ -13,7 +13,6 @@
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
 #include "tests/support/FlashTestMovie.h"
-#include "tests/support/SwfPadding.h"
 #include "tests/support/TitleWriter.h"
 
 namespace {
@@ -21,7 +20,7 @@ namespace {
 using namespace titlewriter;
 
 constexpr std::int32_t kMoviePage = 11, kPlainPage = 12, kMovie = 60, kMovieRes = 300;
-constexpr std::size_t kMovieBytes = 20u << 20;
+constexpr std::size_t kPadding = 20u << 20;
 
 ActionFields AnyKeyGoesTo(std::int32_t id, std::int32_t page, std::int32_t where) {
   return {.base = Base(id, page), .trigger = kTriggerAnyKey, .main = {.type = kActionGoTo, .target_kind = where}};
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   std::filesystem::create_directories(folder);
-  swfbytes::WriteMovie(folder + "/movie.swf", swfbytes::PaddedSwf(swfbytes::RuntimeTestMovie(), kMovieBytes));
+  swfbytes::WriteMovie(folder + "/movie.swf", swfbytes::RuntimeTestMovie(false, kPadding));
   const std::string title = folder + "/flash.qzt";
   const Bytes bytes = LargeFlashTitle();
   std::ofstream(title, std::ios::binary)
