@@ -115,8 +115,8 @@ TEST(MailService, HandsTheMessageToXdgEmailAsOneMailtoAddress) {
   std::string error;
   EXPECT_EQ(mail.Send(message, error), platform::MailSendResult::Sent) << error;
   const std::vector<std::string> expected = {
-      "mailto:--help@x.org,b@y.org?subject=Results%3B%20%24%28reboot%29&body=line%201%0D%0Aline%20%222%22%20%60x%60%0D%"
-      "0A"};
+      "mailto:--help@x.org,b@y.org?subject=Results%3B%20%24%28reboot%29"
+      "&body=line%201%0D%0Aline%20%222%22%20%60x%60%0D%0A"};
   EXPECT_EQ(ReadArguments(out), expected);
 
   WriteScript(path.Folder() / platform::kDesktopMailer, "exit 4\n");
@@ -124,8 +124,7 @@ TEST(MailService, HandsTheMessageToXdgEmailAsOneMailtoAddress) {
   EXPECT_NE(error.find('4'), std::string::npos) << error;
 }
 
-// An empty subject or body is left out of the address, as xdg-email leaves out what it is not
-// given.
+// An empty subject or body is left out of the address.
 TEST(MailService, AnEmptySubjectOrBodyIsLeftOut) {
   const struct {
     std::string subject, body, address;
