@@ -139,11 +139,9 @@ TEST(MailService, AnEmptySubjectOrBodyIsLeftOut) {
   }
 }
 
-// The body as the learner's mail program gets it from the real xdg-email, through MAILER and
-// through the desktop's handler of mailto: addresses: each line end once, as %0D%0A (RFC 6068),
-// whichever the body used, the empty lines at its end kept, and backslashes as they stand.
-TEST(MailService, TheRealXdgEmailHandsTheBodyOverLineForLine) {
-  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+// Each line end of the body, whichever it is, becomes one line break, written %0D%0A (RFC
+// 6068); the empty lines at either end stay, and nothing else is read into the text.
+TEST(MailService, EachLineEndOfTheBodyBecomesOneLineBreak) {
   const struct {
     const char* why;
     std::string body, sent;
@@ -151,12 +149,26 @@ TEST(MailService, TheRealXdgEmailHandsTheBodyOverLineForLine) {
       {"CR LF line ends", "Score=80\r\nName=Ann Lee\r\n", "Score%3D80%0D%0AName%3DAnn%20Lee%0D%0A"},
       {"LF line ends", "a\nb", "a%0D%0Ab"},
       {"CR alone", "a\rb", "a%0D%0Ab"},
+      {"LF CR is two", "a\n\rb", "a%0D%0A%0D%0Ab"},
       {"empty lines first and last", "\r\n\r\nx\r\n\r\n", "%0D%0A%0D%0Ax%0D%0A%0D%0A"},
       {"backslashes", "C:\\new\\c \\t\\", "C%3A%5Cnew%5Cc%20%5Ct%5C"},
       {"UTF-8", "caf\xC3\xA9 \xE5\xAD\xA6", "caf%C3%A9%20%E5%AD%A6"},
   };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::MailtoUri({{"a@b.org"}, "", c.body}), "mailto:a@b.org?body=" + c.sent) << c.why;
+}
+
+// The body as the learner's mail program gets it from the real xdg-email, through MAILER and
+// through the desktop's handler of mailto: addresses: line for line, the empty lines at its
+// end kept, and backslashes as they stand.
+TEST(MailService, TheRealXdgEmailHandsTheBodyOverLineForLine) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  const std::string body = "Score=80\r\nName=Ann\nC:\\new\\c \\t\rcaf\xC3\xA9\r\n\r\n";
+  const std::string sent =
+      "mailto:a@b.org?body=Score%3D80%0D%0AName%3DAnn%0D%0AC%3A%5Cnew%5Cc%20%5Ct%0D%0Acaf%C3%A9%0D%0A%0D%0A";
   const fs::path folder = fs::path(platform::TemporaryFolder()) / "desktop-mail-lines";
   for (const bool handler : {false, true}) {
+    SCOPED_TRACE(handler ? "through the mailto: handler" : "through MAILER");
     fs::remove_all(folder);
     testsupport::DesktopMailSetting desktop(folder);
     if (handler) {
@@ -164,14 +176,9 @@ TEST(MailService, TheRealXdgEmailHandsTheBodyOverLineForLine) {
     } else {
       desktop.MailProgramTakes();
     }
-    std::vector<std::string> expected;
-    for (const auto& c : cases) {
-      std::string error;
-      EXPECT_EQ(platform::GetMailService().Send({{"a@b.org"}, "", c.body}, error), platform::MailSendResult::Sent)
-          << c.why << ": " << error;
-      expected.push_back("mailto:a@b.org?body=" + c.sent);
-    }
-    EXPECT_EQ(desktop.Taken(), expected) << (handler ? "through the mailto: handler" : "through MAILER");
+    std::string error;
+    EXPECT_EQ(platform::GetMailService().Send({{"a@b.org"}, "", body}, error), platform::MailSendResult::Sent) << error;
+    EXPECT_EQ(desktop.Taken(), std::vector<std::string>{sent});
   }
 }
 
