@@ -143,6 +143,9 @@ bool CWndAnimImage::ShowsLivePicture() const { return IsFlash() && flash_; }
 void CWndAnimImage::GrabBackground() {
   CWndObject::GrabBackground();
   if (!gif_ || !GetPage()) return;
+  // An animation far larger than the page composes only what can show of it; one entirely
+  // off the page keeps what it had.
+  if (const Rect part = VisiblePart(); !part.IsEmpty()) gif_->SetShownPart(part);
   int sx = 0, sy = 0;
   const CBmp* source = BackgroundUnder(*this, sx, sy);
   if (!source) {
