@@ -205,7 +205,7 @@ void CWndObject::PaintContent(platform::DeviceContext& dc) { dc.FillRect(ClientR
 
 void CWndObject::OnPaint(platform::DeviceContext& dc) {
   if (hiding_drawn_ && !hide_picture_.IsEmpty()) {
-    hide_picture_.Draw(dc, 0, 0);
+    hide_picture_.Draw(dc, transition_part_.left, transition_part_.top);
     return;
   }
   if (under_reveal_active_ && !under_reveal_.IsEmpty()) {

@@ -292,6 +292,9 @@ class CWndObject : public platform::Window {
   CBmp transition_picture_;
   // What the window shows while a drawn hide transition uncovers the page behind it.
   CBmp hide_picture_;
+  // The part of the client area both pictures hold: what lies on the page of an object larger
+  // than the page, else all of it.
+  platform::Rect transition_part_;
   bool hiding_drawn_ = false;
   // What the window shows while an object above it is revealed over it: its own look with the
   // revealed parts drawn in.

@@ -10,6 +10,7 @@
 #include "platform/win/Bitmap.h"
 #include "player/Bmp.h"
 #include "player/PageRender.h"
+#include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/PictureBytes.h"
@@ -128,6 +129,42 @@ TEST_F(ObjectsOffThePageTest, AnObjectHigherThanAnyPictureShowsItsPartOnThePage)
       EXPECT_EQ(tall_screen, screen);
       EXPECT_EQ(tall_rendered, rendered);
     }
+  }
+}
+
+// A drawn show effect on a block higher than the page reveals it through a picture of what
+// lies on the page (it was the whole block's, and none past the largest picture), and the
+// block shows its fill at the end.
+TEST_F(ObjectsOffThePageTest, ADrawnEffectOnATallObjectRevealsItsPartOnThePage) {
+  const Kind& block = kKinds[0];
+  for (const int height : {20000, 40000}) {
+    SCOPED_TRACE(height);
+    RegisterObjectWindows();
+    TitleWriter w("QZT", 10);
+    w.Glbl({.next_id = 500});
+    PlateFields root = TitleNode(1, u"Tall objects");
+    root.background = kPageColour;
+    w.Plate("TITL", root);
+    w.Plate("PAGE", Node(kPage, 1));
+    block.write(w, {.x = 100, .y = 100, .width = 150, .height = height, .transition = {.in_effect = 2, .in_speed = 9}});
+    ASSERT_TRUE(Start(AddTitle("tall.qzt", w.Build())));
+    CWndPage& page = *View().GetActivePageWnd();
+    auto* window = page.FindObjectWnd(app_->TitleData().FindObjectById(kObject));
+    ASSERT_NE(window, nullptr);
+    Advance(10);
+    Pump();
+    const CBmp& picture = window->GetTransitionPicture();
+    EXPECT_FALSE(picture.IsEmpty());
+    EXPECT_LE(picture.Width(), 785);
+    EXPECT_LE(picture.Height(), 600);
+    for (int i = 0; i < 120; ++i) {
+      Advance(10);
+      Pump();
+    }
+    EXPECT_FALSE(window->HasTransitionPicture());
+    EXPECT_EQ(testsupport::GrabWindow(page).At(175, 400) >> 8, 0xF0E0C0u);
+    TearDown();
+    SetUp();
   }
 }
 
