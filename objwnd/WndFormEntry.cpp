@@ -5,9 +5,9 @@
 #include "objwnd/ObjectPicture.h"
 #include "objwnd/WndFormCommon.h"
 #include "platform/win/DeviceContext.h"
-#include "player/PartPicture.h"
 #include "player/Bmp.h"
 #include "player/PageServices.h"
+#include "player/PartPicture.h"
 #include "player/PlayerMessages.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -168,8 +168,8 @@ void CWndFormEntry::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
     MakeTextReadable(text_colour, entry.background);
     // Without a window the entry shows the text its window would start with.
     if (!(entry.options & kFormEntryMultiLine)) {
-      DrawSingleLineEntry(work, box, InitialText(entry), (entry.options & kFormEntryPassword) != 0, font,
-                          text_colour, BackColour(entry));
+      DrawSingleLineEntry(work, box, InitialText(entry), (entry.options & kFormEntryPassword) != 0, font, text_colour,
+                          BackColour(entry));
     } else {
       CTemporaryControlHost host({w, h});
       CTabNotifyEdit edit;

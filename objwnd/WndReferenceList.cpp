@@ -5,8 +5,8 @@
 #include "objwnd/ObjectFont.h"
 #include "objwnd/ObjectPicture.h"
 #include "platform/win/Controls.h"
-#include "player/PartPicture.h"
 #include "player/Bmp.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 

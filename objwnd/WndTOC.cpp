@@ -6,11 +6,11 @@
 #include "objwnd/ObjectPicture.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/win/DeviceContext.h"
-#include "player/PartPicture.h"
 #include "player/ActionRecord.h"
 #include "player/Bmp.h"
 #include "player/ObjectFactory.h"
 #include "player/PageMessages.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 

@@ -61,7 +61,8 @@ struct Kind {
 const FormListFields kList{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}}};
 
 const Kind kKinds[] = {
-    {"filled text", Content(kObjectText, [](const TitleWriter& w) { return w.TextOwn({.text = "x", .fill = 0xC0E0F0}); })},
+    {"filled text",
+     Content(kObjectText, [](const TitleWriter& w) { return w.TextOwn({.text = "x", .fill = 0xC0E0F0}); })},
     {"stretched picture", Content(kObjectImage, [](const TitleWriter& w) { return w.ImageOwn({}); }), kPicture},
     {"animation", Content(kObjectAnimImage, [](const TitleWriter& w) { return w.AnimImageOwn({}); }), kAnimation},
     {"button", Content(kObjectButton, [](const TitleWriter& w) { return w.ButtonOwn({}); }), kPicture},
@@ -71,15 +72,20 @@ const Kind kKinds[] = {
      240},
     {"other", Content(kObjectOther, [](const TitleWriter& w) { return w.OtherOwn({}); })},
     {"entry", Element("ENTY", [](const TitleWriter& w) { return w.FormEntryOwn({.default_text = u"entry"}); })},
-    {"list", Element("LIST", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted())},
-    {"drop-down list", Element("COMB", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted()),
+    {"list", Element(
+                 "LIST", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted())},
+    {"drop-down list",
+     Element(
+         "COMB", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted()),
      0, true},
     {"check box", Element("CHKB", [](const TitleWriter& w) { return w.FormRadioOwn(u"check"); })},
     {"radio button", Element("RADO", [](const TitleWriter& w) { return w.FormRadioOwn(u"radio"); })},
-    {"test timer", Content(kObjectTestTimer, [](const TitleWriter& w) { return w.TestTimerOwn({.background = 0xFFFFFF}); })},
-    {"menu", Content(kObjectMenu, [](const TitleWriter& w) {
-       return w.MenuOwn({.items = {{.text = u"One"}, {.text = u"Two"}}});
-     })},
+    {"test timer",
+     Content(kObjectTestTimer, [](const TitleWriter& w) { return w.TestTimerOwn({.background = 0xFFFFFF}); })},
+    {"menu", Content(kObjectMenu,
+                     [](const TitleWriter& w) {
+                       return w.MenuOwn({.items = {{.text = u"One"}, {.text = u"Two"}}});
+                     })},
 };
 
 Bytes KindTitle(const Kind& kind, int height) {
