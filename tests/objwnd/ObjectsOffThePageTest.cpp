@@ -88,7 +88,8 @@ const Kind kKinds[] = {
                      })},
 };
 
-Bytes KindTitle(const Kind& kind, int height) {
+// The object at `place` (taking the kind's picture) on a 785 x 600 page.
+Bytes KindTitle(const Kind& kind, ContentFields place) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
   w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
@@ -97,7 +98,8 @@ Bytes KindTitle(const Kind& kind, int height) {
   root.background = kPageColour;
   w.Plate("TITL", root);
   w.Plate("PAGE", Node(kPage, 1));
-  kind.write(w, {.x = 100, .y = 100, .width = 150, .height = height, .resource = kind.resource});
+  place.resource = kind.resource;
+  kind.write(w, place);
   return w.Build();
 }
 
@@ -108,7 +110,7 @@ class ObjectsOffThePageTest : public ShellTest {
     RegisterObjectWindows();
     WriteFile(folder_ + "/picture.gif", PlainGif(0xC08040, 1));
     WriteFile(folder_ + "/animation.gif", PlainGif(0x2080C0, 2));
-    EXPECT_TRUE(Start(AddTitle("tall.qzt", KindTitle(kind, height))));
+    EXPECT_TRUE(Start(AddTitle("tall.qzt", KindTitle(kind, {.x = 100, .y = 100, .width = 150, .height = height}))));
     CWndPage& page = *View().GetActivePageWnd();
     const std::uint32_t on_screen = testsupport::GrabWindow(page).At(x, y) >> 8;
     CBmp picture;
@@ -142,18 +144,12 @@ TEST_F(ObjectsOffThePageTest, AnObjectHigherThanAnyPictureShowsItsPartOnThePage)
 // lies on the page (it was the whole block's, and none past the largest picture), and the
 // block shows its fill at the end.
 TEST_F(ObjectsOffThePageTest, ADrawnEffectOnATallObjectRevealsItsPartOnThePage) {
-  const Kind& block = kKinds[0];
   for (const int height : {20000, 40000}) {
     SCOPED_TRACE(height);
     RegisterObjectWindows();
-    TitleWriter w("QZT", 10);
-    w.Glbl({.next_id = 500});
-    PlateFields root = TitleNode(1, u"Tall objects");
-    root.background = kPageColour;
-    w.Plate("TITL", root);
-    w.Plate("PAGE", Node(kPage, 1));
-    block.write(w, {.x = 100, .y = 100, .width = 150, .height = height, .transition = {.in_effect = 2, .in_speed = 9}});
-    ASSERT_TRUE(Start(AddTitle("tall.qzt", w.Build())));
+    const Bytes title = KindTitle(
+        kKinds[0], {.x = 100, .y = 100, .width = 150, .height = height, .transition = {.in_effect = 2, .in_speed = 9}});
+    ASSERT_TRUE(Start(AddTitle("tall.qzt", title)));
     CWndPage& page = *View().GetActivePageWnd();
     auto* window = page.FindObjectWnd(app_->TitleData().FindObjectById(kObject));
     ASSERT_NE(window, nullptr);
