@@ -162,17 +162,27 @@ bool CGifAnim::Load(const std::string& name, const void* data, std::size_t size,
 void CGifAnim::SetSize(int width, int height) {
   if (width >= 0) display_width_ = width;
   if (height >= 0) display_height_ = height;
+  part_ = {};
+  SetShownPart(Rect::FromSize(0, 0, display_width_, display_height_));
+}
+
+void CGifAnim::SetShownPart(const Rect& part) {
+  const Rect shown = part.Intersect(Rect::FromSize(0, 0, display_width_, display_height_));
+  if (shown == part_ && !display_.IsEmpty()) return;
+  part_ = shown;
   composition_.Reset();
   display_.Reset();
-  if (display_width_ <= 0 || display_height_ <= 0) return;
-  composition_.Create(any_transparent_ ? 2 * display_width_ : display_width_, display_height_);
-  display_.Create(display_width_, display_height_);
   drawn_ = false;
+  if (shown.IsEmpty()) return;
+  composition_.Create(any_transparent_ ? 2 * shown.Width() : shown.Width(), shown.Height());
+  display_.Create(shown.Width(), shown.Height());
 }
 
 void CGifAnim::SetBackground(const CBmp& source, int x, int y) {
   if (!composition_.GetDC() || !display_.GetDC()) return;
-  const int w = display_width_, h = display_height_;
+  const int w = part_.Width(), h = part_.Height();
+  x += part_.left;
+  y += part_.top;
   source.DrawRect(*composition_.GetDC(), 0, 0, w, h, x, y);
   if (composition_.Width() > w) source.DrawRect(*composition_.GetDC(), w, 0, w, h, x, y);
   source.DrawRect(*display_.GetDC(), 0, 0, w, h, x, y);
@@ -286,8 +296,8 @@ int CGifAnim::Step() {
         }
         break;
       case kScreenRecord:
-        if (composition_.GetDC() && composition_.Width() == display_width_) {
-          const Rect all = Rect::FromSize(0, 0, display_width_, display_height_);
+        if (composition_.GetDC() && composition_.Width() == part_.Width()) {
+          const Rect all = Rect::FromSize(0, 0, part_.Width(), part_.Height());
           composition_.GetDC()->FillRect(all, frame.background);
           if (display_.GetDC()) display_.GetDC()->FillRect(all, frame.background);
           drawn_ = true;
@@ -321,7 +331,7 @@ void CGifAnim::Finish() {
 
 void CGifAnim::RestoreBackground() {
   if (!composition_.GetDC()) return;
-  const int w = display_width_, h = display_height_;
+  const int w = part_.Width(), h = part_.Height();
   if (composition_.Width() > w) {
     DeviceContext& dc = *composition_.GetDC();
     dc.BitBlt(0, 0, w, h, dc, w, 0, platform::SRCCOPY);
@@ -359,14 +369,16 @@ bool CGifAnim::DrawFrame(const Frame& frame) {
   }
   if (w > 0 && h > 0) {
     target.SetStretchMode(platform::COLORONCOLOR);
+    // The composition holds the shown part alone.
+    const int tx = x - part_.left, ty = y - part_.top;
     if (transparent) {
-      target.StretchBlt(x, y, w, h, *frame.dc, source_width, 0, source_width, source_height, platform::SRCAND);
-      target.StretchBlt(x, y, w, h, *frame.dc, 0, 0, source_width, source_height, platform::SRCPAINT);
+      target.StretchBlt(tx, ty, w, h, *frame.dc, source_width, 0, source_width, source_height, platform::SRCAND);
+      target.StretchBlt(tx, ty, w, h, *frame.dc, 0, 0, source_width, source_height, platform::SRCPAINT);
     } else {
-      target.StretchBlt(x, y, w, h, *frame.dc, 0, 0, source_width, source_height, platform::SRCCOPY);
+      target.StretchBlt(tx, ty, w, h, *frame.dc, 0, 0, source_width, source_height, platform::SRCCOPY);
     }
   }
-  display_.GetDC()->BitBlt(0, 0, display_width_, display_height_, target, 0, 0, platform::SRCCOPY);
+  display_.GetDC()->BitBlt(0, 0, part_.Width(), part_.Height(), target, 0, 0, platform::SRCCOPY);
   drawn_ = true;
   restore_pending_ = frame_restores_;
   if (window_ && window_->IsCreated()) window_->InvalidateRect(changed);
@@ -393,7 +405,7 @@ void CGifAnim::Draw(DeviceContext& dc, int x, int y) {
       break;
     }
   }
-  if (drawn_) display_.Draw(dc, x, y);
+  if (drawn_) display_.Draw(dc, x + part_.left, y + part_.top);
 }
 
 bool CGifAnim::HasTransparency() const { return any_transparent_; }

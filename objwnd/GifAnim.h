@@ -35,8 +35,12 @@ class CGifAnim {
   // at width x height (0 keeps the logical screen's size). A picture of another format plays as
   // one image without delay. False when it does not load.
   bool Load(const std::string& name, const void* data, std::size_t size, int width, int height);
-  // A negative value keeps the current one.
+  // A negative value keeps the current one. The animation then shows all of its area.
   void SetSize(int width, int height);
+  // The part of its area (display coordinates) that the animation composes and draws, for one
+  // far larger than what can show of it; it takes a new background (SetBackground).
+  void SetShownPart(const platform::Rect& part);
+  const platform::Rect& ShownPart() const { return part_; }
   // The background under the animation: the display-sized area of the picture at (x, y).
   void SetBackground(const CBmp& source, int x, int y);
   void Play(platform::Window& window);
@@ -75,11 +79,13 @@ class CGifAnim {
   int screen_width_ = 0;
   int screen_height_ = 0;
   bool any_transparent_ = false;
-  // Left: where frames are composed; right (when transparent): the clean background.
+  // Left: where frames are composed; right (when transparent): the clean background. Both
+  // pictures hold only part_ of the display area.
   CBmp composition_;
   CBmp display_;
   int display_width_ = 0;
   int display_height_ = 0;
+  platform::Rect part_;
   platform::Window* window_ = nullptr;
   std::unique_ptr<TimerWindow> timer_;
   bool playing_ = false;

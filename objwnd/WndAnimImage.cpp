@@ -143,6 +143,9 @@ bool CWndAnimImage::ShowsLivePicture() const { return IsFlash() && flash_; }
 void CWndAnimImage::GrabBackground() {
   CWndObject::GrabBackground();
   if (!gif_ || !GetPage()) return;
+  // An animation far larger than the page composes only what can show of it; one entirely
+  // off the page keeps what it had.
+  if (const Rect part = VisiblePart(); !part.IsEmpty()) gif_->SetShownPart(part);
   int sx = 0, sy = 0;
   const CBmp* source = BackgroundUnder(*this, sx, sy);
   if (!source) {
@@ -280,11 +283,10 @@ bool CWndAnimImage::ChangeAnimation(CRes& resource) {
 void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
                                  int y) {
   const ObjectRect r = model.GetRect(&node);
-  const int w = r.right - r.left, h = r.bottom - r.top;
   if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   CRes* resource = model.GetResource();
   if (!resource) {
-    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    dc.FillRect(PlacedWithinReach(r, x, y), 0xFFFFFF);
     return;
   }
   if (IsFlashResource(resource)) {
@@ -298,9 +300,9 @@ void CWndAnimImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
     control.SetPlaying(false);
     control.GotoFrame(0);
     const int clipped = ClipModelInsideText(model, &node, dc, x + r.left, y + r.top);
-    control.DrawControl(dc, Rect::FromSize(x + r.left, y + r.top, w, h));
+    control.DrawControl(dc, PlacedWithinReach(r, x, y));
     if (clipped) dc.RestoreDC(clipped);
     return;
   }
-  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
+  DrawResourcePicture(*resource, model, &node, dc, PlacedWithinReach(r, x, y));
 }

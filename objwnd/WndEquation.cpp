@@ -105,11 +105,10 @@ void CWndEquation::FollowNewSize(CRes& /*resource*/, int w, int h) {
 void CWndEquation::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   const ObjectRect r = model.GetRect(&node);
-  const int w = r.right - r.left, h = r.bottom - r.top;
   CRes* resource = model.GetResource();
   if (!resource) {
-    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    dc.FillRect(PlacedWithinReach(r, x, y), 0xFFFFFF);
     return;
   }
-  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
+  DrawResourcePicture(*resource, model, &node, dc, PlacedWithinReach(r, x, y));
 }

@@ -7,6 +7,7 @@
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
 #include "player/PageServices.h"
+#include "player/PartPicture.h"
 #include "player/PlayerMessages.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
@@ -152,21 +153,23 @@ void CWndFormEntry::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
                                  int y) {
   auto& entry = static_cast<CObjFormEntry&>(model);
   const int w = entry.GetWidth(), h = entry.GetHeight();
-  CBmp picture;
-  if (w <= 0 || h <= 0 || !picture.Create(w, h) || !picture.GetDC()) return;
-  DeviceContext& work = *picture.GetDC();
-  work.FillRect(Rect{0, 0, w, h}, BackColour(entry));
+  const std::int64_t left = std::int64_t(x) + entry.GetLeft(), top = std::int64_t(y) + entry.GetTop();
+  CPartPicture picture;
+  if (w <= 0 || h <= 0 || !picture.Create(dc, left, top, w, h)) return;
+  DeviceContext& work = picture.DC();
+  const Rect box = Rect::FromSize(picture.X(), picture.Y(), w, h);
+  work.FillRect(box, BackColour(entry));
   auto* window = page ? dynamic_cast<CWndFormEntry*>(page->FindObjectWnd(&model)) : nullptr;
   if (window) {
-    window->Draw(work, 0, 0, true);
+    window->Draw(work, picture.X(), picture.Y(), true);
   } else {
     COLORREF text_colour = 0;
     const platform::LogFont font = FormFont(&node, page ? page->GetZoom() : 100, text_colour);
     MakeTextReadable(text_colour, entry.background);
     // Without a window the entry shows the text its window would start with.
     if (!(entry.options & kFormEntryMultiLine)) {
-      DrawSingleLineEntry(work, Rect{0, 0, w, h}, InitialText(entry), (entry.options & kFormEntryPassword) != 0, font,
-                          text_colour, BackColour(entry));
+      DrawSingleLineEntry(work, box, InitialText(entry), (entry.options & kFormEntryPassword) != 0, font, text_colour,
+                          BackColour(entry));
     } else {
       CTemporaryControlHost host({w, h});
       CTabNotifyEdit edit;
@@ -174,9 +177,9 @@ void CWndFormEntry::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& m
         edit.SetFont(font);
         edit.SetColors(text_colour, BackColour(entry));
         edit.SetText(InitialText(entry));
-        edit.Print(work, 0, 0);
+        edit.Print(work, picture.X(), picture.Y());
       }
     }
   }
-  picture.Draw(dc, x + entry.GetLeft(), y + entry.GetTop());
+  picture.DrawOut(dc, left, top);
 }

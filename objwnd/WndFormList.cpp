@@ -8,6 +8,7 @@
 #include "platform/win/DeviceContext.h"
 #include "player/Bmp.h"
 #include "player/PageServices.h"
+#include "player/PartPicture.h"
 #include "player/PlayerMessages.h"
 #include "player/Question.h"
 #include "player/WndObjectPage.h"
@@ -286,13 +287,14 @@ void CWndFormList::Draw(DeviceContext& dc, int x, int y, bool force) {
 void CWndFormList::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   auto& list = static_cast<CObjFormList&>(model);
   const int w = list.GetWidth(), h = list.GetHeight();
-  CBmp picture;
-  if (w <= 0 || h <= 0 || !picture.Create(w, h) || !picture.GetDC()) return;
-  DeviceContext& work = *picture.GetDC();
-  work.FillRect(Rect{0, 0, w, h}, BackColour(list));
+  const std::int64_t left = std::int64_t(x) + list.GetLeft(), top = std::int64_t(y) + list.GetTop();
+  CPartPicture picture;
+  if (w <= 0 || h <= 0 || !picture.Create(dc, left, top, w, h)) return;
+  DeviceContext& work = picture.DC();
+  work.FillRect(Rect::FromSize(picture.X(), picture.Y(), w, h), BackColour(list));
   auto* window = page ? dynamic_cast<CWndFormList*>(page->FindObjectWnd(&model)) : nullptr;
   if (window) {
-    window->Draw(work, 0, 0, true);
+    window->Draw(work, picture.X(), picture.Y(), true);
   } else {
     // The control as the window would make it (with its initial selection), on a window made for
     // this drawing only.
@@ -329,8 +331,8 @@ void CWndFormList::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& mo
     if (control) {
       control->SetFont(font);
       control->SetColors(text_colour, BackColour(list));
-      control->Print(work, 0, 0);
+      control->Print(work, picture.X(), picture.Y());
     }
   }
-  picture.Draw(dc, x + list.GetLeft(), y + list.GetTop());
+  picture.DrawOut(dc, left, top);
 }

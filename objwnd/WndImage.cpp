@@ -110,12 +110,11 @@ void CWndImage::ChangeImage(CRes& resource) {
 
 void CWndImage::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {
   const ObjectRect r = model.GetRect(&node);
-  const int w = r.right - r.left, h = r.bottom - r.top;
   if (DrawLiveObjectWindow(page, dc, model, node, x, y)) return;
   CRes* resource = model.GetResource();
   if (!resource) {
-    dc.FillRect(Rect::FromSize(x + r.left, y + r.top, w, h), 0xFFFFFF);
+    dc.FillRect(PlacedWithinReach(r, x, y), 0xFFFFFF);
     return;
   }
-  DrawResourcePicture(*resource, model, &node, dc, Rect::FromSize(x + r.left, y + r.top, w, h));
+  DrawResourcePicture(*resource, model, &node, dc, PlacedWithinReach(r, x, y));
 }

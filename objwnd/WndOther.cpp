@@ -46,5 +46,5 @@ void CWndOther::RenderObject(CWndPage* /*page*/, DeviceContext& dc, CCWObject& m
   const ObjectRect r = model.GetRect(&node);
   CBmp picture;
   picture.LoadBitmapResource(kPlaceholderBitmap);
-  DrawFramedPicture(dc, Rect{r.left, r.top, r.right, r.bottom}.Offset(x, y), picture);
+  DrawFramedPicture(dc, PlacedWithinReach(r, x, y), picture);
 }

@@ -9,6 +9,7 @@
 #include "objwnd/InsideText.h"
 #include "objwnd/ObjectPicture.h"
 #include "platform/win/Clock.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -184,8 +185,8 @@ void CWndProgressBar::OnMove(platform::Point position) {
 
 void CWndProgressBar::GrabBackground() {
   CWndObject::GrabBackground();
-  const Rect client = ClientRect();
-  const int w = client.Width(), h = client.Height();
+  background_part_ = VisiblePart();
+  const int w = background_part_.Width(), h = background_part_.Height();
   if (w <= 0 || h <= 0 || !GetPage()) return;
   int sx = 0, sy = 0;
   const CBmp* source = BackgroundUnder(*this, sx, sy);
@@ -194,7 +195,8 @@ void CWndProgressBar::GrabBackground() {
     background_.Reset();
     if (!background_.Create(w, h)) return;
   }
-  if (background_.GetDC()) source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  if (background_.GetDC())
+    source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx + background_part_.left, sy + background_part_.top);
 }
 
 void CWndProgressBar::UpdateBarPicture() {
@@ -284,13 +286,15 @@ void CWndProgressBar::Draw(DeviceContext& dc, int x, int y, bool force) {
   UpdateBarPicture();
   const Rect client = ClientRect();
   const int w = client.Width(), h = client.Height();
-  CBmp picture;
-  if (w <= 0 || h <= 0 || !picture.Create(w, h) || !picture.GetDC()) return;
-  if (IsBackgroundStale() || background_.IsEmpty()) GrabBackground();
-  if (!background_.IsEmpty()) background_.Draw(*picture.GetDC(), 0, 0);
+  // Only the part of a bar that lies on the page is drawn.
+  CPartPicture picture;
+  if (w <= 0 || h <= 0 || !picture.Create(VisiblePart())) return;
+  if (IsBackgroundStale() || background_.IsEmpty() || background_part_ != picture.Part()) GrabBackground();
+  if (!background_.IsEmpty()) background_.Draw(picture.DC(), 0, 0);
   CPlate* current_page = GetPage() ? GetPage()->GetCurrentPage() : nullptr;
-  DrawProgressBar(*picture.GetDC(), Bar(), current_page, 0, 0, w, h, position_, bar_picture_, PageZoom(*this));
-  picture.Draw(dc, x, y);
+  DrawProgressBar(picture.DC(), Bar(), current_page, picture.X(), picture.Y(), w, h, position_, bar_picture_,
+                  PageZoom(*this));
+  picture.DrawOut(dc, x, y);
 }
 
 void CWndProgressBar::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }
@@ -302,17 +306,20 @@ void CWndProgressBar::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject&
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  CBmp picture;
-  if (!picture.Create(w, h) || !picture.GetDC()) return;
+  const std::int64_t left = std::int64_t(x) + r.left, top = std::int64_t(y) + r.top;
+  CPartPicture picture;
+  if (!picture.Create(dc, left, top, w, h)) return;
   // What the device context holds there shows through a bar without a background.
-  picture.GetDC()->BitBlt(0, 0, w, h, dc, x + r.left, y + r.top, platform::SRCCOPY);
+  const Rect& part = picture.Part();
+  picture.DC().BitBlt(0, 0, part.Width(), part.Height(), dc, EdgeWithinReach(left + part.left),
+                      EdgeWithinReach(top + part.top), platform::SRCCOPY);
   if (auto* window = page ? dynamic_cast<CWndProgressBar*>(page->FindObjectWnd(&model)) : nullptr) {
-    window->Draw(*picture.GetDC(), 0, 0, true);
+    window->Draw(picture.DC(), picture.X(), picture.Y(), true);
   } else {
     const bool ticks = (bar->style & kStyleTicks) != 0, vertical = (bar->style & kStyleVertical) != 0;
     CBmp bar_picture;
     BuildBarPicture(*bar, w - (ticks && vertical ? 8 : 2), h - (ticks && !vertical ? 8 : 2), bar_picture);
-    DrawProgressBar(*picture.GetDC(), *bar, nullptr, 0, 0, w, h, -1, bar_picture, 100);
+    DrawProgressBar(picture.DC(), *bar, nullptr, picture.X(), picture.Y(), w, h, -1, bar_picture, 100);
   }
-  picture.Draw(dc, x + r.left, y + r.top);
+  picture.DrawOut(dc, left, top);
 }

@@ -69,7 +69,9 @@ class CWndProgressBar : public CWndObject, public IProgressControl {
   platform::Rect BarRect() const;
 
   std::int32_t position_ = 0;
+  // What lies behind the part of the window that pictures of it hold (background_part_).
   CBmp background_;
+  platform::Rect background_part_;
   CBmp bar_picture_;
   struct BarCache {
     bool built_in = false, vertical = false, ticks = false;

@@ -6,6 +6,7 @@
 #include "objwnd/ObjectPicture.h"
 #include "platform/win/Controls.h"
 #include "player/Bmp.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -74,11 +75,13 @@ void CWndReferenceList::RenderObject(CWndPage* page, DeviceContext& dc, CCWObjec
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  CBmp picture;
-  if (!picture.Create(w, h) || !picture.GetDC()) return;
-  picture.GetDC()->FillRect(Rect::FromSize(0, 0, w, h), kWhite);
+  const std::int64_t left = std::int64_t(x) + r.left, top = std::int64_t(y) + r.top;
+  CPartPicture picture;
+  if (!picture.Create(dc, left, top, w, h)) return;
+  DeviceContext& work = picture.DC();
+  work.FillRect(Rect::FromSize(picture.X(), picture.Y(), w, h), kWhite);
   if (auto* window = page ? dynamic_cast<CWndReferenceList*>(page->FindObjectWnd(&model)) : nullptr) {
-    window->Draw(*picture.GetDC(), 0, 0, true);
+    window->Draw(work, picture.X(), picture.Y(), true);
   } else {
     // The list as built for the page it belongs to, printed from a hidden field of its own.
     auto* owner = dynamic_cast<CPlate*>(model.GetParent());
@@ -97,10 +100,10 @@ void CWndReferenceList::RenderObject(CWndPage* page, DeviceContext& dc, CCWObjec
       edit.SetFont(font);
       edit.SetColors(platform::COLORREF(text_color), platform::COLORREF(-1));
       edit.SetText(text);
-      edit.Print(*picture.GetDC(), 0, 0);
+      edit.Print(work, picture.X(), picture.Y());
     }
     edit.Destroy();
     host.Destroy();
   }
-  picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
+  picture.DrawOut(dc, left, top);
 }

@@ -10,6 +10,7 @@
 #include "player/Bmp.h"
 #include "player/ObjectFactory.h"
 #include "player/PageMessages.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -177,11 +178,13 @@ void CWndTOC::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, 
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  CBmp picture;
-  if (!picture.Create(w, h) || !picture.GetDC()) return;
-  picture.GetDC()->FillRect(Rect::FromSize(0, 0, w, h), style.background);
+  const std::int64_t left = std::int64_t(x) + r.left, top = std::int64_t(y) + r.top;
+  CPartPicture picture;
+  if (!picture.Create(dc, left, top, w, h)) return;
+  DeviceContext& work = picture.DC();
+  work.FillRect(Rect::FromSize(picture.X(), picture.Y(), w, h), style.background);
   if (window) {
-    window->Draw(*picture.GetDC(), 0, 0, true);
+    window->Draw(work, picture.X(), picture.Y(), true);
   } else {
     // A control of its own, filled for the model on a hidden window; no current page is known.
     platform::Window host;
@@ -194,12 +197,12 @@ void CWndTOC::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, 
     owner.SetControl(&control);
     if (host.Create(params) && control.Create(host, Rect::FromSize(0, 0, w, h), TocControlIdOf(*toc), style.control)) {
       FillTocControl(control, *toc, nullptr);
-      control.Render(*picture.GetDC(), 0, 0);
+      control.Render(work, picture.X(), picture.Y());
     }
     control.Destroy();
     host.Destroy();
   }
-  picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
+  picture.DrawOut(dc, left, top);
 }
 
 void RegisterTocWindow() {

@@ -26,6 +26,11 @@ Rect WithinReach(std::int64_t left, std::int64_t top, std::int64_t right, std::i
   return Rect{EdgeWithinReach(left), EdgeWithinReach(top), EdgeWithinReach(right), EdgeWithinReach(bottom)};
 }
 
+Rect PlacedWithinReach(const ObjectRect& r, int x, int y) {
+  return WithinReach(std::int64_t(x) + r.left, std::int64_t(y) + r.top, std::int64_t(x) + r.right,
+                     std::int64_t(y) + r.bottom);
+}
+
 CWndObject::CWndObject() = default;
 
 CWndObject::~CWndObject() { Destroy(); }
@@ -205,7 +210,7 @@ void CWndObject::PaintContent(platform::DeviceContext& dc) { dc.FillRect(ClientR
 
 void CWndObject::OnPaint(platform::DeviceContext& dc) {
   if (hiding_drawn_ && !hide_picture_.IsEmpty()) {
-    hide_picture_.Draw(dc, 0, 0);
+    hide_picture_.Draw(dc, transition_part_.left, transition_part_.top);
     return;
   }
   if (under_reveal_active_ && !under_reveal_.IsEmpty()) {
@@ -252,8 +257,7 @@ bool CWndObject::HasFileChanged(const std::string& path, std::int64_t* stamp) {
 
 void CWndObject::DrawObjectPlaceholder(IWndObjectPage* /*page*/, platform::DeviceContext& dc, const CCWObject& model,
                                        const CPlate* page_node, int x, int y) {
-  const ObjectRect stored = model.GetRect(page_node);
-  DrawPlaceholderBox(dc, Rect{stored.left, stored.top, stored.right, stored.bottom}.Offset(x, y));
+  DrawPlaceholderBox(dc, PlacedWithinReach(model.GetRect(page_node), x, y));
 }
 
 void CWndObject::DrawPlaceholderBox(platform::DeviceContext& dc, const Rect& box) {

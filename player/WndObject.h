@@ -32,6 +32,7 @@ class CTransition;
 class CVariable;
 class CWndPage;
 class IWndObjectPage;
+struct ObjectRect;
 
 // A title's positions and sizes may be any int32. Windows keep their edges within this reach,
 // far beyond any page, so that what they compute from them (offsets, zoom, borders, margins)
@@ -39,6 +40,8 @@ class IWndObjectPage;
 constexpr std::int64_t kEdgeReach = std::int64_t(1) << 22;
 int EdgeWithinReach(std::int64_t edge);
 platform::Rect WithinReach(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+// A stored rectangle offset by (x, y), within that reach.
+platform::Rect PlacedWithinReach(const ObjectRect& r, int x, int y);
 
 // The status word of the WM_SHOWWINDOW an object window sends itself.
 enum ShowWindowStatus : std::int32_t {
@@ -292,6 +295,9 @@ class CWndObject : public platform::Window {
   CBmp transition_picture_;
   // What the window shows while a drawn hide transition uncovers the page behind it.
   CBmp hide_picture_;
+  // The part of the client area both pictures hold: what lies on the page of an object larger
+  // than the page, else all of it.
+  platform::Rect transition_part_;
   bool hiding_drawn_ = false;
   // What the window shows while an object above it is revealed over it: its own look with the
   // revealed parts drawn in.

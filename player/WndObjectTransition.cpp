@@ -106,28 +106,35 @@ void CWndObject::PrepareTransition(bool show) {
   if (!IsDrawnEffect(effect) || !IsCreated()) return;
 
   step_ = 0;
-  if (!transition_picture_.Create(rect.Width(), rect.Height())) return;
+  // The effect reveals what can show of an object larger than the page: its pictures hold that
+  // part alone. One off the page keeps pictures of all of it.
+  const Rect whole = Rect::FromSize(0, 0, rect.Width(), rect.Height());
+  const Rect seen = VisiblePart();
+  transition_part_ = seen.IsEmpty() || seen.Intersect(whole) != seen ? whole : seen;
+  const Rect area = transition_part_.Offset(rect.left, rect.top);
+  const int ox = -transition_part_.left, oy = -transition_part_.top;
+  if (!transition_picture_.Create(area.Width(), area.Height())) return;
   // The page behind the object, without it.
   excluded_ = true;
   RecomposeUnder(rect);
   if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC(); page_dc && transition_picture_.GetDC())
-    transition_picture_.GetDC()->BitBlt(0, 0, rect.Width(), rect.Height(), *page_dc, rect.left, rect.top,
+    transition_picture_.GetDC()->BitBlt(0, 0, area.Width(), area.Height(), *page_dc, area.left, area.top,
                                         platform::SRCCOPY);
   if (show) {
     platform::DeviceContext& dc = *transition_picture_.GetDC();
     GrabBackground();
-    Draw(dc, 0, 0, true);
+    Draw(dc, ox, oy, true);
     for (CWndObject* child : children_) {
       const Rect inner = child->GetPageRect();
-      child->Draw(dc, inner.left, inner.top, true);
+      child->Draw(dc, ox + inner.left, oy + inner.top, true);
     }
     page_->PageWindow().InvalidateRect(rect);
   } else {
     // What the window shows while the page behind it is uncovered step by step.
-    hide_picture_.Create(rect.Width(), rect.Height());
+    hide_picture_.Create(area.Width(), area.Height());
     if (hide_picture_.GetDC()) {
       transition_picture_.Draw(*hide_picture_.GetDC(), 0, 0);
-      Draw(*hide_picture_.GetDC(), 0, 0, true);
+      Draw(*hide_picture_.GetDC(), ox, oy, true);
     }
     hiding_drawn_ = true;
   }
@@ -191,8 +198,8 @@ void CWndObject::DrawRevealStep(bool show) {
     CTransition start;
     start = state;
     if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC())
-      DrawTransitionStep(state, *page_dc, current_rect_.left, current_rect_.top, transition_picture_, effect_, step_,
-                         steps_, true);
+      DrawTransitionStep(state, *page_dc, current_rect_.left + transition_part_.left,
+                         current_rect_.top + transition_part_.top, transition_picture_, effect_, step_, steps_, true);
     page_->PageWindow().InvalidateRect(current_rect_);
     DrawRevealOnLowerWindows(start);
     return;
@@ -210,7 +217,9 @@ void CWndObject::DrawRevealOnLowerWindows(const CTransition& start) {
     if (!lower->IsVisible()) continue;
     const Rect area = lower->PageRectOnPage();
     if (area.Intersect(current_rect_).IsEmpty()) continue;
-    const int dx = current_rect_.left - area.left, dy = current_rect_.top - area.top;
+    // Where this window's picture lies in the lower window.
+    const int dx = current_rect_.left + transition_part_.left - area.left;
+    const int dy = current_rect_.top + transition_part_.top - area.top;
     if (!lower->under_reveal_active_) {
       if (!lower->under_reveal_.Create(area.Width(), area.Height()) || !lower->under_reveal_.GetDC()) continue;
       platform::DeviceContext& dc = *lower->under_reveal_.GetDC();
@@ -224,8 +233,8 @@ void CWndObject::DrawRevealOnLowerWindows(const CTransition& start) {
     DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx, dy, transition_picture_, effect_, step_, steps_, true);
     if (lower->HasTransitionPicture() && lower->transition_picture_.GetDC()) {
       state = start;
-      DrawTransitionStep(state, *lower->transition_picture_.GetDC(), dx, dy, transition_picture_, effect_, step_,
-                         steps_, true);
+      DrawTransitionStep(state, *lower->transition_picture_.GetDC(), dx - lower->transition_part_.left,
+                         dy - lower->transition_part_.top, transition_picture_, effect_, step_, steps_, true);
     }
     lower->Invalidate();
   }

@@ -1,13 +1,13 @@
 # Script mode: for each of VALUES, WRITER writes its title with FIELD set to the value into
 # OUT/<value>, and pageshot (run through RUNNER within SECONDS and MEGABYTES) draws its page,
-# the second one when PAGE is given. With PIXEL ("X,Y,RRGGBB"), PROBE must find that colour
+# the second one when PAGE is given; with ONLY the title holds only the object of that id. With PIXEL ("X,Y,RRGGBB"), PROBE must find that colour
 # there in the picture. With DUMP, titledump prints the title within the bounds instead.
 # Every value is tried; the failures are listed at the end.
 set(failed "")
 foreach(value IN LISTS VALUES)
   set(folder ${OUT}/${value})
   file(REMOVE_RECURSE ${folder})
-  execute_process(COMMAND ${WRITER} ${folder} ${FIELD} ${value} RESULT_VARIABLE code OUTPUT_VARIABLE title
+  execute_process(COMMAND ${WRITER} ${folder} ${FIELD} ${value} ${ONLY} RESULT_VARIABLE code OUTPUT_VARIABLE title
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${WRITER} ${folder} ${FIELD} ${value} failed: ${code}")

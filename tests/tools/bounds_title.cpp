@@ -20,7 +20,8 @@
 // block 780 wide and this high at 5, 300, shown by its own fly-in from the top left at speed
 // 9), move_height (the same block moved by Move To at speed 0 to 5, 200 as the page shows),
 // tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
-// inside this many groups, each in the one before).
+// inside this many groups, each in the one before). The field tall gives every object (with ID,
+// the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,8 @@ struct Settings {
   MenuFields menu{.items = {{.text = u"One"}, {.text = u"-", .flags = 1}, {.text = u"Two"}}};
   std::int32_t version = 10;
   bool hide_all = false;
+  // The page keeps its default size (785 x 600) instead of 400 x 300.
+  bool full_page = false;
   TransitionFields page_transition;
   // Writes the page's objects in place of `objects`, on a page of the default size.
   std::function<void(TitleWriter&, const Settings&)> own_page;
@@ -266,6 +269,11 @@ const std::map<std::string, Setter>& Fields() {
       {"tall_height", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
          WriteBlock(w, s, kPage, {.x = 100, .y = 100, .width = 150, .height = v});
        })},
+      {"tall",
+       [](Settings& s, std::int32_t v) {
+         s.full_page = true;
+         for (Placed& p : s.objects) p.content.x = 100, p.content.y = 100, p.content.width = 150, p.content.height = v;
+       }},
       {"nesting", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
          std::int32_t parent = kPage;
          for (std::int32_t i = 0; i < v; ++i) {
@@ -309,8 +317,13 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
   w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
                {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});
   PlateFields root = TitleNode(kTitle, u"Stored numbers");
-  root.width = 400;
-  root.height = 300;
+  if (s.full_page) {
+    // A colour no object shows, so that an object left undrawn is seen.
+    root.background = 0x40A040;
+  } else {
+    root.width = 400;
+    root.height = 300;
+  }
   w.Plate("TITL", root);
   w.Plate("PAGE", Node(kPage, kTitle, u"Objects"));
   PlateFields second_page = Node(kSecondPage, kTitle, u"After a transition");

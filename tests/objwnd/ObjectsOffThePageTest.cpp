@@ -1,0 +1,174 @@
+// Objects of every kind far higher than the page: what lies on the page shows, on screen and in
+// page renderings (printing and page transitions), as it does for an object as high as the page.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "model/CWObject.h"
+#include "objwnd/ObjectWindows.h"
+#include "platform/win/Bitmap.h"
+#include "player/Bmp.h"
+#include "player/PageRender.h"
+#include "player/WndObject.h"
+#include "player/WndPage.h"
+#include "tests/player/ShellTestSupport.h"
+#include "tests/support/PictureBytes.h"
+
+namespace shelltest::objects_off_the_page_test {
+namespace {
+
+using namespace titlewriter;
+
+constexpr std::int32_t kPage = 11, kObject = 20, kForm = 40, kPicture = 200, kAnimation = 201;
+constexpr std::int32_t kPageColour = 0x40A040;  // COLORREF, the same read either way
+
+// A one-coloured GIF of that many frames, so that a stretched picture shows the same colour
+// at every point whatever its size.
+Bytes PlainGif(std::uint32_t rgb, int frames) {
+  picturebytes::GifFile gif{.width = 24, .height = 16, .palette = {rgb, rgb}, .loop = 0};
+  for (int f = 0; f < frames; ++f)
+    gif.frames.push_back({.width = 24, .height = 16, .pixels = std::vector<std::uint8_t>(24 * 16, 0), .delay = 10});
+  return picturebytes::WriteGif(gif);
+}
+
+using Writer = std::function<void(TitleWriter&, const ContentFields&)>;
+
+Writer Content(std::uint32_t kind, std::function<Record(const TitleWriter&)> own) {
+  return [kind, own](TitleWriter& w, const ContentFields& place) {
+    w.Content(kind, w.ContentBody(Base(kObject, kPage), place, own(w)));
+  };
+}
+
+Writer Element(std::string tag, std::function<Record(const TitleWriter&)> own, std::uint32_t uncounted = 0) {
+  return [tag, own, uncounted](TitleWriter& w, const ContentFields& place) {
+    w.Object("FORM", w.FormBody({.base = Base(kForm, kPage, u"form"), .flags = 0x1}));
+    w.FormElement(tag, w.FormElementBody(Base(kObject, kForm), place, {}, own(w)), uncounted);
+  };
+}
+
+struct Kind {
+  const char* name;
+  Writer write;
+  std::int32_t resource = 0;
+  // Shaded along its height by the desktop's style: the same colour is not expected, only the
+  // object's rather than the page's.
+  bool shaded = false;
+  // Where it is probed, when not at 175: a progress bar away from the part its rendering fills.
+  int x = 175;
+};
+
+const FormListFields kList{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}}};
+
+const Kind kKinds[] = {
+    {"filled text",
+     Content(kObjectText, [](const TitleWriter& w) { return w.TextOwn({.text = "x", .fill = 0xC0E0F0}); })},
+    {"stretched picture", Content(kObjectImage, [](const TitleWriter& w) { return w.ImageOwn({}); }), kPicture},
+    {"animation", Content(kObjectAnimImage, [](const TitleWriter& w) { return w.AnimImageOwn({}); }), kAnimation},
+    {"button", Content(kObjectButton, [](const TitleWriter& w) { return w.ButtonOwn({}); }), kPicture},
+    {"contents", Content(kObjectToc, [](const TitleWriter& w) { return w.TocOwn({.display = 0}); })},
+    {"references", Content(kObjectReferenceList, [](const TitleWriter& w) { return w.ReferenceListOwn("PAGE"); })},
+    {"progress bar", Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({}); }), 0, false,
+     240},
+    {"other", Content(kObjectOther, [](const TitleWriter& w) { return w.OtherOwn({}); })},
+    {"entry", Element("ENTY", [](const TitleWriter& w) { return w.FormEntryOwn({.default_text = u"entry"}); })},
+    {"list", Element(
+                 "LIST", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted())},
+    {"drop-down list",
+     Element(
+         "COMB", [](const TitleWriter& w) { return w.FormListOwn(kList); }, kList.Uncounted()),
+     0, true},
+    {"check box", Element("CHKB", [](const TitleWriter& w) { return w.FormRadioOwn(u"check"); })},
+    {"radio button", Element("RADO", [](const TitleWriter& w) { return w.FormRadioOwn(u"radio"); })},
+    {"test timer",
+     Content(kObjectTestTimer, [](const TitleWriter& w) { return w.TestTimerOwn({.background = 0xFFFFFF}); })},
+    {"menu", Content(kObjectMenu,
+                     [](const TitleWriter& w) {
+                       return w.MenuOwn({.items = {{.text = u"One"}, {.text = u"Two"}}});
+                     })},
+};
+
+// The object at `place` (taking the kind's picture) on a 785 x 600 page.
+Bytes KindTitle(const Kind& kind, ContentFields place) {
+  TitleWriter w("QZT", 10);
+  w.Glbl({.next_id = 500});
+  w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
+               {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});
+  PlateFields root = TitleNode(1, u"Tall objects");
+  root.background = kPageColour;
+  w.Plate("TITL", root);
+  w.Plate("PAGE", Node(kPage, 1));
+  place.resource = kind.resource;
+  kind.write(w, place);
+  return w.Build();
+}
+
+class ObjectsOffThePageTest : public ShellTest {
+ protected:
+  // The colour at (x, y) of the page on screen and of a rendering of it without windows.
+  std::pair<std::uint32_t, std::uint32_t> Seen(const Kind& kind, int height, int x, int y) {
+    RegisterObjectWindows();
+    WriteFile(folder_ + "/picture.gif", PlainGif(0xC08040, 1));
+    WriteFile(folder_ + "/animation.gif", PlainGif(0x2080C0, 2));
+    EXPECT_TRUE(Start(AddTitle("tall.qzt", KindTitle(kind, {.x = 100, .y = 100, .width = 150, .height = height}))));
+    CWndPage& page = *View().GetActivePageWnd();
+    const std::uint32_t on_screen = testsupport::GrabWindow(page).At(x, y) >> 8;
+    CBmp picture;
+    EXPECT_TRUE(picture.Create(785, 600));
+    RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+    const std::uint32_t rendered = picture.GetBitmap()->Pixel(x, y) & 0xFFFFFF;
+    TearDown();
+    SetUp();
+    return {on_screen, rendered};
+  }
+};
+
+// A 150 x 40,000 object at (100, 100) shows at (175, 400) what a 150 x 700 one shows there
+// (each kind draws the same colour all along its height there, away from its middle).
+TEST_F(ObjectsOffThePageTest, AnObjectHigherThanAnyPictureShowsItsPartOnThePage) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto [screen, rendered] = Seen(kind, 700, kind.x, 400);
+    const auto [tall_screen, tall_rendered] = Seen(kind, 40000, kind.x, 400);
+    if (kind.shaded) {
+      EXPECT_NE(tall_screen, std::uint32_t(kPageColour));
+      EXPECT_NE(tall_rendered, std::uint32_t(kPageColour));
+    } else {
+      EXPECT_EQ(tall_screen, screen);
+      EXPECT_EQ(tall_rendered, rendered);
+    }
+  }
+}
+
+// A drawn show effect on a block higher than the page reveals it through a picture of what
+// lies on the page (it was the whole block's, and none past the largest picture), and the
+// block shows its fill at the end.
+TEST_F(ObjectsOffThePageTest, ADrawnEffectOnATallObjectRevealsItsPartOnThePage) {
+  for (const int height : {20000, 40000}) {
+    SCOPED_TRACE(height);
+    RegisterObjectWindows();
+    const Bytes title = KindTitle(
+        kKinds[0], {.x = 100, .y = 100, .width = 150, .height = height, .transition = {.in_effect = 2, .in_speed = 9}});
+    ASSERT_TRUE(Start(AddTitle("tall.qzt", title)));
+    CWndPage& page = *View().GetActivePageWnd();
+    auto* window = page.FindObjectWnd(app_->TitleData().FindObjectById(kObject));
+    ASSERT_NE(window, nullptr);
+    Advance(10);
+    Pump();
+    const CBmp& picture = window->GetTransitionPicture();
+    EXPECT_FALSE(picture.IsEmpty());
+    EXPECT_LE(picture.Width(), 785);
+    EXPECT_LE(picture.Height(), 600);
+    for (int i = 0; i < 120; ++i) {
+      Advance(10);
+      Pump();
+    }
+    EXPECT_FALSE(window->HasTransitionPicture());
+    EXPECT_EQ(testsupport::GrabWindow(page).At(175, 400) >> 8, 0xF0E0C0u);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace shelltest::objects_off_the_page_test
