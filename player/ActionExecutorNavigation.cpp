@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -44,6 +46,14 @@ std::string ExistingFile(std::u16string_view path, bool needs_content) {
   return local;
 }
 
+// Whether the learner may read the file: a title that cannot be read is as good as missing.
+bool Readable(const std::string& local) {
+  const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 void ShowError(std::uint32_t string_id, const std::u16string& tail = {}) {
   platform::ShowMessage(LoadStringResource(string_id) + tail, platform::MB_ICONERROR | platform::MB_TOPMOST, string_id);
 }
@@ -68,7 +78,9 @@ void OpenWebAddress(ActionContext& c) {
 void OpenTitleFile(ActionContext& c) {
   const std::u16string& text = c.item.text;
   const std::u16string path = IsAbsoluteStoredPath(text) ? text : JoinFolder(c.title.GetTitleFolder(), text);
-  if (ExistingFile(path, true).empty()) {
+  // Asked before the title is opened, so that the learner sees this one message and stays on
+  // the page, instead of the opening's own message followed by this one.
+  if (const std::string local = ExistingFile(path, true); local.empty() || !Readable(local)) {
     ShowError(kInvalidDataFile);
     return;
   }

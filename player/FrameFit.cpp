@@ -59,6 +59,20 @@ platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, 
   return {width, height};
 }
 
+void UpdateFrameTrackSizes(platform::Window& frame, int page_width, int page_height, bool framed,
+                           platform::Size view_client) {
+  if (page_width <= 0 || page_height <= 0) {
+    frame.SetMaxTrackSize(std::nullopt);
+    frame.SetMinTrackWidth(std::nullopt);
+    return;
+  }
+  frame.SetMaxTrackSize(
+      MaxTrackClientSize(page_width, page_height, framed, view_client, FrameWorkArea(), frame.NonClientSize()));
+  // Held by the client's width: the desktop's border around it is not known before the window
+  // manager has framed the window, after the limits are told.
+  frame.SetMinTrackWidth(GetFrameMetrics().min_track_width);
+}
+
 bool GrowPageAreaToView(const platform::Rect& view, const platform::Rect& client, bool grow_width, bool grow_height,
                         int allowance_x, int allowance_y, int& width, int& height) {
   bool changed = false;

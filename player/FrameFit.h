@@ -5,6 +5,10 @@
 
 #include "platform/win/Geometry.h"
 
+namespace platform {
+class Window;
+}
+
 // Measures of the desktop's frames, in pixels.
 struct FrameMetrics {
   int edge_x = 2;             // SM_CXEDGE
@@ -31,6 +35,12 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
 // that the view (`view_client`, inside its scroll bars) shows only in part.
 platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, platform::Size view_client,
                                   const platform::Rect& work_area, platform::Size non_client);
+
+// Tells the desktop the sizes the learner may give `frame` showing a page of w x h in a view of
+// client size `view_client`: the largest of MaxTrackClientSize, and the desktop's smallest
+// width (which wins where the two meet). Without a page of non-zero size, no limits.
+void UpdateFrameTrackSizes(platform::Window& frame, int page_width, int page_height, bool framed,
+                           platform::Size view_client);
 
 // A frame's page area (width x height) grown to its view where the view is larger, in the
 // dimensions that may grow; a vertical scroll bar that appeared widens it instead. The

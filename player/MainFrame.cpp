@@ -201,20 +201,14 @@ void CMainFrame::OnSize(platform::Size) {
   Send(kMsgFitFrameToPage, 0, 0);
 }
 
-void CMainFrame::UpdateMaxTrackSize() {
+void CMainFrame::UpdateTrackSizes() {
   if (!view_) return;
-  const int width = view_->GetPageWidth();
-  const int height = view_->GetPageHeight();
-  if (width <= 0 || height <= 0) {
-    SetMaxTrackSize(std::nullopt);
-    return;
-  }
-  SetMaxTrackSize(MaxTrackClientSize(width, height, app_.TitleData().UsesFrames(), view_->ViewClientSize(),
-                                     FrameWorkArea(), NonClientSize()));
+  UpdateFrameTrackSizes(*this, view_->GetPageWidth(), view_->GetPageHeight(), app_.TitleData().UsesFrames(),
+                        view_->ViewClientSize());
 }
 
 void CMainFrame::FitToPage(bool size_to_page, bool centre) {
-  UpdateMaxTrackSize();
+  UpdateTrackSizes();
   if (!view_ || fitting_) return;
   int width = view_->GetPageWidth();
   int height = view_->GetPageHeight();

@@ -34,9 +34,9 @@ class CMainFrame : public platform::Window {
   // The caption: the title's name, or the application title without a title.
   void OnUpdateFrameTitle();
   bool IsClosing() const { return closing_; }
-  // Keeps the largest size the learner may give the frame to the main view's page (none
-  // without a page); the view calls it when its page changes size.
-  void UpdateMaxTrackSize();
+  // Keeps the largest and smallest sizes the learner may give the frame to the main view's page
+  // (none without a page); the view calls it when its page changes size.
+  void UpdateTrackSizes();
 
   // New-window frames are kept here while open, and never longer than the main frame; closed
   // ones go when the next one comes (unless a modal loop still runs in one).

@@ -103,7 +103,14 @@ void CNewWndFrame::OnSize(platform::Size) {
   Send(kMsgFitFrameToPage, 0, 0);
 }
 
+void CNewWndFrame::UpdateTrackSizes() {
+  // The edge allowance is always added, framed title or not.
+  if (view_)
+    UpdateFrameTrackSizes(*this, view_->GetPageWidth(), view_->GetPageHeight(), false, view_->ViewClientSize());
+}
+
 void CNewWndFrame::FitToPage(bool size_to_page) {
+  UpdateTrackSizes();
   if (!view_ || fitting_) return;
   int width = view_->GetPageWidth();
   int height = view_->GetPageHeight();

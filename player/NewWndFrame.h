@@ -52,6 +52,9 @@ class CNewWndFrame : public platform::Window {
 
   // The open new-window frame of that name, or null.
   static CNewWndFrame* Find(const std::u16string& name);
+  // Keeps the largest and smallest sizes the learner may give the frame to its view's page (none
+  // without a page); the view calls it when its page changes size.
+  void UpdateTrackSizes();
 
  protected:
   void OnClose() override;

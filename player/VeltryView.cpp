@@ -12,6 +12,7 @@
 #include "player/App.h"
 #include "player/ExecutorQueue.h"
 #include "player/MainFrame.h"
+#include "player/NewWndFrame.h"
 #include "player/PlayerMessages.h"
 #include "player/TitleStateHooks.h"
 #include "player/VeltryDoc.h"
@@ -207,7 +208,9 @@ void CVeltryView::SetScrollSizes(platform::Size total) {
   UpdateScrollBars();
   ScrollToPosition(scroll_position_);
   if (main_view_ && HasAppCommon()) {
-    if (CMainFrame* frame = AppCommon().MainFrame()) frame->UpdateMaxTrackSize();
+    if (CMainFrame* frame = AppCommon().MainFrame()) frame->UpdateTrackSizes();
+  } else if (auto* frame = dynamic_cast<CNewWndFrame*>(Parent())) {
+    frame->UpdateTrackSizes();
   }
 }
 

@@ -286,6 +286,18 @@ struct Window::Impl {
   QRegion invalid_region;
   ModalLoop* modal = nullptr;
   std::optional<Size> max_track;
+  std::optional<int> min_track_width;
+
+  // Qt holds every resize to the widget's limits; the program's own may go beyond the user's,
+  // so a window the program made larger or smaller than they allow keeps its size. The smallest
+  // width wins over the largest.
+  void ApplyTrackLimits(Size current) {
+    if (!max_track && !min_track_width) return;
+    const int min_width = min_track_width.value_or(0);
+    widget->setMaximumSize(max_track ? std::max({max_track->cx, min_width, current.cx}) : QWIDGETSIZE_MAX,
+                           max_track ? std::max(max_track->cy, current.cy) : QWIDGETSIZE_MAX);
+    widget->setMinimumWidth(std::min(min_width, current.cx));
+  }
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -471,9 +483,8 @@ void Window::Move(const Rect& rect) {
   QWidget* widget = impl_->widget;
   if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) {
     widget->setFixedSize(rect.Width(), rect.Height());
-  } else if (impl_->max_track) {
-    // Qt holds every resize to the maximum; the program's own may go beyond the user's.
-    widget->setMaximumSize(std::max(impl_->max_track->cx, rect.Width()), std::max(impl_->max_track->cy, rect.Height()));
+  } else {
+    impl_->ApplyTrackLimits({rect.Width(), rect.Height()});
   }
   widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   const Point position{rect.left, rect.top};
@@ -497,16 +508,24 @@ void Window::SetMaxTrackSize(std::optional<Size> size) {
   if (!IsCreated() || !impl_->widget->isWindow() || impl_->max_track == size) return;
   impl_->max_track = size;
   if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) return;
-  QWidget* widget = impl_->widget;
-  if (!size) {
-    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    return;
-  }
-  // A window already larger (by the program's doing) keeps its size; the user can only shrink it.
-  widget->setMaximumSize(std::max(size->cx, impl_->size.cx), std::max(size->cy, impl_->size.cy));
+  if (!size) impl_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  impl_->ApplyTrackLimits(impl_->size);
 }
 
-std::optional<Size> Window::MaxTrackSize() const { return impl_->max_track; }
+std::optional<Size> Window::MaxTrackSize() const {
+  if (!impl_->max_track) return std::nullopt;
+  return Size{std::max(impl_->max_track->cx, impl_->min_track_width.value_or(0)), impl_->max_track->cy};
+}
+
+void Window::SetMinTrackWidth(std::optional<int> width) {
+  if (!IsCreated() || !impl_->widget->isWindow() || impl_->min_track_width == width) return;
+  impl_->min_track_width = width;
+  if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) return;
+  if (!width) impl_->widget->setMinimumWidth(0);
+  impl_->ApplyTrackLimits(impl_->size);
+}
+
+std::optional<int> Window::MinTrackWidth() const { return impl_->min_track_width; }
 
 Size Window::NonClientSize() const {
   if (!IsCreated() || !impl_->widget->isWindow()) return {};

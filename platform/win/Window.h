@@ -107,7 +107,12 @@ class Window {
   // maximizing it (the desktop's size hint); none for no limit. The program's own moves are not
   // held to it.
   void SetMaxTrackSize(std::optional<Size> size);
+  // The largest client size in force: never narrower than the smallest width.
   std::optional<Size> MaxTrackSize() const;
+  // The smallest client width the user may give a top-level window by dragging its border;
+  // none for no limit. As with the largest size, the program's own moves are not held to it.
+  void SetMinTrackWidth(std::optional<int> width);
+  std::optional<int> MinTrackWidth() const;
   // What the desktop's caption and border add around a top-level window's client area; zero
   // before the window shows, or without a window manager.
   Size NonClientSize() const;

@@ -4,7 +4,10 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,6 +44,42 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// A fake Wayland display served by a child process. The probe forks, and a child forked while
+// another thread of this process holds a lock (the allocator's, the sanitizers') may wait for it
+// for ever; served from a thread here, the display could make an answering display look silent.
+class WaylandDisplayInChild {
+ public:
+  WaylandDisplayInChild(const fs::path& socket, bool answers) : socket_(socket) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(ready[0]);
+      FakeWaylandDisplay display(socket, answers);
+      [[maybe_unused]] const ssize_t written = ::write(ready[1], "1", 1);
+      for (;;) ::pause();  // until killed
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    served_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~WaylandDisplayInChild() {
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove(socket_, ignored);
+  }
+  bool Served() const { return served_; }
+
+ private:
+  fs::path socket_;
+  pid_t child_ = -1;
+  bool served_ = false;
+};
+
 TEST(DesktopProbeTest, ASilentXDisplayIsGivenUpAfterTheTimeAllowed) {
   SilentXDisplay display;
   ASSERT_FALSE(display.Name().empty());
@@ -58,7 +97,8 @@ TEST(DesktopProbeTest, AWaylandDisplayAnswersOrIsGivenUp) {
   for (const bool answers : {true, false}) {
     SCOPED_TRACE(answers ? "answers" : "silent");
     const fs::path socket = folder / (answers ? "answers" : "silent");
-    FakeWaylandDisplay display(socket, answers);
+    WaylandDisplayInChild display(socket, answers);
+    ASSERT_TRUE(display.Served());
     ScopedVariable named("WAYLAND_DISPLAY", socket.string());
     EXPECT_EQ(platform::WaylandDisplayAnswers(answers ? 20000 : 500), answers);
   }

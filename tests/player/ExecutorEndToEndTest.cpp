@@ -1,7 +1,11 @@
 // The executor in the headless player: requests posted to the real view run against the real
 // page window and object windows, on the virtual clock.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "model/Action.h"
 #include "model/CWObject.h"
@@ -182,14 +186,36 @@ TEST_F(ExecutorEndToEndTest, ANamedNewWindowOpensNothingYetAndLeavesThePage) {
   EXPECT_TRUE(ui_.message_boxes.empty());
 }
 
+// A link to a title that cannot be opened shows the data message once, and the learner stays on
+// the page: a file that is missing, a folder, a file that cannot be read.
 TEST_F(ExecutorEndToEndTest, AnotherTitleFileOpensOrShowsTheDataMessage) {
-  Run([&] {
+  std::filesystem::create_directories(folder_ + "/folder.qzt");
+  const std::string locked = AddTitle("locked.qzt", BuildTitle({.name = u"Locked"}));
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  // The superuser reads any file, but not one of /sys that is only written.
+  const bool superuser = ::geteuid() == 0;
+  const std::string unreadable = superuser ? "/sys/bus/platform/uevent" : locked;
+  const int fd = ::open(unreadable.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  ASSERT_TRUE(fd < 0 && std::filesystem::file_size(unreadable) > 0) << unreadable << " is no unreadable title";
+  const struct {
+    const char* why;
+    std::u16string link;
+  } cases[] = {
+      {"missing", u"missing.qzt"},
+      {"a folder", u"folder.qzt"},
+      {"unreadable", superuser ? u"\\sys\\bus\\platform\\uevent" : u"locked.qzt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ui_.message_boxes.clear();
     CActionItem item = GoTo(kGoToTitleFile);
-    item.text = u"missing.qzt";
-    return item;
-  }());
-  EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32017});
-  EXPECT_EQ(CurrentPage(), 11);
+    item.text = c.link;
+    Run(item);
+    EXPECT_EQ(ui_.MessageIds(), std::vector<std::uint32_t>{32017});
+    EXPECT_EQ(CurrentPage(), 11);
+    EXPECT_EQ(Frame().Caption(), u"Navigation");
+  }
 
   AddTitle("second.qzt", BuildTitle({.name = u"Second"}));
   CActionItem item = GoTo(kGoToTitleFile);

@@ -75,13 +75,25 @@ TEST(FrameFit, LargestSizeTheLearnerMayGiveTheFrame) {
 
 using MainFrameTest = ShellTest;
 
-// The desktop holds the learner to the limit (tests/smoke/FrameMaxSize.sh); the program's own
-// moves are not held to it (EnlargedFrameKeepsItsSize).
-TEST_F(MainFrameTest, TheLearnerMayMakeTheFrameNoLargerThanItsPage) {
-  for (const auto& [width, height] : {std::pair{785, 600}, std::pair{300, 200}, std::pair{900, 650}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle({.width = width, .height = height}))));
-    EXPECT_EQ(Frame().MaxTrackSize(), (platform::Size{width + 4, height + 4}));
+// The desktop holds the learner to the limits (tests/smoke/FrameMaxSize.sh); the program's own
+// moves are not held to them (EnlargedFrameKeepsItsSize). The smallest width is the desktop's
+// smallest, 112.
+TEST_F(MainFrameTest, TheLearnerMayMakeTheFrameNoLargerThanItsPageNorNarrowerThanTheDesktopAllows) {
+  const struct {
+    int width, height;
+    platform::Size largest;
+  } cases[] = {
+      {785, 600, {789, 604}},
+      {300, 200, {304, 204}},
+      {900, 650, {904, 654}},
+      // The smallest width wins over the page's.
+      {60, 100, {112, 104}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle({.width = c.width, .height = c.height}))));
+    EXPECT_EQ(Frame().MaxTrackSize(), c.largest);
+    EXPECT_EQ(Frame().MinTrackWidth(), 112);
     app_->ExitInstance();
   }
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace titlewriter;
 
-constexpr std::int32_t kMainPage = 11, kSmallPage = 12, kLargePage = 13;
+constexpr std::int32_t kMainPage = 11, kSmallPage = 12, kLargePage = 13, kNarrowPage = 14;
 constexpr std::uint32_t kBluePixel = 0x0000FFFF;  // RGBA of COLORREF 0xFF0000
 constexpr std::uint32_t kGreenPixel = 0x00FF00FF;
 
@@ -45,6 +45,10 @@ Bytes NewWindowTitle(std::uint32_t options = 0) {
   large.height = 300;
   large.background = 0x00FF00;
   w.Plate("PAGE", large);
+  PlateFields narrow = Node(kNarrowPage, 1);
+  narrow.width = 60;
+  narrow.height = 100;
+  w.Plate("PAGE", narrow);
   return w.Build();
 }
 
@@ -137,6 +141,35 @@ TEST_F(NewWindowTest, NewWindowTakesTheSizeAndPlaceItsGoToAsksFor) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->WindowRect(), c.expected);
   }
+}
+
+// As the main frame, a new window may be made no larger than its page with the view's edge, nor
+// narrower than the desktop's smallest width, 112; the limits follow the page shown in it.
+TEST_F(NewWindowTest, TheLearnerMayMakeANewWindowNoLargerThanItsPageNorNarrowerThanTheDesktopAllows) {
+  StartTitle();
+  const struct {
+    const char* why;
+    std::int32_t page, width, height;
+    platform::Size largest;
+  } cases[] = {
+      {"the page with the edges", kSmallPage, -1, -1, {304, 204}},
+      // The reused window keeps its size, and its view shows the larger page in part.
+      {"the next page shown in it, with room for its scroll bars", kLargePage, -1, -1, {404 + 17, 304 + 17}},
+      {"the smallest width wins over a narrow page", kNarrowPage, -1, -1, {112, 104}},
+      {"a size of its own changes nothing", kSmallPage, 500, 400, {304, 204}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CActionItem item = GoToWindow(c.page, u"Extra");
+    item.window_width = c.width;
+    item.window_height = c.height;
+    Run(item);
+    CNewWndFrame* frame = CNewWndFrame::Find(u"Extra");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->MaxTrackSize(), c.largest);
+    EXPECT_EQ(frame->MinTrackWidth(), 112);
+  }
+  EXPECT_EQ(Frame().MaxTrackSize(), (platform::Size{789, 604})) << "the main frame keeps its own";
 }
 
 TEST_F(NewWindowTest, MessageWindowIsAlwaysANewFrame) {
