@@ -39,9 +39,11 @@ class CBaseObject {
   virtual bool HasClickAction() const;
   // True for an action fired by a click or double click.
   virtual bool IsClickAction() const { return false; }
-  virtual void PropagateStamp(std::int32_t time, const CBaseObject* object);
-  virtual void ResetRuntimeFlag();
-  virtual void GetBounds(ObjectRect& rect, const CPlate* page) const;
+  // Touches every object at or below this one that refers to `object`.
+  void PropagateStamp(std::int32_t time, const CBaseObject* object);
+  void ResetRuntimeFlag();
+  // Grows `rect` by the objects at or below this one.
+  void GetBounds(ObjectRect& rect, const CPlate* page) const;
   // Turns stored object ids into objects once the whole title is read.
   virtual void ResolveObjectIds(CTitleData& title);
   // Forgets every reference this object itself holds to the resource.
@@ -50,6 +52,14 @@ class CBaseObject {
   // This object or the first match depth-first among its descendants.
   CBaseObject* FindObjectById(std::int32_t id);
   void Touch(std::int32_t time);
+
+ protected:
+  // This object's own part of the tree walks above.
+  virtual void StampIfReferring(std::int32_t, const CBaseObject*) {}
+  virtual void ResetOwnRuntimeFlag() { runtime_word_ = 0; }
+  virtual void AddOwnBounds(ObjectRect&, const CPlate*) const {}
+
+ public:
   bool IsLockedInTree(const CTitleData& title) const;
 
   ObjectTag GetTag() const { return tag_; }
