@@ -52,14 +52,6 @@ class CBaseObject {
   // This object or the first match depth-first among its descendants.
   CBaseObject* FindObjectById(std::int32_t id);
   void Touch(std::int32_t time);
-
- protected:
-  // This object's own part of the tree walks above.
-  virtual void StampIfReferring(std::int32_t, const CBaseObject*) {}
-  virtual void ResetOwnRuntimeFlag() { runtime_word_ = 0; }
-  virtual void AddOwnBounds(ObjectRect&, const CPlate*) const {}
-
- public:
   bool IsLockedInTree(const CTitleData& title) const;
 
   ObjectTag GetTag() const { return tag_; }
@@ -81,6 +73,12 @@ class CBaseObject {
   CBaseObject* AppendChild(std::unique_ptr<CBaseObject> child);
   // True when `ancestor` is this object or encloses it.
   bool IsWithin(const CBaseObject* ancestor) const;
+
+ protected:
+  // This object's own part of the tree walks PropagateStamp, ResetRuntimeFlag and GetBounds.
+  virtual void StampIfReferring(std::int32_t, const CBaseObject*) {}
+  virtual void ResetOwnRuntimeFlag() { runtime_word_ = 0; }
+  virtual void AddOwnBounds(ObjectRect&, const CPlate*) const {}
 
  private:
   CTitleData* title_;
