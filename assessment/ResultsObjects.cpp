@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/ObjText.h"
 #include "model/Plate.h"
 #include "model/Saturate.h"
+#include "model/TreeWalk.h"
 #include "platform/system/Utf.h"
 #include "player/AppCommon.h"
 
@@ -45,32 +47,59 @@ void FillResultsText(CBaseObject* object, CUString& rich_template, std::u16strin
   block->SetHeight(std::max(block->GetHeight(), rect.Height()));
 }
 
-bool ObjectExtent(const CBaseObject& object, ObjectPoint page_size, ObjectRect& rect) {
-  if (const auto* content = dynamic_cast<const CCWObject*>(&object)) {
-    rect = {content->GetStoredX(), content->GetStoredY(), 0, 0};
-    // Positions and sizes come from the title: sums stop at the 32-bit limit.
-    if (content->GetContentFlags() & kContentRightAnchored)
-      rect.left = SaturateToInt32(std::int64_t(page_size.x) - content->GetStoredX());
-    if (content->GetContentFlags() & kContentBottomAnchored)
-      rect.top = SaturateToInt32(std::int64_t(page_size.y) - content->GetStoredY());
-    rect.right = SaturateToInt32(std::int64_t(rect.left) + content->GetWidth());
-    rect.bottom = SaturateToInt32(std::int64_t(rect.top) + content->GetHeight());
-    return true;
-  }
-  if (!IsGroupTag(object.GetTag())) return false;
-  bool any = false;
-  for (const auto& member : object.Children()) {
-    ObjectRect part;
-    if (ObjectExtent(*member, page_size, part)) Unite(rect, part, any);
-  }
-  return any;
+bool ObjectExtent(const CBaseObject& root, ObjectPoint page_size, ObjectRect& rect) {
+  // The groups being walked, innermost last, each uniting the extents of its members.
+  struct Open {
+    ObjectRect rect;
+    bool any = false;
+  };
+  std::vector<Open> groups;
+  bool found = false;
+  const auto add = [&](const ObjectRect& part) {
+    if (groups.empty()) {
+      rect = part;
+      found = true;
+    } else {
+      Unite(groups.back().rect, part, groups.back().any);
+    }
+  };
+  const auto is_group = [](const CBaseObject& object) {
+    return !dynamic_cast<const CCWObject*>(&object) && IsGroupTag(object.GetTag());
+  };
+  WalkTree(
+      root,
+      [&](const CBaseObject& object) {
+        if (const auto* content = dynamic_cast<const CCWObject*>(&object)) {
+          ObjectRect own{content->GetStoredX(), content->GetStoredY(), 0, 0};
+          // Positions and sizes come from the title: sums stop at the 32-bit limit.
+          if (content->GetContentFlags() & kContentRightAnchored)
+            own.left = SaturateToInt32(std::int64_t(page_size.x) - content->GetStoredX());
+          if (content->GetContentFlags() & kContentBottomAnchored)
+            own.top = SaturateToInt32(std::int64_t(page_size.y) - content->GetStoredY());
+          own.right = SaturateToInt32(std::int64_t(own.left) + content->GetWidth());
+          own.bottom = SaturateToInt32(std::int64_t(own.top) + content->GetHeight());
+          add(own);
+          return false;
+        }
+        if (!is_group(object)) return false;
+        groups.emplace_back();
+        return true;
+      },
+      [&](const CBaseObject& object) {
+        if (!is_group(object)) return;
+        const Open done = groups.back();
+        groups.pop_back();
+        if (done.any) add(done.rect);
+      });
+  return found;
 }
 
-void ForEachContentObject(CBaseObject& object, const std::function<void(CCWObject&)>& visit) {
-  if (auto* content = dynamic_cast<CCWObject*>(&object)) {
-    visit(*content);
-    return;
-  }
-  if (!IsGroupTag(object.GetTag())) return;
-  for (const auto& member : object.Children()) ForEachContentObject(*member, visit);
+void ForEachContentObject(CBaseObject& root, const std::function<void(CCWObject&)>& visit) {
+  WalkTree(root, [&](CBaseObject& object) {
+    if (auto* content = dynamic_cast<CCWObject*>(&object)) {
+      visit(*content);
+      return false;
+    }
+    return IsGroupTag(object.GetTag());
+  });
 }

@@ -49,13 +49,12 @@ ReadCount CTest::Load(CTitleData& title, CRecordStream& stream, ReadCount limit)
   return in.Count();
 }
 
-void CTest::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+void CTest::StampIfReferring(std::int32_t time, const CBaseObject* object) {
   if ((pass_action.RefersTo(object) || fail_action.RefersTo(object)) && GetTimeStamp() < time) Touch(time);
-  CPlate::PropagateStamp(time, object);
 }
 
-void CTest::ResetRuntimeFlag() {
-  CPlate::ResetRuntimeFlag();
+void CTest::ResetOwnRuntimeFlag() {
+  CPlate::ResetOwnRuntimeFlag();
   pass_action.runtime_marks = 0;
   fail_action.runtime_marks = 0;
 }

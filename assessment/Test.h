@@ -32,8 +32,8 @@ class CTest : public CPlate {
   CTest(CTitleData& title, CBaseObject* parent);
 
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
-  void PropagateStamp(std::int32_t time, const CBaseObject* object) override;
-  void ResetRuntimeFlag() override;
+  void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
+  void ResetOwnRuntimeFlag() override;
   void ResolveObjectIds(CTitleData& title) override;
   CPlate* GetFirstPage() override;
   std::int32_t GetPagesToDraw() const override { return pages_to_draw; }

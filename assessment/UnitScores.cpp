@@ -1,10 +1,13 @@
 #include "assessment/UnitScores.h"
 
+#include <vector>
+
 #include "assessment/OfflineLms.h"
 #include "assessment/Test.h"
 #include "model/AssignableUnit.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 
 namespace {
 
@@ -13,20 +16,23 @@ constexpr std::int32_t kAiccTimeId = -275;
 
 // A test anywhere below the node, inside chapters and sections too.
 bool HoldsTest(const CBaseObject& node) {
-  for (const auto& child : node.Children()) {
-    if (child->GetTag() == tags::TEST || HoldsTest(*child)) return true;
-  }
-  return false;
+  bool found = false;
+  WalkTree(node, [&](const CBaseObject& object, const CBaseObject* above) {
+    if (found) return false;
+    found = above && object.GetTag() == tags::TEST;
+    return !found;
+  });
+  return found;
 }
 
 std::int32_t SumShares(const CBaseObject& node) {
   std::int32_t sum = 0;
-  for (const auto& child : node.Children()) {
-    if (const auto* test = dynamic_cast<const CTest*>(child.get())) {
+  WalkTree(node, [&](const CBaseObject& object, const CBaseObject* above) {
+    if (const auto* test = dynamic_cast<const CTest*>(&object); test && above) {
       if (!(test->test_flags & kTestNotInUnitScore)) sum += test->GetUnitScoreShare();
     }
-    sum += SumShares(*child);
-  }
+    return true;
+  });
   return sum;
 }
 
@@ -36,16 +42,34 @@ std::int32_t SumShares(const CBaseObject& node) {
 // counts them all, and a score that left them out would report a learner who passed as
 // incomplete.
 std::int32_t SumTestScores(const CBaseObject& node) {
-  if (const auto* test = dynamic_cast<const CTest*>(&node)) {
-    if (!test->IsGraded() || (test->test_flags & kTestNotInUnitScore)) return 0;
-    return test->ComputeTestScore(nullptr);
-  }
-  std::int32_t sum = 0;
-  for (const auto& child : node.Children()) {
-    const std::int32_t score = SumTestScores(*child);
-    if (score > 0) sum += score;
-  }
-  return sum;
+  // The sums of the objects being walked, innermost last; a part that scores below zero adds
+  // nothing to the one above it.
+  std::vector<std::int32_t> sums;
+  std::int32_t total = 0;
+  const auto add = [&](std::int32_t score) {
+    if (sums.empty()) {
+      total = score;
+    } else if (score > 0) {
+      sums.back() += score;
+    }
+  };
+  WalkTree(
+      node,
+      [&](const CBaseObject& object) {
+        if (const auto* test = dynamic_cast<const CTest*>(&object)) {
+          add(!test->IsGraded() || (test->test_flags & kTestNotInUnitScore) ? 0 : test->ComputeTestScore(nullptr));
+          return false;
+        }
+        sums.push_back(0);
+        return true;
+      },
+      [&](const CBaseObject& object) {
+        if (dynamic_cast<const CTest*>(&object)) return;
+        const std::int32_t sum = sums.back();
+        sums.pop_back();
+        add(sum);
+      });
+  return total;
 }
 
 void UpdateUnitScoreVariable(CTitleData& title) {

@@ -19,6 +19,7 @@
 #include "model/Plate.h"
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 #include "model/Utilities.h"
 #include "platform/system/Folders.h"
 #include "platform/win/UiServices.h"
@@ -43,9 +44,11 @@ bool IsWaiting(const std::u16string& path) {
   return hold.TryTake(path) == OfflineFileHold::Take::Held;
 }
 
-void ForEachObject(CBaseObject& object, const std::function<void(CBaseObject&)>& visit) {
-  visit(object);
-  for (const auto& child : object.Children()) ForEachObject(*child, visit);
+void ForEachObject(CBaseObject& root, const std::function<void(CBaseObject&)>& visit) {
+  WalkTree(root, [&](CBaseObject& object) {
+    visit(object);
+    return true;
+  });
 }
 
 // The shortcut of a results file as the submission that wrote it (found by the file's name)

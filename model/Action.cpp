@@ -56,11 +56,10 @@ ReadCount CAction::LoadVersion1(CTitleData& title, CRecordStream& stream, ReadCo
   return in.Count();
 }
 
-void CAction::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+void CAction::StampIfReferring(std::int32_t time, const CBaseObject* object) {
   if (main_item.RefersTo(object) || (else_item_ && else_item_->RefersTo(object))) {
     if (GetTimeStamp() < time) Touch(time);
   }
-  CBaseObject::PropagateStamp(time, object);
 }
 
 void CAction::ResolveObjectIds(CTitleData& title) {

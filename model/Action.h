@@ -33,7 +33,7 @@ class CAction : public CBaseObject {
 
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
   bool IsClickAction() const override { return trigger == kTriggerClick || trigger == kTriggerDoubleClick; }
-  void PropagateStamp(std::int32_t time, const CBaseObject* object) override;
+  void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
   void ResolveObjectIds(CTitleData& title) override;
   void DropResource(const CRes& resource) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 #include "platform/win/Clock.h"
 
 std::string TagText(ObjectTag tag) {
@@ -68,18 +69,30 @@ bool CBaseObject::HasClickAction() const {
 }
 
 void CBaseObject::PropagateStamp(std::int32_t time, const CBaseObject* object) {
-  for (auto& child : children_) child->PropagateStamp(time, object);
+  WalkTree(*this, [&](CBaseObject& each) {
+    each.StampIfReferring(time, object);
+    return true;
+  });
 }
 
 void CBaseObject::ResetRuntimeFlag() {
-  runtime_word_ = 0;
-  for (auto& child : children_) child->ResetRuntimeFlag();
+  WalkTree(*this, [](CBaseObject& each) {
+    each.ResetOwnRuntimeFlag();
+    return true;
+  });
 }
 
 void CBaseObject::GetBounds(ObjectRect& rect, const CPlate* page) const {
-  for (const auto& child : children_) child->GetBounds(rect, page);
-  rect.right = std::max(rect.right, rect.left);
-  rect.bottom = std::max(rect.bottom, rect.top);
+  WalkTree(
+      *this,
+      [&](const CBaseObject& each) {
+        each.AddOwnBounds(rect, page);
+        return true;
+      },
+      [&](const CBaseObject&) {
+        rect.right = std::max(rect.right, rect.left);
+        rect.bottom = std::max(rect.bottom, rect.top);
+      });
 }
 
 void CBaseObject::ResolveObjectIds(CTitleData&) {}

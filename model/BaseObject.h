@@ -39,9 +39,11 @@ class CBaseObject {
   virtual bool HasClickAction() const;
   // True for an action fired by a click or double click.
   virtual bool IsClickAction() const { return false; }
-  virtual void PropagateStamp(std::int32_t time, const CBaseObject* object);
-  virtual void ResetRuntimeFlag();
-  virtual void GetBounds(ObjectRect& rect, const CPlate* page) const;
+  // Touches every object at or below this one that refers to `object`.
+  void PropagateStamp(std::int32_t time, const CBaseObject* object);
+  void ResetRuntimeFlag();
+  // Grows `rect` by the objects at or below this one.
+  void GetBounds(ObjectRect& rect, const CPlate* page) const;
   // Turns stored object ids into objects once the whole title is read.
   virtual void ResolveObjectIds(CTitleData& title);
   // Forgets every reference this object itself holds to the resource.
@@ -71,6 +73,12 @@ class CBaseObject {
   CBaseObject* AppendChild(std::unique_ptr<CBaseObject> child);
   // True when `ancestor` is this object or encloses it.
   bool IsWithin(const CBaseObject* ancestor) const;
+
+ protected:
+  // This object's own part of the tree walks PropagateStamp, ResetRuntimeFlag and GetBounds.
+  virtual void StampIfReferring(std::int32_t, const CBaseObject*) {}
+  virtual void ResetOwnRuntimeFlag() { runtime_word_ = 0; }
+  virtual void AddOwnBounds(ObjectRect&, const CPlate*) const {}
 
  private:
   CTitleData* title_;

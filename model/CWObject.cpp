@@ -138,7 +138,7 @@ void CCWObject::SetRect(const ObjectRect& rect, const CBaseObject* node) {
   SetHeight(SaturateToInt32(std::int64_t(rect.bottom) - rect.top));
 }
 
-void CCWObject::GetBounds(ObjectRect& rect, const CPlate* page) const {
+void CCWObject::AddOwnBounds(ObjectRect& rect, const CPlate* page) const {
   const ObjectRect own = GetRect(page);
   if (rect.right <= rect.left && rect.bottom <= rect.top) {
     rect = own;
@@ -148,7 +148,6 @@ void CCWObject::GetBounds(ObjectRect& rect, const CPlate* page) const {
     rect.right = std::max(rect.right, own.right);
     rect.bottom = std::max(rect.bottom, own.bottom);
   }
-  CBaseObject::GetBounds(rect, page);
 }
 
 void CCWObject::DropResource(const CRes& resource) {
@@ -166,9 +165,10 @@ bool CCWObject::IsResizable() const {
 }
 
 bool CCWObject::IsOnTop() const {
-  if (on_top_) return true;
-  const auto* parent = dynamic_cast<const CCWObject*>(GetParent());
-  return parent && parent->IsOnTop();
+  for (const CCWObject* object = this; object; object = dynamic_cast<const CCWObject*>(object->GetParent())) {
+    if (object->on_top_) return true;
+  }
+  return false;
 }
 
 void CCWObject::RenumberIds(std::int32_t& next_id) {

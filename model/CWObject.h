@@ -53,7 +53,7 @@ class CCWObject : public CBaseObject {
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
   // The content-object part; `limit` counts the word that carried it.
   virtual ReadCount LoadContentPart(CTitleData& title, CRecordStream& stream, ReadCount limit);
-  void GetBounds(ObjectRect& rect, const CPlate* page) const override;
+  void AddOwnBounds(ObjectRect& rect, const CPlate* page) const override;
   void DropResource(const CRes& resource) override;
   // Audio objects, buttons and menus always answer clicks.
   bool HasClickAction() const override;

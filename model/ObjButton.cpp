@@ -43,9 +43,8 @@ ReadCount CObjButton::LoadOwnPart(CTitleData& title, CRecordStream& stream, Read
 
 void CObjButton::ResolveObjectIds(CTitleData& title) { click_item.ResolveReferences(title); }
 
-void CObjButton::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+void CObjButton::StampIfReferring(std::int32_t time, const CBaseObject* object) {
   if (click_item.RefersTo(object) && GetTimeStamp() < time) Touch(time);
-  CCWObject::PropagateStamp(time, object);
 }
 
 void CObjButton::DropResource(const CRes& resource) {

@@ -14,7 +14,7 @@ class CObjButton : public CCWObject {
 
   bool HasClickAction() const override { return true; }
   void ResolveObjectIds(CTitleData& title) override;
-  void PropagateStamp(std::int32_t time, const CBaseObject* object) override;
+  void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
   void DropResource(const CRes& resource) override;
   void CollectActionItems(std::vector<CActionItem*>& items, std::vector<CBaseObject*>& owners) override;
 

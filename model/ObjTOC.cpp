@@ -84,9 +84,8 @@ ReadCount CObjTOC::LoadOwnPart(CTitleData&, CRecordStream& stream, ReadCount lim
 
 void CObjTOC::ResolveObjectIds(CTitleData& title) { frame = ResolveFrame(title, frame_id); }
 
-void CObjTOC::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+void CObjTOC::StampIfReferring(std::int32_t time, const CBaseObject* object) {
   if (frame && frame == object && GetTimeStamp() < time) Touch(time);
-  CCWObject::PropagateStamp(time, object);
 }
 
 CPlate* CObjTOC::GetScopeRoot(CTitleData& title) const { return FindScopeRoot(title, GetParent(), scope, frame); }

@@ -27,7 +27,7 @@ class CObjTOC : public CCWObject {
   CObjTOC(CTitleData& title, CBaseObject* parent, std::u16string name = {});
 
   void ResolveObjectIds(CTitleData& title) override;
-  void PropagateStamp(std::int32_t time, const CBaseObject* object) override;
+  void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
   CPlate* GetScopeRoot(CTitleData& title) const;
 
   std::int32_t display_kind = kTocTree;

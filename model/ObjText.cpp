@@ -71,11 +71,10 @@ void CObjText::ResolveObjectIds(CTitleData& title) {
   }
 }
 
-void CObjText::PropagateStamp(std::int32_t time, const CBaseObject* object) {
+void CObjText::StampIfReferring(std::int32_t time, const CBaseObject* object) {
   for (const auto& item : link_items) {
     if (item->RefersTo(object) && GetTimeStamp() < time) Touch(time);
   }
-  CCWObject::PropagateStamp(time, object);
 }
 
 void CObjText::DropResource(const CRes& resource) {

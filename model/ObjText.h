@@ -28,7 +28,7 @@ class CObjText : public CCWObject {
   CObjText(CTitleData& title, CBaseObject* parent, std::u16string name = {});
 
   void ResolveObjectIds(CTitleData& title) override;
-  void PropagateStamp(std::int32_t time, const CBaseObject* object) override;
+  void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
   void DropResource(const CRes& resource) override;
   void RenumberIds(std::int32_t& next_id) override;
   std::int32_t ReplaceEmbeddedMarker(std::int32_t old_id, std::int32_t new_id) override;

@@ -5,6 +5,7 @@
 #include "model/GroupObject.h"
 #include "model/LimitedReader.h"
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 
 namespace {
 
@@ -272,46 +273,31 @@ CPlate* FindRandomizingTestNode(const CBaseObject* object) {
 namespace {
 
 void CollectLevel(const CBaseObject& level, std::vector<CBaseObject*>& list, std::uint32_t flags) {
-  for (const auto& child_ptr : level.Children()) {
-    CBaseObject* child = child_ptr.get();
+  WalkTree(level, [&](const CBaseObject& object, const CBaseObject* above) {
+    if (!above) return true;
+    auto* child = const_cast<CBaseObject*>(&object);
     const ObjectTag tag = child->GetTag();
     if (tag == tags::TRQG) {
-      if (const auto* row = dynamic_cast<const CGroupObject*>(child); row && row->IsRowHidden()) continue;
+      if (const auto* row = dynamic_cast<const CGroupObject*>(child); row && row->IsRowHidden()) return false;
     }
     if (tag == tags::CWOB) {
-      if (level.GetTag() != tags::CWOB || (flags & kCollectMembers)) list.push_back(child);
-      CollectLevel(*child, list, flags);
-    } else if (tag == tags::FORM || tag == tags::RGRP || tag == tags::OGRP || tag == tags::TRQG) {
-      list.push_back(child);
-      if (flags & kCollectMembers) CollectLevel(*child, list, flags);
-    } else if (tag == tags::OQST) {
-      if (flags & kCollectNoQuestions) continue;
-      list.push_back(child);
-      if (flags & kCollectQuestionObjects) CollectLevel(*child, list, flags);
+      if (above->GetTag() != tags::CWOB || (flags & kCollectMembers)) list.push_back(child);
+      return true;
     }
-  }
+    if (tag == tags::FORM || tag == tags::RGRP || tag == tags::OGRP || tag == tags::TRQG) {
+      list.push_back(child);
+      return (flags & kCollectMembers) != 0;
+    }
+    if (tag == tags::OQST) {
+      if (flags & kCollectNoQuestions) return false;
+      list.push_back(child);
+      return (flags & kCollectQuestionObjects) != 0;
+    }
+    return false;
+  });
 }
 
-void CollectFrom(const CPlate& node, const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags) {
-  // A frame contributes its own objects but nothing above it.
-  if (node.frame_flag != 1) {
-    if (const CPlate* parent = AsPlate(node.GetParent())) CollectFrom(*parent, page, list, flags);
-  }
-  std::uint32_t level_flags = flags;
-  if (&node != &page && (flags & kCollectNoUpperQuestions)) level_flags |= kCollectNoQuestions;
-  CollectLevel(node, list, level_flags);
-}
-
-}  // namespace
-
-void CollectPageObjects(const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags) {
-  CollectFrom(page, page, list, flags);
-}
-
-void RemoveExcludedInherited(CPlate& node, std::vector<CBaseObject*>& list) {
-  if (node.frame_flag != 1) {
-    if (CPlate* parent = dynamic_cast<CPlate*>(node.GetParent())) RemoveExcludedInherited(*parent, list);
-  }
+void RemoveExclusionsOf(CPlate& node, std::vector<CBaseObject*>& list) {
   for (std::size_t x = 0; x < node.excluded.size();) {
     const CBaseObject* excluded = node.excluded[x].object;
     bool dropped_exclusion = false;
@@ -340,4 +326,29 @@ void RemoveExcludedInherited(CPlate& node, std::vector<CBaseObject*>& list) {
     }
     if (!dropped_exclusion) ++x;
   }
+}
+
+}  // namespace
+
+std::vector<CPlate*> LevelsOfPage(CPlate& page) {
+  std::vector<CPlate*> levels{&page};
+  while (levels.back()->frame_flag != 1) {
+    CPlate* parent = AsPlate(levels.back()->GetParent());
+    if (!parent) break;
+    levels.push_back(parent);
+  }
+  std::reverse(levels.begin(), levels.end());
+  return levels;
+}
+
+void CollectPageObjects(const CPlate& page, std::vector<CBaseObject*>& list, std::uint32_t flags) {
+  for (const CPlate* level : LevelsOfPage(const_cast<CPlate&>(page))) {
+    std::uint32_t level_flags = flags;
+    if (level != &page && (flags & kCollectNoUpperQuestions)) level_flags |= kCollectNoQuestions;
+    CollectLevel(*level, list, level_flags);
+  }
+}
+
+void RemoveExcludedInherited(CPlate& page, std::vector<CBaseObject*>& list) {
+  for (CPlate* level : LevelsOfPage(page)) RemoveExclusionsOf(*level, list);
 }

@@ -84,6 +84,10 @@ CPlate* FindEnclosingTestSection(const CBaseObject* object);
 CPlate* FindEnclosingTestPart(const CBaseObject* object);
 CPlate* FindRandomizingTestNode(const CBaseObject* object);
 
+// The page and the plates above it whose objects it shows, outermost first: a frame has nothing
+// above it.
+std::vector<CPlate*> LevelsOfPage(CPlate& page);
+
 // The objects a page shows, and the removal of what its levels exclude.
 enum CollectFlags : std::uint32_t {
   kCollectMembers = 1,          // members of groups and objects nested in objects

@@ -9,6 +9,7 @@
 #include "model/TextFormat.h"
 #include "model/TitleData.h"
 #include "model/TitleServices.h"
+#include "model/TreeWalk.h"
 #include "model/Utilities.h"
 #include "platform/ServiceSlot.h"
 #include "platform/system/SystemInfo.h"
@@ -148,32 +149,34 @@ void CTitleData::CreateBuiltinVariables(bool during_load) {
   }
 }
 
-void CTitleData::CreateScoreVariables(CBaseObject& node) {
-  const ObjectTag tag = node.GetTag();
-  std::u16string name;
-  bool wanted = false;
-  if (tag == tags::TEST) {
-    const auto* test = dynamic_cast<const CPlate*>(&node);
-    wanted = test && !(TitleRuntimeHooks().GetTestFlags(*test) & 0x100);
-    name = node.GetName() + u"_Score";
-  } else if (tag == tags::TSEC) {
-    wanted = true;
-    name = node.GetName();
-    for (const CBaseObject* up = node.GetParent(); up && up->GetTag() != tags::TITL; up = up->GetParent()) {
-      name = FormatText(u"%s_%s", {up->GetName(), name});
+void CTitleData::CreateScoreVariables(CBaseObject& root) {
+  WalkTree(root, [this](CBaseObject& node) {
+    const ObjectTag tag = node.GetTag();
+    std::u16string name;
+    bool wanted = false;
+    if (tag == tags::TEST) {
+      const auto* test = dynamic_cast<const CPlate*>(&node);
+      wanted = test && !(TitleRuntimeHooks().GetTestFlags(*test) & 0x100);
+      name = node.GetName() + u"_Score";
+    } else if (tag == tags::TSEC) {
+      wanted = true;
+      name = node.GetName();
+      for (const CBaseObject* up = node.GetParent(); up && up->GetTag() != tags::TITL; up = up->GetParent()) {
+        name = FormatText(u"%s_%s", {up->GetName(), name});
+        if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
+        if (up->GetTag() == tags::TEST) break;
+      }
+      name += u"_Score";
+    }
+    if (wanted) {
       if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
-      if (up->GetTag() == tags::TEST) break;
+      const std::u16string legal = BuildVariableName(name, &node, u"_Score");
+      if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
+        variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
+      }
     }
-    name += u"_Score";
-  }
-  if (wanted) {
-    if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
-    const std::u16string legal = BuildVariableName(name, &node, u"_Score");
-    if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
-      variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
-    }
-  }
-  for (const auto& child : node.Children()) CreateScoreVariables(*child);
+    return true;
+  });
 }
 
 void CTitleData::ResetVariableValues() {

@@ -9,6 +9,7 @@
 #include "model/AssignableUnit.h"
 #include "model/StringResource.h"
 #include "model/TitleRandom.h"
+#include "model/TreeWalk.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
@@ -147,23 +148,24 @@ std::u16string CAppCommon::GetDefaultTitlesFolder() const {
   return folder;
 }
 
-void CAppCommon::ResetRuntimeState(CBaseObject& node) {
-  const ObjectTag tag = node.GetTag();
-  if (tag == tags::TITL) {
-    SeedTitleRandom(std::uint32_t(platform::GetClock().NowMs()));
-    for (const auto& variable : title_.Variables()) variable->Reset();
-    title_.ResetVariableValues();
-  } else if (tag == tags::ASSU) {
-    if (auto* unit = dynamic_cast<CAssignableUnit*>(&node)) {
-      unit->start_time = 0;
-      unit->elapsed_time = 0;
+void CAppCommon::ResetRuntimeState(CBaseObject& root) {
+  WalkTree(root, [this](CBaseObject& node, CBaseObject* above) {
+    const ObjectTag tag = node.GetTag();
+    if (above && !IsResetTag(tag)) return false;
+    if (tag == tags::TITL) {
+      SeedTitleRandom(std::uint32_t(platform::GetClock().NowMs()));
+      for (const auto& variable : title_.Variables()) variable->Reset();
+      title_.ResetVariableValues();
+    } else if (tag == tags::ASSU) {
+      if (auto* unit = dynamic_cast<CAssignableUnit*>(&node)) {
+        unit->start_time = 0;
+        unit->elapsed_time = 0;
+      }
+    } else if (tag == tags::TEST) {
+      if (auto* test = dynamic_cast<CPlate*>(&node)) TitleStateHooks().ResetTestAttempt(*test);
     }
-  } else if (tag == tags::TEST) {
-    if (auto* test = dynamic_cast<CPlate*>(&node)) TitleStateHooks().ResetTestAttempt(*test);
-  }
-  for (const auto& child : node.Children()) {
-    if (IsResetTag(child->GetTag())) ResetRuntimeState(*child);
-  }
+    return true;
+  });
 }
 
 bool CAppCommon::IsOnline() const { return IsMachineOnline(); }

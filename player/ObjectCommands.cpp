@@ -2,6 +2,7 @@
 
 #include "model/BaseObject.h"
 #include "model/CWObject.h"
+#include "model/TreeWalk.h"
 #include "player/ActionExecutor.h"
 #include "player/ActionExecutorSteps.h"
 #include "player/ActionExecutorView.h"
@@ -25,36 +26,8 @@ CWndObject* ContentWindow(IActionView& view, CBaseObject* object, CWndPage** hol
   return window;
 }
 
-template <typename Action>
-void ForEachMember(CBaseObject& group, Action&& action) {
-  for (const auto& member : group.Children()) action(member.get());
-}
-
-void StartTransition(ActionContext& c, bool show) {
-  CWndPage* holder = c.page_window;
-  if (CWndObject* window = ContentWindow(c.view, c.item.target, &holder)) {
-    if (holder) holder->StartObjectTransition(show, *window);
-  }
-}
-
-}  // namespace
-
-void SetObjectVisibility(IActionView& view, CBaseObject* object, bool toggle, bool show) {
-  if (!object) return;
-  if (IsVisibilityGroup(object->GetTag())) {
-    ForEachMember(*object, [&](CBaseObject* member) { SetObjectVisibility(view, member, toggle, show); });
-    // The pairing lines of a matching question follow its choices.
-    if (std::optional<platform::Rect> area = ActionFlows().MatchingChoiceArea(*object)) {
-      CWndPage* holder = nullptr;
-      for (const auto& member : object->Children()) {
-        if (ContentWindow(view, member.get(), &holder)) break;
-      }
-      if (!holder) holder = view.GetActivePageWnd();
-      if (holder) holder->ComposePage(&*area);
-    }
-    return;
-  }
-  CWndObject* window = ContentWindow(view, object);
+void SetWindowVisibility(IActionView& view, CBaseObject& object, bool toggle, bool show) {
+  CWndObject* window = ContentWindow(view, &object);
   if (!window) return;
   if (toggle) show = !window->IsVisible();
   if (show) {
@@ -64,13 +37,8 @@ void SetObjectVisibility(IActionView& view, CBaseObject* object, bool toggle, bo
   }
 }
 
-void ControlObjectPlayback(IActionView& view, CBaseObject* object, bool toggle, bool play, bool pause) {
-  if (!object) return;
-  if (IsPlaybackGroup(object->GetTag())) {
-    ForEachMember(*object, [&](CBaseObject* member) { ControlObjectPlayback(view, member, toggle, play, pause); });
-    return;
-  }
-  CWndObject* window = ContentWindow(view, object);
+void ControlWindowPlayback(IActionView& view, CBaseObject& object, bool toggle, bool play, bool pause) {
+  CWndObject* window = ContentWindow(view, &object);
   if (!window) return;
   if (toggle) {
     if (window->IsPlaying()) {
@@ -85,6 +53,47 @@ void ControlObjectPlayback(IActionView& view, CBaseObject* object, bool toggle, 
   } else {
     window->Stop();
   }
+}
+
+void StartTransition(ActionContext& c, bool show) {
+  CWndPage* holder = c.page_window;
+  if (CWndObject* window = ContentWindow(c.view, c.item.target, &holder)) {
+    if (holder) holder->StartObjectTransition(show, *window);
+  }
+}
+
+}  // namespace
+
+void SetObjectVisibility(IActionView& view, CBaseObject* object, bool toggle, bool show) {
+  if (!object) return;
+  WalkTree(
+      *object,
+      [&](CBaseObject& member) {
+        if (IsVisibilityGroup(member.GetTag())) return true;
+        SetWindowVisibility(view, member, toggle, show);
+        return false;
+      },
+      [&](CBaseObject& member) {
+        if (!IsVisibilityGroup(member.GetTag())) return;
+        // The pairing lines of a matching question follow its choices.
+        if (std::optional<platform::Rect> area = ActionFlows().MatchingChoiceArea(member)) {
+          CWndPage* holder = nullptr;
+          for (const auto& each : member.Children()) {
+            if (ContentWindow(view, each.get(), &holder)) break;
+          }
+          if (!holder) holder = view.GetActivePageWnd();
+          if (holder) holder->ComposePage(&*area);
+        }
+      });
+}
+
+void ControlObjectPlayback(IActionView& view, CBaseObject* object, bool toggle, bool play, bool pause) {
+  if (!object) return;
+  WalkTree(*object, [&](CBaseObject& member) {
+    if (IsPlaybackGroup(member.GetTag())) return true;
+    ControlWindowPlayback(view, member, toggle, play, pause);
+    return false;
+  });
 }
 
 void RunPlay(ActionContext& c) { ControlObjectPlayback(c.view, c.item.target, false, true, false); }

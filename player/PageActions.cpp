@@ -3,33 +3,33 @@
 #include "model/Action.h"
 #include "model/CWObject.h"
 #include "model/Plate.h"
+#include "model/TreeWalk.h"
 
 namespace {
 
 // Every hide action at or below the object; true when one was found or a content object
 // below has a hide effect.
-bool CollectHideActions(CBaseObject& object, std::vector<CAction*>& actions) {
+bool CollectHideActions(CBaseObject& root, std::vector<CAction*>& actions) {
   bool found = false;
-  if (object.GetTag() == tags::ACTN) {
-    auto& action = static_cast<CAction&>(object);
-    if (action.trigger == kTriggerHide) {
-      actions.push_back(&action);
+  WalkTree(root, [&](CBaseObject& object) {
+    if (object.GetTag() == tags::ACTN) {
+      auto& action = static_cast<CAction&>(object);
+      if (action.trigger == kTriggerHide) {
+        actions.push_back(&action);
+        found = true;
+      }
+      return false;
+    }
+    if (auto* content = dynamic_cast<CCWObject*>(&object);
+        content && content->GetTransitionType(TransitionDirection::Out) != kTransitionNone) {
       found = true;
     }
-    return found;
-  }
-  if (auto* content = dynamic_cast<CCWObject*>(&object);
-      content && content->GetTransitionType(TransitionDirection::Out) != kTransitionNone) {
-    found = true;
-  }
-  for (const auto& child : object.Children()) found |= CollectHideActions(*child, actions);
+    return true;
+  });
   return found;
 }
 
 void CollectLevel(CPlate& node, PageActionSet& set) {
-  if (node.frame_flag != 1) {
-    if (auto* parent = dynamic_cast<CPlate*>(node.GetParent())) CollectLevel(*parent, set);
-  }
   for (const auto& child : node.Children()) {
     if (child->GetTag() != tags::ACTN) continue;
     auto& action = static_cast<CAction&>(*child);
@@ -48,7 +48,7 @@ void CollectLevel(CPlate& node, PageActionSet& set) {
 void CollectPageActions(CPlate& page, PageActionSet& set) {
   set.actions.clear();
   set.trigger_mask = 0;
-  CollectLevel(page, set);
+  for (CPlate* level : LevelsOfPage(page)) CollectLevel(*level, set);
   std::vector<CBaseObject*> entries(set.actions.begin(), set.actions.end());
   RemoveExcludedInherited(page, entries);
   set.actions.clear();

@@ -2,6 +2,7 @@
 
 #include "model/CWObject.h"
 #include "model/Plate.h"
+#include "model/TreeWalk.h"
 
 std::vector<CBaseObject*> CollectShownObjects(CPlate& page) {
   std::vector<CBaseObject*> objects;
@@ -10,19 +11,17 @@ std::vector<CBaseObject*> CollectShownObjects(CPlate& page) {
   return objects;
 }
 
-void CollectWindowObjects(CBaseObject& object, int pass, std::vector<CCWObject*>& out) {
-  if (auto* content = dynamic_cast<CCWObject*>(&object)) {
-    content->moved = false;
-    content->sized = false;
-    if ((content->IsOnTop() ? 1 : 0) == pass) out.push_back(content);
-    if (content->GetObjectKind() != kObjectText) return;
-    for (const auto& child : object.Children()) CollectWindowObjects(*child, pass, out);
-    return;
-  }
-  const ObjectTag tag = object.GetTag();
-  if (tag == tags::TRQG || tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST) {
-    for (const auto& child : object.Children()) CollectWindowObjects(*child, pass, out);
-  }
+void CollectWindowObjects(CBaseObject& root, int pass, std::vector<CCWObject*>& out) {
+  WalkTree(root, [&](CBaseObject& object) {
+    if (auto* content = dynamic_cast<CCWObject*>(&object)) {
+      content->moved = false;
+      content->sized = false;
+      if ((content->IsOnTop() ? 1 : 0) == pass) out.push_back(content);
+      return content->GetObjectKind() == kObjectText;
+    }
+    const ObjectTag tag = object.GetTag();
+    return tag == tags::TRQG || tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST;
+  });
 }
 
 std::vector<CBaseObject*> CollectPageQuestions(const std::vector<CBaseObject*>& objects) {

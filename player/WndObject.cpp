@@ -155,8 +155,9 @@ Rect CWndObject::GetPageRect() const {
 
 Rect CWndObject::PageRectOnPage() const {
   Rect rect = GetPageRect();
-  if (IsCreated() && container_object_) {
-    const Rect outer = container_object_->PageRectOnPage();
+  for (const CWndObject* window = this; window->IsCreated() && window->container_object_;
+       window = window->container_object_) {
+    const Rect outer = window->container_object_->GetPageRect();
     rect = rect.Offset(outer.left, outer.top);
   }
   return rect;

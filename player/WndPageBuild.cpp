@@ -9,6 +9,7 @@
 #include "model/Plate.h"
 #include "model/StringResource.h"
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
@@ -388,17 +389,24 @@ void CWndPage::GoToObject(CBaseObject* node, bool force, CBaseObject* object, bo
     if (force) ScrollToObject(node);
     return;
   }
-  if (tag == tags::FORM || tag == tags::TRQG || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST) {
+  const auto is_group = [](ObjectTag tag) {
+    return tag == tags::FORM || tag == tags::TRQG || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST;
+  };
+  if (is_group(tag)) {
     if (!flag) SetPage(FindEnclosingPlate(node), false, false);
-    for (const auto& member : node->Children()) {
-      const ObjectTag member_tag = member->GetTag();
-      if (member_tag == tags::FORM || member_tag == tags::TRQG || member_tag == tags::OGRP ||
-          member_tag == tags::RGRP || member_tag == tags::OQST) {
-        GoToObject(member.get(), force, object, true);
-      } else if (CWndObject* window = FindObjectWnd(member.get()); window && window->IsVisible()) {
-        window->SetFocus();
+    WalkTree(*node, [&](CBaseObject& member, CBaseObject* above) {
+      if (!above) return true;
+      if (!is_group(member.GetTag())) {
+        if (CWndObject* window = FindObjectWnd(&member); window && window->IsVisible()) window->SetFocus();
+        return false;
       }
-    }
+      if (dynamic_cast<CCWObject*>(&member)) {
+        SetPage(FindEnclosingPlate(&member), false, false);
+        if (force) ScrollToObject(&member);
+        return false;
+      }
+      return true;
+    });
     return;
   }
   if (IsTreeNodeTag(tag) && tag != tags::QUST) {

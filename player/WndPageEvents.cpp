@@ -10,6 +10,7 @@
 #include "model/KeyCodes.h"
 #include "model/Plate.h"
 #include "model/TitleData.h"
+#include "model/TreeWalk.h"
 #include "platform/win/Cursor.h"
 #include "player/AppCommon.h"
 #include "player/PageObjects.h"
@@ -114,22 +115,21 @@ bool CWndPage::PrefireVisibility(const CAction& action) {
   return true;
 }
 
-void CWndPage::StartLeaveTransitions(CPlate& node) {
-  if (node.frame_flag != 1) {
-    if (auto* parent = dynamic_cast<CPlate*>(node.GetParent())) StartLeaveTransitions(*parent);
+void CWndPage::StartLeaveTransitions(CPlate& page) {
+  for (CPlate* level : LevelsOfPage(page)) {
+    for (const auto& child : level->Children()) StartLeaveTransitionsIn(*child);
   }
-  for (const auto& child : node.Children()) StartLeaveTransitionsIn(*child);
 }
 
-void CWndPage::StartLeaveTransitionsIn(CBaseObject& object) {
-  if (auto* content = dynamic_cast<CCWObject*>(&object)) {
-    if (content->GetTransitionType(TransitionDirection::Out) != kTransitionNone) HideOnLeave(*content);
-    return;
-  }
-  const ObjectTag tag = object.GetTag();
-  if (tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST) {
-    for (const auto& child : object.Children()) StartLeaveTransitionsIn(*child);
-  }
+void CWndPage::StartLeaveTransitionsIn(CBaseObject& root) {
+  WalkTree(root, [this](CBaseObject& object) {
+    if (auto* content = dynamic_cast<CCWObject*>(&object)) {
+      if (content->GetTransitionType(TransitionDirection::Out) != kTransitionNone) HideOnLeave(*content);
+      return false;
+    }
+    const ObjectTag tag = object.GetTag();
+    return tag == tags::FORM || tag == tags::OGRP || tag == tags::RGRP || tag == tags::OQST;
+  });
 }
 
 void CWndPage::HideOnLeave(CCWObject& object) {

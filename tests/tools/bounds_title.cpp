@@ -20,8 +20,9 @@
 // block 780 wide and this high at 5, 300, shown by its own fly-in from the top left at speed
 // 9), move_height (the same block moved by Move To at speed 0 to 5, 200 as the page shows),
 // tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
-// inside this many groups, each in the one before). The field tall gives every object (with ID,
-// the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size.
+// inside this many groups, each in the one before, hidden and shown again through the groups
+// by the page's actions). The field tall gives every object (with ID, the one) the place
+// 100, 100 and the size 150 x VALUE on a green page of the default size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -281,6 +282,15 @@ const std::map<std::string, Setter>& Fields() {
            parent = 1000 + i;
          }
          WriteBlock(w, s, parent, {.x = 100, .y = 100, .width = 150, .height = 80});
+         // As the page shows, the outer group is hidden, then a run of it reaches the action
+         // beside the block, which shows the outer group again.
+         w.Action({.base = Base(122, parent), .main = {.type = kActionShow, .target_kind = 0, .target = 1000}});
+         w.Action({.base = Base(120, kPage),
+                   .trigger = kTriggerShow,
+                   .main = {.type = kActionHide, .target_kind = 0, .target = 1000}});
+         w.Action({.base = Base(121, kPage),
+                   .trigger = kTriggerShow,
+                   .main = {.type = kActionRunGroup, .target_kind = 0, .target = 1000}});
        })},
       {"page_effect", [](Settings& s, std::int32_t v) { s.page_transition.in_effect = v; }},
       {"page_delay",
