@@ -137,7 +137,14 @@ const marivel = (() => {
     if (afterTick) afterTick(time);
   });
 
-  // A coarse grid of a player's canvas, or null before it has one.
+  // Ruffle's canvas renderer begins each picture it draws by resetting the transform: the count
+  // of those tells that a frame was drawn, also one that looks as the canvas did before.
+  const resetTransform = CanvasRenderingContext2D.prototype.resetTransform;
+  CanvasRenderingContext2D.prototype.resetTransform = function () {
+    this.canvas.marivelPictures = (this.canvas.marivelPictures || 0) + 1;
+    return resetTransform.call(this);
+  };
+  // What a player's canvas shows: how many pictures it was given, and a coarse grid of the last.
   function picture(element) {
     const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
     const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
@@ -146,7 +153,7 @@ const marivel = (() => {
     const step = 4 * Math.max(1, Math.floor(canvas.width * canvas.height / 1024));
     const samples = [];
     for (let i = 0; i < data.length; i += step) samples.push(data[i], data[i + 1], data[i + 2], data[i + 3]);
-    return samples.join();
+    return (canvas.marivelPictures || 0) + ":" + samples.join();
   }
   // The last frame of a movie made to stop there (the control's Loop off) sends kEndCommand
   // (given beside this script): the page reports the end once the view shows that frame.
