@@ -97,6 +97,9 @@ class CWndAnimImage : public CWndObject {
   // A control for a command: false with neither a control nor a snapshot.
   bool EnsureFlashControl();
   bool PlayFlash();
+  // The movie ended (the poll found it stopped, or the control told its end): done playing,
+  // unless the play already ended (or was paused or stopped).
+  void EndFlashPlay();
   bool ChangeMovie(CRes& resource, const platform::Rect& old_rect);
   void RecheckMovie();
   void DrawFlash(platform::DeviceContext& dc, int x, int y);

@@ -98,6 +98,7 @@ bool CWndAnimImage::CreateFlashControl(const Rect& rect) {
   control->SetFileAccess(FlashMovieFileAccess(Anim().GetTitle()));
   control->SetMovie(platform::Utf8ToWide(movie_path_));
   control->SetBackdrop([this](DeviceContext& dc, const Rect& r) { DrawPageBehind(dc, r); });
+  control->SetMovieEndSink([this] { EndFlashPlay(); });
   flash_ = std::move(control);
   // The page picture behind the control holds no picture of the movie, which the control draws.
   RecomposeUnder(GetPageRect());
@@ -142,11 +143,16 @@ bool CWndAnimImage::PlayFlash() {
 void CWndAnimImage::OnTimer(TimerSpace space, int id) {
   if (space == TimerSpace::Fixed && id == kFlashPollTimer) {
     if (flash_ && flash_->GetPlaying()) return;
-    KillTimer(space, id);
-    if (GetTriggerMask() & (1u << kTriggerDonePlaying)) FireTrigger(kTriggerDonePlaying, 0);
+    EndFlashPlay();
     return;
   }
   CWndObject::OnTimer(space, id);
+}
+
+void CWndAnimImage::EndFlashPlay() {
+  // Once a play: the poll goes with the first end it finds, or the control reports.
+  if (!KillTimer(TimerSpace::Fixed, kFlashPollTimer)) return;
+  if (GetTriggerMask() & (1u << kTriggerDonePlaying)) FireTrigger(kTriggerDonePlaying, 0);
 }
 
 void CWndAnimImage::GotoFrame(int frame) {

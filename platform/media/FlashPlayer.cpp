@@ -25,6 +25,11 @@ constexpr std::uint32_t kMsgStartVideo = WM_USER + 198;
 constexpr std::uint32_t kMsgAutostartVideo = WM_USER + 199;
 constexpr std::uint32_t kMsgStartRuntime = WM_USER + 200;
 constexpr std::uint32_t kMsgMovieStopping = WM_USER + 201;
+constexpr std::uint32_t kMsgMovieEnded = WM_USER + 202;
+// A movie that reports its end ends by its timeline only when the report is this late (a
+// quarter of the movie's length, or 2 s if more): the runtime's frames may lag the clock.
+constexpr double kLateEndShare = 0.25;
+constexpr double kLateEndLeastS = 2.0;
 // The video player movie looks for passed cue points this often.
 constexpr int kCuePointTimer = 1;
 constexpr std::uint32_t kCuePointPollMs = 100;
@@ -146,6 +151,7 @@ void FlashPlayer::SetMovie(const std::u16string& path) {
   stopping_.reset();
   runtime_.reset();
   awaiting_runtime_ = false;
+  reports_end_ = false;
   if (IsPlayerMovie(path)) {
     video_ = std::make_unique<FlashVideoRole>(*this);
     video_->AddVars(variables_);
@@ -197,7 +203,8 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
-  if (!stopping.empty()) settings.movie_bytes = std::make_shared<const MovieBytes>(std::move(stopping));
+  const bool reports_end = !stopping.empty();
+  if (reports_end) settings.movie_bytes = std::make_shared<const MovieBytes>(std::move(stopping));
   runtime_ = CreateFlashRuntime(
       widget, settings,
       {.flash_call = [this](const std::u16string& request) { ReportFlashCall(request); },
@@ -207,11 +214,24 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
              // Playing and the end of a movie that does not loop) counts from here.
              if (playing_) start_ms_ = GetClock().NowMs();
            },
+       .ended = [this] { MovieEnded(); },
        .file = [this](const std::string& path) { return FlashMovieFile(WideToUtf8(movie_), files_, path); }});
+  reports_end_ = runtime_ && reports_end;
   // The movie starts as the control left it meanwhile: stopped only by a call, for the timeline
   // of the movie counts from when the runtime has loaded it (Settle).
   if (runtime_ && !playing_) runtime_->Pause();
   Invalidate();
+}
+
+void FlashPlayer::MovieEnded() {
+  if (!reports_end_ || loop_) return;
+  Settle();
+  frame_ = FrameCount() - 1;
+  if (std::exchange(playing_, false)) ReportMovieEnd();
+}
+
+void FlashPlayer::ReportMovieEnd() {
+  if (IsCreated()) Post(kMsgMovieEnded);
 }
 
 std::int32_t FlashPlayer::PercentLoaded() const {
@@ -239,6 +259,11 @@ void FlashPlayer::Settle() {
   const std::int32_t count = FrameCount();
   if (loop_) {
     frame_ = std::int32_t(frame % count);
+  } else if (reports_end_ && frame >= count - 1) {
+    // The runtime tells when the screen shows the end (MovieEnded).
+    frame_ = count - 1;
+    const double late_s = std::max(kLateEndLeastS, kLateEndShare * count / FrameRate());
+    if (frame >= count + std::int64_t(late_s * FrameRate())) playing_ = false;
   } else if (frame >= count) {
     frame_ = count - 1;
     playing_ = false;
@@ -461,6 +486,11 @@ LRESULT FlashPlayer::OnMessage(std::uint32_t message, WPARAM wparam, LPARAM lpar
     MovieBytes stopping = stopping_->Take();
     stopping_.reset();
     CreateRuntime(std::move(stopping));
+    return 0;
+  }
+  if (message == kMsgMovieEnded) {
+    // The host may destroy this control meanwhile: nothing follows.
+    if (MovieEndSink sink = movie_end_) sink();
     return 0;
   }
   if (message == kMsgFlashCall) {

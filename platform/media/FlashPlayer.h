@@ -67,6 +67,7 @@ class FlashPlayer : public Window {
  public:
   using FlashCallSink = std::function<void(const std::u16string& request)>;
   using Backdrop = std::function<void(DeviceContext& dc, const Rect& rect)>;
+  using MovieEndSink = std::function<void()>;
 
   // The version the stand-in reports: Flash 10, major version in the high 16 bits.
   static constexpr std::int32_t kStandInVersion = 0x000A0000;
@@ -119,6 +120,9 @@ class FlashPlayer : public Window {
   void DrawControl(DeviceContext& dc, const Rect& rect);
 
   void SetFlashCallSink(FlashCallSink sink) { flash_call_ = std::move(sink); }
+  // Told (at the next turn) when a movie that does not loop, played by the runtime, shows its
+  // last frame while playing; Playing answers false from then on.
+  void SetMovieEndSink(MovieEndSink sink) { movie_end_ = std::move(sink); }
   // Draws what lies behind the live control (its client rectangle), for movies without a
   // background colour of their own.
   void SetBackdrop(Backdrop backdrop) { backdrop_ = std::move(backdrop); }
@@ -136,6 +140,8 @@ class FlashPlayer : public Window {
 
   // Sends a report of the movie to the host (at the next turn when the control has a window).
   void ReportFlashCall(const std::u16string& request);
+  // Tells the host (the movie end sink, at the next turn) that the movie shows its end.
+  void ReportMovieEnd();
   // Whether the Flash runtime plays the movie (else the stand-in serves).
   bool HasRuntime() const { return runtime_ != nullptr; }
 
@@ -155,6 +161,8 @@ class FlashPlayer : public Window {
   void StartRuntime();
   // Starts the runtime on the movie, or on `stopping` in its place when not empty.
   void CreateRuntime(MovieBytes stopping);
+  // The runtime shows the last frame of a movie made to stop there.
+  void MovieEnded();
   std::int32_t FrameCount() const;
   bool IsTransparent() const;  // WMode transparent
 
@@ -170,6 +178,7 @@ class FlashPlayer : public Window {
   std::map<std::u16string, std::u16string> properties_;
   std::vector<std::u16string> pending_calls_;
   FlashCallSink flash_call_;
+  MovieEndSink movie_end_;
   Backdrop backdrop_;
   FlashFileAccess files_;
   std::unique_ptr<FlashVideoRole> video_;
@@ -178,6 +187,8 @@ class FlashPlayer : public Window {
   std::unique_ptr<StoppingMovieJob> stopping_;
   // The runtime is to start on the movie (at the next turn, or once it is made to stop).
   bool awaiting_runtime_ = false;
+  // The runtime plays a movie made to stop at its end, which it reports.
+  bool reports_end_ = false;
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash

@@ -53,6 +53,9 @@ struct FlashRuntimeEvents {
   // The movie shows its first frame, loaded (PercentLoaded reaches 100) or loaded anew
   // (Rewind); or it failed to load.
   std::function<void()> loaded;
+  // A movie handed over stopping at its end (FlashMovieSettings::movie_bytes from
+  // SwfStoppingAtEnd) has come there: the view shows its last frame.
+  std::function<void()> ended;
   // The local file to give the movie asking for a local path (absolute), or empty when it may
   // not read one there.
   std::function<std::string(const std::string& path)> file;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/SwfTags.h"
@@ -11,8 +12,27 @@ namespace {
 
 constexpr int kTagDoAction = 12, kTagFileAttributes = 69;
 constexpr std::uint8_t kFileAttributesActionScript3 = 0x08;
-// DoAction { ActionStop, ActionEnd }, put before the last ShowFrame.
-constexpr std::uint8_t kStop[] = {std::uint8_t(kTagDoAction << 6 | 2), std::uint8_t(kTagDoAction >> 2), 0x07, 0x00};
+constexpr std::uint8_t kActionGetUrl = 0x83, kActionStop = 0x07, kActionEnd = 0x00;
+
+// DoAction { fscommand(kMovieEndCommand): GetURL "FSCommand:<command>" with no target, Stop,
+// End }, put before the last ShowFrame.
+std::vector<std::uint8_t> StopTag() {
+  constexpr std::string_view kUrl = "FSCommand:";
+  constexpr std::string_view kCommand = kMovieEndCommand;
+  std::vector<std::uint8_t> get_url(kUrl.begin(), kUrl.end());
+  get_url.insert(get_url.end(), kCommand.begin(), kCommand.end());
+  get_url.push_back(0);  // the URL's end
+  get_url.push_back(0);  // an empty target
+  std::vector<std::uint8_t> actions{kActionGetUrl, std::uint8_t(get_url.size()), std::uint8_t(get_url.size() >> 8)};
+  actions.insert(actions.end(), get_url.begin(), get_url.end());
+  actions.push_back(kActionStop);
+  actions.push_back(kActionEnd);
+  // A short tag header: the length fits in its six bits.
+  static_assert(kUrl.size() + kCommand.size() + 2 + 5 < 0x3F);
+  std::vector<std::uint8_t> tag{std::uint8_t(kTagDoAction << 6 | actions.size()), std::uint8_t(kTagDoAction >> 2)};
+  tag.insert(tag.end(), actions.begin(), actions.end());
+  return tag;
+}
 
 // Where the last ShowFrame of the body starts, or nothing when the movie cannot be stopped there.
 std::optional<std::size_t> LastShowFrame(const std::uint8_t* body, std::size_t size) {
@@ -39,11 +59,12 @@ std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie, 
   const std::uint32_t declared = SwfLe32(&movie[4]);
   if (declared <= kSwfFixedHeader || declared > kMaxSwfMovieBytes) return std::nullopt;
   // The result: the header, the body, and room for the stop action.
+  static const std::vector<std::uint8_t> kStop = StopTag();
   MovieBytes out;
   std::size_t body_size = 0;
   if (movie[0] == 'F') {
     body_size = movie.size() - kSwfFixedHeader;
-    out.resize(kSwfFixedHeader + body_size + sizeof kStop);
+    out.resize(kSwfFixedHeader + body_size + kStop.size());
     std::memcpy(out.data() + kSwfFixedHeader, movie.data() + kSwfFixedHeader, body_size);
   } else if (movie[0] == 'C') {
     // A stream shorter than declared is taken as it is, as players do; a longer one is cut.
@@ -59,7 +80,7 @@ std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie, 
         cancelled);
     if (measured.cancelled || !measured.intact) return std::nullopt;
     body_size = measured.size;
-    out.resize(kSwfFixedHeader + body_size + sizeof kStop);
+    out.resize(kSwfFixedHeader + body_size + kStop.size());
     std::uint8_t* body = out.data() + kSwfFixedHeader;
     const SwfInflateEnd filled = InflateSwfPieces(
         stream, stream_size, body_size, [&](std::size_t offset, std::size_t) { return body + offset; }, cancelled);
@@ -70,8 +91,8 @@ std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie, 
   std::uint8_t* body = out.data() + kSwfFixedHeader;
   const std::optional<std::size_t> last_show = LastShowFrame(body, body_size);
   if (!last_show) return std::nullopt;
-  std::memmove(body + *last_show + sizeof kStop, body + *last_show, body_size - *last_show);
-  std::memcpy(body + *last_show, kStop, sizeof kStop);
+  std::memmove(body + *last_show + kStop.size(), body + *last_show, body_size - *last_show);
+  std::memcpy(body + *last_show, kStop.data(), kStop.size());
   const std::uint8_t signature[] = {'F', 'W', 'S', movie[3]};
   std::memcpy(out.data(), signature, sizeof signature);
   const std::uint32_t length = std::uint32_t(out.size());

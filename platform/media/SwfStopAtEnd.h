@@ -1,7 +1,8 @@
 #pragma once
 // A movie that does not loop: the Flash runtime plays every movie's main timeline over and over,
 // so a movie whose control has Loop off is handed over with a stop action added to its last
-// frame, where the timeline then rests. Only movies that run ActionScript 1 and 2 (frame action
+// frame, where the timeline then rests, and before it fscommand(kMovieEndCommand), by which
+// the runtime learns when the movie has come to its end. Only movies that run ActionScript 1 and 2 (frame action
 // tags) can be stopped this way; an ActionScript 3 movie, an LZMA-compressed ("ZWS") or a
 // damaged one is left as it is, and so is one larger than kMaxSwfMovieBytes.
 
@@ -15,6 +16,9 @@
 #include "platform/media/MovieBytes.h"
 
 namespace platform {
+
+// The fscommand that the last frame of a movie made to stop sends.
+inline constexpr char kMovieEndCommand[] = "marivel-movie-end";
 
 // The largest movie (inflated) that is rewritten.
 inline constexpr std::uint32_t kMaxSwfMovieBytes = 256u * 1024 * 1024;

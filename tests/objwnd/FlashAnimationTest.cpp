@@ -178,6 +178,35 @@ TEST_F(FlashAnimationTest, AMovieThatDoesNotLoopEndsAndFiresDonePlayingOnce) {
   EXPECT_NE(app_->TitleData().GetRequiredPlayers() & kPlayerFlash, 0u);
 }
 
+// The control tells the end as the screen shows it (the Flash runtime does): done comes then,
+// not at the next poll, and once; not after a pause.
+TEST_F(FlashAnimationTest, DonePlayingComesWhenTheControlTellsTheEnd) {
+  ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
+  CWndAnimImage& ending = Anim(kEnding);
+  Advance(1950);
+  Pump();
+  ASSERT_NE(ending.FlashControl(), nullptr);
+  ending.FlashControl()->ReportMovieEnd();
+  Pump();
+  EXPECT_THAT(Messages(u"done"), ElementsAre(u"done ending"));
+  Advance(3000);
+  Pump();
+  ending.FlashControl()->ReportMovieEnd();
+  Pump();
+  EXPECT_THAT(Messages(u"done"), ElementsAre(u"done ending"));
+
+  CWndAnimImage& waiting = Anim(kWaiting);
+  waiting.Play();
+  Advance(500);
+  Pump();
+  waiting.Pause();
+  ASSERT_NE(waiting.FlashControl(), nullptr);
+  waiting.FlashControl()->ReportMovieEnd();
+  Advance(3000);
+  Pump();
+  EXPECT_THAT(Messages(u"done"), ElementsAre(u"done ending"));
+}
+
 TEST_F(FlashAnimationTest, ALoopingMovieNeverEndsAndStopReturnsItToItsFirstFrame) {
   ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
   CWndAnimImage& looping = Anim(kLooping);

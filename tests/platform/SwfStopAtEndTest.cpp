@@ -52,7 +52,8 @@ int Count(const std::vector<Tag>& tags, int code) {
   return count;
 }
 
-const Bytes kStop = {0x07, 0x00};
+// fscommand of the end, then stop.
+const Bytes kStop = swfbytes::Actions().FsCommand(platform::kMovieEndCommand, "").Stop().Take();
 
 Movie Moving(bool compressed) {
   std::vector<Bytes> frames;

@@ -3,10 +3,12 @@
 // FlashTestMovie.h) padded to 20 MB, shown at its own size, its rectangle on the screen looked
 // at every 5 ms from the start. Checks: no white ever shows there (the movie holds none), from
 // before its first frame to its end and again after Play; the movie comes to rest at its last
-// frame, and Playing answers false about when the screen shows that frame; Play then shows the
-// first frame before any other (or the second, on a busy machine), and the movie plays to its last frame again, Playing
-// turning false about then. Prints which frame showed first, and how far apart the end and the last frame were (with
-// MARIVEL_TRACE set, every change on the screen). Exit code 0 on success; 1 with what failed.
+// frame, and the control tells its end (the movie end sink, which the title's done playing
+// follows) and Playing answers false within kEndSlackS of when the screen shows that frame;
+// Play then shows the first frame before any other, and the movie plays to its last frame
+// again, ending as before. Prints which frame showed first, and how far apart the end and the
+// last frame were (with MARIVEL_TRACE set, every change on the screen). Exit code 0 on success;
+// 1 with what failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,10 +42,9 @@ constexpr int SquareLeftAt(int frame) { return 20 + 30 * frame; }
 constexpr int kLastFrame = swfbytes::kMovieFrames - 1;
 constexpr int kWatchTimer = 1;
 constexpr int kWatchMs = 5;
-// How far apart Playing turning false and the screen first showing the last frame may be. The
-// movie ends one frame (125 ms) after that frame shows; the rest is room for a loaded machine,
-// whose screen lags.
-constexpr double kEndSlackS = 1.0;
+// How far apart the end (told, and Playing false) and the screen first showing the last frame
+// may be, either way: the screen is looked at every 5 ms and lags the view a little.
+constexpr double kEndSlackS = 0.2;
 constexpr std::chrono::seconds kGiveUp{400};
 using Clock = std::chrono::steady_clock;
 
@@ -53,6 +55,9 @@ class LargeMovieFrame : public platform::Window {
   void Start() {
     control_.CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     control_.SetLoop(false);
+    control_.SetMovieEndSink([this] {
+      if (told_ < 0) told_ = Seconds();
+    });
     control_.SetMovie(platform::Utf8ToWide(movie));
     SetTimer(platform::TimerSpace::Fixed, kWatchTimer, kWatchMs);
   }
@@ -75,37 +80,39 @@ class LargeMovieFrame : public platform::Window {
         phase_ = Phase::ToEnd;
         break;
       case Phase::ToEnd:
-      case Phase::AgainToEnd:
+      case Phase::AgainToEnd: {
         waiting_ = "the movie to end";
         if (square == SquareLeftAt(kLastFrame) && last_shown_ < 0) last_shown_ = now;
         if (!playing && ended_ < 0) ended_ = now;
-        if (ended_ < 0 || last_shown_ < 0) {
-          if (ended_ >= 0 && now - ended_ > kEndSlackS)
-            return Fail("Playing turned false, and the last frame did not show within " + std::to_string(kEndSlackS) +
-                        " s");
-          return;
-        }
-        std::printf("large movie: Playing false %.3f s after the last frame showed\n", ended_ - last_shown_);
-        if (ended_ - last_shown_ > kEndSlackS) return Fail("Playing turned false too long after the last frame showed");
+        const double first_end = ended_ < 0 ? told_ : told_ < 0 ? ended_ : std::min(ended_, told_);
+        if (first_end >= 0 && last_shown_ < 0 && now - first_end > kEndSlackS)
+          return Fail("the movie ended, and its last frame did not show within " + SecondsText(kEndSlackS));
+        if (last_shown_ >= 0 && (ended_ < 0 || told_ < 0) && now - last_shown_ > kEndSlackS)
+          return Fail(std::string(told_ < 0 ? "the end was not told" : "Playing did not turn false") + " within " +
+                      SecondsText(kEndSlackS) + " of the last frame showing");
+        if (ended_ < 0 || told_ < 0 || last_shown_ < 0) return;
+        std::printf("large movie: the end told %.3f s and Playing false %.3f s after the last frame showed\n",
+                    told_ - last_shown_, ended_ - last_shown_);
+        if (std::abs(ended_ - last_shown_) > kEndSlackS || std::abs(told_ - last_shown_) > kEndSlackS)
+          return Fail("the end came more than " + SecondsText(kEndSlackS) + " from the last frame showing");
         if (phase_ == Phase::AgainToEnd) return Pass();
         phase_ = Phase::Rest;
         rest_until_ = now + 0.5;
         break;
+      }
       case Phase::Rest:
         if (square != SquareLeftAt(kLastFrame)) return Fail("the movie left its last frame after it ended");
         if (now < rest_until_) return;
         control_.Play();
         if (!control_.GetPlaying()) return Fail("not Playing after Play at the end");
         play_at_ = now;
-        last_shown_ = ended_ = -1;
+        last_shown_ = ended_ = told_ = -1;
         phase_ = Phase::Again;
         break;
       case Phase::Again:
         waiting_ = "the movie to show again after Play";
         if (square == SquareLeftAt(kLastFrame)) return;
-        // Frame 0 comes first but on a machine too busy to give the page frames close together,
-        // where frame 1 may (the loaded movie run from its start, not from where it rested).
-        if (square != SquareLeftAt(0) && square != SquareLeftAt(1))
+        if (square != SquareLeftAt(0))
           return Fail("after Play the screen showed frame " + std::to_string(FrameOf(square)) + " first, not frame 0");
         std::printf("large movie: frame %d on the screen %.3f s after Play\n", FrameOf(square), now - play_at_);
         phase_ = Phase::AgainToEnd;
@@ -115,6 +122,7 @@ class LargeMovieFrame : public platform::Window {
 
  private:
   static int FrameOf(int square) { return square < 0 ? -1 : (square - SquareLeftAt(0)) / 30; }
+  static std::string SecondsText(double s) { return std::to_string(s).substr(0, 4) + " s"; }
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
   // The square's left edge in the control's rectangle on the screen, or -1; fails on white.
@@ -170,7 +178,7 @@ class LargeMovieFrame : public platform::Window {
   platform::FlashPlayer control_;
   Phase phase_ = Phase::First;
   Clock::time_point start_ = Clock::now();
-  double last_shown_ = -1, ended_ = -1, rest_until_ = 0, play_at_ = 0;
+  double last_shown_ = -1, ended_ = -1, told_ = -1, rest_until_ = 0, play_at_ = 0;
   std::string state_;
   std::string waiting_;
   bool done_ = false;

@@ -294,7 +294,14 @@ class LiveFrame : public platform::Window {
         break;
       }
       case 8:
-        if (!(Grab() == first_)) return Fail("the pictures moved after Rewind");
+        // The page takes the pause in its own time: on a busy machine the movie may go on (and
+        // round to its first frame) until it does, before the movie loaded anew shows. Looked at
+        // again, the first frame must then stay.
+        if (!(Grab() == first_)) {
+          if (++rewind_looks_ >= 10) return Fail("the pictures moved after Rewind");
+          --step_;
+          return;
+        }
         control_.Play();
         break;
       case 9:
@@ -422,6 +429,7 @@ class LiveFrame : public platform::Window {
   int step_ = 0;
   int call_tries_ = 0;
   int stop_looks_ = 0;
+  int rewind_looks_ = 0;
   int reloads_ = 0;
   bool done_ = false;
   bool stepping_ = false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/media/SwfStopAtEnd.h"
+
 namespace platform::ruffle {
 namespace {
 
@@ -112,20 +114,53 @@ const marivel = (() => {
   let movie = null;  // the movie's bytes (a promise), fetched once for all its loads
   let playing = true;
   let loads = 0;
-  // Whether a player's canvas holds the movie's picture: a pixel of a coarse grid neither
-  // transparent nor the white that the canvas holds until the movie's first frame. (A movie all
-  // white or all clear shows after a moment instead.)
-  function drawn(element) {
+  let shownLoad = 0;  // the load whose player shows
+
+  // Ruffle plays, at each animation frame of the page, the time since its last one, and after a
+  // stall (a large movie holding the page, a busy machine) runs the frames it missed at once: a
+  // player would start at a later frame than the first, or rest past it. So the page gives
+  // Ruffle its animation frames with a time of its own: the page's time, except while a player
+  // starts, when each animation frame is one frame of the movie, and the player is looked at
+  // right after each of Ruffle's ticks, before another frame can run.
+  const nextFrame = window.requestAnimationFrame.bind(window);
+  const clock = {real: 0, movie: 0, step: 0};
+  let afterTick = null;
+  function movieTime(real) {
+    if (real > clock.real) {
+      clock.movie += clock.step > 0 ? clock.step : (clock.real ? real - clock.real : 0);
+      clock.real = real;
+    }
+    return clock.movie;
+  }
+  window.requestAnimationFrame = callback => nextFrame(time => {
+    callback(movieTime(time));
+    if (afterTick) afterTick(time);
+  });
+
+  // Ruffle's canvas renderer begins each picture it draws by resetting the transform: the count
+  // of those tells that a frame was drawn, also one that looks as the canvas did before.
+  const resetTransform = CanvasRenderingContext2D.prototype.resetTransform;
+  CanvasRenderingContext2D.prototype.resetTransform = function () {
+    this.canvas.marivelPictures = (this.canvas.marivelPictures || 0) + 1;
+    return resetTransform.call(this);
+  };
+  // What a player's canvas shows: how many pictures it was given, and a coarse grid of the last.
+  function picture(element) {
     const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
     const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
-    if (!context) return false;
+    if (!context) return null;
     const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const step = 4 * Math.max(1, Math.floor(canvas.width * canvas.height / 1024));
-    for (let i = 0; i < data.length; i += step) {
-      const white = data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
-      if (data[i + 3] !== 0 && !white) return true;
-    }
-    return false;
+    const samples = [];
+    for (let i = 0; i < data.length; i += step) samples.push(data[i], data[i + 1], data[i + 2], data[i + 3]);
+    return (canvas.marivelPictures || 0) + ":" + samples.join();
+  }
+  // The last frame of a movie made to stop there (the control's Loop off) sends kEndCommand
+  // (given beside this script): the page reports the end once the view shows that frame.
+  const kViewLagFrames = 2;
+  function afterFrames(count, then) {
+    if (count <= 0) return then();
+    nextFrame(() => afterFrames(count - 1, then));
   }
   // A new player for the movie, beneath the one shown so far, which stays until the new one has
   // drawn the movie's first frame. That frame stays until the view shows it; then the movie goes
@@ -146,49 +181,67 @@ const marivel = (() => {
     }
     // Beneath the players there: the picture shown so far stays on top until this one is ready.
     document.body.insertBefore(next, document.body.firstChild);
-    next.onFSCommand = (command, args) => { report("call", invoke(command, [args])); return true; };
+    let ended = false;
+    next.onFSCommand = (command, args) => {
+      if (command !== kEndCommand) {
+        report("call", invoke(command, [args]));
+      } else if (player === next) {
+        afterFrames(kViewLagFrames, () => { if (player === next) report("ended", ""); });
+      } else {
+        ended = true;  // reported once the player shows
+      }
+      return true;
+    };
     const ruffle = next.ruffle();
     const loadedState = 2;
-    // Ruffle takes the time since its last tick as time played and runs the frames missed at
-    // once, five at most: the movie, given whole, waits until a tick has passed after the load
-    // (which holds the page for a while when large), and then plays from its first frame.
-    const kCloseFramesMs = 50;
+    const kMostSteps = 30;
     const options = Object.assign({}, config, {data: data, swfFileName: config.url, autoplay: "off"});
     delete options.url;
     ruffle.load(options).then(() => {
       const settle = () => {
         if (load !== loads) return next.remove();
         if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
-        let waits = 0;
-        const shown = () => {
+        // The player has ticked once, paused, when an animation frame has passed: the time
+        // before it (since the page began, for its first tick) is not played.
+        nextFrame(start);
+      };
+      const start = () => {
+        if (load !== loads) return next.remove();
+        // A player still starting for a load since replaced goes now.
+        if (afterTick) afterTick(0);
+        const frameRate = ruffle.metadata && ruffle.metadata.frameRate > 0 ? ruffle.metadata.frameRate : 24;
+        const before = picture(next);
+        let steps = 0, lastStep = 0;
+        clock.step = 1000 / frameRate;
+        afterTick = time => {
+          if (time !== lastStep) {
+            lastStep = time;
+            ++steps;
+          }
           // Ruffle hides a new player for a moment while the sound cannot start.
           const container = next.shadowRoot && next.shadowRoot.querySelector("#container");
           const hidden = container && container.style.visibility === "hidden";
-          if ((hidden || !drawn(next)) && ++waits < 60) return requestAnimationFrame(shown);
+          if ((hidden || picture(next) === before) && steps < kMostSteps && load === loads) return;
+          afterTick = null;
+          clock.step = 0;
           ruffle.suspend();
-          // Of overlapping loads, the latest wins.
-          if (load !== loads) return next.remove();
-          const previous = player;
-          player = next;
-          if (previous) previous.remove();
-          // The view shows the frame two frames later.
-          requestAnimationFrame(() => requestAnimationFrame(() => {
-            if (playing && player === next) ruffle.resume();
-            report("loaded", "");
-          }));
+          shown();
         };
-        // A busy machine gives the page frames far apart at first, each of which Ruffle would
-        // take as time played: the movie waits (a second at most) until two frames come close.
-        let first = 0, last = 0;
-        const start = time => {
-          const close = last > 0 && time - last < kCloseFramesMs;
-          if (!first) first = time;
-          last = time;
-          if (!close && time - first < 1000) return requestAnimationFrame(start);
-          ruffle.resume();
-          requestAnimationFrame(shown);
-        };
-        requestAnimationFrame(start);
+        ruffle.resume();
+      };
+      const shown = () => {
+        // Of overlapping loads, the latest wins.
+        if (load !== loads) return next.remove();
+        const previous = player;
+        player = next;
+        shownLoad = load;
+        if (previous) previous.remove();
+        afterFrames(kViewLagFrames, () => {
+          if (player !== next) return;
+          if (playing) ruffle.resume();
+          report("loaded", "");
+          if (ended) report("ended", "");
+        });
       };
       settle();
     }, error => {
@@ -223,14 +276,17 @@ const marivel = (() => {
     // The movie ends; its loads under way are dropped.
     stop() {
       ++loads;
+      afterTick = null;
+      clock.step = 0;
       playing = false;
       for (const element of document.querySelectorAll("ruffle-player")) element.remove();
       player = null;
       movie = null;
     },
+    // A player that a new one is to replace stays where it is.
     play() {
       playing = true;
-      if (player) player.ruffle().resume();
+      if (player && shownLoad === loads) player.ruffle().resume();
     },
     pause() {
       playing = false;
@@ -308,10 +364,11 @@ QString MoviePage(const FlashMovieSettings& settings, int session) {
              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
              "html,body{margin:0;padding:0;overflow:hidden;width:100%;height:100%;background:%1}"
              "ruffle-player{display:block;position:absolute;left:0;top:0;width:100%;height:100%}</style>"
-             "<script>%2</script><script>%3</script><script src=\"ruffle/ruffle.js\"></script></head>"
-             "<body><script>marivel.start(%4);</script></body></html>")
-      .arg(PageColour(settings).toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme), QString::fromUtf8(kBridge),
-           MovieConfig(settings, session));
+             "<script>%2</script><script>const kEndCommand = \"%3\";</script><script>%4</script>"
+             "<script src=\"ruffle/ruffle.js\"></script></head>"
+             "<body><script>marivel.start(%5);</script></body></html>")
+      .arg(PageColour(settings).toHtmlEscaped(), QString::fromUtf8(kFetchForOwnScheme),
+           QString::fromLatin1(kMovieEndCommand), QString::fromUtf8(kBridge), MovieConfig(settings, session));
 }
 
 }  // namespace platform::ruffle

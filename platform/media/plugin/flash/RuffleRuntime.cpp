@@ -252,6 +252,8 @@ class RuffleRuntime final : public FlashRuntime {
     if (session != session_) return;
     if (kind == QLatin1String("call")) {
       if (events_.flash_call) events_.flash_call(text.toStdU16String());
+    } else if (kind == QLatin1String("ended")) {
+      if (events_.ended) events_.ended();
     } else if (kind == QLatin1String("loaded") || kind == QLatin1String("failed")) {
       loaded_ = true;
       starting_ = false;
