@@ -1,5 +1,6 @@
 #include "platform/media/SwfStopAtEnd.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -15,24 +16,29 @@ constexpr std::uint8_t kFileAttributesActionScript3 = 0x08;
 constexpr std::uint8_t kActionGetUrl = 0x83, kActionStop = 0x07, kActionEnd = 0x00;
 
 // DoAction { fscommand(kMovieEndCommand): GetURL "FSCommand:<command>" with no target, Stop,
-// End }, put before the last ShowFrame.
-std::vector<std::uint8_t> StopTag() {
-  constexpr std::string_view kUrl = "FSCommand:";
-  constexpr std::string_view kCommand = kMovieEndCommand;
-  std::vector<std::uint8_t> get_url(kUrl.begin(), kUrl.end());
-  get_url.insert(get_url.end(), kCommand.begin(), kCommand.end());
-  get_url.push_back(0);  // the URL's end
-  get_url.push_back(0);  // an empty target
-  std::vector<std::uint8_t> actions{kActionGetUrl, std::uint8_t(get_url.size()), std::uint8_t(get_url.size() >> 8)};
-  actions.insert(actions.end(), get_url.begin(), get_url.end());
-  actions.push_back(kActionStop);
-  actions.push_back(kActionEnd);
-  // A short tag header: the length fits in its six bits.
-  static_assert(kUrl.size() + kCommand.size() + 2 + 5 < 0x3F);
-  std::vector<std::uint8_t> tag{std::uint8_t(kTagDoAction << 6 | actions.size()), std::uint8_t(kTagDoAction >> 2)};
-  tag.insert(tag.end(), actions.begin(), actions.end());
+// End }, put before the last ShowFrame. Made once, when the program is compiled.
+constexpr std::string_view kFsCommandUrl = "FSCommand:";
+constexpr std::size_t kGetUrlSize = kFsCommandUrl.size() + std::string_view(kMovieEndCommand).size() + 2;
+constexpr std::size_t kActionsSize = 3 + kGetUrlSize + 2;
+// A short tag header: the length fits in its six bits.
+static_assert(kActionsSize < 0x3F);
+constexpr std::array<std::uint8_t, 2 + kActionsSize> StopTag() {
+  std::array<std::uint8_t, 2 + kActionsSize> tag{};
+  std::size_t at = 0;
+  tag[at++] = std::uint8_t(kTagDoAction << 6 | kActionsSize);
+  tag[at++] = std::uint8_t(kTagDoAction >> 2);
+  tag[at++] = kActionGetUrl;
+  tag[at++] = std::uint8_t(kGetUrlSize);
+  tag[at++] = std::uint8_t(kGetUrlSize >> 8);
+  for (const char ch : kFsCommandUrl) tag[at++] = std::uint8_t(ch);
+  for (const char ch : std::string_view(kMovieEndCommand)) tag[at++] = std::uint8_t(ch);
+  tag[at++] = 0;  // the URL's end
+  tag[at++] = 0;  // an empty target
+  tag[at++] = kActionStop;
+  tag[at++] = kActionEnd;
   return tag;
 }
+constexpr auto kStop = StopTag();
 
 // Where the last ShowFrame of the body starts, or nothing when the movie cannot be stopped there.
 std::optional<std::size_t> LastShowFrame(const std::uint8_t* body, std::size_t size) {
@@ -59,7 +65,6 @@ std::optional<MovieBytes> SwfStoppingAtEnd(std::span<const std::uint8_t> movie, 
   const std::uint32_t declared = SwfLe32(&movie[4]);
   if (declared <= kSwfFixedHeader || declared > kMaxSwfMovieBytes) return std::nullopt;
   // The result: the header, the body, and room for the stop action.
-  static const std::vector<std::uint8_t> kStop = StopTag();
   MovieBytes out;
   std::size_t body_size = 0;
   if (movie[0] == 'F') {
