@@ -1,6 +1,7 @@
 #include "objwnd/GifAnim.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <span>
 
@@ -344,13 +345,17 @@ bool CGifAnim::DrawFrame(const Frame& frame) {
   const bool transparent = frame_transparent_;
   const int source_width = transparent ? frame.bitmap->Width() / 2 : frame.bitmap->Width();
   const int source_height = frame.bitmap->Height();
-  // Whole percentages, as the frames' places have always been scaled.
-  const int scale_x = display_width_ * 100 / screen_width_;
-  const int scale_y = display_height_ * 100 / screen_height_;
-  int x = frame.left * scale_x / 100;
-  int y = frame.top * scale_y / 100;
-  int w = source_width * scale_x / 100;
-  int h = source_height * scale_y / 100;
+  // Whole percentages, as the frames' places have always been scaled; in 64 bits, as an
+  // animation may be far larger than its frames.
+  const std::int64_t scale_x = std::int64_t{display_width_} * 100 / screen_width_;
+  const std::int64_t scale_y = std::int64_t{display_height_} * 100 / screen_height_;
+  const auto scaled = [](std::int64_t value, std::int64_t scale) {
+    return int(std::clamp<std::int64_t>(value * scale / 100, INT_MIN, INT_MAX));
+  };
+  int x = scaled(frame.left, scale_x);
+  int y = scaled(frame.top, scale_y);
+  int w = scaled(source_width, scale_x);
+  int h = scaled(source_height, scale_y);
   if (x < 0) {
     w += x;
     x = 0;
