@@ -200,6 +200,12 @@ void CWndProgressBar::GrabBackground() {
 }
 
 void CWndProgressBar::UpdateBarPicture() {
+  // A bar larger than the page has its fill made at each drawing, only where it shows.
+  if (VisiblePart() != ClientRect()) {
+    bar_picture_.Reset();
+    cache_valid_ = false;
+    return;
+  }
   const CObjProgressBar& bar = Bar();
   BarCache now{.built_in = (bar.style & kStyleBuiltInImage) != 0,
                .vertical = (bar.style & kStyleVertical) != 0,
@@ -210,14 +216,16 @@ void CWndProgressBar::UpdateBarPicture() {
   if (cache_valid_ && now == cache_ && !bar_picture_.IsEmpty()) return;
   cache_ = now;
   cache_valid_ = true;
-  BuildBarPicture(bar, now.rect.Width(), now.rect.Height(), bar_picture_);
+  BuildBarPicture(bar, now.rect.Width(), now.rect.Height(), now.rect, bar_picture_);
 }
 
-void CWndProgressBar::BuildBarPicture(const CObjProgressBar& model, int w, int h, CBmp& picture) {
+void CWndProgressBar::BuildBarPicture(const CObjProgressBar& model, int w, int h, const Rect& part, CBmp& picture) {
   picture.Reset();
-  if (w <= 0 || h <= 0 || !picture.Create(w, h) || !picture.GetDC()) return;
+  const Rect made = part.Intersect(Rect{0, 0, w, h});
+  if (made.IsEmpty() || !picture.Create(made.Width(), made.Height()) || !picture.GetDC()) return;
   const bool vertical = (model.style & kStyleVertical) != 0;
-  if (HasBarColour(model.bar_color)) picture.GetDC()->FillRect(Rect{0, 0, w, h}, platform::COLORREF(model.bar_color));
+  if (HasBarColour(model.bar_color))
+    picture.GetDC()->FillRect(Rect{0, 0, made.Width(), made.Height()}, platform::COLORREF(model.bar_color));
   CBmp image;
   bool loaded = false;
   if (model.style & kStyleBuiltInImage)
@@ -225,27 +233,34 @@ void CWndProgressBar::BuildBarPicture(const CObjProgressBar& model, int w, int h
   else if (CRes* resource = model.GetResource())
     loaded = LoadObjectPicture(*resource, image, 100, false);
   if (!loaded || image.Width() <= 0 || image.Height() <= 0) return;
-  // One tile across the bar, as long as the image is along it, repeated and cut at the end.
-  const int tile_w = vertical ? w : image.Width();
-  const int tile_h = vertical ? image.Height() : h;
+  // One tile across the bar, as long as the image is along it, repeated and cut at the end;
+  // only the rows (or columns) of the tile across the part are made.
+  const int tile_w = vertical ? made.Width() : image.Width();
+  const int tile_h = vertical ? image.Height() : made.Height();
   CBmp tile;
   if (!tile.Create(tile_w, tile_h) || !tile.GetDC()) return;
   if (HasBarColour(model.bar_color))
     tile.GetDC()->FillRect(Rect{0, 0, tile_w, tile_h}, platform::COLORREF(model.bar_color));
-  image.StretchDrawToDC(*tile.GetDC(), 0, 0, tile_w, tile_h, 0, 0, image.Width(), image.Height());
+  if (vertical)
+    image.StretchDrawToDC(*tile.GetDC(), -made.left, 0, w, tile_h, 0, 0, image.Width(), image.Height());
+  else
+    image.StretchDrawToDC(*tile.GetDC(), 0, -made.top, tile_w, h, 0, 0, image.Width(), image.Height());
   const int length = vertical ? h : w;
   const int tile_length = vertical ? tile_h : tile_w;
-  for (int at = 0; at < length; at += tile_length) {
-    const int part = std::min(tile_length, length - at);
+  const int from = vertical ? made.top : made.left, to = vertical ? made.bottom : made.right;
+  for (std::int64_t at = from - from % tile_length; at < to; at += tile_length) {
+    const int skipped = int(std::max<std::int64_t>(0, from - at));
+    const int shown = int(std::min<std::int64_t>(tile_length, length - at)) - skipped;
+    const int into = int(at + skipped - from);
     if (vertical)
-      tile.DrawRect(*picture.GetDC(), 0, at, tile_w, part, 0, 0);
+      tile.DrawRect(*picture.GetDC(), 0, into, tile_w, shown, 0, skipped);
     else
-      tile.DrawRect(*picture.GetDC(), at, 0, part, tile_h, 0, 0);
+      tile.DrawRect(*picture.GetDC(), into, 0, shown, tile_h, skipped, 0);
   }
 }
 
 void CWndProgressBar::DrawProgressBar(DeviceContext& dc, const CObjProgressBar& model, const CPlate* current_page,
-                                      int x, int y, int w, int h, std::int32_t position, const CBmp& bar_picture,
+                                      int x, int y, int w, int h, std::int32_t position, const CBmp* bar_picture,
                                       int zoom) {
   std::int32_t step = 0, range = 0;
   model.ComputeProgress(step, range, &position, current_page);
@@ -263,22 +278,30 @@ void CWndProgressBar::DrawProgressBar(DeviceContext& dc, const CObjProgressBar& 
   rect = Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
   if (rect.IsEmpty()) return;
   if (model.background_color != -1) dc.FillRect(rect, platform::COLORREF(model.background_color));
-  if (bar_picture.IsEmpty()) return;
   const int rw = rect.Width(), rh = rect.Height();
-  const CBmp* source = &bar_picture;
-  CBmp stretched;
-  if (bar_picture.Width() != rw || bar_picture.Height() != rh) {
-    if (!stretched.Create(rw, rh) || !stretched.GetDC()) return;
-    bar_picture.StretchDrawToDC(*stretched.GetDC(), 0, 0, rw, rh, 0, 0, bar_picture.Width(), bar_picture.Height());
-    source = &stretched;
-  }
   const std::int64_t along = vertical ? rh : rw;
   const int filled = int(std::clamp<std::int64_t>(along * position / range, 0, along));
   if (filled <= 0) return;
-  if (vertical)
-    source->DrawRect(dc, rect.left, rect.bottom - filled, rw, filled, 0, 0);
-  else
-    source->DrawRect(dc, rect.left, rect.top, filled, rh, 0, 0);
+  // The fill shows the bar picture from its start: along a vertical bar, up from the bottom.
+  const Rect fill = vertical ? Rect{rect.left, rect.bottom - filled, rect.right, rect.bottom}
+                             : Rect{rect.left, rect.top, rect.left + filled, rect.bottom};
+  if (!bar_picture) {
+    // Without the whole picture, the fill is made where it lies on the device, at its size.
+    const Rect part = PartOnDevice(dc, fill.left, fill.top, fill.Width(), fill.Height());
+    CBmp made;
+    BuildBarPicture(model, rw, rh, part, made);
+    made.Draw(dc, fill.left + part.left, fill.top + part.top);
+    return;
+  }
+  if (bar_picture->IsEmpty()) return;
+  const CBmp* source = bar_picture;
+  CBmp stretched;
+  if (bar_picture->Width() != rw || bar_picture->Height() != rh) {
+    if (!stretched.Create(rw, rh) || !stretched.GetDC()) return;
+    bar_picture->StretchDrawToDC(*stretched.GetDC(), 0, 0, rw, rh, 0, 0, bar_picture->Width(), bar_picture->Height());
+    source = &stretched;
+  }
+  source->DrawRect(dc, fill.left, fill.top, fill.Width(), fill.Height(), 0, 0);
 }
 
 void CWndProgressBar::Draw(DeviceContext& dc, int x, int y, bool force) {
@@ -292,8 +315,8 @@ void CWndProgressBar::Draw(DeviceContext& dc, int x, int y, bool force) {
   if (IsBackgroundStale() || background_.IsEmpty() || background_part_ != picture.Part()) GrabBackground();
   if (!background_.IsEmpty()) background_.Draw(picture.DC(), 0, 0);
   CPlate* current_page = GetPage() ? GetPage()->GetCurrentPage() : nullptr;
-  DrawProgressBar(picture.DC(), Bar(), current_page, picture.X(), picture.Y(), w, h, position_, bar_picture_,
-                  PageZoom(*this));
+  DrawProgressBar(picture.DC(), Bar(), current_page, picture.X(), picture.Y(), w, h, position_,
+                  cache_valid_ ? &bar_picture_ : nullptr, PageZoom(*this));
   picture.DrawOut(dc, x, y);
 }
 
@@ -316,10 +339,7 @@ void CWndProgressBar::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject&
   if (auto* window = page ? dynamic_cast<CWndProgressBar*>(page->FindObjectWnd(&model)) : nullptr) {
     window->Draw(picture.DC(), picture.X(), picture.Y(), true);
   } else {
-    const bool ticks = (bar->style & kStyleTicks) != 0, vertical = (bar->style & kStyleVertical) != 0;
-    CBmp bar_picture;
-    BuildBarPicture(*bar, w - (ticks && vertical ? 8 : 2), h - (ticks && !vertical ? 8 : 2), bar_picture);
-    DrawProgressBar(picture.DC(), *bar, nullptr, picture.X(), picture.Y(), w, h, -1, bar_picture, 100);
+    DrawProgressBar(picture.DC(), *bar, nullptr, picture.X(), picture.Y(), w, h, -1, nullptr, 100);
   }
   picture.DrawOut(dc, left, top);
 }

@@ -31,11 +31,14 @@ class CWndProgressBar : public CWndObject, public IProgressControl {
   // else from the model at the preview position.
   static void RenderObject(CWndPage* page, platform::DeviceContext& dc, CCWObject& model, const CPlate& node, int x,
                            int y);
-  // The bar of `model` in a w x h rectangle at (x, y); background -1 leaves what is there.
+  // The bar of `model` in a w x h rectangle at (x, y); background -1 leaves what is there. The
+  // fill comes from `bar_picture` (the whole fill, cut or stretched to the bar) where given,
+  // else it is made where it shows.
   static void DrawProgressBar(platform::DeviceContext& dc, const CObjProgressBar& model, const CPlate* current_page,
-                              int x, int y, int w, int h, std::int32_t position, const CBmp& bar_picture, int zoom);
-  // The full-length fill of a bar rectangle of w x h: the bar colour with the bar image tiled on it.
-  static void BuildBarPicture(const CObjProgressBar& model, int w, int h, CBmp& picture);
+                              int x, int y, int w, int h, std::int32_t position, const CBmp* bar_picture, int zoom);
+  // `part` of the full-length fill of a bar rectangle of w x h: the bar colour with the bar
+  // image tiled on it.
+  static void BuildBarPicture(const CObjProgressBar& model, int w, int h, const platform::Rect& part, CBmp& picture);
 
   bool Play() override;
   bool Stop() override;

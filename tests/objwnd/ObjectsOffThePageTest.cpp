@@ -70,6 +70,13 @@ const Kind kKinds[] = {
     {"references", Content(kObjectReferenceList, [](const TitleWriter& w) { return w.ReferenceListOwn("PAGE"); })},
     {"progress bar", Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({}); }), 0, false,
      240},
+    // Counting the one page, filled all along: with the bar colour or the picture tiled.
+    {"progress bar's fill",
+     Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({.style = 0x4}); })},
+    {"progress bar's picture",
+     Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({.style = 0x4}); }), kPicture},
+    {"vertical progress bar's picture",
+     Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({.style = 0x5}); }), kPicture},
     {"other", Content(kObjectOther, [](const TitleWriter& w) { return w.OtherOwn({}); })},
     {"entry", Element("ENTY", [](const TitleWriter& w) { return w.FormEntryOwn({.default_text = u"entry"}); })},
     {"list", Element(

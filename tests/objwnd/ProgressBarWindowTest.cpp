@@ -3,9 +3,12 @@
 // tick marks, and page renderings without windows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "model/Action.h"
 #include "model/ActionItem.h"
 #include "model/CWObject.h"
+#include "model/ObjProgressBar.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndProgressBar.h"
 #include "player/ActionRecord.h"
@@ -225,6 +228,57 @@ TEST_F(ProgressBarWindowTest, PageRenderingsDrawTheBarsWithAndWithoutWindows) {
   RenderPageToBitmap(*preview.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
   EXPECT_EQ(FilledPixels(preview, 0), 120);
   EXPECT_EQ(FilledPixels(preview, 1), 100);
+}
+
+// A bar far larger than the page makes its fill only where it lies on the page: what shows is
+// what the whole fill, made first, shows there, along and across the bar, from either end.
+TEST_F(ProgressBarWindowTest, AFillMadeWhereItShowsMatchesTheWholeFill) {
+  auto& model = dynamic_cast<CObjProgressBar&>(*Object(kBuiltIn));
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+    int x, y, w, h;
+    std::int32_t position;
+    // Stretched across from a point inside the bar, the image's shades may round one step
+    // apart from the whole stretched at once.
+    int tolerance = 0;
+  };
+  const Case cases[] = {
+      {"along, past the right", 0x50, -1000, 40, 3000, 30, 7},
+      {"across, past the top and bottom", 0x50, 100, -1000, 150, 3000, 7},
+      {"with ticks", 0x52, 100, -1001, 150, 3000, 4},
+      {"vertical, its fill from above the page", 0x51, 100, -1500, 40, 3000, 7},
+      {"vertical, its fill starting on the page", 0x51, 100, -1000, 40, 3000, 5},
+      {"vertical, wider than the page", 0x51, -333, -777, 2000, 3000, 9, 1},
+  };
+  const std::uint32_t style = model.style;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.style = c.style;
+    const bool ticks = (c.style & CWndProgressBar::kStyleTicks) != 0;
+    const bool vertical = (c.style & CWndProgressBar::kStyleVertical) != 0;
+    const int bw = c.w - (ticks && vertical ? 8 : 2), bh = c.h - (ticks && !vertical ? 8 : 2);
+    CBmp whole, from_whole, made, empty;
+    CWndProgressBar::BuildBarPicture(model, bw, bh, platform::Rect{0, 0, bw, bh}, whole);
+    ASSERT_FALSE(whole.IsEmpty());
+    for (CBmp* picture : {&from_whole, &made, &empty}) ASSERT_TRUE(picture->Create(785, 600));
+    CWndProgressBar::DrawProgressBar(*from_whole.GetDC(), model, nullptr, c.x, c.y, c.w, c.h, c.position, &whole, 100);
+    CWndProgressBar::DrawProgressBar(*made.GetDC(), model, nullptr, c.x, c.y, c.w, c.h, c.position, nullptr, 100);
+    CWndProgressBar::DrawProgressBar(*empty.GetDC(), model, nullptr, c.x, c.y, c.w, c.h, 0, nullptr, 100);
+    int differing = 0, filled = 0;
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 785; ++x) {
+        const std::uint32_t pixel = made.GetBitmap()->Pixel(x, y);
+        const std::uint32_t expected = from_whole.GetBitmap()->Pixel(x, y);
+        for (int shift : {0, 8, 16, 24})
+          differing += std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > c.tolerance;
+        filled += pixel != empty.GetBitmap()->Pixel(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(filled, 0) << "the fill shows";
+  }
+  model.style = style;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // Writes a small title whose one page shows an object of each drawn kind (text blocks with a
 // fill, a bevelled or flat border, an outline and a margin; pictures, an animation, a button, a
-// menu bar, a table of contents, a reference list, a timer, a progress bar, form fields, an
+// menu bar, a table of contents, a reference list, a timer, progress bars, form fields, an
 // other-object), with one stored number set to the given value, into a folder; prints the
 // title's path. pageshot draws it: no stored number may crash the drawing or make it cost more
 // than the pixels drawn.
 //
 //   bounds_title FOLDER FIELD VALUE [ID]
 //
-// With ID, the page holds only the object of that id (20 to 35: the order below).
+// With ID, the page holds only the object of that id (20 to 36: the order below).
 // FIELD, for every object of the page: x, y, width, height, right_x (x measured from the right
 // edge), bottom_y (y from the bottom), in_effect, in_delay, in_speed, out_effect, out_delay,
 // out_speed (every object is hidden as the page shows). For the text blocks: border (flat),
@@ -166,6 +166,11 @@ std::vector<Placed> PageObjects() {
       {35,
        {.x = 360, .y = 140, .width = 30, .height = 30},
        content(kObjectOther, [](const TitleWriter& w, const Settings&) { return w.OtherOwn({}); })},
+      // Counting down the two pages: on the first, filled all along.
+      {36,
+       {.x = 270, .y = 190, .width = 80, .height = 16},
+       content(kObjectProgressBar,
+               [](const TitleWriter& w, const Settings&) { return w.ProgressBarOwn({.style = 0x84}); })},
   };
 }
 
