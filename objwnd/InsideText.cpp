@@ -24,8 +24,8 @@ const CBmp* BackgroundUnder(CWndObject& window, int& x, int& y) {
 }
 
 bool GrabBackgroundTwice(CWndObject& window, CBmp& background) {
-  const platform::Rect place = window.PageRectOnPage();
-  const int w = place.Width(), h = place.Height();
+  const platform::Rect part = window.VisiblePart();
+  const int w = part.Width(), h = part.Height();
   if (w <= 0 || h <= 0) return false;
   int sx = 0, sy = 0;
   const CBmp* source = BackgroundUnder(window, sx, sy);
@@ -38,8 +38,8 @@ bool GrabBackgroundTwice(CWndObject& window, CBmp& background) {
     if (!background.Create(2 * w, h)) return false;
   }
   if (!background.GetDC()) return false;
-  source->DrawRect(*background.GetDC(), 0, 0, w, h, sx, sy);
-  source->DrawRect(*background.GetDC(), w, 0, w, h, sx, sy);
+  source->DrawRect(*background.GetDC(), 0, 0, w, h, sx + part.left, sy + part.top);
+  source->DrawRect(*background.GetDC(), w, 0, w, h, sx + part.left, sy + part.top);
   return true;
 }
 

@@ -17,8 +17,9 @@ CWndText* ContainingText(const CWndObject& window);
 // inner area for an object inside a text, else the page picture. Null while it holds nothing.
 const CBmp* BackgroundUnder(CWndObject& window, int& x, int& y);
 
-// Copies the picture under the window twice, side by side, into `background` (made twice the
-// window's width when smaller): the left half to compose a frame in, the right half kept clean.
+// Copies the picture under the part of the window that shows (VisiblePart) twice, side by side,
+// into `background` (made twice the part's width when smaller): the left half to compose a frame
+// in, the right half kept clean.
 // Inside a text not drawn yet the window's background is marked stale, to be taken when it has
 // been. False when nothing was copied.
 bool GrabBackgroundTwice(CWndObject& window, CBmp& background);

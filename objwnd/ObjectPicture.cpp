@@ -48,14 +48,28 @@ void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int 
   }
 }
 
-void DrawOverBackground(CWndObject& window, CBmp& background, const CBmp& picture, platform::DeviceContext& dc, int x,
-                        int y, int width, int height) {
-  if (background.Width() < 2 * width || background.Height() < height) window.GrabBackground();
+void DrawOverBackground(CWndObject& window, CBmp& background, platform::DeviceContext& dc, int x, int y,
+                        const std::function<void(platform::DeviceContext&, int, int)>& draw) {
+  const platform::Rect part = window.VisiblePart();
+  const int w = part.Width(), h = part.Height();
+  if (w <= 0 || h <= 0) return;
+  if (background.Width() < 2 * w || background.Height() < h) window.GrabBackground();
   if (!background.GetDC()) return;
   platform::DeviceContext& work = *background.GetDC();
-  work.BitBlt(0, 0, width, height, work, width, 0, platform::SRCCOPY);
-  DrawStretched(picture, work, 0, 0, width, height);
-  dc.BitBlt(x, y, width, height, work, 0, 0, platform::SRCCOPY);
+  work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
+  // A window wider than the part would reach into the clean half.
+  const int saved = w < window.ClientRect().Width() ? work.SaveDC() : 0;
+  if (saved) work.SelectClipRect(platform::Rect{0, 0, w, h});
+  draw(work, -part.left, -part.top);
+  if (saved) work.RestoreDC(saved);
+  dc.BitBlt(x + part.left, y + part.top, w, h, work, 0, 0, platform::SRCCOPY);
+}
+
+void DrawOverBackground(CWndObject& window, CBmp& background, const CBmp& picture, platform::DeviceContext& dc, int x,
+                        int y, int width, int height) {
+  DrawOverBackground(window, background, dc, x, y, [&](platform::DeviceContext& work, int left, int top) {
+    DrawStretched(picture, work, left, top, width, height);
+  });
 }
 
 bool DrawResourcePicture(CRes& resource, const CCWObject& model, const CBaseObject* page_node,

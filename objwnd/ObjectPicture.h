@@ -2,6 +2,7 @@
 // Pictures of image and button objects: loaded from the title package or the resource's file,
 // scaled to the view's zoom and drawn at the object's size.
 
+#include <functional>
 #include <string>
 
 #include "platform/win/DeviceContext.h"
@@ -26,10 +27,13 @@ void DisplaySize(const CBmp& picture, int zoom, int& width, int& height);
 // Nothing for an empty picture.
 void DrawStretched(const CBmp& picture, platform::DeviceContext& dc, int x, int y, int width, int height);
 
-// Draws the picture stretched to width by height over the page behind the window, at (x, y): the
-// left half of `background` (twice the window's width, taken anew when smaller) is restored
-// from its clean right half, the picture drawn into it and the result copied to `dc`. Nothing
-// when no background can be taken.
+// Draws the window at (x, y) over the page behind the part of it that shows (VisiblePart): the
+// left half of `background` (twice the part's width, taken anew when smaller) is restored from
+// its clean right half, `draw` draws the window into it with its corner at (left, top), and the
+// result is copied to `dc`. Nothing when no background can be taken.
+void DrawOverBackground(CWndObject& window, CBmp& background, platform::DeviceContext& dc, int x, int y,
+                        const std::function<void(platform::DeviceContext& work, int left, int top)>& draw);
+// The same for the picture stretched to width by height.
 void DrawOverBackground(CWndObject& window, CBmp& background, const CBmp& picture, platform::DeviceContext& dc, int x,
                         int y, int width, int height);
 

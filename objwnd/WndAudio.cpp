@@ -7,6 +7,7 @@
 #include "model/Res.h"
 #include "model/ResPath.h"
 #include "model/TitleData.h"
+#include "objwnd/InsideText.h"
 #include "objwnd/MediaAudioForWindows.h"
 #include "objwnd/MediaBackEnd.h"
 #include "objwnd/MediaControlBackEnds.h"
@@ -463,17 +464,7 @@ bool CWndAudio::OnSetCursor() {
 void CWndAudio::GrabBackground() {
   CWndObject::GrabBackground();
   if (!GetPage() || !picture_.IsTransparent()) return;
-  const Rect place = PageRectOnPage();
-  const int w = place.Width(), h = place.Height();
-  if (w <= 0 || h <= 0) return;
-  if (background_.Width() < 2 * w || background_.Height() < h) {
-    background_.Reset();
-    if (!background_.Create(2 * w, h)) return;
-  }
-  CBmp& page = GetPage()->GetPageBuffer();
-  if (page.IsEmpty() || !background_.GetDC()) return;
-  page.DrawRect(*background_.GetDC(), 0, 0, w, h, place.left, place.top);
-  page.DrawRect(*background_.GetDC(), w, 0, w, h, place.left, place.top);
+  GrabBackgroundTwice(*this, background_);
 }
 
 void CWndAudio::Draw(DeviceContext& dc, int x, int y, bool force) {

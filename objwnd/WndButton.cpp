@@ -277,7 +277,9 @@ void CWndButton::GrabBackground() {
   CWndObject::GrabBackground();
   if (!IsTransparent() || !GetPage() || !GrabBackgroundTwice(*this, background_)) return;
   CGifAnim* animation = current_anim_ ? current_anim_ : normal_.animation.get();
-  if (animation) animation->SetBackground(background_, PageRectOnPage().Width(), 0);
+  // Its clean half, where the window's corner would lie in it.
+  const Rect part = VisiblePart();
+  if (animation) animation->SetBackground(background_, part.Width() - part.left, -part.top);
 }
 
 CWndButton::Choice CWndButton::ChooseState() const {
@@ -338,10 +340,7 @@ void CWndButton::DrawPicture(DeviceContext& dc, int x, int y, const CBmp& pictur
       picture.StretchDraw(target, tx, ty, w, h, 0, sy, fw, fh);
   };
   if (picture.IsTransparent() && background_.GetDC()) {
-    DeviceContext& work = *background_.GetDC();
-    work.BitBlt(0, 0, w, h, work, w, 0, platform::SRCCOPY);
-    draw(work, 0, 0);
-    dc.BitBlt(x, y, w, h, work, 0, 0, platform::SRCCOPY);
+    DrawOverBackground(*this, background_, dc, x, y, draw);
   } else {
     draw(dc, x, y);
   }
@@ -386,8 +385,8 @@ void CWndButton::DrawState(DeviceContext& dc, int x, int y) {
   } else if (choice.picture) {
     DrawPicture(dc, x, y, *choice.picture, 0);
   } else if (background_.GetDC()) {
-    const Rect client = ClientRect();
-    background_.DrawRect(dc, x, y, client.Width(), client.Height(), client.Width(), 0);
+    const Rect part = VisiblePart();
+    background_.DrawRect(dc, x + part.left, y + part.top, part.Width(), part.Height(), part.Width(), 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/win/UiServices.h"
 #include "player/Bmp.h"
 #include "player/PageMessages.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 #include "player/WndPage.h"
 
@@ -146,11 +147,14 @@ void CWndDocument::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& mo
   const ObjectRect r = model.GetRect(&node);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  CBmp picture;
-  if (!picture.Create(w, h) || !picture.GetDC()) return;
-  picture.GetDC()->FillRect(Rect::FromSize(0, 0, w, h), kWhite);
+  const std::int64_t left = std::int64_t(x) + r.left, top = std::int64_t(y) + r.top;
+  // Only the part of the document that lies on the device is drawn.
+  CPartPicture picture;
+  if (!picture.Create(dc, left, top, w, h)) return;
+  DeviceContext& work = picture.DC();
+  work.FillRect(Rect::FromSize(picture.X(), picture.Y(), w, h), kWhite);
   if (auto* window = page ? dynamic_cast<CWndDocument*>(page->FindObjectWnd(&model)) : nullptr) {
-    window->Draw(*picture.GetDC(), 0, 0, true);
+    window->Draw(work, picture.X(), picture.Y(), true);
   } else if (CRes* resource = model.GetResource()) {
     // A hidden control of its own, in the font of the page the object lies on.
     platform::Window host;
@@ -164,14 +168,14 @@ void CWndDocument::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& mo
         RichTextControl rich;
         if (rich.Create(host, area, kRichEditId, true)) {
           FillControl(*resource, &rich, nullptr, 100);
-          rich.Print(*picture.GetDC(), 0, 0);
+          rich.Print(work, picture.X(), picture.Y());
         }
       } else if (auto edit = MakePlainControl(host, area, &node, 100)) {
         FillControl(*resource, nullptr, edit.get(), 100);
-        edit->Print(*picture.GetDC(), 0, 0);
+        edit->Print(work, picture.X(), picture.Y());
       }
       host.Destroy();
     }
   }
-  picture.DrawRect(dc, x + r.left, y + r.top, w, h, 0, 0);
+  picture.DrawOut(dc, left, top);
 }

@@ -10,6 +10,7 @@
 #include "objwnd/ObjectFont.h"
 #include "objwnd/ObjectPicture.h"
 #include "player/ActionRecord.h"
+#include "player/PartPicture.h"
 #include "player/WndObjectPage.h"
 
 using platform::DeviceContext;
@@ -86,8 +87,8 @@ void CWndTestTimer::OnTimer(platform::TimerSpace space, int id) {
 void CWndTestTimer::GrabBackground() {
   CWndObject::GrabBackground();
   if (Timer().background_color != -1 || !GetPage()) return;
-  const Rect client = ClientRect();
-  const int w = client.Width(), h = client.Height();
+  background_part_ = VisiblePart();
+  const int w = background_part_.Width(), h = background_part_.Height();
   if (w <= 0 || h <= 0) return;
   int sx = 0, sy = 0;
   const CBmp* source = BackgroundUnder(*this, sx, sy);
@@ -96,16 +97,25 @@ void CWndTestTimer::GrabBackground() {
     background_.Reset();
     if (!background_.Create(w, h)) return;
   }
-  if (background_.GetDC()) source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx, sy);
+  if (background_.GetDC())
+    source->DrawRect(*background_.GetDC(), 0, 0, w, h, sx + background_part_.left, sy + background_part_.top);
 }
 
-void CWndTestTimer::Draw(DeviceContext& dc, int x, int y, bool force) {
+void CWndTestTimer::Draw(DeviceContext& target, int x, int y, bool force) {
   if (!CanDrawInto(force)) return;
   const CObjTestTimer& timer = Timer();
-  Rect rect = ClientRect().Offset(x, y);
+  // Only the part of a timer that lies on the page is drawn, over what lies behind it there.
+  CPartPicture picture;
+  if (!picture.Create(VisiblePart())) return;
+  const Rect& part = picture.Part();
+  DeviceContext& dc = picture.DC();
+  Rect rect = ClientRect().Offset(picture.X(), picture.Y());
   if (timer.background_color == -1) {
-    if (IsBackgroundStale()) GrabBackground();
-    if (!background_.IsEmpty()) background_.Draw(dc, x, y);
+    if (IsBackgroundStale() || background_part_ != part) GrabBackground();
+    if (!background_.IsEmpty())
+      background_.Draw(dc, 0, 0);
+    else
+      dc.BitBlt(0, 0, part.Width(), part.Height(), target, x + part.left, y + part.top, platform::SRCCOPY);
   } else {
     dc.FillRect(rect, platform::COLORREF(timer.background_color));
   }
@@ -117,6 +127,7 @@ void CWndTestTimer::Draw(DeviceContext& dc, int x, int y, bool force) {
   dc.SetTextColor(platform::COLORREF(timer.text_color));
   dc.SetBkMode(platform::TRANSPARENT);
   dc.DrawText(FormatTimeLeft(seconds), rect, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+  picture.DrawOut(target, x, y);
 }
 
 void CWndTestTimer::PaintContent(DeviceContext& dc) { Draw(dc, 0, 0, false); }

@@ -40,5 +40,7 @@ class CWndTestTimer : public CWndObject, public ITestTimerControl {
   std::optional<IAssessmentQueries::TestClock> Clock() const;
 
   platform::LogFont font_;
+  // What lies behind the part of the window that pictures of it hold (background_part_).
   CBmp background_;
+  platform::Rect background_part_;
 };

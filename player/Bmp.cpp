@@ -1,5 +1,8 @@
 #include "player/Bmp.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "model/StringResource.h"
 #include "platform/win/UiServices.h"
 
@@ -19,6 +22,34 @@ void ShowDeviceContextError() {
 // A failed raster operation is only heard, never reported.
 void BeepOnFailure(bool ok) {
   if (!ok) platform::Ui().Beep(platform::BEEP_WARNING);
+}
+
+// Where a picture stretched from src_w x src_h to the w x h rectangle at (x, y) is larger than
+// the device: the source pixels that cover what lies on the device, the rectangle they stretch
+// to, and that part of the device. False when the picture is drawn whole.
+struct StretchedPart {
+  platform::Rect source, target, behind;
+};
+bool CutToDevice(const DeviceContext& dc, int x, int y, int w, int h, int src_w, int src_h, StretchedPart& part) {
+  const std::int64_t dw = dc.DeviceWidth(), dh = dc.DeviceHeight();
+  if (dw <= 0 || dh <= 0 || (w <= dw && h <= dh) || w <= 0 || h <= 0 || src_w <= 0 || src_h <= 0) return false;
+  const std::int64_t left = std::max<std::int64_t>(x, 0), top = std::max<std::int64_t>(y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + w, dw);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + h, dh);
+  part = {};
+  if (left >= right || top >= bottom) return true;
+  // Whole source pixels, and the rectangle they stretch to, along one side.
+  const auto cut = [](std::int64_t from, std::int64_t to, std::int64_t at, std::int64_t length, std::int64_t src,
+                      int& src_from, int& src_to, int& target_from, int& target_to) {
+    src_from = int((from - at) * src / length);
+    src_to = int(((to - at) * src + length - 1) / length);
+    target_from = int(at + std::int64_t(src_from) * length / src);
+    target_to = int(at + (std::int64_t(src_to) * length + src - 1) / src);
+  };
+  cut(left, right, x, w, src_w, part.source.left, part.source.right, part.target.left, part.target.right);
+  cut(top, bottom, y, h, src_h, part.source.top, part.source.bottom, part.target.top, part.target.bottom);
+  part.behind = platform::Rect{int(left), int(top), int(right), int(bottom)};
+  return true;
 }
 
 }  // namespace
@@ -159,6 +190,20 @@ void CBmp::StretchDrawToDC(DeviceContext& dc, int x, int y, int w, int h, int sr
     return;
   }
   dc.SetStretchMode(platform::HALFTONE);
+  // A picture larger than the device takes the page behind from what lies on the device only.
+  if (StretchedPart part; CutToDevice(dc, x, y, w, h, src_w, src_h, part)) {
+    const platform::Rect& from = part.source;
+    CBmp scratch;
+    if (from.IsEmpty() || !scratch.Create(from.Width(), from.Height()) || !scratch.dc_) return;
+    const platform::Rect& behind = part.behind;
+    BeepOnFailure(scratch.dc_->StretchBlt(0, 0, from.Width(), from.Height(), dc, behind.left, behind.top,
+                                          behind.Width(), behind.Height(), platform::SRCCOPY));
+    DrawPart(*scratch.dc_, 0, 0, from.Width(), from.Height(), src_x + from.left, src_y + from.top);
+    const platform::Rect& to = part.target;
+    BeepOnFailure(dc.StretchBlt(to.left, to.top, to.Width(), to.Height(), *scratch.dc_, 0, 0, from.Width(),
+                                from.Height(), platform::SRCCOPY));
+    return;
+  }
   CBmp scratch;
   if (!scratch.Create(src_w, src_h) || !scratch.dc_) return;
   BeepOnFailure(scratch.dc_->StretchBlt(0, 0, src_w, src_h, dc, x, y, w, h, platform::SRCCOPY));

@@ -2,10 +2,13 @@
 // page renderings (printing and page transitions), as it does for an object as high as the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/CWObject.h"
+#include "model/ObjMedia.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/win/Bitmap.h"
 #include "player/Bmp.h"
@@ -13,6 +16,7 @@
 #include "player/WndObject.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/MediaFiles.h"
 #include "tests/support/PictureBytes.h"
 
 namespace shelltest::objects_off_the_page_test {
@@ -20,7 +24,8 @@ namespace {
 
 using namespace titlewriter;
 
-constexpr std::int32_t kPage = 11, kObject = 20, kForm = 40, kPicture = 200, kAnimation = 201;
+constexpr std::int32_t kPage = 11, kObject = 20, kForm = 40, kPicture = 200, kAnimation = 201, kClear = 202,
+                       kSound = 203, kNotes = 204;
 constexpr std::int32_t kPageColour = 0x40A040;  // COLORREF, the same read either way
 
 // A one-coloured GIF of that many frames, so that a stretched picture shows the same colour
@@ -29,6 +34,17 @@ Bytes PlainGif(std::uint32_t rgb, int frames) {
   picturebytes::GifFile gif{.width = 24, .height = 16, .palette = {rgb, rgb}, .loop = 0};
   for (int f = 0; f < frames; ++f)
     gif.frames.push_back({.width = 24, .height = 16, .pixels = std::vector<std::uint8_t>(24 * 16, 0), .delay = 10});
+  return picturebytes::WriteGif(gif);
+}
+
+// The same, with its first four columns transparent: drawn over the page behind it, which shows
+// there (from 100 to 125 at 150 wide).
+Bytes ClearGif(std::uint32_t rgb) {
+  picturebytes::GifFile gif{.width = 24, .height = 16, .palette = {rgb, 0}};
+  std::vector<std::uint8_t> pixels(24 * 16, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 4; ++x) pixels[std::size_t(y * 24 + x)] = 1;
+  gif.frames.push_back({.width = 24, .height = 16, .pixels = pixels, .transparent = 1});
   return picturebytes::WriteGif(gif);
 }
 
@@ -56,6 +72,8 @@ struct Kind {
   bool shaded = false;
   // Where it is probed, when not at 175: a progress bar away from the part its rendering fills.
   int x = 175;
+  // Drawn in its middle only: placed with its middle at 300, and probed along that row.
+  bool middle = false;
 };
 
 const FormListFields kList{.items = {{.text = u"Red"}, {.text = u"Green", .selected = 1}}};
@@ -77,6 +95,20 @@ const Kind kKinds[] = {
      Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({.style = 0x4}); }), kPicture},
     {"vertical progress bar's picture",
      Content(kObjectProgressBar, [](const TitleWriter& w) { return w.ProgressBarOwn({.style = 0x5}); }), kPicture},
+    {"transparent picture", Content(kObjectImage, [](const TitleWriter& w) { return w.ImageOwn({}); }), kClear},
+    {"transparent button", Content(kObjectButton, [](const TitleWriter& w) { return w.ButtonOwn({}); }), kClear},
+    {"transparent picture where clear", Content(kObjectImage, [](const TitleWriter& w) { return w.ImageOwn({}); }),
+     kClear, false, 110},
+    {"transparent button where clear", Content(kObjectButton, [](const TitleWriter& w) { return w.ButtonOwn({}); }),
+     kClear, false, 110},
+    {"equation", Content(kObjectEquation, [](const TitleWriter& w) { return w.EquationOwn(0); }), kClear},
+    {"sound's picture",
+     Content(kObjectAudio,
+             [](const TitleWriter& w) {
+               return w.AudioOwn({.controller = kAudioControllerCustomImage, .custom_image = kClear});
+             }),
+     kSound},
+    {"document", Content(kObjectDocument, [](const TitleWriter& w) { return w.DocumentOwn({}); }), kNotes},
     {"other", Content(kObjectOther, [](const TitleWriter& w) { return w.OtherOwn({}); })},
     {"entry", Element("ENTY", [](const TitleWriter& w) { return w.FormEntryOwn({.default_text = u"entry"}); })},
     {"list", Element(
@@ -87,6 +119,9 @@ const Kind kKinds[] = {
      0, true},
     {"check box", Element("CHKB", [](const TitleWriter& w) { return w.FormRadioOwn(u"check"); })},
     {"radio button", Element("RADO", [](const TitleWriter& w) { return w.FormRadioOwn(u"radio"); })},
+    {"transparent test timer's middle",
+     Content(kObjectTestTimer, [](const TitleWriter& w) { return w.TestTimerOwn({.background = -1}); }), 0, false, 175,
+     true},
     {"test timer",
      Content(kObjectTestTimer, [](const TitleWriter& w) { return w.TestTimerOwn({.background = 0xFFFFFF}); })},
     {"menu", Content(kObjectMenu,
@@ -100,7 +135,10 @@ Bytes KindTitle(const Kind& kind, ContentFields place) {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
   w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
-               {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});
+               {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"},
+               {.id = kClear, .kind = 2, .name = u"clear", .path = u"clear.gif"},
+               {.id = kSound, .kind = 4, .name = u"sound", .path = u"sound.wav"},
+               {.id = kNotes, .kind = 0, .name = u"notes", .path = u"notes.txt"}});
   PlateFields root = TitleNode(1, u"Tall objects");
   root.background = kPageColour;
   w.Plate("TITL", root);
@@ -110,39 +148,63 @@ Bytes KindTitle(const Kind& kind, ContentFields place) {
   return w.Build();
 }
 
+// The colours along a probe of the page on screen, of a rendering of it without windows (as a
+// page transition draws the page to come) and of one with them (as printing draws it).
+struct Probes {
+  std::vector<std::uint32_t> screen, rendered, with_windows;
+};
+
 class ObjectsOffThePageTest : public ShellTest {
  protected:
-  // The colour at (x, y) of the page on screen and of a rendering of it without windows.
-  std::pair<std::uint32_t, std::uint32_t> Seen(const Kind& kind, int height, int x, int y) {
+  Probes Seen(const Kind& kind, int height) {
     RegisterObjectWindows();
     WriteFile(folder_ + "/picture.gif", PlainGif(0xC08040, 1));
     WriteFile(folder_ + "/animation.gif", PlainGif(0x2080C0, 2));
-    EXPECT_TRUE(Start(AddTitle("tall.qzt", KindTitle(kind, {.x = 100, .y = 100, .width = 150, .height = height}))));
+    WriteFile(folder_ + "/clear.gif", ClearGif(0x8040C0));
+    WriteFile(folder_ + "/notes.txt", Bytes{'N', 'o', 't', 'e', 's'});
+    testsupport::WriteSilentWav(folder_ + "/sound.wav", 1000);
+    const int top = kind.middle ? 300 - height / 2 : 100;
+    EXPECT_TRUE(Start(AddTitle("tall.qzt", KindTitle(kind, {.x = 100, .y = top, .width = 150, .height = height}))));
+    const int y = kind.middle ? 300 : 400, from = kind.middle ? 100 : kind.x, to = kind.middle ? 250 : kind.x + 1;
+    Probes probes;
     CWndPage& page = *View().GetActivePageWnd();
-    const std::uint32_t on_screen = testsupport::GrabWindow(page).At(x, y) >> 8;
-    CBmp picture;
-    EXPECT_TRUE(picture.Create(785, 600));
-    RenderPageToBitmap(*picture.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
-    const std::uint32_t rendered = picture.GetBitmap()->Pixel(x, y) & 0xFFFFFF;
+    const platform::RgbaImage screen = testsupport::GrabWindow(page);
+    CBmp rendered, with_windows;
+    EXPECT_TRUE(rendered.Create(785, 600));
+    EXPECT_TRUE(with_windows.Create(785, 600));
+    RenderPageToBitmap(*rendered.GetDC(), nullptr, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+    RenderPageToBitmap(*with_windows.GetDC(), &page, *View().GetCurrentPage(), -1, -1, 0, 0, true);
+    for (int x = from; x < to; ++x) {
+      probes.screen.push_back(screen.At(x, y) >> 8);
+      probes.rendered.push_back(rendered.GetBitmap()->Pixel(x, y) & 0xFFFFFF);
+      probes.with_windows.push_back(with_windows.GetBitmap()->Pixel(x, y) & 0xFFFFFF);
+    }
     TearDown();
     SetUp();
-    return {on_screen, rendered};
+    return probes;
   }
 };
 
 // A 150 x 40,000 object at (100, 100) shows at (175, 400) what a 150 x 700 one shows there
-// (each kind draws the same colour all along its height there, away from its middle).
+// (each kind draws the same colour all along its height there, away from its middle); one
+// drawn in its middle shows it as one on the page does.
 TEST_F(ObjectsOffThePageTest, AnObjectHigherThanAnyPictureShowsItsPartOnThePage) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    const auto [screen, rendered] = Seen(kind, 700, kind.x, 400);
-    const auto [tall_screen, tall_rendered] = Seen(kind, 40000, kind.x, 400);
+    const Probes seen = Seen(kind, kind.middle ? 500 : 700), tall = Seen(kind, 40000);
     if (kind.shaded) {
-      EXPECT_NE(tall_screen, std::uint32_t(kPageColour));
-      EXPECT_NE(tall_rendered, std::uint32_t(kPageColour));
-    } else {
-      EXPECT_EQ(tall_screen, screen);
-      EXPECT_EQ(tall_rendered, rendered);
+      EXPECT_NE(tall.screen[0], std::uint32_t(kPageColour));
+      EXPECT_NE(tall.rendered[0], std::uint32_t(kPageColour));
+      EXPECT_NE(tall.with_windows[0], std::uint32_t(kPageColour));
+      continue;
+    }
+    EXPECT_EQ(tall.screen, seen.screen);
+    EXPECT_EQ(tall.rendered, seen.rendered);
+    EXPECT_EQ(tall.with_windows, seen.with_windows);
+    if (kind.middle) {
+      const auto drawn = std::count_if(seen.screen.begin(), seen.screen.end(),
+                                       [](std::uint32_t colour) { return colour != std::uint32_t(kPageColour); });
+      EXPECT_GT(drawn, 0) << "the probe crosses what it draws";
     }
   }
 }
