@@ -215,7 +215,7 @@ void CWndObject::OnPaint(platform::DeviceContext& dc) {
     return;
   }
   if (under_reveal_active_ && !under_reveal_.IsEmpty()) {
-    under_reveal_.Draw(dc, 0, 0);
+    under_reveal_.Draw(dc, under_reveal_part_.left, under_reveal_part_.top);
     return;
   }
   PaintContent(dc);

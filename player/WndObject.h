@@ -300,8 +300,9 @@ class CWndObject : public platform::Window {
   platform::Rect transition_part_;
   bool hiding_drawn_ = false;
   // What the window shows while an object above it is revealed over it: its own look with the
-  // revealed parts drawn in.
+  // revealed parts drawn in, over the part of it that lies on the page (under_reveal_part_).
   CBmp under_reveal_;
+  platform::Rect under_reveal_part_;
   bool under_reveal_active_ = false;
   bool background_stale_ = false;
   bool natural_size_ = true;

@@ -220,17 +220,23 @@ void CWndObject::DrawRevealOnLowerWindows(const CTransition& start) {
     // Where this window's picture lies in the lower window.
     const int dx = current_rect_.left + transition_part_.left - area.left;
     const int dy = current_rect_.top + transition_part_.top - area.top;
+    // The lower window's picture holds the part of it that lies on the page.
+    const Rect& part = lower->under_reveal_part_;
     if (!lower->under_reveal_active_) {
-      if (!lower->under_reveal_.Create(area.Width(), area.Height()) || !lower->under_reveal_.GetDC()) continue;
+      lower->under_reveal_part_ = lower->VisiblePart();
+      if (part.IsEmpty() || !lower->under_reveal_.Create(part.Width(), part.Height()) || !lower->under_reveal_.GetDC())
+        continue;
       platform::DeviceContext& dc = *lower->under_reveal_.GetDC();
       if (platform::DeviceContext* page_dc = page_->GetPageBuffer().GetDC())
-        dc.BitBlt(0, 0, area.Width(), area.Height(), *page_dc, area.left, area.top, platform::SRCCOPY);
-      lower->Draw(dc, 0, 0, true);
+        dc.BitBlt(0, 0, part.Width(), part.Height(), *page_dc, area.left + part.left, area.top + part.top,
+                  platform::SRCCOPY);
+      lower->Draw(dc, -part.left, -part.top, true);
       lower->under_reveal_active_ = true;
     }
     CTransition state;
     state = start;
-    DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx, dy, transition_picture_, effect_, step_, steps_, true);
+    DrawTransitionStep(state, *lower->under_reveal_.GetDC(), dx - part.left, dy - part.top, transition_picture_,
+                       effect_, step_, steps_, true);
     if (lower->HasTransitionPicture() && lower->transition_picture_.GetDC()) {
       state = start;
       DrawTransitionStep(state, *lower->transition_picture_.GetDC(), dx - lower->transition_part_.left,

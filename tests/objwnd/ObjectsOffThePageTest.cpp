@@ -239,5 +239,46 @@ TEST_F(ObjectsOffThePageTest, ADrawnEffectOnATallObjectRevealsItsPartOnThePage) 
   }
 }
 
+// A block shown by a drawn effect over a lower block higher than the page is revealed over it
+// step by step, as over one as high as the page (the lower block's picture of the reveal was
+// the whole block's, and none past the largest picture).
+TEST_F(ObjectsOffThePageTest, ARevealOverATallLowerObjectShowsInIt) {
+  constexpr int kLeft = 140, kTop = 300, kSide = 60;
+  const auto midway = [&](int lower_height) {
+    RegisterObjectWindows();
+    TitleWriter w("QZT", 10);
+    w.Glbl({.next_id = 500});
+    PlateFields root = TitleNode(1, u"Tall objects");
+    root.background = kPageColour;
+    w.Plate("TITL", root);
+    w.Plate("PAGE", Node(kPage, 1));
+    w.Content(kObjectText,
+              w.ContentBody(Base(kObject, kPage), {.x = 100, .y = 100, .width = 150, .height = lower_height},
+                            w.TextOwn({.text = "x", .fill = 0xC0E0F0})));
+    w.Content(
+        kObjectText,
+        w.ContentBody(
+            Base(kObject + 1, kPage),
+            {.x = kLeft, .y = kTop, .width = kSide, .height = kSide, .transition = {.in_effect = 2, .in_speed = 9}},
+            w.TextOwn({.text = "y", .fill = 0x4080F0})));
+    EXPECT_TRUE(Start(AddTitle("reveal.qzt", w.Build())));
+    for (int i = 0; i < 30; ++i) {
+      Advance(10);
+      Pump();
+    }
+    const platform::RgbaImage screen = testsupport::GrabWindow(*View().GetActivePageWnd());
+    std::vector<std::uint32_t> seen;
+    for (int y = kTop; y < kTop + kSide; ++y)
+      for (int x = kLeft; x < kLeft + kSide; ++x) seen.push_back(screen.At(x, y) >> 8);
+    TearDown();
+    SetUp();
+    return seen;
+  };
+  const std::vector<std::uint32_t> seen = midway(500);
+  EXPECT_NE(std::count(seen.begin(), seen.end(), 0xF08040u), 0) << "part of the block is revealed";
+  EXPECT_NE(std::count(seen.begin(), seen.end(), 0xF0E0C0u), 0) << "part is still to come";
+  EXPECT_EQ(midway(40000), seen);
+}
+
 }  // namespace
 }  // namespace shelltest::objects_off_the_page_test
