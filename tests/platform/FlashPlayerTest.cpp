@@ -469,7 +469,9 @@ TEST_F(FlashEndReportTest, AMovieWhoseEndIsReportedEndsThenAndTellsItOnce) {
   const std::int64_t loaded = Now();
   testsupport::RunRealTimeUntil([&] { return Now() - loaded >= 1200; }, 60000);
   // (A machine that held the test past the lateness allowed sees the timeline's end instead.)
-  if (Now() - loaded < 3000) EXPECT_TRUE(flash.GetPlaying());
+  if (Now() - loaded < 3000) {
+    EXPECT_TRUE(flash.GetPlaying());
+  }
   runtime_->ReportEnd();
   EXPECT_FALSE(flash.GetPlaying());
   testsupport::RunRealTimeUntil([&] { return ends_ > 0; }, 10000);
