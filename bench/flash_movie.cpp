@@ -21,7 +21,8 @@
 // (and the PSS as above) before the first movie, with the 1st, 5th and 20th shown, and
 // kPauseMs after leaving the last.
 //
-// The report gives min-median-max over ROUNDS (5 by default).
+// The report gives min-median-max over ROUNDS (5 by default). Meanwhile a line on the standard
+// error tells each page's first frame as it comes, and each round's figures.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -135,6 +136,10 @@ class BenchFrame : public platform::Window {
     if (!control_) return Pause();
     if (Since(started_) > kGiveUpMs) return Finish(false);
     if (!Drawn()) return;
+    // Progress, for the parent to pass on: a slow run is not a hung one.
+    std::printf("page %d of the %s round: first frame after %.0f ms\n", page_,
+                round == RoundKind::kLarge ? "large" : "pages", Since(started_));
+    std::fflush(stdout);
     if (page_ == 1) sample.cold_ms = Since(started_);
     if (page_ == 2) sample.warm_ms = Since(started_);
     if (page_ > kPages) sample.paused_ms = Since(started_);
@@ -192,6 +197,9 @@ class BenchFrame : public platform::Window {
   void Finish(bool drawn) {
     if (done_) return;
     done_ = true;
+    // The memory of a process tree is slow to read: a poll that went on reading it would keep
+    // the loop from ever ending.
+    KillTimer(platform::TimerSpace::Fixed, 1);
     ok = drawn;
     control_.reset();
     platform::Application::Quit(drawn ? 0 : 1);
@@ -250,7 +258,13 @@ bool RunRound(const char* program, const char* kind, Columns& columns) {
   if (!pipe) return false;
   char line[512] = {};
   std::string said;
-  while (std::fgets(line, sizeof line, pipe)) said += line;
+  while (std::fgets(line, sizeof line, pipe)) {
+    if (std::strncmp(line, "page ", 5) == 0) {
+      std::fputs(line, stderr);
+    } else {
+      said += line;
+    }
+  }
   const int status = ::pclose(pipe);
   std::istringstream in(said.substr(std::min(said.size(), said.find("sample "))));
   std::string word;
@@ -280,6 +294,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_flash_movie: round %d did not draw the movies\n", round + 1);
       return 1;
     }
+    // The round's figures as they come; the summary follows the last round.
+    std::fprintf(stderr,
+                 "round %d of %d: first frame cold %.0f, warm %.0f, after the pause %.0f ms; large movie private "
+                 "memory %.0f, %.0f, %.0f MB with the 1st, 5th, 20th shown, %.0f MB after leaving\n",
+                 round + 1, rounds, pages[kCold].back(), pages[kWarm].back(), pages[kPaused].back(),
+                 large[kMemory + 2].back(), large[kMemory + 4].back(), large[kMemory + 6].back(),
+                 large[kMemory + 8].back());
   }
   const auto ms = [](Columns& columns, int column) { return Spread(columns[column], "%.0f-%.0f-%.0f"); };
   // The memory columns: the process's private memory, then the PSS, at each moment.

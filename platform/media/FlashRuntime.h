@@ -94,8 +94,14 @@ using CreateFlashRuntimeFunction = FlashRuntime* (*)(QWidget* parent, const Flas
 
 // The runtime of the plug-in for a movie in `parent`, or null when none can run: the plug-in is
 // missing (said once on the standard error) or hidden (MARIVEL_FLASH_RUNTIME=off in the
-// environment).
+// environment). A maker set with SetFlashRuntimeMaker makes it instead.
 std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
                                                  FlashRuntimeEvents events);
+
+// For tests: a maker of runtimes in place of the plug-in (an empty one restores the plug-in).
+// Answers the maker before.
+using FlashRuntimeMaker =
+    std::function<std::unique_ptr<FlashRuntime>(QWidget* parent, const FlashMovieSettings&, FlashRuntimeEvents)>;
+FlashRuntimeMaker SetFlashRuntimeMaker(FlashRuntimeMaker maker);
 
 }  // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 QtMessageHandler g_previous_messages = nullptr;
+FlashRuntimeMaker g_maker;
 
 // Qt WebEngine's notices about OpenGL. The plug-in draws its views without OpenGL, so the
 // program never makes the shared OpenGL context those notices ask for: made before the
@@ -32,6 +33,7 @@ void PassMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
                                                  FlashRuntimeEvents events) {
+  if (g_maker) return g_maker(parent, settings, std::move(events));
   const char* hidden = std::getenv("MARIVEL_FLASH_RUNTIME");
   if (hidden && std::strcmp(hidden, "off") == 0) return nullptr;
   static bool told = false;
@@ -45,5 +47,7 @@ std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMov
   }
   return std::unique_ptr<FlashRuntime>(create(parent, settings, std::move(events)));
 }
+
+FlashRuntimeMaker SetFlashRuntimeMaker(FlashRuntimeMaker maker) { return std::exchange(g_maker, std::move(maker)); }
 
 }  // namespace platform

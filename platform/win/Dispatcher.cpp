@@ -145,6 +145,10 @@ bool Dispatcher::HasReadyWork() const {
 
 void Dispatcher::RunTurn() {
   turn_scheduled_ = false;
+  // Only the timers due as the turn begins fire in it, each once: a handler that takes longer
+  // than its timer's period would find it due again at once and hold the turn, and with it
+  // Qt's input, painting and the pages of the Flash runtime, for as long as it goes on.
+  turn_began_ms_ = GetClock().NowMs();
   // Bounded so that a message that keeps posting itself cannot hold the loop forever; the
   // rest waits for the next turn, which is already scheduled by that posting.
   for (int count = 0; count < 100000 && DispatchOne(); ++count) {
@@ -189,7 +193,7 @@ bool Dispatcher::FireDueTimer() {
   const std::int64_t now = GetClock().NowMs();
   auto chosen = timers_.end();
   for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-    if (it->second.due > now) continue;
+    if (it->second.due > turn_began_ms_) continue;
     if (chosen == timers_.end() || it->second.due < chosen->second.due ||
         (it->second.due == chosen->second.due && it->second.sequence < chosen->second.sequence)) {
       chosen = it;

@@ -4,7 +4,8 @@
 // Windows' retrieval order is kept by dispatching everything from one queue of our own rather
 // than from Qt's event order: Qt events for input are turned into queued input, paint requests
 // are queued, and a single "turn" takes one item at a time by priority -- posted messages,
-// then input, then paints, then the earliest due timer -- until nothing is ready. A turn runs
+// then input, then paints, then the earliest due timer -- until nothing is ready; a timer fires
+// at most once a turn, and only when it was due as the turn began. A turn runs
 // from one high-priority Qt event posted whenever work arrives (and from the one Qt timer armed
 // for the earliest due timer under the real clock), so it runs in the main loop and in every
 // nested loop alike. Sent messages never queue: they call the handler at once.
@@ -135,6 +136,7 @@ class Dispatcher {
   std::uint64_t timer_sequence_ = 0;
   unsigned modifiers_ = 0;
   bool turn_scheduled_ = false;
+  std::int64_t turn_began_ms_ = 0;
   // Messages posted from other threads, waiting for the user-interface thread.
   std::mutex incoming_mutex_;
   std::deque<Posted> incoming_;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashPlayer.h"
+#include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Bitmap.h"
@@ -368,6 +371,113 @@ TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread
   EXPECT_GE(turns, 2);
   EXPECT_FALSE(flash.HasRuntime());
   EXPECT_TRUE(flash.GetPlaying());
+}
+
+// A runtime that behaves as the plug-in's does to the control, whose reports the test sends:
+// it has loaded the movie once it said so, and a movie handed to it stopping at its end says
+// when it comes there only if the test makes it.
+class ReportingRuntime : public platform::FlashRuntime {
+ public:
+  explicit ReportingRuntime(platform::FlashRuntimeEvents events) : events_(std::move(events)) {}
+  void Load() {
+    loaded_ = true;
+    starting_ = false;
+    events_.loaded();
+  }
+  void ReportEnd() { events_.ended(); }
+
+  void SetGeometry(int, int, int, int) override {}
+  void SetVisible(bool) override {}
+  void Play() override { playing_ = true; }
+  void Pause() override { playing_ = false; }
+  void Rewind() override {
+    playing_ = false;
+    starting_ = true;
+  }
+  bool IsPlaying() const override { return playing_; }
+  int PercentLoaded() const override { return loaded_ ? 100 : 0; }
+  bool IsStarting() const override { return starting_; }
+  std::optional<std::u16string> CallFunction(const std::u16string&) override { return std::nullopt; }
+  QImage Picture() const override { return {}; }
+
+ private:
+  platform::FlashRuntimeEvents events_;
+  bool loaded_ = false, starting_ = false, playing_ = true;
+};
+
+class FlashEndReportTest : public FlashPlayerTest {
+ protected:
+  void SetUp() override {
+    FlashPlayerTest::SetUp();
+    platform::SetClock(nullptr);
+    previous_ = platform::SetFlashRuntimeMaker(
+        [this](QWidget*, const platform::FlashMovieSettings& settings, platform::FlashRuntimeEvents events) {
+          handed_stopping_ = settings.movie_bytes != nullptr;
+          auto runtime = std::make_unique<ReportingRuntime>(std::move(events));
+          runtime_ = runtime.get();
+          return runtime;
+        });
+  }
+  void TearDown() override {
+    control_.reset();
+    platform::SetFlashRuntimeMaker(std::move(previous_));
+    FlashPlayerTest::TearDown();
+  }
+  // A control with Loop off playing the runtime test movie (8 frames at 8 a second), loaded by
+  // the runtime at the moment this answers.
+  platform::FlashPlayer& Playing() {
+    platform::FlashPlayer& flash = Control();
+    flash.SetLoop(false);
+    flash.SetMovieEndSink([this] { ++ends_; });
+    flash.SetMovie(Write("movie.swf", swfbytes::RuntimeTestMovie()));
+    EXPECT_TRUE(testsupport::RunRealTimeUntil([&] { return runtime_ != nullptr; }, 60000));
+    EXPECT_TRUE(handed_stopping_) << "the runtime gets the movie made to stop at its end";
+    if (runtime_) runtime_->Load();
+    return flash;
+  }
+  static std::int64_t Now() { return platform::GetClock().NowMs(); }
+
+  platform::FlashRuntimeMaker previous_;
+  ReportingRuntime* runtime_ = nullptr;
+  bool handed_stopping_ = false;
+  int ends_ = 0;
+};
+
+// The runtime's report of the end decides when a Loop-off movie ends, for its frames may lag
+// the clock; but a report that never comes (a movie that stops itself before its last frame)
+// leaves the movie ending by its timeline once it is overdue by a quarter of the movie's length,
+// and at least 2 s: here 1 s of frames and 2 s more.
+TEST_F(FlashEndReportTest, AMovieWhoseEndIsNeverReportedEndsByItsTimelineOnceOverdue) {
+  platform::FlashPlayer& flash = Playing();
+  ASSERT_NE(runtime_, nullptr);
+  const std::int64_t loaded = Now();
+  ASSERT_TRUE(testsupport::RunRealTimeUntil([&] { return !flash.GetPlaying(); }, 60000))
+      << "the movie never ended without the report";
+  EXPECT_GE(Now() - loaded, 3000) << "ended before the report was overdue";
+  EXPECT_EQ(flash.CurrentFrame(), swfbytes::kMovieFrames - 1);
+  // The report that comes after all ends nothing a second time.
+  runtime_->ReportEnd();
+  testsupport::RunRealTimeUntil([] { return false; }, 100);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_FALSE(flash.GetPlaying());
+}
+
+TEST_F(FlashEndReportTest, AMovieWhoseEndIsReportedEndsThenAndTellsItOnce) {
+  platform::FlashPlayer& flash = Playing();
+  ASSERT_NE(runtime_, nullptr);
+  // Past its frames by the clock, the movie plays on until the runtime shows its end.
+  const std::int64_t loaded = Now();
+  testsupport::RunRealTimeUntil([&] { return Now() - loaded >= 1200; }, 60000);
+  // (A machine that held the test past the lateness allowed sees the timeline's end instead.)
+  if (Now() - loaded < 3000) {
+    EXPECT_TRUE(flash.GetPlaying());
+  }
+  runtime_->ReportEnd();
+  EXPECT_FALSE(flash.GetPlaying());
+  testsupport::RunRealTimeUntil([&] { return ends_ > 0; }, 10000);
+  runtime_->ReportEnd();
+  testsupport::RunRealTimeUntil([] { return false; }, 100);
+  EXPECT_EQ(ends_, 1);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
 
+#include <chrono>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,30 @@ TEST(RealClockTimersTest, LoopInsideAHandlerKeepsMessagesAndTimersRunning) {
   outer.Run();
   EXPECT_EQ(result, 4);
   EXPECT_THAT(log, ElementsAre("r:msg 9789 0", "r:msg 9803 0", "r:actiontimer 99"));
+}
+
+// A timer whose handler takes longer than its period is due again as soon as it returns: the
+// loop must still get its turn between firings, or nothing outside the timers (input, Qt's
+// painting, the end of the loop) happens while the timer goes on.
+TEST(RealClockTimersTest, TimerSlowerThanItsPeriodLeavesTheLoopItsTurn) {
+  testsupport::EnsureHeadlessApplication();
+  std::vector<std::string> log;
+  RecordingWindow window(&log, "r");
+  ASSERT_TRUE(window.CreateChild(nullptr, Rect::FromSize(0, 0, 20, 20), false));
+  constexpr int kSlowTicks = 100;  // about 3 s of slow handlers
+  platform::ModalLoop loop;
+  int ticks = 0;
+  window.on_timer = [&](TimerSpace, int) {
+    if (++ticks == 2) loop.End(0);
+    if (ticks > kSlowTicks) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  window.SetTimer(TimerSpace::Fixed, 101, 10);
+  loop.Run();
+  window.KillTimer(TimerSpace::Fixed, 101);
+  EXPECT_LT(ticks, 10) << "the loop ended only when the handler became quick";
 }
 
 }  // namespace

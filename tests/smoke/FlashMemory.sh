@@ -3,7 +3,10 @@
 # page with a 20 MB movie with Loop off (the player hands it to the Flash runtime rewritten, so
 # that it stops at its end), and a page without a movie, a key apart. The player's private memory
 # after the movie page's 6th visit stays within 20 MB (one movie) of what it held on
-# the first, and back on the page without a movie it holds less than on the first visit. Under
+# the first, and back on the page without a movie it holds less than on the first visit. The
+# private memory of the processes it started (Qt WebEngine's, where the movie plays) stays within
+# two movies from the visits after the first to the 20th: the least of visits 2 to 5 against the
+# least of the last four, as a sample may catch a movie loaded anew beside the one shown. Under
 # the address sanitizer (MARIVEL_SANITIZED set), whose allocator stands in for the C library's
 # and holds freed memory back on purpose, the pages are visited without the memory's bounds.
 # Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
@@ -13,7 +16,7 @@ command -v xdotool >/dev/null 2>&1 || exit 77
 title=$("$2" "$3") || exit 1
 exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title=$2 grab=$3 folder=$4
-  visits=6 slack_kb=20480
+  visits=6 all_visits=20 slack_kb=20480
   # A key to the player'"'"'s main frame, its largest window.
   press() {
     for window in $(xdotool search --onlyvisible --classname marivel-player 2>/dev/null); do
@@ -22,6 +25,12 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     return 1
   }
   private_kb() { awk "/^Private_(Clean|Dirty):/ { kb += \$2 } END { print kb }" /proc/$pid/smaps_rollup; }
+  descendants() { for child in $(pgrep -P "$1"); do echo "$child"; descendants "$child"; done; }
+  helpers_kb() {
+    for helper in $(descendants $pid); do cat /proc/$helper/smaps_rollup 2>/dev/null; done |
+      awk "/^Private_(Clean|Dirty):/ { kb += \$2 } END { print kb + 0 }"
+  }
+  least() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
   fail() { echo "$1"; kill $pid; cat "$folder/player.err"; exit 1; }
   # The movie shows its square (it rests at its last frame), or the page without it shows.
   movie_page() { "$grab" FF0000 40 40 180 >/dev/null || fail "the movie did not show"; sleep 1; }
@@ -35,19 +44,24 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   movie_page
   first=$(private_kb)
   visit=1
-  while [ $visit -le $visits ]; do
+  while [ $visit -lt $all_visits ]; do
     plain_page
     press
     movie_page
     visit=$((visit + 1))
+    [ $visit -eq $visits ] && last=$(private_kb)
+    helpers=$(helpers_kb)
+    [ $visit -le 5 ] && early=$(least "$early" "$helpers")
+    [ $visit -gt $((all_visits - 4)) ] && late=$(least "$late" "$helpers")
   done
-  last=$(private_kb)
   plain_page
   sleep 3
   left=$(private_kb)
   echo "private memory: first visit $first kB, visit $visits $last kB, back on the page without a movie $left kB"
+  echo "the helpers private memory: least of visits 2-5 $early kB, of visits $((all_visits - 3))-$all_visits $late kB"
   if [ -n "$MARIVEL_SANITIZED" ]; then kill $pid; wait $pid; exit 0; fi
   [ "$last" -le $((first + slack_kb)) ] || fail "the movie page held more memory with each visit"
   [ "$left" -lt "$first" ] || fail "leaving the movie page gave no memory back"
+  [ "$late" -le $((early + 2 * slack_kb)) ] || fail "the movie page held more memory in the helpers with each visit"
   kill $pid; wait $pid
   exit 0' sh "$1" "$title" "$4" "$3"

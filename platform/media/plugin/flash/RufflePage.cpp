@@ -172,8 +172,22 @@ const marivel = (() => {
     movie.then(data => { if (load === loads) makePlayerOf(load, data); },
                error => { if (load === loads && !player) report("failed", String(error)); });
   }
+  // Ruffle keeps every player it made, listening to the document for ever, with the movie's bytes
+  // it was given: each player gets a copy of its own, which goes with the player, or a page
+  // visited again and again would keep one movie's worth for each visit. Bytes are let go by
+  // handing them over (which empties them at once), not left to the collector, which frees
+  // large ones late.
+  function letGo(bytes) {
+    if (bytes && bytes.byteLength > 0) structuredClone(bytes, {transfer: [bytes]});
+  }
+  function discard(element) {
+    element.remove();
+    letGo(element.marivelBytes);
+    element.marivelBytes = null;
+  }
   function makePlayerOf(load, data) {
     const next = window.RufflePlayer.newest().createPlayer();
+    next.marivelBytes = data.slice(0);
     if (next.shadowRoot) {
       const style = document.createElement("style");
       style.textContent = "#play-button{display:none!important}";
@@ -195,18 +209,18 @@ const marivel = (() => {
     const ruffle = next.ruffle();
     const loadedState = 2;
     const kMostSteps = 30;
-    const options = Object.assign({}, config, {data: data, swfFileName: config.url, autoplay: "off"});
+    const options = Object.assign({}, config, {data: next.marivelBytes, swfFileName: config.url, autoplay: "off"});
     delete options.url;
     ruffle.load(options).then(() => {
       const settle = () => {
-        if (load !== loads) return next.remove();
+        if (load !== loads) return discard(next);
         if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
         // The player has ticked once, paused, when an animation frame has passed: the time
         // before it (since the page began, for its first tick) is not played.
         nextFrame(start);
       };
       const start = () => {
-        if (load !== loads) return next.remove();
+        if (load !== loads) return discard(next);
         // A player still starting for a load since replaced goes now.
         if (afterTick) afterTick(0);
         const frameRate = ruffle.metadata && ruffle.metadata.frameRate > 0 ? ruffle.metadata.frameRate : 24;
@@ -231,11 +245,11 @@ const marivel = (() => {
       };
       const shown = () => {
         // Of overlapping loads, the latest wins.
-        if (load !== loads) return next.remove();
+        if (load !== loads) return discard(next);
         const previous = player;
         player = next;
         shownLoad = load;
-        if (previous) previous.remove();
+        if (previous) discard(previous);
         afterFrames(kViewLagFrames, () => {
           if (player !== next) return;
           if (playing) ruffle.resume();
@@ -246,7 +260,7 @@ const marivel = (() => {
       settle();
     }, error => {
       if (load === loads && !player) report("failed", String(error));
-      next.remove();
+      discard(next);
     });
   }
   function fetchMovie(url) {
@@ -279,8 +293,9 @@ const marivel = (() => {
       afterTick = null;
       clock.step = 0;
       playing = false;
-      for (const element of document.querySelectorAll("ruffle-player")) element.remove();
+      for (const element of document.querySelectorAll("ruffle-player")) discard(element);
       player = null;
+      if (movie) movie.then(letGo, () => {});
       movie = null;
     },
     // A player that a new one is to replace stays where it is.
