@@ -430,6 +430,9 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
       return;
     }
   }
+  // A transparent movie on its way to the runtime leaves what lies behind it, as its view does on
+  // the screen meanwhile (a page picture taken then, for a page transition, shows the same).
+  if ((runtime_ || awaiting_runtime_ || stopping_) && IsTransparent()) return;
   std::optional<COLORREF> colour = bg_colour_;
   if (!colour && header_) colour = header_->background;
   if (colour) dc.FillRect(rect, *colour);

@@ -345,8 +345,9 @@ TEST_F(FlashPlayerTest, AMovieOnALiveControlShowsTheStandInWithTheRuntimeHidden)
 }
 
 // A control with Loop off makes its movie stop at its end on a worker thread: while a movie
-// that inflates to 32 MiB is made ready, the control counts as loading and the thread of the
-// windows goes on turning; then the movie plays (here on the stand-in: the runtime is hidden).
+// that inflates to 32 MiB is made ready, the control counts as loading, the thread of the
+// windows goes on turning, and the movie (WMode transparent) leaves what lies behind it; then
+// the movie plays (here on the stand-in: the runtime is hidden).
 TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread) {
   platform::SetClock(nullptr);
   constexpr std::size_t kFiller = 32u * 1024 * 1024;
@@ -358,9 +359,18 @@ TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread
   filler = {};
   platform::FlashPlayer& flash = Control();
   flash.SetLoop(false);
+  flash.SetWMode(u"transparent");
+  flash.SetBGColor(u"#FF00FF");
   flash.SetMovie(movie);
   Pump();  // the control's turn to start the movie: it sets the work going and returns
   EXPECT_EQ(flash.PercentLoaded(), 0);
+  // Meanwhile the transparent movie leaves what lies behind it: no placeholder in its colour.
+  platform::Bitmap picture(200, 150);
+  platform::DeviceContext dc(picture);
+  dc.FillRect(platform::Rect::FromSize(0, 0, 200, 150), 0x00FF00);
+  flash.DrawControl(dc, platform::Rect::FromSize(0, 0, 200, 150));
+  EXPECT_EQ(picture.Pixel(100, 75) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(picture.Pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
   int turns = 0;
   EXPECT_TRUE(testsupport::RunRealTimeUntil(
       [&] {
@@ -371,6 +381,9 @@ TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread
   EXPECT_GE(turns, 2);
   EXPECT_FALSE(flash.HasRuntime());
   EXPECT_TRUE(flash.GetPlaying());
+  // Without the runtime the stand-in shows, in the movie's colour.
+  flash.DrawControl(dc, platform::Rect::FromSize(0, 0, 200, 150));
+  EXPECT_EQ(picture.Pixel(100, 75) & 0xFFFFFF, 0xFF00FFu);
 }
 
 // A runtime that behaves as the plug-in's does to the control, whose reports the test sends:

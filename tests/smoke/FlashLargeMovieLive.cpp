@@ -1,14 +1,14 @@
 // A large movie with Loop off over the real Flash runtime (Ruffle in Qt WebEngine) on the X
 // server given by DISPLAY (Xvfb in the tests): the runtime test movie (tests/support/
 // FlashTestMovie.h) padded to 20 MB, shown at its own size, its rectangle on the screen looked
-// at every 5 ms from the start. Checks: no white ever shows there (the movie holds none), from
-// before its first frame to its end and again after Play; the movie comes to rest at its last
-// frame, and the control tells its end (the movie end sink, which the title's done playing
-// follows) and Playing answers false within kEndSlackS of when the screen shows that frame;
-// Play then shows the first frame before any other, and the movie plays to its last frame
-// again, ending as before. Prints which frame showed first, and how far apart the end and the
-// last frame were (with MARIVEL_TRACE set, every change on the screen). Exit code 0 on success;
-// 1 with what failed.
+// at every 5 ms (counted from the end of each look) from the start. Checks: no white ever shows
+// there (the movie holds none), from before its first frame to its end and again after Play;
+// the movie comes to rest at its last frame, and the control tells its end (the movie end
+// sink, which the title's done playing follows) and Playing answers false within kEndSlackS of
+// when the screen shows that frame; Play then shows the first frame before any other, and the
+// movie plays to its last frame again, ending as before. Prints which frame showed first, and
+// how far apart the end and the last frame were (with MARIVEL_TRACE set, every change on the
+// screen). Exit code 0 on success; 1 with what failed.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -41,6 +41,9 @@ constexpr std::size_t kPadding = 20u * 1024 * 1024;
 constexpr int SquareLeftAt(int frame) { return 20 + 30 * frame; }
 constexpr int kLastFrame = swfbytes::kMovieFrames - 1;
 constexpr int kWatchTimer = 1;
+// A look every kWatchMs counted from the end of the one before: the program's thread, which the
+// view's frames and the runtime's reports pass through, stays free between looks, which on a
+// busy machine take longer than that.
 constexpr int kWatchMs = 5;
 // How far apart the end (told, and Playing false) and the screen first showing the last frame
 // may be, either way: the screen is looked at every 5 ms and lags the view a little.
@@ -63,7 +66,13 @@ class LargeMovieFrame : public platform::Window {
   }
 
  protected:
-  void OnTimer(platform::TimerSpace, int) override {
+  void OnTimer(platform::TimerSpace space, int id) override {
+    Watch();
+    if (!done_) SetTimer(space, id, kWatchMs);
+  }
+
+ private:
+  void Watch() {
     if (done_) return;
     const double now = Seconds();
     if (Clock::now() - start_ > kGiveUp) return Fail("gave up waiting: " + waiting_);
@@ -120,7 +129,6 @@ class LargeMovieFrame : public platform::Window {
     }
   }
 
- private:
   static int FrameOf(int square) { return square < 0 ? -1 : (square - SquareLeftAt(0)) / 30; }
   static std::string SecondsText(double s) { return std::to_string(s).substr(0, 4) + " s"; }
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }

@@ -28,16 +28,22 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   unset MARIVEL_FLASH_RUNTIME
   "$player" "$title" 2>"$folder/runtime.err" & pid=$!
   "$grab" FF0000 40 40 60 || { echo "with the runtime: the movie did not show"; kill $pid; cat "$folder/runtime.err"; exit 1; }
+  # The wipe reaches the movie near the page'"'"'s right edge in about three seconds, less than a
+  # few starts of the grabber take on a busy machine: one watcher, started before the first key,
+  # looks for the wipe begun with the movie'"'"'s picture still on the old page, in one screen.
+  "$grab" 33CC33 8 200 240 FF0000 30 30 >/dev/null 2>&1 & began=$!
   # The page calls the movie every second; once a call has answered, a key goes on.
   answered=1
   for attempt in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     press
     # Nothing on these pages is white: a white block is a movie view gone blank.
-    if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box on the screen"; kill $pid; exit 1; fi
-    if "$grab" FF00FF 4 4 0 >/dev/null 2>&1; then echo "with the runtime: the transparent movie hides the page"; kill $pid; exit 1; fi
-    # The wipe has begun: the movie near the page'"'"'s right edge is not covered yet.
+    if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box on the screen"; kill $pid $began; exit 1; fi
+    if "$grab" FF00FF 4 4 0 >/dev/null 2>&1; then echo "with the runtime: the transparent movie hides the page"; kill $pid $began; exit 1; fi
     if "$grab" 33CC33 8 200 2 >/dev/null 2>&1; then
-      if ! "$grab" FF0000 30 30 0 >/dev/null 2>&1; then
+      # The watcher has seen both by now, unless it waits for a screen that will not come.
+      for second in 1 2 3 4 5 6 7 8 9 10; do kill -0 $began 2>/dev/null || break; sleep 1; done
+      kill $began 2>/dev/null
+      if ! wait $began; then
         echo "with the runtime: the movie'"'"'s picture left the old page as the transition began"; kill $pid; exit 1
       fi
       if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box in the transition"; kill $pid; exit 1; fi
@@ -45,7 +51,7 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
       break
     fi
   done
-  [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid; exit 1; }
+  [ $answered = 0 ] || { echo "with the runtime: the call into the movie did not answer"; kill $pid $began; exit 1; }
   kill $pid; wait $pid
   "$player" "$title" 2>"$folder/signal.err" & pid=$!
   "$grab" FF0000 40 40 60 >/dev/null || { echo "ended by a signal: the movie did not show"; kill $pid; exit 1; }

@@ -115,6 +115,7 @@ const marivel = (() => {
   let playing = true;
   let loads = 0;
   let shownLoad = 0;  // the load whose player shows
+  let held = null;  // goes on from the first frame shown, once the program lets it
 
   // Ruffle plays, at each animation frame of the page, the time since its last one, and after a
   // stall (a large movie holding the page, a busy machine) runs the frames it missed at once: a
@@ -163,9 +164,9 @@ const marivel = (() => {
     nextFrame(() => afterFrames(count - 1, then));
   }
   // A new player for the movie, beneath the one shown so far, which stays until the new one has
-  // drawn the movie's first frame. That frame stays until the view shows it; then the movie goes
-  // on from there (unless paused) and the program hears "loaded". Ruffle's play button (shown
-  // while a player is paused) never shows.
+  // drawn the movie's first frame. That frame stays until the view shows it and the program,
+  // told "loaded", has shown the view (release); then the movie goes on from there (unless
+  // paused). Ruffle's play button (shown while a player is paused) never shows.
   function makePlayer() {
     const load = ++loads;
     if (!movie) return;
@@ -252,9 +253,12 @@ const marivel = (() => {
         if (previous) discard(previous);
         afterFrames(kViewLagFrames, () => {
           if (player !== next) return;
-          if (playing) ruffle.resume();
+          held = () => {
+            if (player !== next) return;
+            if (playing) ruffle.resume();
+            if (ended) report("ended", "");
+          };
           report("loaded", "");
-          if (ended) report("ended", "");
         });
       };
       settle();
@@ -290,6 +294,7 @@ const marivel = (() => {
     // The movie ends; its loads under way are dropped.
     stop() {
       ++loads;
+      held = null;
       afterTick = null;
       clock.step = 0;
       playing = false;
@@ -297,6 +302,11 @@ const marivel = (() => {
       player = null;
       if (movie) movie.then(letGo, () => {});
       movie = null;
+    },
+    release() {
+      const go = held;
+      held = null;
+      if (go) go();
     },
     // A player that a new one is to replace stays where it is.
     play() {

@@ -256,12 +256,12 @@ class RuffleRuntime final : public FlashRuntime {
       if (events_.ended) events_.ended();
     } else if (kind == QLatin1String("loaded") || kind == QLatin1String("failed")) {
       loaded_ = true;
-      starting_ = false;
+      // The movie holds its first frame until the view shows it (Release).
+      starting_ = true;
       if (kind == QLatin1String("failed")) failed_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
       Uncover(kCoverLooks);
-      if (events_.loaded) events_.loaded();
     }
   }
 
@@ -272,14 +272,19 @@ class RuffleRuntime final : public FlashRuntime {
 
   // Takes the cover away once the view shows more than the white of a blank page: the view may
   // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
-  // a blank picture until its page draws anew.
+  // a blank picture until its page draws anew. Then the movie goes on from its first frame.
   void Uncover(int looks) {
-    if (!cover_) return;
-    if (looks > 0 && view_ && cover_colour_ != QColor(Qt::white) && IsBlank(view_->grab().toImage())) {
+    if (cover_ && looks > 0 && view_ && cover_colour_ != QColor(Qt::white) && IsBlank(view_->grab().toImage())) {
       QTimer::singleShot(kCoverLookMs, cover_, [this, looks] { Uncover(looks - 1); });
       return;
     }
-    cover_->deleteLater();
+    if (cover_) cover_->deleteLater();
+    Release();
+  }
+  void Release() {
+    starting_ = false;
+    Run(QStringLiteral("marivel.release()"));
+    if (events_.loaded) events_.loaded();
   }
   // Whether every pixel of a coarse grid over the picture is white.
   static bool IsBlank(const QImage& picture) {
