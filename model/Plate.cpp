@@ -260,9 +260,9 @@ CPlate* CPlate::GetFirstPage() {
           continue;
         }
         if (!top.first_container) top.first_container = top.asked;
-      } else if (answer && (IsDrawablePage(*answer) ||
-                            (search.accept_drawing_sections && answer->GetTag() == tags::TSEC &&
-                             answer->GetRandomQuestionCount() != 0))) {
+      } else if (answer &&
+                 (IsDrawablePage(*answer) || (search.accept_drawing_sections && answer->GetTag() == tags::TSEC &&
+                                              answer->GetRandomQuestionCount() != 0))) {
         finish(answer);
         continue;
       }

@@ -24,8 +24,8 @@
 // by the page's actions), text_nesting (filled text blocks, each inside the one before, the
 // outer one hidden and shown again by the page's actions), and chapter_nesting,
 // section_nesting and test_section_nesting (the page with a filled block inside this many
-// chapters, sections, or a test and its sections, each drawing one page at random). The field tall gives every object (with ID, the one) the place
-// 100, 100 and the size 150 x VALUE on a green page of the default size.
+// chapters, sections, or a test and its sections, each drawing one page at random). The field tall gives every object
+// (with ID, the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
