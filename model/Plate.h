@@ -45,7 +45,7 @@ class CPlate : public CBaseObject {
     enum class Kind { kFound, kSameAs, kChildren, kAmong };
     Kind kind = Kind::kChildren;
     CPlate* node = nullptr;
-    std::vector<CPlate*> nodes;
+    std::vector<CPlate*> nodes{};
     bool accept_drawing_sections = false;
   };
   virtual FirstPageSearch FindFirstPage();
