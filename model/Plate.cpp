@@ -273,16 +273,20 @@ CPlate* CPlate::GetFirstPage() {
         top.asked = search.node;
         ask(*search.node);
         continue;
-      case Kind::kChildren: {
-        const auto& children = top.owner->Children();
+      case Kind::kChildren:
+      case Kind::kAmong: {
+        // The next node looked at that is a page, or a container to ask.
+        const bool children = search.kind == Kind::kChildren;
+        const std::size_t count = children ? top.owner->Children().size() : search.nodes.size();
         CPlate* page = nullptr;
         CPlate* container = nullptr;
-        while (top.next < children.size() && !page && !container) {
-          CPlate* node = AsPlate(children[top.next++].get());
+        while (top.next < count && !page && !container) {
+          CPlate* node = children ? AsPlate(top.owner->Children()[top.next].get()) : search.nodes[top.next];
+          ++top.next;
           if (!node) continue;
-          if (node->GetTag() == tags::PAGE) {
+          if (children ? node->GetTag() == tags::PAGE : IsDrawablePage(*node)) {
             page = node;
-          } else if (IsContainerTag(node->GetTag())) {
+          } else if (children ? IsContainerTag(node->GetTag()) : IsPageContainer(*node)) {
             container = node;
           }
         }
@@ -293,27 +297,6 @@ CPlate* CPlate::GetFirstPage() {
           ask(*container);
         } else {
           finish(top.first_container ? top.first_container : top.owner);
-        }
-        continue;
-      }
-      case Kind::kAmong: {
-        CPlate* container = nullptr;
-        CPlate* page = nullptr;
-        while (top.next < search.nodes.size() && !container && !page) {
-          CPlate* node = search.nodes[top.next++];
-          if (IsDrawablePage(*node)) {
-            page = node;
-          } else if (IsPageContainer(*node)) {
-            container = node;
-          }
-        }
-        if (page) {
-          finish(page);
-        } else if (container) {
-          top.asked = container;
-          ask(*container);
-        } else {
-          finish(top.owner);
         }
         continue;
       }
