@@ -17,7 +17,7 @@ class COldQuestion : public CPlate {
 
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
   void ResolveObjectIds(CTitleData& title) override;
-  CPlate* GetFirstPage() override { return this; }
+  FirstPageSearch FindFirstPage() override { return {.kind = FirstPageSearch::Kind::kFound, .node = this}; }
 
   std::int32_t first_word = 0;
   CActionItem item;

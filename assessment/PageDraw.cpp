@@ -33,25 +33,3 @@ CPlate* AsNode(CBaseObject* object) {
   if (!object || !(IsNodeTag(object->GetTag()) || object->GetTag() == tags::QUST)) return nullptr;
   return static_cast<CPlate*>(object);
 }
-
-bool IsDrawablePage(const CBaseObject& object) {
-  return object.GetTag() == tags::PAGE || object.GetTag() == tags::QUST;
-}
-
-bool IsPageContainer(const CBaseObject& object) {
-  const ObjectTag tag = object.GetTag();
-  return tag == tags::TSEC || tag == tags::TITL || tag == tags::CHAP || tag == tags::SECT || tag == tags::TEST ||
-         tag == tags::ASSU;
-}
-
-CPlate* FirstPageAmong(const std::vector<CPlate*>& nodes, bool accept_drawing_sections) {
-  for (CPlate* node : nodes) {
-    if (IsDrawablePage(*node)) return node;
-    if (!IsPageContainer(*node)) continue;
-    CPlate* first = node->GetFirstPage();
-    if (!first) continue;
-    if (IsDrawablePage(*first)) return first;
-    if (accept_drawing_sections && first->GetTag() == tags::TSEC && first->GetRandomQuestionCount() != 0) return first;
-  }
-  return nullptr;
-}

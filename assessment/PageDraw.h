@@ -17,12 +17,3 @@ std::uint32_t DrawSeed(const CBaseObject& node);
 
 // The object as a tree node, or none.
 CPlate* AsNode(CBaseObject* object);
-// A page, or a question stored as a page of its own.
-bool IsDrawablePage(const CBaseObject& object);
-// Test sections, the title, chapters, sections, tests and assignable units.
-bool IsPageContainer(const CBaseObject& object);
-
-// Visits nodes in order for the page that entering them shows: a page is returned at once; a
-// container's own first page is returned when it is a page, or, with
-// `accept_drawing_sections`, a test section that draws pages. None when nothing is found.
-CPlate* FirstPageAmong(const std::vector<CPlate*>& nodes, bool accept_drawing_sections);

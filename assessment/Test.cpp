@@ -68,9 +68,8 @@ void CTest::ResolveObjectIds(CTitleData& title) {
   if (fail_action.action_type == kActionNone) SetNextPageAction(fail_action);
 }
 
-CPlate* CTest::GetFirstPage() {
-  CPlate* first = FirstPageAmong(drawn_pages_, true);
-  return first ? first : this;
+CPlate::FirstPageSearch CTest::FindFirstPage() {
+  return {.kind = FirstPageSearch::Kind::kAmong, .nodes = drawn_pages_, .accept_drawing_sections = true};
 }
 
 bool CTest::HasResultsPage() const { return FindResultsPage() != nullptr; }
@@ -88,11 +87,24 @@ void CTest::CollectQuestions(std::vector<CObjQuestion*>& list) const {
 }
 
 void CTest::CollectSectionPages(const CPlate& section, std::vector<CPlate*>& list) const {
-  for (const auto& child : section.Children()) {
+  // Sections nest as deep as the title does: the open ones are kept here, not on the stack.
+  struct Open {
+    const CPlate* section;
+    std::size_t next;
+  };
+  std::vector<Open> open{{&section, 0}};
+  while (!open.empty()) {
+    Open& top = open.back();
+    const auto& children = top.section->Children();
+    if (top.next == children.size()) {
+      open.pop_back();
+      continue;
+    }
+    CBaseObject* child = children[top.next++].get();
     if (IsDrawablePage(*child)) {
-      list.push_back(AsNode(child.get()));
+      list.push_back(AsNode(child));
     } else if (child->GetTag() == tags::SECT) {
-      CollectSectionPages(static_cast<const CPlate&>(*child), list);
+      open.push_back({static_cast<const CPlate*>(child), 0});
     }
   }
 }

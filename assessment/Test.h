@@ -35,7 +35,7 @@ class CTest : public CPlate {
   void StampIfReferring(std::int32_t time, const CBaseObject* object) override;
   void ResetOwnRuntimeFlag() override;
   void ResolveObjectIds(CTitleData& title) override;
-  CPlate* GetFirstPage() override;
+  FirstPageSearch FindFirstPage() override;
   std::int32_t GetPagesToDraw() const override { return pages_to_draw; }
   bool HasRandomQuestionList() const override { return pages_to_draw > 0; }
 

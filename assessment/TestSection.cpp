@@ -2,6 +2,8 @@
 
 #include "assessment/PageDraw.h"
 
+#include <deque>
+
 CTestSection::CTestSection(CTitleData& title, CBaseObject* parent) : CPlate(title, parent, tags::TSEC) {}
 
 ReadCount CTestSection::Load(CTitleData& title, CRecordStream& stream, ReadCount limit) {
@@ -15,48 +17,63 @@ ReadCount CTestSection::Load(CTitleData& title, CRecordStream& stream, ReadCount
 }
 
 void CTestSection::DrawPages(std::vector<CPlate*>& list, bool take_all) {
-  drawn_.clear();
-  if (pages_to_draw == 0 || take_all) {
-    for (const auto& child : Children()) {
+  // Sections nest as deep as the title does, so the open ones are kept here rather than on the
+  // stack; an inner section draws before the one around it, as the title's generator expects.
+  // A section that draws gathers its candidates in its own list, which a deque keeps in place.
+  struct Open {
+    CTestSection* section;
+    std::vector<CPlate*>* into;
+    std::vector<CPlate*> candidates;
+    std::size_t next = 0;
+    bool draws = false;
+  };
+  std::deque<Open> open;
+  const auto enter = [&](CTestSection& section, std::vector<CPlate*>& into) {
+    section.drawn_.clear();
+    Open& added = open.emplace_back(Open{&section, &into, {}});
+    added.draws = section.pages_to_draw != 0 && !take_all;
+  };
+  enter(*this, list);
+  while (!open.empty()) {
+    Open& top = open.back();
+    std::vector<CPlate*>& gathered = top.draws ? top.candidates : *top.into;
+    const auto& children = top.section->Children();
+    if (top.next < children.size()) {
+      CBaseObject* child = children[top.next++].get();
       if (IsDrawablePage(*child)) {
-        list.push_back(AsNode(child.get()));
-      } else if (auto* nested = dynamic_cast<CTestSection*>(child.get())) {
-        nested->DrawPages(list, take_all);
+        gathered.push_back(AsNode(child));
+      } else if (auto* nested = dynamic_cast<CTestSection*>(child)) {
+        enter(*nested, gathered);
       }
+      continue;
     }
-    return;
-  }
-  std::vector<CPlate*> candidates;
-  for (const auto& child : Children()) {
-    if (IsDrawablePage(*child)) {
-      candidates.push_back(AsNode(child.get()));
-    } else if (auto* nested = dynamic_cast<CTestSection*>(child.get())) {
-      nested->DrawPages(candidates, false);
+    if (top.draws) {
+      CTestSection& section = *top.section;
+      section.drawn_ = DrawPagesAtRandom(top.candidates, section.pages_to_draw, DrawSeed(section));
+      top.into->insert(top.into->end(), section.drawn_.begin(), section.drawn_.end());
     }
+    open.pop_back();
   }
-  drawn_ = DrawPagesAtRandom(candidates, pages_to_draw, DrawSeed(*this));
-  list.insert(list.end(), drawn_.begin(), drawn_.end());
 }
 
-CPlate* CTestSection::GetFirstPage() {
-  std::vector<CPlate*> nodes;
+CPlate::FirstPageSearch CTestSection::FindFirstPage() {
+  FirstPageSearch search{.kind = FirstPageSearch::Kind::kAmong};
   const auto children = [&] {
     for (const auto& child : Children()) {
-      if (CPlate* node = AsNode(child.get())) nodes.push_back(node);
+      if (CPlate* node = AsNode(child.get())) search.nodes.push_back(node);
     }
   };
   if (pages_to_draw == 0) {
     children();
   } else if (!drawn_.empty() || Children().empty()) {
-    nodes = drawn_;
+    search.nodes = drawn_;
   } else {
     // The pages were drawn by an enclosing test or section.
     CBaseObject* parent = GetParent();
     if (parent && (parent->GetTag() == tags::TEST || parent->GetTag() == tags::TSEC)) {
-      return static_cast<CPlate*>(parent)->GetFirstPage();
+      return {.kind = FirstPageSearch::Kind::kSameAs, .node = static_cast<CPlate*>(parent)};
     }
     children();
   }
-  CPlate* first = FirstPageAmong(nodes, false);
-  return first ? first : this;
+  return search;
 }

@@ -12,7 +12,7 @@ class CTestSection : public CPlate {
   CTestSection(CTitleData& title, CBaseObject* parent);
 
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
-  CPlate* GetFirstPage() override;
+  FirstPageSearch FindFirstPage() override;
   std::int32_t GetRandomQuestionCount() const override { return pages_to_draw; }
 
   // Appends the pages of this attempt. With `take_all` (or nothing to draw) every page, nested

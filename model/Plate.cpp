@@ -1,5 +1,7 @@
 #include "model/Plate.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 
 #include "model/GroupObject.h"
@@ -196,20 +198,111 @@ bool CPlate::IsListedInTOC() const {
   return true;
 }
 
+bool IsDrawablePage(const CBaseObject& object) {
+  return object.GetTag() == tags::PAGE || object.GetTag() == tags::QUST;
+}
+
+bool IsPageContainer(const CBaseObject& object) {
+  const ObjectTag tag = object.GetTag();
+  return tag == tags::TSEC || tag == tags::TITL || tag == tags::CHAP || tag == tags::SECT || tag == tags::TEST ||
+         tag == tags::ASSU;
+}
+
+CPlate::FirstPageSearch CPlate::FindFirstPage() {
+  if (GetTag() == tags::PAGE) return {.kind = FirstPageSearch::Kind::kFound, .node = this};
+  return {.kind = FirstPageSearch::Kind::kChildren};
+}
+
 CPlate* CPlate::GetFirstPage() {
-  if (GetTag() == tags::PAGE) return this;
-  CPlate* first_container = nullptr;
-  for (const auto& child : Children()) {
-    CPlate* node = AsPlate(child.get());
-    if (!node) continue;
-    if (node->GetTag() == tags::PAGE) return node;
-    if (IsContainerTag(node->GetTag())) {
-      CPlate* page = node->GetFirstPage();
-      if (page && page->GetTag() == tags::PAGE) return page;
-      if (!first_container) first_container = node;
+  using Kind = FirstPageSearch::Kind;
+  // A node being searched, and the node it asked for its first page.
+  struct Open {
+    CPlate* owner;
+    FirstPageSearch search;
+    std::size_t next = 0;
+    CPlate* asked = nullptr;
+    CPlate* first_container = nullptr;
+  };
+  std::vector<Open> open;
+  // The nodes on `open`: a section that sends the search back to the node around it would
+  // otherwise be asked again without end; asked again, a node has no first page.
+  std::unordered_set<const CPlate*> searching;
+  CPlate* answer = nullptr;
+  bool answered = false;
+  const auto ask = [&](CPlate& node) {
+    if (!searching.insert(&node).second) {
+      answer = nullptr;
+      answered = true;
+      return;
+    }
+    open.push_back({&node, node.FindFirstPage()});
+  };
+  const auto finish = [&](CPlate* page) {
+    searching.erase(open.back().owner);
+    open.pop_back();
+    answer = page;
+    answered = true;
+  };
+  ask(*this);
+  while (!open.empty()) {
+    Open& top = open.back();
+    const FirstPageSearch& search = top.search;
+    if (answered) {
+      // The first page of `top.asked`.
+      answered = false;
+      if (search.kind == Kind::kSameAs) {
+        finish(answer);
+        continue;
+      }
+      if (search.kind == Kind::kChildren) {
+        if (answer && answer->GetTag() == tags::PAGE) {
+          finish(answer);
+          continue;
+        }
+        if (!top.first_container) top.first_container = top.asked;
+      } else if (answer &&
+                 (IsDrawablePage(*answer) || (search.accept_drawing_sections && answer->GetTag() == tags::TSEC &&
+                                              answer->GetRandomQuestionCount() != 0))) {
+        finish(answer);
+        continue;
+      }
+    }
+    switch (search.kind) {
+      case Kind::kFound: finish(search.node); continue;
+      case Kind::kSameAs:
+        top.asked = search.node;
+        ask(*search.node);
+        continue;
+      case Kind::kChildren:
+      case Kind::kAmong: {
+        // The next node looked at that is a page, or a container to ask.
+        const bool children = search.kind == Kind::kChildren;
+        const std::size_t count = children ? top.owner->Children().size() : search.nodes.size();
+        CPlate* page = nullptr;
+        CPlate* container = nullptr;
+        while (top.next < count && !page && !container) {
+          CPlate* node = children ? AsPlate(top.owner->Children()[top.next].get()) : search.nodes[top.next];
+          ++top.next;
+          if (!node) continue;
+          if (children ? node->GetTag() == tags::PAGE : IsDrawablePage(*node)) {
+            page = node;
+          } else if (children ? IsContainerTag(node->GetTag()) : IsPageContainer(*node)) {
+            container = node;
+          }
+        }
+        if (page) {
+          finish(page);
+        } else if (container) {
+          top.asked = container;
+          ask(*container);
+        } else {
+          finish(top.first_container ? top.first_container : top.owner);
+        }
+        continue;
+      }
     }
   }
-  return first_container ? first_container : this;
+  return answer;
 }
 
 void CPlate::CollectQuestions(std::vector<CBaseObject*>& list) const {

@@ -11,6 +11,11 @@
 #include "model/Res.h"
 #include "model/Transition.h"
 
+// A page, or a question stored as a page of its own.
+bool IsDrawablePage(const CBaseObject& object);
+// Test sections, the title, chapters, sections, tests and assignable units.
+bool IsPageContainer(const CBaseObject& object);
+
 class CPlate : public CBaseObject {
  public:
   static constexpr std::int32_t kDefaultPageWidth = 785;
@@ -27,7 +32,23 @@ class CPlate : public CBaseObject {
   ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit) override;
   std::int32_t GetDataSize() const override;
   void DropResource(const CRes& resource) override;
-  virtual CPlate* GetFirstPage();
+  // The page that entering this node shows: itself for a page, else the first page its kind
+  // of node finds below it (FirstPageSearch), or a node without pages. Nodes nest as deep as
+  // the title does, so the search keeps its own stack.
+  CPlate* GetFirstPage();
+
+  // How a node finds its first page: an answer at once, the first page of another node, the
+  // node's children (the first page among them, else the first container, else the node), or
+  // given nodes in order (the first drawable page met or found, with `accept_drawing_sections`
+  // also a test section that draws pages; else the node).
+  struct FirstPageSearch {
+    enum class Kind { kFound, kSameAs, kChildren, kAmong };
+    Kind kind = Kind::kChildren;
+    CPlate* node = nullptr;
+    std::vector<CPlate*> nodes{};
+    bool accept_drawing_sections = false;
+  };
+  virtual FirstPageSearch FindFirstPage();
 
   // Inheriting getters: this node first, then each ancestor.
   virtual void GetPageSize(std::int32_t& width, std::int32_t& height) const;

@@ -1,6 +1,9 @@
 // Title services on variables: lookups, the built-in and score variables, the reset of
 // environment and form values, and the variable reports.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "model/AssignableUnit.h"
 #include "model/CWObject.h"
@@ -150,33 +153,64 @@ void CTitleData::CreateBuiltinVariables(bool during_load) {
 }
 
 void CTitleData::CreateScoreVariables(CBaseObject& root) {
-  WalkTree(root, [this](CBaseObject& node) {
-    const ObjectTag tag = node.GetTag();
-    std::u16string name;
-    bool wanted = false;
-    if (tag == tags::TEST) {
-      const auto* test = dynamic_cast<const CPlate*>(&node);
-      wanted = test && !(TitleRuntimeHooks().GetTestFlags(*test) & 0x100);
-      name = node.GetName() + u"_Score";
-    } else if (tag == tags::TSEC) {
-      wanted = true;
-      name = node.GetName();
-      for (const CBaseObject* up = node.GetParent(); up && up->GetTag() != tags::TITL; up = up->GetParent()) {
-        name = FormatText(u"%s_%s", {up->GetName(), name});
-        if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
-        if (up->GetTag() == tags::TEST) break;
-      }
-      name += u"_Score";
-    }
-    if (wanted) {
-      if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
-      const std::u16string legal = BuildVariableName(name, &node, u"_Score");
-      if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
-        variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
-      }
-    }
-    return true;
-  });
+  // A test section's variable is named after the nodes above it, up to its test or to the
+  // title. The name each open node passes on to the nodes inside it is kept, cut to the longest
+  // variable name (all of it that a longer name keeps), so that no name is built again for
+  // every level below it.
+  using Passed = std::shared_ptr<const std::u16string>;
+  std::vector<Passed> passed;
+  const auto cut = [](std::u16string name) {
+    if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
+    return name;
+  };
+  const auto joined = [&](const Passed& outer, const std::u16string& name) {
+    return outer ? cut(FormatText(u"%s_%s", {*outer, name})) : cut(name);
+  };
+  // What the nodes above `root` pass on to it.
+  std::vector<const CBaseObject*> above;
+  for (const CBaseObject* up = root.GetParent(); up && up->GetTag() != tags::TITL; up = up->GetParent()) {
+    above.push_back(up);
+    if (up->GetTag() == tags::TEST) break;
+  }
+  Passed outside;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    outside = std::make_shared<const std::u16string>(joined(outside, (*it)->GetName()));
+  }
+  passed.push_back(outside);
+  WalkTree(
+      root,
+      [&](CBaseObject& node) {
+        const Passed outer = passed.back();
+        const ObjectTag tag = node.GetTag();
+        std::u16string name;
+        bool wanted = false;
+        if (tag == tags::TEST) {
+          const auto* test = dynamic_cast<const CPlate*>(&node);
+          wanted = test && !(TitleRuntimeHooks().GetTestFlags(*test) & 0x100);
+          name = node.GetName() + u"_Score";
+        } else if (tag == tags::TSEC) {
+          wanted = true;
+          name = joined(outer, node.GetName()) + u"_Score";
+        }
+        if (wanted) {
+          if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
+          const std::u16string legal = BuildVariableName(name, &node, u"_Score");
+          if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
+            variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
+          }
+        }
+        if (tag == tags::TITL) {
+          passed.push_back(nullptr);
+        } else if (tag == tags::TEST) {
+          passed.push_back(std::make_shared<const std::u16string>(cut(node.GetName())));
+        } else if (outer && outer->size() >= kMaxVariableNameLength) {
+          passed.push_back(outer);
+        } else {
+          passed.push_back(std::make_shared<const std::u16string>(joined(outer, node.GetName())));
+        }
+        return true;
+      },
+      [&](CBaseObject&) { passed.pop_back(); });
 }
 
 void CTitleData::ResetVariableValues() {

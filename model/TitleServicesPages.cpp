@@ -33,73 +33,97 @@ void CTitleData::NumberPages(CPlate* node, std::vector<CPlate*>* list, int mode,
   NumberPagesIn(*node, list ? *list : page_list_, nullptr, nullptr, nullptr, mode, take_containers);
 }
 
-void CTitleData::NumberPagesIn(CPlate& node, std::vector<CPlate*>& list, std::int32_t* title_counter,
+void CTitleData::NumberPagesIn(CPlate& root, std::vector<CPlate*>& list, std::int32_t* title_counter,
                                std::int32_t* chapter_counter, std::int32_t* section_counter, int mode,
                                bool take_containers) {
   const bool titles_list = &list == &page_list_;
-  const ObjectTag tag = node.GetTag();
   // Numbering started below a title has counters of its own that nothing reads afterwards.
-  std::int32_t spare[3] = {0, 0, 0};
+  std::int32_t spare[2] = {0, 0};
   if (!title_counter) title_counter = &spare[0];
   if (!chapter_counter) chapter_counter = &spare[1];
-  if ((titles_list || mode == 0) && IsTopTag(tag)) {
-    node.page_numbers = {0, 0, 0};
-    title_counter = &node.page_numbers[0];
-    chapter_counter = &node.page_numbers[1];
-    section_counter = &node.page_numbers[2];
-  }
-  if (IsNumberingContainer(tag) && take_containers) {
-    list.push_back(&node);
-    if (titles_list) {
-      if (tag == tags::CHAP || tag == tags::TEST) {
-        node.page_numbers[1] = 0;
-        chapter_counter = &node.page_numbers[1];
-        section_counter = nullptr;
-      } else if (tag == tags::SECT || tag == tags::TSEC) {
-        node.page_numbers[2] = 0;
-        section_counter = &node.page_numbers[2];
+  // A container being numbered: its counters, its children and the one being numbered. The
+  // containers nest as deep as the title does, so they are kept here rather than on the stack.
+  struct Frame {
+    CPlate* node;
+    std::int32_t* titles;
+    std::int32_t* chapters;
+    std::int32_t* sections;
+    std::vector<CBaseObject*> children;
+    std::size_t next = 0;
+    // The title's count before the container being numbered inside this one.
+    std::int32_t before = 0;
+  };
+  std::vector<Frame> stack;
+  const auto enter = [&](CPlate& node, std::int32_t* titles, std::int32_t* chapters, std::int32_t* sections,
+                         bool take) {
+    const ObjectTag tag = node.GetTag();
+    if ((titles_list || mode == 0) && IsTopTag(tag)) {
+      node.page_numbers = {0, 0, 0};
+      titles = &node.page_numbers[0];
+      chapters = &node.page_numbers[1];
+      sections = &node.page_numbers[2];
+    }
+    if (IsNumberingContainer(tag) && take) {
+      list.push_back(&node);
+      if (titles_list) {
+        if (tag == tags::CHAP || tag == tags::TEST) {
+          node.page_numbers[1] = 0;
+          chapters = &node.page_numbers[1];
+          sections = nullptr;
+        } else if (tag == tags::SECT || tag == tags::TSEC) {
+          node.page_numbers[2] = 0;
+          sections = &node.page_numbers[2];
+        }
       }
     }
-  }
-
-  std::vector<CBaseObject*> children;
-  if (mode == 1 && tag == tags::TEST) {
-    children = TitleRuntimeHooks().DrawQuestionSet(node);
-    for (const auto& child : node.Children()) {
-      if (CPlate* plate = AsPlate(child.get())) {
-        plate->page_numbers[1] = 0;
-        if (plate->GetTag() == tags::SECT || plate->GetTag() == tags::TSEC) plate->page_numbers[2] = 0;
+    Frame frame{&node, titles, chapters, sections, {}};
+    if (mode == 1 && tag == tags::TEST) {
+      frame.children = TitleRuntimeHooks().DrawQuestionSet(node);
+      for (const auto& child : node.Children()) {
+        if (CPlate* plate = AsPlate(child.get())) {
+          plate->page_numbers[1] = 0;
+          if (plate->GetTag() == tags::SECT || plate->GetTag() == tags::TSEC) plate->page_numbers[2] = 0;
+        }
       }
+    } else {
+      for (const auto& child : node.Children()) frame.children.push_back(child.get());
     }
-  } else {
-    for (const auto& child : node.Children()) children.push_back(child.get());
-  }
+    stack.push_back(std::move(frame));
+  };
 
-  for (CBaseObject* child_object : children) {
-    CPlate* child = AsPlate(child_object);
-    if (!child) continue;
-    const ObjectTag child_tag = child->GetTag();
-    if (IsNumberingContainer(child_tag) || child_tag == tags::TITL) {
-      const std::int32_t before = *title_counter;
-      NumberPagesIn(*child, list, title_counter, chapter_counter, section_counter, mode, true);
-      if (IsTopTag(child_tag)) continue;
-      if (*title_counter == before) {
+  enter(root, title_counter, chapter_counter, section_counter, take_containers);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.children.size()) {
+      CPlate* child = top.node;
+      stack.pop_back();
+      if (stack.empty() || IsTopTag(child->GetTag())) continue;
+      const Frame& outer = stack.back();
+      if (*outer.titles == outer.before) {
         // A container without pages counts as a page of its own.
-        child->page_numbers[0] = ++*title_counter;
-        child->page_numbers[1] = ++*chapter_counter;
-        child->page_numbers[2] = section_counter ? ++*section_counter : 0;
+        child->page_numbers[0] = ++*outer.titles;
+        child->page_numbers[1] = ++*outer.chapters;
+        child->page_numbers[2] = outer.sections ? ++*outer.sections : 0;
       } else {
         child->page_numbers[0] = 0;
       }
+      continue;
+    }
+    CPlate* child = AsPlate(top.children[top.next++]);
+    if (!child) continue;
+    const ObjectTag child_tag = child->GetTag();
+    if (IsNumberingContainer(child_tag) || child_tag == tags::TITL) {
+      top.before = *top.titles;
+      enter(*child, top.titles, top.chapters, top.sections, true);
     } else if (child_tag == tags::PAGE || child_tag == tags::TRST) {
       list.push_back(child);
       if (child_tag != tags::PAGE) continue;
-      child->page_numbers[0] = ++*title_counter;
-      child->page_numbers[1] = ++*chapter_counter;
+      child->page_numbers[0] = ++*top.titles;
+      child->page_numbers[1] = ++*top.chapters;
       if (CPlate* part = FindEnclosingTestPart(child)) {
         child->page_numbers[2] = ++part->page_numbers[2];
       } else {
-        child->page_numbers[2] = section_counter ? ++*section_counter : 0;
+        child->page_numbers[2] = top.sections ? ++*top.sections : 0;
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include "assessment/PageDraw.h"
 #include "assessment/TestSection.h"
+#include "model/CWObject.h"
 #include "platform/win/VirtualClock.h"
 #include "player/TitleStateHooks.h"
 #include "tests/assessment/QuizFixture.h"
@@ -143,6 +144,27 @@ TEST_F(DrawTest, NestedSectionsContributeTheirOwnDraws) {
   EXPECT_TRUE(ids[0] == 31 || ids[0] == 32);
   EXPECT_TRUE(ids[1] == 41 || ids[1] == 42);
   EXPECT_EQ(ids[2], 50);
+}
+
+// A section that has nothing to draw leaves its first page to the section around it, which
+// looks through its own nodes, this section among them: the page after it, not a search
+// without end.
+TEST_F(DrawTest, ASectionWithNothingToDrawShowsThePageAfterIt) {
+  TitleWriter w("QZU", 10);
+  w.Plate("TITL", TitleNode(1));
+  w.Test({.plate = Node(10, 1, u"Quiz")});
+  w.TestSection({.plate = Node(20, 10, u"Outer")});
+  w.TestSection({.plate = Node(30, 20, u"No pages"), .pages_to_draw = 1});
+  w.Content(kObjectText, w.ContentBody(Base(31, 30)));
+  w.Plate("PAGE", Node(40, 20));
+  auto title = LoadQuiz(w.Build());
+  ASSERT_NE(title, nullptr);
+  for (const std::int32_t id : {10, 20, 30}) {
+    auto* node = dynamic_cast<CPlate*>(title->FindObjectById(id));
+    ASSERT_NE(node, nullptr) << id;
+    ASSERT_NE(node->GetFirstPage(), nullptr) << id;
+    EXPECT_EQ(node->GetFirstPage()->GetId(), 40) << id;
+  }
 }
 
 // The question list follows the drawn pages: questions on a page and directly inside a group

@@ -220,6 +220,35 @@ class SurveyHooks : public ITitleRuntimeHooks {
   std::u16string GetLessonId(const CPlate&) override { return u"L7"; }
 };
 
+// Sections nested deeper than a name holds: each name runs from the test down to the section,
+// cut to the longest variable name, however deep the section lies.
+TEST(ScoreVariables, DeepSectionsNamedFromTheirTest) {
+  SurveyHooks hooks;
+  SetTitleRuntimeHooks(&hooks);
+  Tree tree;
+  CPlate* node = tree.Add(tree.Root(), tags::CHAP, u"Outside");
+  node = tree.Add(node, tags::TEST, u"Quiz");
+  std::vector<CPlate*> sections;
+  for (int level = 1; level <= 300; ++level) sections.push_back(node = tree.Add(node, tags::TSEC, u"Part"));
+  tree.title.CreateScoreVariables(*tree.Root());
+  SetTitleRuntimeHooks(nullptr);
+
+  const auto expected = [](int level) {
+    std::u16string name = u"Quiz";
+    for (int i = 0; i < level; ++i) name += u"_Part";
+    name += u"_Score";
+    return name.substr(0, kMaxVariableNameLength);
+  };
+  for (const int level : {1, 2, 100, 101, 102, 300}) {
+    const CPlate* section = sections[std::size_t(level - 1)];
+    std::u16string name;
+    for (const auto& variable : tree.title.Variables()) {
+      if (variable->GetBoundObjectId() == section->GetId()) name = variable->GetName();
+    }
+    EXPECT_EQ(name, expected(level)) << level;
+  }
+}
+
 TEST(ScoreVariables, NamedAfterTestsAndSections) {
   SurveyHooks hooks;
   SetTitleRuntimeHooks(&hooks);

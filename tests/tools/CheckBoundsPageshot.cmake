@@ -19,8 +19,10 @@ foreach(value IN LISTS VALUES)
   if(DUMP)
     execute_process(COMMAND ${RUNNER} ${SECONDS} ${MEGABYTES} ${DUMP} ${title} RESULT_VARIABLE code
                     OUTPUT_FILE ${folder}/dump.json ERROR_VARIABLE messages)
-    # run_bounded's own lines come after the dump.
-    execute_process(COMMAND tail -n 2 ${folder}/dump.json OUTPUT_VARIABLE used)
+    # run_bounded's own lines (one, or two when it failed) come after the dump.
+    execute_process(COMMAND tail -n 2 ${folder}/dump.json OUTPUT_VARIABLE tail)
+    string(REGEX MATCHALL "run_bounded: [^\n]*" used "${tail}")
+    list(JOIN used "; " used)
   else()
     execute_process(COMMAND ${RUNNER} ${SECONDS} ${MEGABYTES} ${PAGESHOT} ${title} ${folder}/page.png ${page_option}
                     RESULT_VARIABLE code OUTPUT_VARIABLE used ERROR_VARIABLE messages)

@@ -21,8 +21,11 @@
 // 9), move_height (the same block moved by Move To at speed 0 to 5, 200 as the page shows),
 // tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
 // inside this many groups, each in the one before, hidden and shown again through the groups
-// by the page's actions). The field tall gives every object (with ID, the one) the place
-// 100, 100 and the size 150 x VALUE on a green page of the default size.
+// by the page's actions), text_nesting (filled text blocks, each inside the one before, the
+// outer one hidden and shown again by the page's actions), and chapter_nesting,
+// section_nesting and test_section_nesting (the page with a filled block inside this many
+// chapters, sections, or a test and its sections, each drawing one page at random). The field tall gives every object
+// (with ID, the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +79,8 @@ struct Settings {
   TransitionFields page_transition;
   // Writes the page's objects in place of `objects`, on a page of the default size.
   std::function<void(TitleWriter&, const Settings&)> own_page;
+  // Writes the title's parts and pages in place of the one page, as `own_page` does.
+  std::function<void(TitleWriter&, const Settings&)> own_parts;
 };
 
 picturebytes::Bytes Picture(int frames) {
@@ -184,6 +189,24 @@ void WriteBlock(TitleWriter& w, const Settings& s, std::int32_t parent, const Co
 Setter OwnPage(std::function<void(TitleWriter&, const Settings&, std::int32_t)> write) {
   return [write](Settings& s, std::int32_t value) {
     s.own_page = [write, value](TitleWriter& w, const Settings& settings) { write(w, settings, value); };
+  };
+}
+
+constexpr ContentFields kNestedPlace{.x = 100, .y = 100, .width = 150, .height = 80};
+
+// A page with the filled block inside this many parts of the title, each in the one before
+// (`write` writes the part of the given id, parent and level, the outermost at 0).
+Setter NestedParts(std::function<void(TitleWriter&, std::int32_t, std::int32_t, std::int32_t)> write) {
+  return [write](Settings& s, std::int32_t value) {
+    s.own_parts = [write, value](TitleWriter& w, const Settings& settings) {
+      std::int32_t parent = kTitle;
+      for (std::int32_t i = 0; i < value; ++i) {
+        write(w, 1000 + i, parent, i);
+        parent = 1000 + i;
+      }
+      w.Plate("PAGE", Node(kPage, parent, u"Objects"));
+      WriteBlock(w, settings, kPage, kNestedPlace);
+    };
   };
 }
 
@@ -297,6 +320,36 @@ const std::map<std::string, Setter>& Fields() {
                    .trigger = kTriggerShow,
                    .main = {.type = kActionRunGroup, .target_kind = 0, .target = 1000}});
        })},
+      {"text_nesting", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
+         // Text blocks in text blocks, all at the same place: the outer one is hidden as the
+         // page shows and shown again with all the blocks inside it.
+         std::int32_t parent = kPage;
+         for (std::int32_t i = 0; i < v; ++i) {
+           w.Content(kObjectText, w.ContentBody(Base(1000 + i, parent), kNestedPlace, w.TextOwn(s.filled)));
+           parent = 1000 + i;
+         }
+         w.Action({.base = Base(120, kPage),
+                   .trigger = kTriggerShow,
+                   .main = {.type = kActionHide, .target_kind = 0, .target = 1000}});
+         w.Action({.base = Base(121, kPage),
+                   .trigger = kTriggerShow,
+                   .main = {.type = kActionShow, .target_kind = 0, .target = 1000}});
+       })},
+      {"chapter_nesting", NestedParts([](TitleWriter& w, std::int32_t id, std::int32_t parent, std::int32_t) {
+         w.Plate("CHAP", Node(id, parent, u"Chapter"));
+       })},
+      {"section_nesting", NestedParts([](TitleWriter& w, std::int32_t id, std::int32_t parent, std::int32_t) {
+         w.Plate("SECT", Node(id, parent, u"Section"));
+       })},
+      // A test whose sections each draw one page at random from the section inside it.
+      {"test_section_nesting",
+       NestedParts([](TitleWriter& w, std::int32_t id, std::int32_t parent, std::int32_t level) {
+         if (level == 0) {
+           w.Test({.plate = Node(id, parent, u"Test"), .ask_name = 0});
+         } else {
+           w.TestSection({.plate = Node(id, parent, u"Part"), .pages_to_draw = 1});
+         }
+       })},
       {"page_effect", [](Settings& s, std::int32_t v) { s.page_transition.in_effect = v; }},
       {"page_delay",
        [](Settings& s, std::int32_t v) {
@@ -321,11 +374,15 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
   const std::int32_t page = second ? kSecondPage : kPage;
   if (second) s.page_transition.in_effect = 7;
   TitleWriter w("QZU", s.version);
-  if (s.own_page) {
+  if (s.own_page || s.own_parts) {
     w.Glbl({.next_id = std::int32_t(std::clamp<std::int64_t>(std::int64_t(value) + 1001, 1001, INT32_MAX))});
     w.Plate("TITL", TitleNode(kTitle, u"Stored numbers"));
-    w.Plate("PAGE", Node(kPage, kTitle, u"Objects"));
-    s.own_page(w, s);
+    if (s.own_parts) {
+      s.own_parts(w, s);
+    } else {
+      w.Plate("PAGE", Node(kPage, kTitle, u"Objects"));
+      s.own_page(w, s);
+    }
     return w.Build();
   }
   w.Glbl({.next_id = 500});

@@ -1,7 +1,6 @@
 // Loads a title file, or with --package the title packaged in an executable, and prints one
 // JSON object describing it on stdout. Exit code 0 when loading returned (even after a
 // corrupted-data message), 2 when the title was refused or no package was found.
-#include <pthread.h>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -244,12 +243,6 @@ int Dump(int argc, char** argv) {
   return loaded ? 0 : 2;
 }
 
-struct DumpCall {
-  int argc;
-  char** argv;
-  int code = 1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,24 +251,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: titledump TITLE.qzt\n       titledump --package EXECUTABLE\n");
     return 1;
   }
-  // The reader walks the object tree by recursion, a frame for each level: a title nested
-  // tens of thousands of levels deep needs more stack than the main thread has. The pages of
-  // the stack are taken only as deep as the title goes.
-  DumpCall call{argc, argv};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, std::size_t(1) << 30);
-  pthread_t thread;
-  const auto run = [](void* data) -> void* {
-    auto* c = static_cast<DumpCall*>(data);
-    c->code = Dump(c->argc, c->argv);
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attributes, run, &call) != 0) {
-    pthread_attr_destroy(&attributes);
-    return Dump(argc, argv);
-  }
-  pthread_attr_destroy(&attributes);
-  pthread_join(thread, nullptr);
-  return call.code;
+  return Dump(argc, argv);
 }
