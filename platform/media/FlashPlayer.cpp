@@ -16,6 +16,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/Dispatcher.h"
+#include "platform/win/WindowPicture.h"
 
 namespace platform {
 namespace {
@@ -421,7 +422,11 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
   // shows the movie's stage colour meanwhile.
   if (runtime_ && runtime_->PercentLoaded() == 100) {
     Bitmap picture;
-    ImageOf(picture) = runtime_->Picture();
+    {
+      // A transparent movie's picture holds this window's own painting of what lies behind it.
+      const PaintingAtOnce painting;
+      ImageOf(picture) = runtime_->Picture();
+    }
     if (!picture.IsEmpty()) {
       // A transparent movie (WMode transparent) leaves what lies behind it.
       DeviceContext source(picture);

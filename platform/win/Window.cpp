@@ -881,16 +881,20 @@ QWidget* WindowAccess::Widget(const Window& window) {
 
 }  // namespace detail
 
+PaintingAtOnce::PaintingAtOnce() : saved_(g_painting_now) { g_painting_now = true; }
+
+PaintingAtOnce::~PaintingAtOnce() { g_painting_now = saved_; }
+
 RgbaImage GrabWindowPicture(const Window& window) {
   RgbaImage result;
   QWidget* widget = detail::WindowAccess::Widget(window);
   // A window larger than any picture (a damaged page's size) has none: grabbing it would take
   // gigabytes.
   if (!widget || widget->width() > kMaxBitmapSide || widget->height() > kMaxBitmapSide) return result;
-  const bool saved = g_painting_now;
-  g_painting_now = true;
-  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
-  g_painting_now = saved;
+  const QImage image = [widget] {
+    const PaintingAtOnce painting;
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+  }();
   result.width = image.width();
   result.height = image.height();
   result.pixels.resize(static_cast<std::size_t>(result.width) * result.height * 4);

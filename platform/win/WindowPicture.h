@@ -23,4 +23,18 @@ struct RgbaImage {
 // window wider or higher than the largest picture (kMaxBitmapSide) gives an empty one.
 RgbaImage GrabWindowPicture(const Window& window);
 
+// While one lives, a window that Qt asks to paint paints at once, even with messages or input
+// waiting (which otherwise put its paint behind them, leaving Qt's grey in its place): for a
+// picture of windows taken on purpose, such as Qt's grab of a window.
+class PaintingAtOnce {
+ public:
+  PaintingAtOnce();
+  ~PaintingAtOnce();
+  PaintingAtOnce(const PaintingAtOnce&) = delete;
+  PaintingAtOnce& operator=(const PaintingAtOnce&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace platform

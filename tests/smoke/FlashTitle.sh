@@ -47,6 +47,8 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
         echo "with the runtime: the movie'"'"'s picture left the old page as the transition began"; kill $pid; exit 1
       fi
       if "$grab" FFFFFF 40 30 0 >/dev/null 2>&1; then echo "with the runtime: a white box in the transition"; kill $pid; exit 1; fi
+      # The old page'"'"'s picture shows the page behind the transparent movie, not the window'"'"'s grey.
+      if "$grab" EFEFEF 60 60 0 >/dev/null 2>&1; then echo "with the runtime: the transparent movie shows grey in the transition"; kill $pid; exit 1; fi
       "$grab" 33CC33 300 200 60 >/dev/null 2>&1 && answered=0
       break
     fi
