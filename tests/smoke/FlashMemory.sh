@@ -5,10 +5,14 @@
 # after the movie page's 6th visit stays within 20 MB (one movie) of what it held on
 # the first, and back on the page without a movie it holds less than on the first visit. The
 # private memory of the processes it started (Qt WebEngine's, where the movie plays) stays within
-# two movies from the visits after the first to the 20th: the least of visits 2 to 5 against the
-# least of the last four, as a sample may catch a movie loaded anew beside the one shown. Under
-# the address sanitizer (MARIVEL_SANITIZED set), whose allocator stands in for the C library's
-# and holds freed memory back on purpose, the pages are visited without the memory's bounds.
+# four movies from the visits after the first to the 20th (a movie's worth held for each visit
+# would be 16 more): the least of visits 2 to 5 against the least of the last four, as a sample
+# may catch a movie loaded anew beside the one shown, and the renderer's memory now and then grows
+# by a step of one to three movies and keeps it (seen: 45 to 66 MB over 20 visits); and
+# back on the page without a movie they hold at least one movie less than that least, the
+# movie's bytes gone with it. Under the address sanitizer (MARIVEL_SANITIZED set), whose
+# allocator stands in for the C library's and holds freed memory back on purpose, the player's
+# own memory is not bounded (the helpers are not built with it).
 # Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
 # Exit 77 (skipped) without Xvfb or xdotool.
 command -v Xvfb >/dev/null 2>&1 || exit 77
@@ -57,11 +61,14 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   plain_page
   sleep 3
   left=$(private_kb)
+  helpers_left=$(helpers_kb)
   echo "private memory: first visit $first kB, visit $visits $last kB, back on the page without a movie $left kB"
-  echo "the helpers private memory: least of visits 2-5 $early kB, of visits $((all_visits - 3))-$all_visits $late kB"
+  echo "the helpers private memory: least of visits 2-5 $early kB, of visits $((all_visits - 3))-$all_visits $late kB," \
+       "back on the page without a movie $helpers_left kB"
+  [ "$late" -le $((early + 4 * slack_kb)) ] || fail "the movie page held more memory in the helpers with each visit"
+  [ "$helpers_left" -le $((late - slack_kb)) ] || fail "leaving the movie page gave no memory back in the helpers"
   if [ -n "$MARIVEL_SANITIZED" ]; then kill $pid; wait $pid; exit 0; fi
   [ "$last" -le $((first + slack_kb)) ] || fail "the movie page held more memory with each visit"
   [ "$left" -lt "$first" ] || fail "leaving the movie page gave no memory back"
-  [ "$late" -le $((early + 2 * slack_kb)) ] || fail "the movie page held more memory in the helpers with each visit"
   kill $pid; wait $pid
   exit 0' sh "$1" "$title" "$4" "$3"

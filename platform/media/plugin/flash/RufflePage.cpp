@@ -176,10 +176,23 @@ const marivel = (() => {
   // Ruffle keeps every player it made, listening to the document for ever, with the movie's bytes
   // it was given: each player gets a copy of its own, which goes with the player, or a page
   // visited again and again would keep one movie's worth for each visit. Bytes are let go by
-  // handing them over (which empties them at once), not left to the collector, which frees
-  // large ones late.
+  // handing them over to a copy that nothing holds (which empties them at once); that copy, and
+  // the request that fetched the movie, are collected at the next turn, where the program lets
+  // the page ask for it (RuffleRuntime.cpp): left to itself, the collector frees memory outside
+  // its own heap when it sees fit, seconds or visits later. A small movie's bytes are left to it:
+  // a collection takes a moment, as a movie starts.
+  const kCollectedBytes = 1 << 20;
+  let collecting = false;
+  function collectSoon(bytes) {
+    if (collecting || typeof gc !== "function" || bytes < kCollectedBytes) return;
+    collecting = true;
+    setTimeout(() => { collecting = false; gc(); }, 0);
+  }
   function letGo(bytes) {
-    if (bytes && bytes.byteLength > 0) structuredClone(bytes, {transfer: [bytes]});
+    if (!bytes || bytes.byteLength === 0) return;
+    const size = bytes.byteLength;
+    structuredClone(bytes, {transfer: [bytes]});
+    collectSoon(size);
   }
   function discard(element) {
     element.remove();
@@ -275,6 +288,8 @@ const marivel = (() => {
       // The program's own scheme answers with no status.
       xhr.onload = () => (xhr.status || 200) === 200 ? resolve(xhr.response) : reject(new Error("status " + xhr.status));
       xhr.onerror = () => reject(new TypeError("Failed to fetch " + url));
+      // The request holds a copy of the movie until it is collected.
+      xhr.onloadend = () => collectSoon(xhr.response ? xhr.response.byteLength : 0);
       xhr.send();
     });
   }

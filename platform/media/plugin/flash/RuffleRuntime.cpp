@@ -418,9 +418,11 @@ Sites& StartWebEngine(const QString& ruffle_folder) {
   if (sites) return *sites;
   // Ruffle draws with its canvas renderer; the GPU process is of no use to it and cannot start
   // without a GPU (Xvfb, the offscreen platform). Chromium's sandbox cannot start as root (a
-  // container, a CI machine): only then is it off.
+  // container, a CI machine): only then is it off. The movie's page may ask for its garbage to
+  // be collected (gc()), so that a movie's bytes go with it (RufflePage.cpp).
   if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--disable-gpu --no-sandbox" : "--disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ::geteuid() == 0 ? "--disable-gpu --js-flags=--expose-gc --no-sandbox"
+                                                           : "--disable-gpu --js-flags=--expose-gc");
   }
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   // The views compose Chromium's software frames with Qt Quick's software renderer: no OpenGL
