@@ -1,18 +1,19 @@
 #!/bin/sh
 # The real player under Xvfb on large_flash_title's pages (tests/tools/large_flash_title.cpp): a
 # page with a 20 MB movie with Loop off (the player hands it to the Flash runtime rewritten, so
-# that it stops at its end), and a page without a movie, a key apart. The player's private memory
-# after the movie page's 6th visit stays within 20 MB (one movie) of what it held on
-# the first, and back on the page without a movie it holds less than on the first visit. The
-# private memory of the processes it started (Qt WebEngine's, where the movie plays) stays within
-# four movies from the visits after the first to the 20th (a movie's worth held for each visit
-# would be 16 more): the least of visits 2 to 5 against the least of the last four, as a sample
-# may catch a movie loaded anew beside the one shown, and the renderer's memory now and then grows
-# by a step of one to three movies and keeps it (seen: 45 to 66 MB over 20 visits); and
-# back on the page without a movie they hold at least one movie less than that least, the
-# movie's bytes gone with it. Under the address sanitizer (MARIVEL_SANITIZED set), whose
-# allocator stands in for the C library's and holds freed memory back on purpose, the player's
-# own memory is not bounded (the helpers are not built with it).
+# that it stops at its end), and a page without a movie, a key apart. Memory here is what a
+# process has written and holds alone (Private_Dirty): a library's pages read from its file count
+# as private only while no other process maps them, which changes with what else runs (the
+# player's figure so counted was 37 MB apart from one run to another). The player's
+# memory after the movie page's 6th visit stays within 20 MB (one movie) of what it held on the
+# first, and back on the page without a movie it holds less than on the first visit. The memory of
+# the processes it started (Qt WebEngine's, where the movie plays) stays within two movies from
+# the visits after the first to the 20th: the least of visits 2 to 5 against the least of the
+# last four, as a sample may catch a movie loaded anew beside the one shown; and back on the page
+# without a movie they hold at least one movie less than that least, the movie's bytes gone with
+# it. Under the address sanitizer (MARIVEL_SANITIZED set), whose allocator stands in for the C
+# library's and holds freed memory back on purpose, the player's own memory is not bounded (the
+# helpers are not built with it).
 # Arguments: the player, the title writer, the folder to write the title into, the screen grabber.
 # Exit 77 (skipped) without Xvfb or xdotool.
 command -v Xvfb >/dev/null 2>&1 || exit 77
@@ -28,11 +29,11 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     done
     return 1
   }
-  private_kb() { awk "/^Private_(Clean|Dirty):/ { kb += \$2 } END { print kb }" /proc/$pid/smaps_rollup; }
+  private_kb() { awk "/^Private_Dirty:/ { kb += \$2 } END { print kb }" /proc/$pid/smaps_rollup; }
   descendants() { for child in $(pgrep -P "$1"); do echo "$child"; descendants "$child"; done; }
   helpers_kb() {
     for helper in $(descendants $pid); do cat /proc/$helper/smaps_rollup 2>/dev/null; done |
-      awk "/^Private_(Clean|Dirty):/ { kb += \$2 } END { print kb + 0 }"
+      awk "/^Private_Dirty:/ { kb += \$2 } END { print kb + 0 }"
   }
   least() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
   fail() { echo "$1"; kill $pid; cat "$folder/player.err"; exit 1; }
@@ -62,10 +63,10 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   sleep 3
   left=$(private_kb)
   helpers_left=$(helpers_kb)
-  echo "private memory: first visit $first kB, visit $visits $last kB, back on the page without a movie $left kB"
-  echo "the helpers private memory: least of visits 2-5 $early kB, of visits $((all_visits - 3))-$all_visits $late kB," \
+  echo "memory written: first visit $first kB, visit $visits $last kB, back on the page without a movie $left kB"
+  echo "the helpers memory written: least of visits 2-5 $early kB, of visits $((all_visits - 3))-$all_visits $late kB," \
        "back on the page without a movie $helpers_left kB"
-  [ "$late" -le $((early + 4 * slack_kb)) ] || fail "the movie page held more memory in the helpers with each visit"
+  [ "$late" -le $((early + 2 * slack_kb)) ] || fail "the movie page held more memory in the helpers with each visit"
   [ "$helpers_left" -le $((late - slack_kb)) ] || fail "leaving the movie page gave no memory back in the helpers"
   if [ -n "$MARIVEL_SANITIZED" ]; then kill $pid; wait $pid; exit 0; fi
   [ "$last" -le $((first + slack_kb)) ] || fail "the movie page held more memory with each visit"
