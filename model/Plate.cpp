@@ -1,8 +1,7 @@
 #include "model/Plate.h"
 
-#include <unordered_set>
-
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/GroupObject.h"
 #include "model/LimitedReader.h"

@@ -193,8 +193,7 @@ void CTitleData::CreateScoreVariables(CBaseObject& root) {
           name = joined(outer, node.GetName()) + u"_Score";
         }
         if (wanted) {
-          if (name.size() > kMaxVariableNameLength) name.resize(kMaxVariableNameLength);
-          const std::u16string legal = BuildVariableName(name, &node, u"_Score");
+          const std::u16string legal = BuildVariableName(cut(std::move(name)), &node, u"_Score");
           if (auto variable = AddVariable(legal, u"0", kVarSystem | kVarBound | kVarTestScore, node.GetId(), 0)) {
             variable->SetFlags(variable->GetFlags() & ~std::uint32_t(kVarKeepOnReset));
           }
