@@ -52,11 +52,28 @@ platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, 
   const auto capped = [](int page, int allowance, int room) {
     return int(std::clamp<std::int64_t>(std::int64_t(page) + allowance, 0, std::max(0, room)));
   };
-  int width = capped(page_width, allowance_x, work_area.Width() - non_client.cx);
-  int height = capped(page_height, allowance_y, work_area.Height() - non_client.cy);
-  if (view_client.cy < page_height) width += metrics.vscroll_width;
-  if (view_client.cx < page_width) height += metrics.hscroll_height;
+  const int room_x = std::max(0, work_area.Width() - non_client.cx);
+  const int room_y = std::max(0, work_area.Height() - non_client.cy);
+  int width = capped(page_width, allowance_x, room_x);
+  int height = capped(page_height, allowance_y, room_y);
+  if (view_client.cy < page_height) width = std::min(width + metrics.vscroll_width, room_x);
+  if (view_client.cx < page_width) height = std::min(height + metrics.hscroll_height, room_y);
   return {width, height};
+}
+
+platform::Rect HoldFrameInWorkArea(const platform::Rect& client, const platform::Rect& work_area,
+                                   const platform::Rect& margins) {
+  const int room_x = std::max(0, work_area.Width() - margins.left - margins.right);
+  const int room_y = std::max(0, work_area.Height() - margins.top - margins.bottom);
+  // A desktop that tells no work area holds nothing.
+  if (work_area.IsEmpty() || (client.Width() <= room_x && client.Height() <= room_y)) return client;
+  const int width = std::min(client.Width(), room_x);
+  const int height = std::min(client.Height(), room_y);
+  // Nearer the far edge first: a window that cannot fit keeps its near edge in the work area.
+  const auto within = [](int at, int least, int most) { return std::max(least, std::min(at, most)); };
+  const int left = within(client.left, work_area.left + margins.left, work_area.right - margins.right - width);
+  const int top = within(client.top, work_area.top + margins.top, work_area.bottom - margins.bottom - height);
+  return platform::Rect::FromSize(left, top, width, height);
 }
 
 void UpdateFrameTrackSizes(platform::Window& frame, int page_width, int page_height, bool framed,

@@ -30,11 +30,18 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
                                    const platform::Rect& work_area, const platform::Rect& current);
 
 // The largest client area the learner may give a frame by dragging its border or maximizing
-// it: the page's with the border allowance, the whole window within the work area (`non_client`
-// is what the desktop adds around the client), and room for a scroll bar across a dimension
-// that the view (`view_client`, inside its scroll bars) shows only in part.
+// it: the page's with the border allowance and room for a scroll bar across a dimension that
+// the view (`view_client`, inside its scroll bars) shows only in part, the whole window within
+// the work area (`non_client` is what the desktop adds around the client).
 platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, platform::Size view_client,
                                   const platform::Rect& work_area, platform::Size non_client);
+
+// A frame's client rectangle `client` (on the screen) held within the work area, whatever the
+// page asks or the window manager granted: the whole window (`margins`: what the desktop draws
+// left, above, right and below the client) no larger than the work area, and, where a dimension
+// had to be cut, moved in so that it lies within it.
+platform::Rect HoldFrameInWorkArea(const platform::Rect& client, const platform::Rect& work_area,
+                                   const platform::Rect& margins);
 
 // Tells the desktop the sizes the learner may give `frame` showing a page of w x h in a view of
 // client size `view_client`: the largest of MaxTrackClientSize, and the desktop's smallest

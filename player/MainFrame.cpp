@@ -208,32 +208,37 @@ void CMainFrame::UpdateTrackSizes() {
 }
 
 void CMainFrame::FitToPage(bool size_to_page, bool centre) {
+  if (view_ && !fitting_) {
+    const platform::Rect target =
+        HoldFrameInWorkArea(FitTarget(size_to_page, centre), FrameWorkArea(), NonClientMargins());
+    if (target != WindowRect()) {
+      fitting_ = true;
+      Move(target);
+      fitting_ = false;
+    }
+  }
+  // After the move: the limits follow the view's new size, and a frame held within the work
+  // area never raises them past it.
   UpdateTrackSizes();
-  if (!view_ || fitting_) return;
+}
+
+platform::Rect CMainFrame::FitTarget(bool size_to_page, bool centre) {
+  const platform::Rect current = WindowRect();
   int width = view_->GetPageWidth();
   int height = view_->GetPageHeight();
   // Without a page, or with a size no page can have (a damaged title's), the frame keeps its
   // size: a frame fitted to it would have no room to show, and the learner nothing to close.
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return current;
   const bool framed = app_.TitleData().UsesFrames();
   const platform::Rect work = FrameWorkArea();
   const FrameMetrics& metrics = GetFrameMetrics();
   const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
   const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
-  platform::Rect target;
-  if (size_to_page) {
-    target = ComputeFrameForPage(width, height, framed, centre, work, WindowRect());
-  } else {
-    if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
-                            ClientRect(), true, true, allowance_x, allowance_y, width, height))
-      return;
-    const platform::Rect current = WindowRect();
-    target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
-  }
-  if (target == WindowRect()) return;
-  fitting_ = true;
-  Move(target);
-  fitting_ = false;
+  if (size_to_page) return ComputeFrameForPage(width, height, framed, centre, work, current);
+  if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
+                          ClientRect(), true, true, allowance_x, allowance_y, width, height))
+    return current;
+  return platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
 }
 
 bool CMainFrame::WritePackagedResource(const std::vector<std::uint8_t>& bytes, CRes& resource) {

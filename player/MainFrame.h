@@ -73,6 +73,8 @@ class CMainFrame : public platform::Window {
   // Copy: the first text of the current page that holds a selection copies it.
   void CopySelectedText();
   void FitToPage(bool size_to_page, bool centre);
+  // Where fitting puts the frame's client area, before it is held within the work area.
+  platform::Rect FitTarget(bool size_to_page, bool centre);
   platform::Rect ViewRect() const;
   bool ShowSplashFile(const char* file_name);
   void OnHelperFinished(platform::Window* window);

@@ -110,35 +110,40 @@ void CNewWndFrame::UpdateTrackSizes() {
 }
 
 void CNewWndFrame::FitToPage(bool size_to_page) {
+  if (view_ && !fitting_) {
+    const platform::Rect target = HoldFrameInWorkArea(FitTarget(size_to_page), FrameWorkArea(), NonClientMargins());
+    if (target != WindowRect()) {
+      fitting_ = true;
+      Move(target);
+      fitting_ = false;
+    }
+  }
+  // After the move: the limits follow the view's new size.
   UpdateTrackSizes();
-  if (!view_ || fitting_) return;
+}
+
+platform::Rect CNewWndFrame::FitTarget(bool size_to_page) {
+  const platform::Rect current = WindowRect();
   int width = view_->GetPageWidth();
   int height = view_->GetPageHeight();
   // Without a page, or with a size no page can have (a damaged title's), the frame keeps its
   // size: a frame fitted to it would have no room to show, and the learner nothing to close.
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return current;
   const platform::Rect work = FrameWorkArea();
   const FrameMetrics& metrics = GetFrameMetrics();
   // The edge allowance is always added, framed title or not.
   const int allowance_x = 2 * metrics.edge_x;
   const int allowance_y = 2 * metrics.edge_y;
-  platform::Rect target;
   if (size_to_page) {
     if (width_ != -1) width = width_;
     if (height_ != -1) height = height_;
     const bool centre = left_ == -1 || top_ == -1;
-    target = ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0));
-  } else {
-    if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
-                            ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y, width, height))
-      return;
-    const platform::Rect current = WindowRect();
-    target = platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
+    return ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0));
   }
-  if (target == WindowRect()) return;
-  fitting_ = true;
-  Move(target);
-  fitting_ = false;
+  if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
+                          ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y, width, height))
+    return current;
+  return platform::Rect::FromSize(current.left, current.top, width + allowance_x, height + allowance_y);
 }
 
 platform::LRESULT CNewWndFrame::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {

@@ -64,6 +64,8 @@ class CNewWndFrame : public platform::Window {
 
  private:
   void FitToPage(bool size_to_page);
+  // Where fitting puts the frame's client area, before it is held within the work area.
+  platform::Rect FitTarget(bool size_to_page);
   platform::Rect ViewRect() const;
 
   std::unique_ptr<CVeltryView> own_view_;

@@ -228,6 +228,10 @@ void CWndPage::OnPaint(platform::DeviceContext& dc) {
   if (!page_picture_->IsEmpty()) {
     page_picture_->Draw(dc, 0, 0);
     platform::NoteFirstPaint(*this);
+  } else {
+    // No page to show (its build stopped short, or the learner gave no name): the window shows
+    // what the view shows around a page, as it paints all of itself.
+    dc.FillRect(ClientRect(), host_ ? host_->SurroundColor() & 0xFFFFFF : 0x808080);
   }
   if (windows_shown_ || !composition_enabled_ || !current_page_) return;
   windows_shown_ = true;

@@ -528,10 +528,16 @@ void Window::SetMinTrackWidth(std::optional<int> width) {
 std::optional<int> Window::MinTrackWidth() const { return impl_->min_track_width; }
 
 Size Window::NonClientSize() const {
+  const Rect margins = NonClientMargins();
+  return {margins.left + margins.right, margins.top + margins.bottom};
+}
+
+Rect Window::NonClientMargins() const {
   if (!IsCreated() || !impl_->widget->isWindow()) return {};
   const QRect frame = impl_->widget->frameGeometry();
   const QRect client = impl_->widget->geometry();
-  return {std::max(0, frame.width() - client.width()), std::max(0, frame.height() - client.height())};
+  return {std::max(0, client.left() - frame.left()), std::max(0, client.top() - frame.top()),
+          std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
 }
 
 Point Window::ClientToScreen(Point point) const {

@@ -116,6 +116,8 @@ class Window {
   // What the desktop's caption and border add around a top-level window's client area; zero
   // before the window shows, or without a window manager.
   Size NonClientSize() const;
+  // The same, side by side: their thickness left, above, right and below the client area.
+  Rect NonClientMargins() const;
   Point ClientToScreen(Point point) const;
   Point ScreenToClient(Point point) const;
 

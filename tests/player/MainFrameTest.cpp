@@ -58,13 +58,8 @@ TEST(FrameFit, LargestSizeTheLearnerMayGiveTheFrame) {
       {"the whole window within the work area", 2000, 2000, false, {2000, 2000}, {10, 30}, {1014, 708}},
       {"room for the scroll bar of a view cut in height", 785, 900, false, {785, 688}, {0, 0}, {789 + 17, 738}},
       {"room for the scroll bar of a view cut in width", 1200, 300, false, {974, 300}, {0, 0}, {1024, 304 + 17}},
-      {"the largest page a damaged title may give",
-       INT32_MAX,
-       INT32_MAX,
-       false,
-       {785, 600},
-       {0, 0},
-       {1024 + 17, 738 + 17}},
+      {"the scroll bars' room stays within the work area", 2000, 2000, false, {900, 600}, {10, 30}, {1014, 708}},
+      {"the largest page a damaged title may give", INT32_MAX, INT32_MAX, false, {785, 600}, {0, 0}, {1024, 738}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -73,7 +68,62 @@ TEST(FrameFit, LargestSizeTheLearnerMayGiveTheFrame) {
   }
 }
 
+// A window manager or another program may grant any size: the frame is held within the work
+// area, its caption and border included, and moved in where a dimension had to be cut.
+TEST(FrameFit, HeldWithinTheWorkArea) {
+  const platform::Rect work{0, 0, 1024, 738};
+  const platform::Rect margins{2, 24, 2, 4};
+  struct Case {
+    const char* why;
+    platform::Rect work, client, expected;
+  };
+  const Case cases[] = {
+      {"fits: kept", work, platform::Rect::FromSize(100, 100, 806, 600), platform::Rect::FromSize(100, 100, 806, 600)},
+      {"fits but stands out: kept where the learner put it", work, platform::Rect::FromSize(900, 600, 300, 200),
+       platform::Rect::FromSize(900, 600, 300, 200)},
+      {"too tall: cut, and moved up", work, platform::Rect::FromSize(100, 200, 806, 1000),
+       platform::Rect::FromSize(100, 24, 806, 710)},
+      {"too tall and standing out on the right: cut, and moved in", work, platform::Rect::FromSize(600, 200, 806, 1000),
+       platform::Rect::FromSize(216, 24, 806, 710)},
+      {"too wide and too tall (a tall page grown to a wide view)", work, platform::Rect::FromSize(237, 40, 1253, 3004),
+       platform::Rect::FromSize(2, 24, 1020, 710)},
+      {"a work area beside a task bar",
+       {0, 30, 1024, 738},
+       platform::Rect::FromSize(10, 0, 806, 1000),
+       platform::Rect::FromSize(10, 54, 806, 680)},
+      {"a desktop without a work area",
+       {},
+       platform::Rect::FromSize(10, 0, 806, 1000),
+       platform::Rect::FromSize(10, 0, 806, 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(HoldFrameInWorkArea(c.client, c.work, margins), c.expected);
+  }
+}
+
 using MainFrameTest = ShellTest;
+
+// A size request as another program or a tiling tool sends it, or a window manager that grants
+// more than the frame's limits: the frame is fitted back within the work area, and its largest
+// size stays within it.
+TEST_F(MainFrameTest, FrameGrantedMoreThanTheWorkAreaIsFittedBack) {
+  const struct { int width, height; } pages[] = {{785, 3000}, {3000, 600}, {785, 600}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(std::to_string(page.width) + " x " + std::to_string(page.height));
+    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle({.width = page.width, .height = page.height}))));
+    const platform::Rect fitted = Frame().WindowRect();
+    Frame().Move(platform::Rect::FromSize(fitted.left, fitted.top, 1270, 1000));
+    Pump();
+    const platform::Rect now = Frame().WindowRect();
+    EXPECT_EQ(now.Intersect(kWorkArea), now)
+        << now.left << ", " << now.top << ", " << now.Width() << " x " << now.Height();
+    ASSERT_TRUE(Frame().MaxTrackSize());
+    EXPECT_LE(Frame().MaxTrackSize()->cx, kWorkArea.Width());
+    EXPECT_LE(Frame().MaxTrackSize()->cy, kWorkArea.Height());
+    app_->ExitInstance();
+  }
+}
 
 // The desktop holds the learner to the limits (tests/smoke/FrameMaxSize.sh); the program's own
 // moves are not held to them (EnlargedFrameKeepsItsSize). The smallest width is the desktop's

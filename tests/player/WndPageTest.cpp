@@ -471,6 +471,38 @@ TEST_F(WndPageTest, APageTooLargeForAPictureSaysSoAndTakesNoRoom) {
   }
 }
 
+// A page whose height is below 0 stops its build, and its window, made for the title's size,
+// keeps its place without a picture: it shows the view's grey there, as around a page.
+TEST_F(WndPageTest, APageWithANegativeHeightShowsTheViewsGrey) {
+  for (const bool object : {false, true}) {
+    SCOPED_TRACE(object ? "with an object" : "an empty page");
+    TitleWriter writer;
+    writer.Plate("TITL", TitleNode(1));
+    PlateFields page = Node(2, 1);
+    page.width = 785;
+    page.height = -5;
+    writer.Plate("PAGE", page);
+    if (object) Image(writer, 20, 2, platform::Rect::FromSize(10, 10, 50, 50), kRed);
+    CTitleData title;
+    ASSERT_TRUE(pagetest::LoadTitle(title, writer));
+    RecordingView view;
+    view.page = std::make_unique<CWndPage>();
+    CWndPage& window = *view.page;
+    window.Create(view, title.GetRoot());
+    window.SetPage(PageById(title, 2), true, false);
+    Pump();
+    ASSERT_TRUE(window.IsVisible());
+    const platform::RgbaImage picture = testsupport::GrabWindow(window);
+    ASSERT_EQ(picture.width, 785);
+    ASSERT_EQ(picture.height, 600);
+    std::size_t other = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) other += picture.At(x, y) != 0x808080FFu;
+    }
+    EXPECT_EQ(other, 0u) << "pixels not grey, of " << picture.width * picture.height;
+  }
+}
+
 // Page 3 appears with a wipe to the right at speed 10: 50 steps of 10 ms, then the build.
 class PageTransitionTest : public WndPageTest {
  protected:

@@ -1,0 +1,70 @@
+#!/bin/sh
+# The real player under Xvfb with a window manager (openbox or icewm), on a title whose page is
+# far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): a request for
+# 1270 x 1000, as another program or a tiling tool sends it, leaves the frame, with the caption
+# and border the manager draws around it, within the work area (_NET_WORKAREA, which icewm's task
+# bar makes smaller than the screen), and the largest size the player tells the manager
+# (WM_NORMAL_HINTS) no larger than the work area either.
+# Arguments: the window manager, the player, the title writer, a work folder.
+# Exit 77 (skipped) without Xvfb, the manager, xprop, xwininfo or xdotool.
+for tool in Xvfb "$1" xprop xwininfo xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || exit 77
+done
+wm=$1 player=$2 writer=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+"$writer" "$work/title.qzt" 785 3000 || { echo "could not write the title"; exit 1; }
+smoke=$(cd "$(dirname "$0")" && pwd)
+exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
+  player=$1 title=$2 pid=""
+  fail() {
+    echo "FAIL: $*"
+    kill -0 $pid 2>/dev/null || echo "(the player has ended)"
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+    exit 1
+  }
+  . "$smoke/UntilTrue.sh"
+  field() { xwininfo -id $main | sed -n "s/^ *$1: *//p"; }
+  numbers() { sed "s/^[^=]*= *//; s/,/ /g"; }
+  # The work area of the first desktop: left top width height.
+  set -- $(xprop -root _NET_WORKAREA | numbers)
+  [ $# -ge 4 ] || fail "the window manager tells no work area"
+  wl=$1 wt=$2 ww=$3 wh=$4
+  "$player" "$title" & pid=$!
+  main=""
+  until_true 120 "kill -0 $pid && main=\$(xdotool search --onlyvisible --name \"^Page size\\\$\" | head -n 1) && [ -n \"\$main\" ]" ||
+    fail "the main frame did not show within 120 s"
+  until_true 30 "xprop -id $main _NET_FRAME_EXTENTS | grep -q =" || fail "the window manager did not frame the player"
+  # The frame with its caption and border, on the screen: left top right bottom.
+  outer() {
+    set -- $(xprop -id $main _NET_FRAME_EXTENTS | numbers)
+    echo $(($(field "Absolute upper-left X") - $1)) $(($(field "Absolute upper-left Y") - $3)) \
+      $(($(field "Absolute upper-left X") + $(field Width) + $2)) $(($(field "Absolute upper-left Y") + $(field Height) + $4))
+  }
+  within() {
+    set -- $(outer)
+    [ $1 -ge $wl ] && [ $2 -ge $wt ] && [ $3 -le $((wl + ww)) ] && [ $4 -le $((wt + wh)) ]
+  }
+  # The largest size told, with the caption and border, no larger than the work area.
+  hint_within() {
+    set -- $(xprop -id $main WM_NORMAL_HINTS | sed -n "s/.*program specified maximum size: \([0-9]*\) by \([0-9]*\)\$/\1 \2/p") \
+      $(xprop -id $main _NET_FRAME_EXTENTS | numbers)
+    [ $# -eq 6 ] && [ $(($1 + $3 + $4)) -le $ww ] && [ $(($2 + $5 + $6)) -le $wh ]
+  }
+  seen() { echo "frame $(field Width) x $(field Height) at $(outer) (left top right bottom) in the work area $wl $wt $ww x $wh; $(xprop -id $main WM_NORMAL_HINTS | grep maximum)"; }
+  echo "at the start: $(seen)"
+  xdotool windowsize $main 1270 1000
+  # The manager deals with the request and the player with what it granted: a frame past the
+  # work area is fitted back. A move asked for after the request shows when the manager has
+  # dealt with both; the frame then has its last chance to come back within.
+  x=$(field "Absolute upper-left X")
+  xdotool windowmove $main $((x - 7)) y
+  until_true 60 "[ \$(field \"Absolute upper-left X\") != $x ]" || fail "the window manager did not move the frame"
+  until_true 20 "within && hint_within" || fail "after a request for 1270 x 1000: $(seen)"
+  sleep 1
+  within && hint_within || fail "the frame did not stay within the work area: $(seen)"
+  echo "after a request for 1270 x 1000: $(seen)"
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  exit 0' sh "$player" "$work/title.qzt"
