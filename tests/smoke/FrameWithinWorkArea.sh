@@ -59,8 +59,8 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   # The manager deals with the request and the player with what it granted: a frame past the
   # work area is fitted back. A move asked for after the request shows when the manager has
   # dealt with both; the frame then has its last chance to come back within.
-  x=$(field "Absolute upper-left X")
-  xdotool windowmove $main $((x - 7)) y
+  x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
+  xdotool windowmove $main $((x - 7)) $y
   until_true 60 "[ \$(field \"Absolute upper-left X\") != $x ]" || fail "the window manager did not move the frame"
   until_true 20 "within && hint_within" || fail "after a request for 1270 x 1000: $(seen)"
   sleep 1
