@@ -172,6 +172,21 @@ TEST_F(NewWindowTest, TheLearnerMayMakeANewWindowNoLargerThanItsPageNorNarrowerT
   EXPECT_EQ(Frame().MaxTrackSize(), (platform::Size{789, 604})) << "the main frame keeps its own";
 }
 
+// A size granted past the work area (another program's request, a window manager that keeps no
+// limits) is fitted back within it, as for the main frame.
+TEST_F(NewWindowTest, NewWindowGrantedMoreThanTheWorkAreaIsFittedBack) {
+  StartTitle();
+  Run(GoToWindow(kLargePage, u"Extra"));
+  CNewWndFrame* frame = CNewWndFrame::Find(u"Extra");
+  ASSERT_NE(frame, nullptr);
+  const platform::Rect fitted = frame->WindowRect();
+  frame->Move(platform::Rect::FromSize(fitted.left, fitted.top, 1270, 1000));
+  Pump();
+  const platform::Rect now = frame->WindowRect();
+  EXPECT_EQ(now.Intersect(kWorkArea), now)
+      << now.left << ", " << now.top << ", " << now.Width() << " x " << now.Height();
+}
+
 TEST_F(NewWindowTest, MessageWindowIsAlwaysANewFrame) {
   StartTitle();
   CActionItem message;
