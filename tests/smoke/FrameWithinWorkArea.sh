@@ -20,10 +20,8 @@ smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   player=$1 title=$2 pid=""
   fail() {
-    echo "FAIL: $*"
-    kill -0 $pid 2>/dev/null || echo "(the player has ended)"
-    kill $pid 2>/dev/null; wait $pid 2>/dev/null
-    exit 1
+    kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 1
   }
   . "$smoke/UntilTrue.sh"
   field() { xwininfo -id $main | sed -n "s/^ *$1: *//p"; }
