@@ -54,9 +54,28 @@ std::u16string Unquoted(std::u16string value) {
 
 std::u16string SystemError(int error) { return Utf8ToWide(std::strerror(error)); }
 
-// The offline results files of the title in the folder, oldest first; false with the reason
-// when the folder cannot be read.
-bool ResultsFilesOf(const OfflineHelperOptions& options, std::vector<std::u16string>& files, std::u16string& reason) {
+// The folder a run lists: its device and inode. A medium unmounted (or a folder moved) during
+// the run leaves its path naming another folder, or nothing.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+// Why the folder that was listed as `listed` is no longer at `folder`; nothing while it is.
+std::optional<std::u16string> FolderLost(const std::u16string& folder, const FolderIdentity& listed) {
+  struct stat info {};
+  if (::stat(WideToUtf8(folder).c_str(), &info) != 0) return u"its folder is gone (" + SystemError(errno) + u")";
+  if (FolderIdentity{info.st_dev, info.st_ino} != listed) {
+    return std::u16string(u"its folder is gone (another folder has its name, as when its medium is removed)");
+  }
+  return std::nullopt;
+}
+
+// The offline results files of the title in the folder, oldest first, and which folder that
+// was; false with the reason when the folder cannot be read.
+bool ResultsFilesOf(const OfflineHelperOptions& options, std::vector<std::u16string>& files, std::u16string& reason,
+                    FolderIdentity& identity) {
   files.clear();
   const std::string folder = WideToUtf8(options.folder);
   DIR* dir = ::opendir(folder.c_str());
@@ -64,6 +83,8 @@ bool ResultsFilesOf(const OfflineHelperOptions& options, std::vector<std::u16str
     reason = SystemError(errno);
     return false;
   }
+  struct stat folder_info {};
+  if (::fstat(::dirfd(dir), &folder_info) == 0) identity = {folder_info.st_dev, folder_info.st_ino};
   struct Waiting {
     std::int64_t modified_ns;
     std::u16string stem;
@@ -173,16 +194,30 @@ std::u16string HoldFailure(int error) {
   return error == ELOOP ? u"it is a symbolic link, which is never followed" : SystemError(error);
 }
 
+// The folder a run sends from, as it was when the run listed what waits there.
+struct ListedFolder {
+  const std::u16string& path;
+  FolderIdentity identity;
+};
+
 // Takes the hold on the file at `path` (a `kind` of file) and reads its text into `bytes`;
 // what became of the file when that cannot be done. A file that another program holds (the
-// player sending it) or has removed is skipped: it is not this run's to send.
+// player sending it) or has removed is skipped: it is not this run's to send. A file that
+// waited in `listed` when the run began and went with its folder (the medium removed) could
+// not be read, and is told.
 std::optional<FileOutcome> HoldAndRead(const std::u16string& path, const std::u16string& kind, OfflineFileHold& hold,
-                                       std::string& bytes) {
+                                       std::string& bytes, const ListedFolder* listed) {
   int error = 0;
   switch (hold.TryTake(path, &error)) {
     case OfflineFileHold::Take::Held: break;
-    case OfflineFileHold::Take::Busy:
-    case OfflineFileHold::Take::Gone: return FileOutcome{FileOutcome::Skipped, {}};
+    case OfflineFileHold::Take::Busy: return FileOutcome{FileOutcome::Skipped, {}};
+    case OfflineFileHold::Take::Gone:
+      if (listed) {
+        if (std::optional<std::u16string> lost = FolderLost(listed->path, listed->identity)) {
+          return FileOutcome{FileOutcome::Left, u"could not be read: " + *lost};
+        }
+      }
+      return FileOutcome{FileOutcome::Skipped, {}};
     case OfflineFileHold::Take::Failed: return FileOutcome{FileOutcome::Left, HoldFailure(error)};
   }
   std::string damage;
@@ -214,22 +249,28 @@ bool BodyComplete(std::u16string_view body) {
   return body.find(end_tag, name_end) != std::u16string_view::npos;
 }
 
-// Removes a file that was sent; what is told when it stays.
-FileOutcome RemoveSent(OfflineFileHold& hold) {
+// Removes a file that was sent; what is told when it stays. A file whose folder went meanwhile
+// (its medium removed) stays there, to be sent again.
+FileOutcome RemoveSent(OfflineFileHold& hold, const ListedFolder* listed) {
   const int removed = hold.RemoveFile();
-  if (removed == 0) return {FileOutcome::Sent, {}};
-  return {FileOutcome::SentNotRemoved, SystemError(removed)};
+  if (removed != 0) return {FileOutcome::SentNotRemoved, SystemError(removed)};
+  if (listed) {
+    if (std::optional<std::u16string> lost = FolderLost(listed->path, listed->identity)) {
+      return {FileOutcome::SentNotRemoved, *lost};
+    }
+  }
+  return {FileOutcome::Sent, {}};
 }
 
 // Sends one results file, held meanwhile. Results go to an address in the order they were
 // kept: once one could not be sent, the later ones for its address (`stalled`) wait behind
 // it, so a server never gets a later attempt before an earlier one.
-FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16string& name,
+FileOutcome SendResultsFile(const OfflineHelperOptions& options, const ListedFolder& listed, const std::u16string& name,
                             std::set<std::u16string>& stalled) {
   const std::u16string path = options.folder + name;
   OfflineFileHold hold;
   std::string bytes;
-  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"an offline results file", hold, bytes)) {
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"an offline results file", hold, bytes, &listed)) {
     return *not_read;
   }
   std::u16string address, body;
@@ -250,7 +291,7 @@ FileOutcome SendResultsFile(const OfflineHelperOptions& options, const std::u16s
     return {FileOutcome::Left, watch.Reason()};
   }
   watch.ShowHeld();
-  return RemoveSent(hold);
+  return RemoveSent(hold, &listed);
 }
 
 // One run at a time sends from a folder: a second one (a double click on the shortcut) waits
@@ -292,12 +333,15 @@ bool LearnerDataComplete(const std::u16string& text) {
   return platform::ReadXmlTokens(u"<learnerdata>" + text.substr(declaration_end + 2) + u"</learnerdata>", tokens);
 }
 
-// Sends the learner-data file, held meanwhile; Skipped when it is not there.
-FileOutcome SendLearnerData(const OfflineHelperOptions& options) {
+// Sends the learner-data file, held meanwhile; Skipped when it is not there. `listed` when it
+// waited there as the run began.
+FileOutcome SendLearnerData(const OfflineHelperOptions& options, const ListedFolder* listed) {
   const std::u16string path = options.folder + LearnerDataFileName(options.title);
   OfflineFileHold hold;
   std::string bytes;
-  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"a learner-data file", hold, bytes)) return *not_read;
+  if (std::optional<FileOutcome> not_read = HoldAndRead(path, u"a learner-data file", hold, bytes, listed)) {
+    return *not_read;
+  }
   const std::u16string text = TextModeText(bytes);
   if (!LearnerDataComplete(text)) {
     return {FileOutcome::Left, u"damaged (its XML is not whole), so it is kept as it is and not sent"};
@@ -326,7 +370,7 @@ FileOutcome SendLearnerData(const OfflineHelperOptions& options) {
       return {FileOutcome::Left, watch.Reason() + u" at " + address};
     }
   }
-  return RemoveSent(hold);
+  return RemoveSent(hold, listed);
 }
 
 // Adds what became of a file to the report.
@@ -342,11 +386,14 @@ void Record(OfflineHelperReport& report, const std::u16string& name, FileOutcome
   }
 }
 
-// The shortcuts of files that no longer wait go; those of files still waiting stay.
-void RemoveFinishedShortcuts(const OfflineHelperOptions& options) {
+// The shortcuts of files that no longer wait go; those of files still waiting stay, as do all
+// of them when the folder is no longer the one the run listed (its files may wait on a medium
+// that was removed).
+void RemoveFinishedShortcuts(const OfflineHelperOptions& options, const FolderIdentity& listed) {
   std::vector<std::u16string> waiting;
   std::u16string reason;
-  if (!ResultsFilesOf(options, waiting, reason)) return;
+  FolderIdentity identity;
+  if (!ResultsFilesOf(options, waiting, reason, identity) || identity != listed) return;
   const std::string desktop = platform::DesktopFolder();
   if (waiting.empty()) {
     RemoveDesktopEntry(desktop, ResultsShortcutName(options.title, TestsShortcutSuffix()));
@@ -407,11 +454,16 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   OfflineHelperReport report;
   std::vector<std::u16string> files;
   const FolderTurn turn(options);
-  if (!ResultsFilesOf(options, files, report.unreadable_folder)) return report;
+  FolderIdentity identity;
+  if (!ResultsFilesOf(options, files, report.unreadable_folder, identity)) return report;
+  const ListedFolder listed{options.folder, identity};
+  const bool data_waiting = options.disconnected && Exists(options.folder + LearnerDataFileName(options.title));
   std::set<std::u16string> stalled;
-  for (const std::u16string& name : files) Record(report, name, SendResultsFile(options, name, stalled));
-  if (options.disconnected) Record(report, LearnerDataFileName(options.title), SendLearnerData(options));
-  RemoveFinishedShortcuts(options);
+  for (const std::u16string& name : files) Record(report, name, SendResultsFile(options, listed, name, stalled));
+  if (options.disconnected) {
+    Record(report, LearnerDataFileName(options.title), SendLearnerData(options, data_waiting ? &listed : nullptr));
+  }
+  RemoveFinishedShortcuts(options, identity);
   return report;
 }
 

@@ -51,6 +51,7 @@ void CTitleData::Clear() {
   resource_index_.clear();
   resource_index_valid_ = true;
   variables_.clear();
+  variable_index_.Invalidate();
   verifier_.clear();
   second_block_.clear();
   Reset();
@@ -148,10 +149,14 @@ void CTitleData::RemoveResource(const CRes& resource) {
   resource_index_valid_ = false;
 }
 
-void CTitleData::AddVariable(std::shared_ptr<CVariable> variable) { variables_.push_back(std::move(variable)); }
+void CTitleData::AddVariable(std::shared_ptr<CVariable> variable) {
+  variables_.push_back(std::move(variable));
+  variable_index_.Invalidate();
+}
 
 void CTitleData::RemoveVariable(const CVariable& variable) {
   std::erase_if(variables_, [&](const auto& entry) { return entry.get() == &variable; });
+  variable_index_.Invalidate();
 }
 
 bool CTitleData::CheckResources() {

@@ -16,6 +16,7 @@
 #include "model/TitleDecryptor.h"
 #include "model/TitleLoadServices.h"
 #include "model/Variable.h"
+#include "model/VariableIndex.h"
 
 enum GlobalsFlags : std::uint32_t {
   kGlobalsFullScreen = 0x01,
@@ -158,6 +159,8 @@ class CTitleData {
   std::unique_ptr<CPlate> root_;
   std::vector<std::shared_ptr<CRes>> resources_;
   std::vector<std::shared_ptr<CVariable>> variables_;
+  // Where AddVariable finds what its rules look for; built again when it no longer holds.
+  CVariableIndex variable_index_;
   std::int32_t next_id_ = 1;
   std::u16string parent_folder_;
   std::u16string title_folder_[2];

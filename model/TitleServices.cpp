@@ -88,29 +88,77 @@ bool CTitleData::IsVariableListed(CVariableRef& reference, bool clear) const {
   return false;
 }
 
+// The rules, in the list's order: the first variable of that name that the title defined
+// blocks the built-in (none); a built-in of that name takes the id, and is the one when no
+// object is given or it is bound to the object (of the publish date's name, only the one with
+// its id counts); another test score bound to the object takes the new name (a test's score
+// follows the test's renaming); another variable with the id is the one. Without any, a new
+// variable is made. The index finds the first variable each rule stops at.
 std::shared_ptr<CVariable> CTitleData::AddVariable(const std::u16string& name, const std::u16string& initial,
                                                    std::uint32_t flags, std::int32_t key, std::int32_t id) {
-  const std::u16string publish_date = LoadStringResource(kPublishDateString);
-  for (const auto& variable : variables_) {
-    if (EqualsVariableName(variable->GetName(), name)) {
-      // A title's own variable of that name blocks the built-in.
-      if (!(variable->GetFlags() & kVarSystem)) return nullptr;
-      if (EqualsVariableName(name, publish_date) && variable->GetId() != kPublishDateId) continue;
-      if (id) variable->SetId(id);
-      if (!key || variable->GetBoundObjectId() == key) return variable;
-      continue;
+  constexpr std::size_t kNone = CVariableIndex::kNone;
+  if (!variable_index_.Holds(variables_)) variable_index_.Build(variables_);
+  const bool publish_date = EqualsVariableName(name, LoadStringResource(kPublishDateString));
+  const CVariableIndex::Named* named = variable_index_.FindName(FoldedVariableName(name));
+  const auto counts = [&](std::size_t place) { return !publish_date || variables_[place]->GetId() == kPublishDateId; };
+  std::size_t own = kNone;
+  std::size_t same = kNone;
+  if (named) {
+    own = named->first_own;
+    if (publish_date) {
+      for (const std::size_t place : named->places) {
+        const CVariable& variable = *variables_[place];
+        if ((variable.GetFlags() & kVarSystem) && counts(place) && (!key || variable.GetBoundObjectId() == key)) {
+          same = place;
+          break;
+        }
+      }
+    } else if (!key) {
+      same = named->first_system;
+    } else if (const auto it = named->first_system_bound.find(key); it != named->first_system_bound.end()) {
+      same = it->second;
     }
-    // A test's score variable follows the test's renaming.
-    if ((flags & kVarTestScore) && (variable->GetFlags() & kVarTestScore) && variable->GetBoundObjectId() == key) {
-      variable->SetName(name);
-      return variable;
-    }
-    if (id && variable->GetId() == id) return variable;
   }
-  auto variable = std::make_shared<CVariable>(*this, name, initial, flags, key);
-  if ((flags & kVarSystem) && id) variable->SetId(id);
-  variables_.push_back(variable);
-  return variable;
+  // The first of `places` whose name is another.
+  const auto first_other_name = [&](const std::vector<std::size_t>* places) {
+    if (places) {
+      for (const std::size_t place : *places) {
+        if (!EqualsVariableName(variables_[place]->GetName(), name)) return place;
+      }
+    }
+    return kNone;
+  };
+  const std::size_t renamed = (flags & kVarTestScore) ? first_other_name(variable_index_.ScoresBoundTo(key)) : kNone;
+  const std::size_t with_id = id ? first_other_name(variable_index_.WithId(id)) : kNone;
+  const std::size_t stop = std::min({own, same, renamed, with_id});
+
+  if (id && named) {
+    // The built-ins of that name up to the one the rules stop at take the id.
+    for (const std::size_t place : named->places) {
+      if (place > stop || place == own) break;
+      if (!counts(place)) continue;
+      const std::int32_t old_id = variables_[place]->GetId();
+      if (old_id == id) continue;
+      variables_[place]->SetId(id);
+      variable_index_.IdChanged(variables_, place, old_id);
+    }
+  }
+  std::shared_ptr<CVariable> found;
+  if (stop == kNone) {
+    found = std::make_shared<CVariable>(*this, name, initial, flags, key);
+    if ((flags & kVarSystem) && id) found->SetId(id);
+    variables_.push_back(found);
+    variable_index_.Appended(variables_);
+  } else if (stop != own) {
+    found = variables_[stop];
+    if (stop == renamed) {
+      const std::u16string old_name = found->GetName();
+      found->SetName(name);
+      variable_index_.Renamed(variables_, stop, old_name);
+    }
+  }
+  variable_index_.Resync(variables_);
+  return found;
 }
 
 void CTitleData::CreateBuiltinVariables(bool during_load) {

@@ -1,5 +1,6 @@
 #include "model/Variable.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "model/GroupObject.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::uint32_t kUnknownNameString = 32164;
+
+std::atomic<std::uint64_t> key_changes{0};
 
 constexpr std::array<BuiltinVariableRow, kBuiltinVariableCount> kRows = {{
     {-254, 32410, u"PageInSection", 0x11020001},
@@ -66,6 +69,10 @@ void LocalizeBuiltinName(std::u16string& name) {
 
 const std::array<BuiltinVariableRow, kBuiltinVariableCount>& BuiltinVariableRows() { return kRows; }
 
+std::uint64_t CVariable::KeyChanges() { return key_changes.load(std::memory_order_relaxed); }
+
+void CVariable::NoteKeyChange() { key_changes.fetch_add(1, std::memory_order_relaxed); }
+
 CVariable::CVariable(CTitleData& title) : name_(LoadStringResource(kUnknownNameString)) {
   if (!title.IsLoading()) id_ = title.TakeNextId();
 }
@@ -96,6 +103,7 @@ ReadCount CVariable::Load(CTitleData&, CRecordStream& stream, ReadCount limit) {
     if (count < limit) count += ReadStreamInt(stream, creation_time_);
   }
   if (id_ == kPublishDateId) name_ = LoadStringResource(kPublishDateString);
+  NoteKeyChange();
   return count;
 }
 
@@ -126,6 +134,7 @@ void CVariable::CopyFrom(const CVariable& other) {
   computed_kind_ = other.computed_kind_;
   computed_time_ = other.computed_time_;
   elapsed_start_ = other.elapsed_start_;
+  NoteKeyChange();
 }
 
 NumberKind CVariable::GetNumberKind(std::u16string_view text) {

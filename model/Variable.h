@@ -102,9 +102,15 @@ class CVariable {
   virtual ReadCount Load(CTitleData& title, CRecordStream& stream, ReadCount limit);
 
   std::int32_t GetId() const { return id_; }
-  void SetId(std::int32_t id) { id_ = id; }
+  void SetId(std::int32_t id) {
+    if (id != id_) NoteKeyChange();
+    id_ = id;
+  }
   const std::u16string& GetName() const { return name_; }
-  void SetName(std::u16string name) { name_ = std::move(name); }
+  void SetName(std::u16string name) {
+    name_ = std::move(name);
+    NoteKeyChange();
+  }
   const std::u16string& GetInitialValue() const { return initial_; }
   const std::u16string& GetValue() const { return value_; }
   void SetValue(std::u16string value) {
@@ -116,13 +122,21 @@ class CVariable {
   void Reset();
   void CopyFrom(const CVariable& other);
   std::uint32_t GetFlags() const { return flags_; }
-  void SetFlags(std::uint32_t flags) { flags_ = flags; }
+  void SetFlags(std::uint32_t flags) {
+    if ((flags ^ flags_) & kKeyFlags) NoteKeyChange();
+    flags_ = flags;
+  }
   std::int32_t GetBoundObjectId() const { return bound_object_id_; }
   std::int32_t GetCreationTime() const { return creation_time_; }
   void SetCreationTime(std::int32_t time);
   bool IsChanged() const { return changed_; }
   void ClearChanged() { changed_ = false; }
   void MarkChanged() { changed_ = true; }
+
+  // Counts the changes, in any variable, to what a title finds its variables by: the name, the
+  // id and the flags kKeyFlags. An index of a title's variables holds while the count stands.
+  static std::uint64_t KeyChanges();
+  static constexpr std::uint32_t kKeyFlags = kVarSystem | kVarTestScore;
 
   static NumberKind GetNumberKind(std::u16string_view text);
   // Whether the value is kept in the profile; test scores only with `include_scores`.
@@ -156,6 +170,8 @@ class CVariable {
   bool HasFrameValues() const { return !frame_values_.empty(); }
 
  private:
+  static void NoteKeyChange();
+
   std::int32_t id_ = 0;
   std::u16string name_;
   std::u16string initial_;
@@ -221,3 +237,5 @@ std::int64_t TimeSpanFromParts(std::int64_t days, std::int64_t hours, std::int64
 
 // Name comparison of variables, ignoring case.
 bool EqualsVariableName(std::u16string_view a, std::u16string_view b);
+// The name with its case folded as EqualsVariableName folds it: equal for names that are equal.
+std::u16string FoldedVariableName(std::u16string_view name);

@@ -96,6 +96,12 @@ bool EqualsVariableName(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+std::u16string FoldedVariableName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& ch : folded) ch = FoldCase(ch);
+  return folded;
+}
+
 bool IsRandExpression(std::u16string_view text) {
   text = TrimSpaces(text);
   if (text.substr(0, 5) != u"RAND(") return false;

@@ -15,11 +15,13 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "assessment/OfflineFile.h"
@@ -508,30 +510,56 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheRe
   }
 }
 
+// The query as a server that re-encodes it writes it: each byte above 127, sent as it is or
+// escaped, as the escaped UTF-8 of its Latin-1 character ("\xE9" or "%E9" becomes "%C3%A9").
+std::string EscapedAsUtf8(const std::string& query) {
+  std::string out;
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    int byte = static_cast<unsigned char>(query[i]);
+    if (query[i] == '%' && i + 2 < query.size() && std::isxdigit(static_cast<unsigned char>(query[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(query[i + 2])) &&
+        std::stoi(query.substr(i + 1, 2), nullptr, 16) >= 0x80) {
+      byte = std::stoi(query.substr(i + 1, 2), nullptr, 16);
+      i += 2;
+    }
+    if (byte < 0x80) {
+      out += query[i];
+      continue;
+    }
+    char escapes[16];
+    std::snprintf(escapes, sizeof escapes, "%%%02X%%%02X", 0xC0 | (byte >> 6), 0x80 | (byte & 0x3F));
+    out += escapes;
+  }
+  return out;
+}
+
 // Accented answers go in a GET's query as Windows-1252 bytes; a redirect that keeps the query
-// comes back with them percent-encoded ("%E9"). The server has every field: sent, by the
-// player and by the helper, once, whatever the redirect status and however the Location is
-// written.
+// comes back with them percent-encoded ("%E9"), or, from a server that re-encodes the query, in
+// UTF-8 ("%C3%A9"). The server has every field: sent, by the player and by the helper, once,
+// whatever the redirect status and however the Location is written.
 TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
   sending_.flags |= kTestGet;
   const std::string origin = server_.Origin();
   for (const int status : {301, 302, 303, 307, 308}) {
-    for (const bool absolute : {true, false}) {
-      SCOPED_TRACE(std::to_string(status) + (absolute ? " absolute" : " relative"));
+    for (const std::string form : {"absolute", "relative", "re-encoded"}) {
+      SCOPED_TRACE(std::to_string(status) + " " + form);
+      const bool absolute = form != "relative";
+      const bool utf8 = form == "re-encoded";
       fs::remove_all(documents_);
       fs::create_directories(documents_);
       fs::remove(Shortcut(u"Course"));
       std::mutex mutex;
       std::vector<std::string> arrived;  // the targets asked at the new address
       bool failing = false;
-      server_.SetHandler([&, status, absolute](const LocalHttpServer::Request& request) {
+      server_.SetHandler([&, status, absolute, utf8](const LocalHttpServer::Request& request) {
         std::lock_guard lock(mutex);
         if (failing) return LocalHttpServer::Reply::With(500);
         if (request.target.starts_with("/final")) {
           arrived.push_back(request.target);
           return LocalHttpServer::Reply::With(200);
         }
-        const std::string query = request.target.substr(request.target.find('?'));
+        std::string query = request.target.substr(request.target.find('?'));
+        if (utf8) query = EscapedAsUtf8(query);
         return LocalHttpServer::Reply::With(status, "", {"Location: " + (absolute ? origin : "") + "/final" + query});
       });
       const auto Arrived = [&] {
@@ -549,7 +577,9 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
       TakeTest(u"Course", address, u"Vrai, \u00e9t\u00e9 cr\u00e8me");
       ASSERT_EQ(Arrived().size(), 1u);
       // libcurl versions write the escapes' digits in either case.
-      EXPECT_THAT(Lower(Arrived()[0]), HasSubstr("answer1=vrai%2c+%e9t%e9+cr%e8me")) << "the answer arrived";
+      EXPECT_THAT(Lower(Arrived()[0]),
+                  HasSubstr(utf8 ? "answer1=vrai%2c+%c3%a9t%c3%a9+cr%c3%a8me" : "answer1=vrai%2c+%e9t%e9+cr%e8me"))
+          << "the answer arrived";
       EXPECT_TRUE(Waiting().empty()) << "the server has them";
       EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
       const std::vector<std::uint32_t> ids = ui_.MessageIds();
@@ -576,7 +606,7 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
         EXPECT_EQ(helper.Wait(), 0) << helper.Err();
       }
       ASSERT_EQ(Arrived().size(), 2u) << "sent once";
-      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr("answer1=faux+%e0+%e9"));
+      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr(utf8 ? "answer1=faux+%c3%a0+%c3%a9" : "answer1=faux+%e0+%e9"));
       EXPECT_TRUE(Waiting().empty());
       EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
     }

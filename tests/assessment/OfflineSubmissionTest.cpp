@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1071,6 +1073,82 @@ TEST_F(OfflineHelperTest, ShortcutsGoOnceNothingOfTheirKindWaits) {
   server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
   EXPECT_EQ(RunOfflineHelper(options_), kHelperAllSent);
   EXPECT_FALSE(fs::exists(data));
+}
+
+// A medium unmounted while the helper sends: what waited on it could not be read, and the
+// helper says which files (not that all was sent) and keeps their shortcuts; the file sent
+// just before stays on the medium, and the helper says so too. A file that another program
+// sent and removed meanwhile is not this run's, and is not told.
+TEST_F(OfflineHelperTest, FilesThatWentWithTheirMediumAreToldAsNotRead) {
+  const fs::path desktop = platform::DesktopFolder();
+  fs::create_directories(desktop);
+  const fs::path shortcut = desktop / "Submit Course: One Tests.desktop";
+  const fs::path away = folder_.string() + ".away";
+  const struct {
+    const char* what;
+    std::function<void()> while_first_sends;
+    std::string lost;  // why the folder is gone; empty when nothing is told
+  } cases[] = {
+      {"unmounted, its empty mount point left",
+       [&] {
+         fs::rename(folder_, away);
+         fs::create_directory(folder_);
+       },
+       "its folder is gone (another folder has its name, as when its medium is removed)"},
+      {"unmounted, nothing left at its path", [&] { fs::rename(folder_, away); },
+       "its folder is gone (No such file or directory)"},
+      {"the second file sent by another program", [&] { fs::remove(folder_ / "Course: One_B.qzr"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(away);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(shortcut) << "[Desktop Entry]\n";
+    const std::u16string address = Utf8ToWide(server_.Origin()) + u"/results";
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& [name, age_s] : {std::pair{"Course: One_A.qzr", 60}, std::pair{"Course: One_B.qzr", 30}}) {
+      ASSERT_EQ(WriteSubmissionFile(Path(name), u"<mariveltest>\n</mariveltest>\n", address, kSubmitHttpPost), 1);
+      fs::last_write_time(folder_ / name, now - std::chrono::seconds(age_s));
+    }
+    WriteLearnerData();
+    std::atomic<int> asked{0};
+    server_.SetHandler([&](const LocalHttpServer::Request&) {
+      if (asked++ == 0) c.while_first_sends();
+      return LocalHttpServer::Reply::With(200);
+    });
+    options_.quiet = false;
+    ui_.message_boxes.clear();
+    ::testing::internal::CaptureStderr();
+    const int status = RunOfflineHelper(options_);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    const std::string told = WideToUtf8(ui_.message_boxes[0].text);
+    if (c.lost.empty()) {
+      EXPECT_EQ(status, kHelperAllSent);
+      EXPECT_EQ(lines, "");
+      EXPECT_EQ(told, "Sent 2 results of \"Course: One\".") << "the first file and the learner data";
+      EXPECT_EQ(asked, 2);
+      EXPECT_FALSE(fs::exists(shortcut)) << "nothing waits";
+      continue;
+    }
+    EXPECT_EQ(status, kHelperSomethingLeft);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(lines, "Course: One_A.qzr: sent, but could not be removed: " + c.lost +
+                         "; it would be sent again\n"
+                         "Course: One_B.qzr: not sent: could not be read: " +
+                         c.lost + "\nCourse_ One.qzu: not sent: could not be read: " + c.lost + "\n");
+    EXPECT_THAT(told, ::testing::StartsWith("Sent 1 result of \"Course: One\"."));
+    EXPECT_THAT(told, ::testing::HasSubstr("\nCourse: One_A.qzr: " + c.lost));
+    EXPECT_THAT(told, ::testing::HasSubstr("Could not send 2 results"));
+    EXPECT_THAT(told, ::testing::HasSubstr("\nCourse: One_B.qzr: could not be read: " + c.lost));
+    EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+    EXPECT_TRUE(fs::exists(shortcut)) << "the second file still waits on its medium";
+    EXPECT_TRUE(fs::exists(away / "Course: One_A.qzr")) << "sent, and still on the medium";
+    EXPECT_TRUE(fs::exists(away / "Course: One_B.qzr"));
+  }
+  fs::remove_all(away);
+  fs::remove(shortcut);
 }
 
 TEST(OfflineFileNames, OneNameForThePlayerAndTheHelper) {

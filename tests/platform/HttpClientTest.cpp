@@ -175,10 +175,14 @@ std::string UpperEscapes(std::string text) {
 // A GET carries what it sends in its query. Redirected to an address that drops the query, the
 // answer is to a request that carried nothing and does not count; one that keeps it does, also
 // when the redirect writes its fields another way: libcurl sends a Latin-1 byte that came back
-// raw in the Location as "%E9", and a server may write a space as "%20".
+// raw in the Location as "%E9", a server may write a space as "%20", and one that re-encodes
+// the query sends the same text back in UTF-8 ("%C3%A9"), reading the Windows-1252 bytes of
+// 0x80-0x9F as Latin-1 or as Windows-1252 characters. Other text, or text encoded twice, is
+// not what was sent.
 TEST_F(HttpClientTest, ARedirectedGetCountsOnlyWhileItStillCarriesItsQuery) {
   const std::string ascii = "Score=100&name=Ann+Lee";
   const std::string latin1 = "Score=100&Answer1=Caf\xE9+cr\xE8me&Question1=a%26b";
+  const std::string windows = "Score=100&Answer1=5\x80+\x9Cuvre";  // a euro sign and an "oe" ligature
   const struct {
     const std::string& query;
     std::string location;  // "$q" stands for the query sent; relative unless it starts with "http"
@@ -197,6 +201,13 @@ TEST_F(HttpClientTest, ARedirectedGetCountsOnlyWhileItStillCarriesItsQuery) {
       {latin1, "/new?Score=100&Answer1=Cafe+creme&Question1=a%26b", "", false},
       {latin1, "/new?Score=100&Answer1=Caf%E9+cr%E8me&Question1=a&b", "", false},
       {latin1, "/new?Score=100&Answer1=Caf%E9+cr%E8me", "", false},
+      {latin1, "/new?Score=100&Answer1=Caf%C3%A9+cr%C3%A8me&Question1=a%26b", "", true},
+      {latin1, "$origin/new?Question1=a%26b&Answer1=Caf%c3%a9%20cr%c3%a8me&Score=100", "", true},
+      {latin1, "/new?Score=100&Answer1=Caf%C3%A8+cr%C3%A8me&Question1=a%26b", "", false},
+      {latin1, "/new?Score=100&Answer1=Caf%C3%83%C2%A9+cr%C3%83%C2%A8me&Question1=a%26b", "", false},
+      {windows, "/new?Score=100&Answer1=5%E2%82%AC+%C5%93uvre", "", true},
+      {windows, "/new?Score=100&Answer1=5%C2%80+%C2%9Cuvre", "", true},
+      {windows, "/new?Score=100&Answer1=5%E2%82%AC+%C5%92uvre", "", false},
   };
   for (const int status : {301, 302, 303, 307, 308}) {
     for (const auto& c : cases) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -72,19 +74,74 @@ std::string_view QueryOf(std::string_view url) {
   return query.substr(0, query.find('#'));
 }
 
+// Windows-1252's characters for the bytes 0x80-0x9F; 0 where it has none.
+constexpr char32_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The characters of `bytes` when they are UTF-8 throughout (shortest forms, no surrogates).
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+  std::u32string text;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int extra = 0;
+    char32_t ch = lead;
+    char32_t least = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, ch = lead & 0x07, least = 0x10000;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, ch = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1, ch = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0x80) {
+      return std::nullopt;
+    }
+    if (bytes.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
+    text.push_back(ch);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return text;
+}
+
+// The text of a decoded name or value, the same whichever encoding carried it. The title sends
+// its text as Windows-1252 bytes, and a server that redirects may re-encode them as UTF-8 (as
+// Latin-1 or Windows-1252 characters): bytes that are UTF-8 are read as UTF-8, any others as
+// one character each, and Windows-1252's characters of 0x80-0x9F stand for those bytes.
+std::u32string TextOf(std::string_view bytes) {
+  std::optional<std::u32string> text = DecodeUtf8(bytes);
+  if (!text) {
+    text.emplace();
+    for (const char byte : bytes) text->push_back(static_cast<unsigned char>(byte));
+  }
+  for (char32_t& ch : *text) {
+    if (ch < 0x152) continue;
+    const auto* found = std::find(std::begin(kWindows1252High), std::end(kWindows1252High), ch);
+    if (found != std::end(kWindows1252High)) ch = 0x80 + static_cast<char32_t>(found - std::begin(kWindows1252High));
+  }
+  return *text;
+}
+
 // The fields of a query as a form reads them: split at "&", each name and value decoded with
 // "+" for a space and then "%XX". A redirect may re-encode what it keeps (a byte above 127
-// sent raw comes back as "%E9"), so queries are compared by these, not by their text.
-std::multiset<std::pair<std::string, std::string>> QueryFields(CURL* handle, std::string_view query) {
+// sent raw comes back as "%E9", or as UTF-8, "%C3%A9"), so queries are compared by the text of
+// these, not by how they were written.
+std::multiset<std::pair<std::u32string, std::u32string>> QueryFields(CURL* handle, std::string_view query) {
   const auto decode = [handle](std::string_view text) {
     std::string plus_as_space(text);
     std::replace(plus_as_space.begin(), plus_as_space.end(), '+', ' ');
     int length = 0;
     std::unique_ptr<char, decltype(&curl_free)> decoded(
         curl_easy_unescape(handle, plus_as_space.data(), static_cast<int>(plus_as_space.size()), &length), &curl_free);
-    return decoded ? std::string(decoded.get(), static_cast<std::size_t>(length)) : plus_as_space;
+    return TextOf(decoded ? std::string_view(decoded.get(), static_cast<std::size_t>(length)) : plus_as_space);
   };
-  std::multiset<std::pair<std::string, std::string>> fields;
+  std::multiset<std::pair<std::u32string, std::u32string>> fields;
   for (std::size_t start = 0; start <= query.size();) {
     std::size_t end = query.find('&', start);
     if (end == std::string_view::npos) end = query.size();
@@ -92,7 +149,7 @@ std::multiset<std::pair<std::string, std::string>> QueryFields(CURL* handle, std
     if (!field.empty()) {
       const std::size_t equals = field.find('=');
       fields.emplace(decode(field.substr(0, equals)),
-                     equals == std::string_view::npos ? std::string() : decode(field.substr(equals + 1)));
+                     equals == std::string_view::npos ? std::u32string() : decode(field.substr(equals + 1)));
     }
     start = end + 1;
   }
