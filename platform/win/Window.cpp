@@ -346,6 +346,9 @@ bool Window::Create(const WindowParams& params) {
   widget->setMouseTracking(true);
   widget->setFocusPolicy((params.style & WS_TAKES_FOCUS) ? Qt::StrongFocus : Qt::NoFocus);
   if (params.kind == WindowKind::Popup) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  // Qt marks a modal window so on the desktop (_NET_WM_STATE_MODAL) as it maps it, and only
+  // then: the modality has to be in place before the first show.
+  if (params.kind != WindowKind::Child && (params.style & WS_MODAL_WINDOW)) widget->setWindowModality(Qt::WindowModal);
   if (params.style & WS_PAINTS_ALL) widget->setAttribute(Qt::WA_OpaquePaintEvent);
   if (params.kind != WindowKind::Child)
     widget->setWindowTitle(ToQString(params.caption));
@@ -774,10 +777,6 @@ void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { wind
 
 namespace {
 
-bool IsSystemMenuKey(const KeyEvent& key) {
-  return (key.key == VK_SPACE || key.ch == u' ') && (key.modifiers & MOD_ALT) && !(key.modifiers & MOD_CONTROL);
-}
-
 // A disabled window takes no input, and neither do the child windows inside it.
 bool TakesInput(const Window& window) {
   for (const Window* w = &window; w; w = w->Kind() == WindowKind::Child ? w->Parent() : nullptr) {
@@ -792,14 +791,13 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   Window* target = &window;
   if (item.kind >= InputKind::KeyDown) {
     if (!TakesInput(*target)) return;
-    if (IsSystemMenuKey(item.key)) {
-      // Alt+Space belongs to the frame's system menu, wherever the focus is.
-      Window* top = target;
-      while (top->Kind() == WindowKind::Child && top->Parent()) top = top->Parent();
-      if (HasSystemMenu(*top)) {
-        if (item.kind == InputKind::KeyDown) ShowSystemMenu(*top);
-        return;
-      }
+    // The keys of the frame's system menu show it, wherever the focus is inside the frame. The
+    // key's other events (its release, Alt+Space's character) go with it.
+    Window* top = target;
+    while (top->Kind() == WindowKind::Child && top->Parent()) top = top->Parent();
+    if (IsSystemMenuKey(*top, item.key)) {
+      if (item.kind == InputKind::KeyDown) ShowSystemMenu(*top);
+      return;
     }
     switch (item.kind) {
       case InputKind::KeyDown: target->OnKeyDown(item.key); break;
