@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -75,6 +76,29 @@ void ShowTopLevel(QWidget* widget) {
     if (QWindow* window = widget->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
   }
   widget->show();
+}
+
+// The desktop has activated a top-level window that a modal window holds (the learner restored
+// it, or switched back to it): the modal window takes the activation and the keys, as it does
+// on the platform when a disabled owner is activated. Qt hands the activation on itself only
+// while the modal window is on the screen; a window manager that restores the owner first maps
+// the modal window after it.
+void PassActivationToModal(QWidget* window) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == window || !modal->isVisible() || (modal->windowFlags() & Qt::WindowDoesNotAcceptFocus)) return;
+  const QWindow* held = window->windowHandle();
+  bool holds = false;
+  for (QWindow* w = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr; w && !holds;
+       w = w->transientParent()) {
+    holds = w == held;
+  }
+  if (!holds) return;
+  QMetaObject::invokeMethod(
+      modal,
+      [modal = QPointer<QWidget>(modal)] {
+        if (modal && modal->isVisible()) modal->activateWindow();
+      },
+      Qt::QueuedConnection);
 }
 
 // Depth of Qt events being handled by our widgets; a widget is not deleted under its own event.
@@ -160,6 +184,9 @@ class WindowWidget : public QWidget {
       case QEvent::FocusIn:
         detail::WindowAccess::NativeFocusIn(*owner_,
                                             static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+        return QWidget::event(event);
+      case QEvent::WindowActivate:
+        if (isWindow()) PassActivationToModal(this);
         return QWidget::event(event);
       case QEvent::Close:
         event->ignore();

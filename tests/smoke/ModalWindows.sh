@@ -15,9 +15,9 @@
 # Every case runs; the failures are listed, each with its case.
 # Arguments: the window manager, the player, owned_windows_title, submit_title, results_server,
 # the screen grabber, a work folder.
-# Exit 77 (skipped) without Xvfb, the window manager, xprop, xdotool or xmessage.
+# Exit 77 (skipped) without Xvfb, the window manager, xprop, xwininfo, xdotool or xmessage.
 wm=$1 player=$2 writer=$3 submit=$4 server=$5 grab=$6 work=$7
-for tool in Xvfb "$wm" xprop xdotool xmessage; do
+for tool in Xvfb "$wm" xprop xwininfo xdotool xmessage; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
 rm -rf "$work"
@@ -51,6 +51,13 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   gone() { until_true 10 "[ -z \"\$(named \"$1\")\" ]"; }
   # The player'"'"'s visible windows but the main window (menus, the About box).
   others() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$main_id"; }
+  # Those of them the window manager manages (not menus, nor windows inside the main window).
+  managed() {
+    clients=$(xprop -root _NET_CLIENT_LIST)
+    for w in $(others); do
+      echo "$clients" | grep -qw "$(hex $w)" && echo $w
+    done
+  }
   modal() {
     until_true 10 "xprop -id $2 _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL" ||
       fail "the $1 is not marked modal: $(xprop -id $2 _NET_WM_STATE)"
@@ -58,8 +65,7 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   start() {
     "$player" "$1" >>"$work/player.log" 2>&1 &
     pid=$!
-    main_id=$(wait_named "Owned windows") || { fail "no main window showed"; return 1; }
-    until_true 30 "is_active $main_id" || fail "the main window did not take the focus"
+    main_id=$(wait_named "Owned windows") || fail "no main window showed"
   }
   # Opens the window menu with the key and chooses with the keys that follow.
   menu() {
@@ -82,17 +88,17 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   }
 
   case="window menu, About, Edit Bookmarks, feedback window"
-  if start "$work/feedback.qzt"; then
+  if start "$work/feedback.qzt" && { until_true 30 "is_active $main_id" || fail "the main window did not take the focus"; }; then
     at=$("$grab" C08040 200 200 60 | sed -n "s/.* at \([0-9]*\),\([0-9]*\).*/\1 \2/p")
     if [ -z "$at" ]; then
       fail "the question page did not show"
     elif menu F10 Up Right Return &&
-      { until_true 10 "grep -rqs \"^TotalNum=1\" \"$XDG_CONFIG_HOME\"" || fail "Add Bookmark added no bookmark"; } &&
+      { until_true 10 "grep -rqis \"^TotalNum=1\" \"$XDG_CONFIG_HOME\"" || fail "Add Bookmark added no bookmark"; } &&
       menu shift+F10 Up Up Return &&
-      { until_true 10 "about=\$(others | head -n 1) && [ -n \"\$about\" ]" || fail "About did not show"; } &&
+      { until_true 10 "about=\$(managed | head -n 1) && [ -n \"\$about\" ]" || fail "About did not show"; } &&
       modal "About box" "$about" &&
       xdotool mousemove --window "$about" 20 20 click 1 &&
-      { until_true 10 "[ -z \"\$(others)\" ]" || fail "a click did not close About"; } &&
+      { until_true 10 "[ -z \"\$(managed)\" ]" || fail "a click did not close About"; } &&
       menu Menu Up Right Down Return &&
       { edit=$(wait_named "Edit Bookmarks...") || fail "Edit Bookmarks did not show"; } &&
       modal "Edit Bookmarks dialog" "$edit" &&
@@ -127,7 +133,8 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   until_true 10 "port=\$(sed -n \"s/^port //p\" \"$work/server.out\") && [ -n \"\$port\" ]"
   if [ -z "$port" ]; then
     fail "the results server did not start"
-  elif "$submit" "http://127.0.0.1:$port/results" "$work/send.qzt" "Owned windows" && start "$work/send.qzt"; then
+  elif "$submit" "http://127.0.0.1:$port/results" "$work/send.qzt" "Owned windows" && start "$work/send.qzt" &&
+    { until_true 30 "is_active $main_id" || fail "the main window did not take the focus"; }; then
     # Enter on the question page sends the results; the progress shows after 2 s.
     sleep 1
     xdotool key Return
