@@ -70,8 +70,8 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   owned_left=$3
   for click in 1 2; do
     set -- $(geometry $main_id)
-    # Inside the main window near its left edge, beside the owned window; a new window's is
-    # clicked on its page, just left of the new window.
+    # Inside the main window near its left edge, beside the owned window; for a new window,
+    # on the page, just left of the new window.
     x=$(($3 + 5 + click * 3)) y=$(($4 + $2 / 2))
     [ "$kind" = new ] && x=$((owned_left - 20 - click * 3))
     [ $x -lt $owned_left ] || fail "no place of the main window lies beside the owned window"
