@@ -39,7 +39,6 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   fail() {
     echo "FAIL ($wm): $case: $*"
     failures=$((failures + 1))
-    stop
     return 1
   }
   hex() { printf "0x%x" "$1"; }
@@ -103,10 +102,13 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
       { edit=$(wait_named "Edit Bookmarks...") || fail "Edit Bookmarks did not show"; } &&
       modal "Edit Bookmarks dialog" "$edit" &&
       xdotool key Escape && { gone "Edit Bookmarks..." || fail "Esc did not close Edit Bookmarks"; }; then
+      echo "$wm: $case: F10, Shift+F10 and the Menu key opened the menu, Add Bookmark added one, About and Edit Bookmarks were marked modal"
+    fi
+    if [ -n "$at" ]; then
       set -- $at
       xdotool mousemove $(($1 + 48)) $(($2 + 52)) click 1
       if feedback=$(wait_named Feedback); then
-        modal "feedback window" "$feedback" && echo "$wm: $case: the menu keys reached the menu, and each window was marked modal"
+        modal "feedback window" "$feedback" && echo "$wm: $case: the feedback window was marked modal"
       else
         fail "the feedback window did not show"
       fi
@@ -152,11 +154,14 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   case="name prompt after minimise and restore"
   if start "$work/name.qzt"; then
     if name=$(wait_named Name); then
-      if modal "name prompt" "$name" && until_true 10 "is_active $name"; then
+      modal "name prompt" "$name"
+      if until_true 10 "is_active $name"; then
         xdotool windowminimize $main_id
         until_true 10 "xprop -id $main_id WM_STATE | grep -q Iconic" || fail "the main window did not minimise"
         xdotool windowactivate $main_id 2>/dev/null
         name_takes_keys $name && echo "$wm: $case: the prompt took the keys"
+      else
+        fail "the name prompt did not take the focus as it showed"
       fi
     else
       fail "the name prompt did not show"
@@ -164,10 +169,14 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
     stop
   fi
 
-  case="name prompt after Alt+Tab"
+  case="name prompt after a click on the page and Alt+Tab"
   if start "$work/name.qzt"; then
     if name=$(wait_named Name); then
       until_true 10 "is_active $name"
+      # The learner clicks the page beside the prompt first, to no effect.
+      set -- $(xwininfo -id $main_id | sed -n "s/^ *Absolute upper-left [XY]: *//p; s/^ *Height: *//p")
+      xdotool mousemove $(($1 + 8)) $(($2 + $3 / 2)) click 1
+      sleep 1
       xmessage -title Elsewhere Elsewhere &
       other=$!
       if elsewhere=$(wait_named Elsewhere); then
