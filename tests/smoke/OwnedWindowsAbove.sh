@@ -76,8 +76,10 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
     [ "$kind" = new ] && x=$((owned_left - 20 - click * 3))
     [ $x -lt $owned_left ] || fail "no place of the main window lies beside the owned window"
     xdotool mousemove $x $y click 1
-    # The window manager reports the click by focusing the main window, after raising it.
-    until_true 60 "active $main_id" || fail "the window manager did not take click $click within 60 s"
+    # The window manager reports the click by focusing the main window, after raising it, or
+    # by focusing the modal window that holds it; the restacking comes with the focus.
+    until_true 60 "active $main_id || active $owned_id" || fail "the window manager did not take click $click within 60 s"
+    sleep 0.5
     above || fail "after click $click on the main window, \"$owned\" is below it: $(stacking) (main $(hex $main_id), owned $(hex $owned_id))"
   done
   echo "$kind: \"$owned\" stayed above the main window through two clicks on it"
