@@ -61,6 +61,11 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
     until_true 10 "xprop -id $2 _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL" ||
       fail "the $1 is not marked modal: $(xprop -id $2 _NET_WM_STATE)"
   }
+  # The window of that name shows and is marked modal.
+  shows_modal() {
+    shown=$(wait_named "$1") || { fail "the $2 did not show"; return 1; }
+    modal "$2" "$shown" && echo "$wm: $case: the $2 was marked modal"
+  }
   start() {
     "$player" "$1" >>"$work/player.log" 2>&1 &
     pid=$!
@@ -107,22 +112,14 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
     if [ -n "$at" ]; then
       set -- $at
       xdotool mousemove $(($1 + 48)) $(($2 + 52)) click 1
-      if feedback=$(wait_named Feedback); then
-        modal "feedback window" "$feedback" && echo "$wm: $case: the feedback window was marked modal"
-      else
-        fail "the feedback window did not show"
-      fi
+      shows_modal Feedback "feedback window"
     fi
     stop
   fi
 
   case="results dialog"
   if start "$work/results.qzt"; then
-    if results=$(wait_named Quiz); then
-      modal "results dialog" "$results" && echo "$wm: $case: marked modal"
-    else
-      fail "the results dialog did not show"
-    fi
+    shows_modal Quiz "results dialog"
     stop
   fi
 
@@ -140,11 +137,7 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
     # Enter on the question page sends the results; the progress shows after 2 s.
     sleep 1
     xdotool key Return
-    if progress=$(wait_named "Submit Results"); then
-      modal "send progress" "$progress" && echo "$wm: $case: marked modal"
-    else
-      fail "the send progress did not show"
-    fi
+    shows_modal "Submit Results" "send progress"
     stop
   fi
   exec 3>&-
