@@ -48,7 +48,7 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   # Waits up to 30 s for the window of that name and prints it.
   wait_named() { until_true 30 "found=\$(named \"$1\") && [ -n \"\$found\" ]" && echo "$found"; }
   gone() { until_true 10 "[ -z \"\$(named \"$1\")\" ]"; }
-  # The player'"'"'s visible windows but the main window (menus, the About box).
+  # The visible windows of the player but the main window (menus, the About box).
   others() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$main_id"; }
   # Those of them the window manager manages (not menus, nor windows inside the main window).
   managed() {
