@@ -65,8 +65,8 @@ bool HasSystemMenu(const Window& frame);
 // Shows the frame's system menu and sends the chosen command as WM_SYSCOMMAND; false when the
 // frame has none or nothing was chosen.
 bool ShowSystemMenu(Window& frame);
-// Whether the key (a key-down) is one that shows the system menu of the frame: Alt+Space, or
-// F10, Shift+F10 or the Menu key that the program does not take.
+// Whether the key's events belong to the system menu of the frame (its key-down shows it):
+// Alt+Space, or F10, Shift+F10 or the Menu key that the program does not take.
 bool IsSystemMenuKey(const Window& frame, const KeyEvent& key);
 
 }  // namespace platform
