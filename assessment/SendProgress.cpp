@@ -37,7 +37,7 @@ platform::HttpResponse CSendProgress::Send(const platform::HttpRequest& request)
   params.parent = owner;
   params.class_name = kDialogClassName;
   params.caption = LoadStringResource(kSubmitCaptionString);
-  params.style = platform::WS_SYSMENU_CLOSE;
+  params.style = platform::WS_SYSMENU_CLOSE | platform::WS_MODAL_WINDOW;
   params.rect = platform::Rect::FromSize(area.left + (area.Width() - size.cx) / 2,
                                          area.top + (area.Height() - size.cy) / 2, size.cx, size.cy);
   if (!Create(params)) return platform::GetHttpClient().Send(request);

@@ -79,7 +79,11 @@ bool CMainFrame::CreateFrame() {
   params.visible = false;
   if (!Create(params)) return false;
   bookmark_list_ = std::make_unique<CBookmarks>(app_, *this);
-  platform::AttachSystemMenu(*this, bookmark_list_->SystemMenu());
+  // The title's own key actions keep the keys that would show the menu.
+  platform::AttachSystemMenu(*this, bookmark_list_->SystemMenu(), [this](const platform::KeyEvent& key) {
+    const CWndPage* page = view_ ? view_->GetActivePageWnd() : nullptr;
+    return page && page->HasKeyAction(key.key, key.modifiers);
+  });
   SetBookmarkHooks(
       {[this] { bookmark_list_->Rebuild(); }, [this](std::uint32_t command) { bookmark_list_->OnCommand(command); }});
   view_ = std::make_unique<CVeltryView>();

@@ -17,7 +17,7 @@ CNewWndFrame::~CNewWndFrame() {
 }
 
 bool CNewWndFrame::Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
-                          platform::Window* owner) {
+                          platform::Window* owner, bool modal) {
   name_ = name;
   width_ = width;
   height_ = height;
@@ -30,7 +30,8 @@ bool CNewWndFrame::Create(const std::u16string& name, int width, int height, int
   params.parent = owner;
   params.class_name = kClassName;
   params.caption = name;
-  params.style = platform::WS_SYSMENU_CLOSE | platform::WS_SYSMENU_MINIMIZE | platform::WS_SIZING_BORDER;
+  params.style = platform::WS_SYSMENU_CLOSE | platform::WS_SYSMENU_MINIMIZE | platform::WS_SIZING_BORDER |
+                 (modal ? platform::WS_MODAL_WINDOW : 0u);
   const platform::Rect work = FrameWorkArea();
   params.rect = ComputeFrameForPage(CPlate::kDefaultPageWidth, CPlate::kDefaultPageHeight, false, true, work, work);
   params.visible = false;

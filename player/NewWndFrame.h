@@ -27,9 +27,10 @@ class CNewWndFrame : public platform::Window {
 
   // Creates the frame, hidden, with the name as caption. Width and height are the client size
   // wanted (-1: the page's); left or top -1 centres the frame in the work area. A frame with an
-  // owner stays above it on the desktop and goes with it.
+  // owner stays above it on the desktop and goes with it; a modal one (the feedback window) is
+  // marked so for the desktop, which then gives it the keys when the learner comes back.
   bool Create(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
-              platform::Window* owner = nullptr);
+              platform::Window* owner = nullptr, bool modal = false);
   // Makes the frame's view (not a main view) at 0, 0 with the size given; null when it cannot.
   CVeltryView* CreateView(int width, int height);
   // Remembers the view as the active one and brings the frame to the top without moving,

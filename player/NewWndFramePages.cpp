@@ -16,12 +16,19 @@ constexpr char16_t kFeedbackName[] = u"Feedback";
 
 // A new frame kept by the main frame; null when there is no main frame or no window.
 CNewWndFrame* MakeFrame(const std::u16string& name, int width, int height, int left, int top, std::uint32_t options,
-                        platform::Window* owner = nullptr) {
+                        platform::Window* owner = nullptr, bool modal = false) {
   CMainFrame* main_frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
   if (!main_frame) return nullptr;
   auto frame = std::make_unique<CNewWndFrame>();
-  if (!frame->Create(name, width, height, left, top, options, owner)) return nullptr;
+  if (!frame->Create(name, width, height, left, top, options, owner, modal)) return nullptr;
   return &main_frame->AdoptNewWindow(std::move(frame));
+}
+
+// The full-screen window while the title runs full screen, else null.
+platform::Window* FullScreenWindow() {
+  CMainFrame* main_frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
+  if (!main_frame || !AppCommon().IsFullScreen()) return nullptr;
+  return main_frame->GetPreviewWnd();
 }
 
 void BringUp(CNewWndFrame& frame) {
@@ -37,7 +44,11 @@ bool ShowPageInNewWindow(const NewWindowRequest& request, CPlate& page, CBaseObj
   const bool reused = frame != nullptr;
   CVeltryView* view = reused ? frame->GetView() : nullptr;
   if (!frame) {
-    frame = MakeFrame(request.name, request.width, request.height, request.left, request.top, request.flags);
+    // In full screen the frame is owned by the full-screen window: a window manager keeps an
+    // owned window above its owner, whichever of the two the learner clicks, where a top-most
+    // one may go below a full-screen window that takes the focus.
+    frame = MakeFrame(request.name, request.width, request.height, request.left, request.top, request.flags,
+                      FullScreenWindow());
     if (!frame) return false;
     view = frame->CreateView(request.width, request.height);
     if (AppCommon().IsFullScreen()) frame->SetTopMost(true);
@@ -62,10 +73,9 @@ bool ShowFeedbackWindow(CPlate& target) {
   target.GetPageSize(width, height);
   // The feedback window keeps the page waiting, so it is owned by the window it disables: were
   // it to go behind that window, the page would look frozen with nothing to answer.
-  CMainFrame* main_frame = HasAppCommon() ? AppCommon().MainFrame() : nullptr;
-  platform::Window* owner = main_frame;
-  if (main_frame && AppCommon().IsFullScreen() && main_frame->GetPreviewWnd()) owner = main_frame->GetPreviewWnd();
-  CNewWndFrame* frame = MakeFrame(kFeedbackName, width, height, -1, -1, 0, owner);
+  platform::Window* owner = FullScreenWindow();
+  if (!owner && HasAppCommon()) owner = AppCommon().MainFrame();
+  CNewWndFrame* frame = MakeFrame(kFeedbackName, width, height, -1, -1, 0, owner, true);
   if (!frame) return false;
   if (CVeltryView* view = frame->CreateView(width, height)) {
     view->GoToPage(&target, true, false, true);

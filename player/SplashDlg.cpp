@@ -93,7 +93,8 @@ bool CSplashDlg::InitDialog() {
   params.kind = platform::WindowKind::Popup;
   params.parent = owner_;
   params.class_name = u"MarivelSplash";
-  params.style = platform::WS_TOPMOST_WINDOW;
+  // The About box holds its owner until clicked.
+  params.style = platform::WS_TOPMOST_WINDOW | (modal_ ? platform::WS_MODAL_WINDOW : 0u);
   params.rect = platform::Rect::FromSize(area.left + (area.Width() - width) / 2,
                                          area.top + (area.Height() - height) / 2, width, height);
   if (!platform::Window::Create(params)) {

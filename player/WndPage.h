@@ -91,6 +91,9 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void FocusNextFormField(CWndObject* current, bool backwards) override;
   const std::vector<CAction*>& PageActions() const { return actions_.actions; }
   std::uint32_t TriggerMask() const { return actions_.trigger_mask; }
+  // Whether a key action of the page (one for that key, or one for any key) fires for the key
+  // with the modifiers (platform KeyModifier bits).
+  bool HasKeyAction(int virtual_key, unsigned modifiers) const;
 
   // The page's questions as its object windows meet them (through the question service).
   bool OnQuestionObjectClick(CWndObject& window, int x, int y) override;

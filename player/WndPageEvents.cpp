@@ -185,14 +185,29 @@ bool CWndPage::OnSetCursor() {
 
 void CWndPage::OnKeyDown(const platform::KeyEvent& event) { FireKey(event.key); }
 
-void CWndPage::FireKey(int virtual_key) {
-  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return;
-  const unsigned held = platform::CurrentModifiers();
-  ActionKey key;
+namespace {
+
+bool ActionKeyFor(int virtual_key, unsigned held, ActionKey& key) {
   const HeldModifiers modifiers{(held & platform::MOD_ALT) != 0, (held & platform::MOD_CONTROL) != 0,
                                 (held & platform::MOD_SHIFT) != 0};
-  if (KeyCodeFromVirtualKey(std::uint32_t(virtual_key), modifiers, key))
-    FireActions(kTriggerKey, key.code, key.modifiers);
+  return KeyCodeFromVirtualKey(std::uint32_t(virtual_key), modifiers, key);
+}
+
+}  // namespace
+
+void CWndPage::FireKey(int virtual_key) {
+  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return;
+  ActionKey key;
+  if (ActionKeyFor(virtual_key, platform::CurrentModifiers(), key)) FireActions(kTriggerKey, key.code, key.modifiers);
+}
+
+bool CWndPage::HasKeyAction(int virtual_key, unsigned modifiers) const {
+  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return false;
+  ActionKey key;
+  if (!ActionKeyFor(virtual_key, modifiers, key)) return false;
+  return std::any_of(actions_.actions.begin(), actions_.actions.end(), [&key](const CAction* action) {
+    return ActionFiresFor(*action, kTriggerKey, key.code, key.modifiers);
+  });
 }
 
 void CWndPage::FocusNextFormField(CWndObject* current, bool backwards) {

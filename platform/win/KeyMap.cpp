@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<int, int>, 28> kKeys = {{
+constexpr std::array<std::pair<int, int>, 29> kKeys = {{
     {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Return, VK_RETURN},     {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
     {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},        {Qt::Key_Pause, VK_PAUSE},
@@ -21,7 +21,7 @@ constexpr std::array<std::pair<int, int>, 28> kKeys = {{
     {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},     {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
     {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},        {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Slash, VK_DIVIDE},      {Qt::Key_Menu, VK_APPS},
 }};
 
 // Keys whose virtual-key code depends on the keyboard layout, as a US layout gives them.

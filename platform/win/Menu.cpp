@@ -55,8 +55,13 @@ PopupMenuHandler& Handler() {
   return handler;
 }
 
-std::map<const Window*, const Menu*>& SystemMenus() {
-  static std::map<const Window*, const Menu*> menus;
+struct SystemMenu {
+  const Menu* menu = nullptr;
+  MenuKeyTaken program_takes_key;
+};
+
+std::map<const Window*, SystemMenu>& SystemMenus() {
+  static std::map<const Window*, SystemMenu> menus;
   return menus;
 }
 
@@ -93,7 +98,9 @@ std::uint32_t TrackPopupMenu(const Menu& menu, Window& owner, Point screen) {
 
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler) { return std::exchange(Handler(), std::move(handler)); }
 
-void AttachSystemMenu(Window& frame, const Menu& menu) { SystemMenus()[&frame] = &menu; }
+void AttachSystemMenu(Window& frame, const Menu& menu, MenuKeyTaken program_takes_key) {
+  SystemMenus()[&frame] = {&menu, std::move(program_takes_key)};
+}
 
 void DetachSystemMenu(Window& frame) { SystemMenus().erase(&frame); }
 
@@ -102,10 +109,22 @@ bool HasSystemMenu(const Window& frame) { return SystemMenus().count(&frame) != 
 bool ShowSystemMenu(Window& frame) {
   auto found = SystemMenus().find(&frame);
   if (found == SystemMenus().end() || !frame.IsCreated()) return false;
-  const std::uint32_t id = TrackPopupMenu(*found->second, frame, frame.ClientToScreen({0, 0}));
+  const std::uint32_t id = TrackPopupMenu(*found->second.menu, frame, frame.ClientToScreen({0, 0}));
   if (id == 0) return false;
   frame.Send(WM_SYSCOMMAND, id);
   return true;
+}
+
+bool IsSystemMenuKey(const Window& frame, const KeyEvent& key) {
+  auto found = SystemMenus().find(&frame);
+  if (found == SystemMenus().end()) return false;
+  const unsigned held = key.modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT);
+  if ((key.key == VK_SPACE || key.ch == u' ') && (held & MOD_ALT) && !(held & MOD_CONTROL)) return true;
+  const bool menu_key = (key.key == VK_F10 && (held == 0 || held == MOD_SHIFT)) ||
+                        (key.key == VK_APPS && !(held & (MOD_ALT | MOD_CONTROL)));
+  if (!menu_key) return false;
+  const MenuKeyTaken& taken = found->second.program_takes_key;
+  return !(taken && taken(key));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // chosen command comes to the frame as WM_SYSCOMMAND with the item's id.
 
 #include "platform/win/Geometry.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 
 #include <cstdint>
@@ -53,13 +54,19 @@ using PopupMenuHandler = std::function<std::uint32_t(const Menu& menu, Window& o
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
 
 // Gives a frame its system menu: Alt+Space in the frame or any window inside it shows it
-// (ShowSystemMenu) instead of reaching the window. The menu must outlive the frame's native
-// window; DetachSystemMenu takes it away.
-void AttachSystemMenu(Window& frame, const Menu& menu);
+// (ShowSystemMenu) instead of reaching the window. Window managers keep Alt+Space for their own
+// window menu, so F10, Shift+F10 and the Menu key, which they leave to the program, show it too,
+// unless `program_takes_key` answers that the program has a use of its own for the key. The
+// menu must outlive the frame's native window; DetachSystemMenu takes it away.
+using MenuKeyTaken = std::function<bool(const KeyEvent& key)>;
+void AttachSystemMenu(Window& frame, const Menu& menu, MenuKeyTaken program_takes_key = {});
 void DetachSystemMenu(Window& frame);
 bool HasSystemMenu(const Window& frame);
 // Shows the frame's system menu and sends the chosen command as WM_SYSCOMMAND; false when the
 // frame has none or nothing was chosen.
 bool ShowSystemMenu(Window& frame);
+// Whether the key's events belong to the system menu of the frame (its key-down shows it):
+// Alt+Space, or F10, Shift+F10 or the Menu key that the program does not take.
+bool IsSystemMenuKey(const Window& frame, const KeyEvent& key);
 
 }  // namespace platform

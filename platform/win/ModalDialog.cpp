@@ -12,7 +12,7 @@ int ModalDialog::DoModal(Window* owner, const std::u16string& caption, Size size
   params.parent = owner;
   params.class_name = kDialogClassName;
   params.caption = caption;
-  params.style = WS_SYSMENU_CLOSE;
+  params.style = WS_SYSMENU_CLOSE | WS_MODAL_WINDOW;
   params.rect = Rect::FromSize(area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2,
                                size.cx, size.cy);
   ended_ = false;

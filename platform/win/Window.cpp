@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -75,6 +76,29 @@ void ShowTopLevel(QWidget* widget) {
     if (QWindow* window = widget->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
   }
   widget->show();
+}
+
+// The desktop has activated a top-level window that a modal window holds (the learner restored
+// it, or switched back to it): the modal window takes the activation and the keys, as it does
+// on the platform when a disabled owner is activated. Qt hands the activation on itself only
+// while the modal window is on the screen; a window manager that restores the owner first maps
+// the modal window after it.
+void PassActivationToModal(QWidget* window) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == window || !modal->isVisible() || (modal->windowFlags() & Qt::WindowDoesNotAcceptFocus)) return;
+  const QWindow* held = window->windowHandle();
+  bool holds = false;
+  for (QWindow* w = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr; w && !holds;
+       w = w->transientParent()) {
+    holds = w == held;
+  }
+  if (!holds) return;
+  QMetaObject::invokeMethod(
+      modal,
+      [modal = QPointer<QWidget>(modal)] {
+        if (modal && modal->isVisible()) modal->activateWindow();
+      },
+      Qt::QueuedConnection);
 }
 
 // Depth of Qt events being handled by our widgets; a widget is not deleted under its own event.
@@ -160,6 +184,9 @@ class WindowWidget : public QWidget {
       case QEvent::FocusIn:
         detail::WindowAccess::NativeFocusIn(*owner_,
                                             static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+        return QWidget::event(event);
+      case QEvent::WindowActivate:
+        if (isWindow()) PassActivationToModal(this);
         return QWidget::event(event);
       case QEvent::Close:
         event->ignore();
@@ -346,6 +373,9 @@ bool Window::Create(const WindowParams& params) {
   widget->setMouseTracking(true);
   widget->setFocusPolicy((params.style & WS_TAKES_FOCUS) ? Qt::StrongFocus : Qt::NoFocus);
   if (params.kind == WindowKind::Popup) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  // Qt marks a modal window so on the desktop (_NET_WM_STATE_MODAL) as it maps it, and only
+  // then: the modality has to be in place before the first show.
+  if (params.kind != WindowKind::Child && (params.style & WS_MODAL_WINDOW)) widget->setWindowModality(Qt::WindowModal);
   if (params.style & WS_PAINTS_ALL) widget->setAttribute(Qt::WA_OpaquePaintEvent);
   if (params.kind != WindowKind::Child)
     widget->setWindowTitle(ToQString(params.caption));
@@ -780,10 +810,6 @@ void WindowAccess::DeliverTimer(Window& window, TimerSpace space, int id) { wind
 
 namespace {
 
-bool IsSystemMenuKey(const KeyEvent& key) {
-  return (key.key == VK_SPACE || key.ch == u' ') && (key.modifiers & MOD_ALT) && !(key.modifiers & MOD_CONTROL);
-}
-
 // A disabled window takes no input, and neither do the child windows inside it.
 bool TakesInput(const Window& window) {
   for (const Window* w = &window; w; w = w->Kind() == WindowKind::Child ? w->Parent() : nullptr) {
@@ -798,14 +824,13 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   Window* target = &window;
   if (item.kind >= InputKind::KeyDown) {
     if (!TakesInput(*target)) return;
-    if (IsSystemMenuKey(item.key)) {
-      // Alt+Space belongs to the frame's system menu, wherever the focus is.
-      Window* top = target;
-      while (top->Kind() == WindowKind::Child && top->Parent()) top = top->Parent();
-      if (HasSystemMenu(*top)) {
-        if (item.kind == InputKind::KeyDown) ShowSystemMenu(*top);
-        return;
-      }
+    // The keys of the frame's system menu show it, wherever the focus is inside the frame. The
+    // key's other events (its release, Alt+Space's character) go with it.
+    Window* top = target;
+    while (top->Kind() == WindowKind::Child && top->Parent()) top = top->Parent();
+    if (IsSystemMenuKey(*top, item.key)) {
+      if (item.kind == InputKind::KeyDown) ShowSystemMenu(*top);
+      return;
     }
     switch (item.kind) {
       case InputKind::KeyDown: target->OnKeyDown(item.key); break;

@@ -49,6 +49,10 @@ enum WindowStyle : std::uint32_t {
   // The window's paint covers its whole client area, so nothing beneath it is drawn first (a
   // window that erases no background, inside a parent that leaves its children out).
   WS_PAINTS_ALL = 0x80,
+  // A top-level window that runs modally over its owner. The desktop is told so, and its window
+  // manager then hands the keys to this window whenever the learner comes back to the owner
+  // (restoring it, switching to it); the owner takes no input while it shows.
+  WS_MODAL_WINDOW = 0x100,
   WS_FRAME_DEFAULT = WS_SYSMENU_CLOSE | WS_SYSMENU_MINIMIZE | WS_SYSMENU_MAXIMIZE | WS_SIZING_BORDER,
 };
 

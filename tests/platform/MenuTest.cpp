@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/win/Menu.h"
 #include "tests/platform/RecordingWindow.h"
 #include "tests/support/HeadlessApp.h"
@@ -106,6 +111,62 @@ TEST_F(MenuTest, AltSpaceInsideTheFrameOpensItsSystemMenuInsteadOfReachingTheWin
   EXPECT_EQ(shown, 1) << "Space alone is the window's";
   EXPECT_THAT(log, Contains(::testing::StartsWith("child:keydown 32")));
   platform::DetachSystemMenu(frame);
+}
+
+// Window managers keep Alt+Space; F10, Shift+F10 and the Menu key reach the program and show
+// the menu too, unless the program takes the key (a title's key action); Alt+Space stays the
+// menu's.
+TEST_F(MenuTest, KeysThatWindowManagersLeaveShowTheSystemMenuUnlessTheProgramTakesThem) {
+  struct Case {
+    const char* what;
+    int key;
+    unsigned modifiers;
+    int taken_key;  // the program takes this key with `modifiers` (0: none)
+    bool menu;
+  };
+  const Case cases[] = {
+      {"F10", platform::VK_F10, 0, 0, true},
+      {"Shift+F10", platform::VK_F10, platform::MOD_SHIFT, 0, true},
+      {"Menu key", platform::VK_APPS, 0, 0, true},
+      {"Ctrl+F10", platform::VK_F10, platform::MOD_CONTROL, 0, false},
+      {"Alt+F10", platform::VK_F10, platform::MOD_ALT, 0, false},
+      {"F9", platform::VK_F10 - 1, 0, 0, false},
+      {"F10 taken", platform::VK_F10, 0, platform::VK_F10, false},
+      {"Shift+F10 taken", platform::VK_F10, platform::MOD_SHIFT, platform::VK_F10, false},
+      {"Menu key taken", platform::VK_APPS, 0, platform::VK_APPS, false},
+      {"Alt+Space taken", platform::VK_SPACE, platform::MOD_ALT, platform::VK_SPACE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> log;
+    testsupport::RecordingWindow frame(&log, "frame");
+    testsupport::RecordingWindow child(&log, "child");
+    ASSERT_TRUE(frame.CreateChild(nullptr, platform::Rect::FromSize(0, 0, 200, 100)));
+    ASSERT_TRUE(child.CreateChild(&frame, platform::Rect::FromSize(0, 0, 100, 50)));
+    child.SetFocus();
+    std::vector<std::pair<int, unsigned>> asked;
+    platform::AttachSystemMenu(frame, menu_, [&](const platform::KeyEvent& key) {
+      asked.emplace_back(key.key, key.modifiers);
+      return key.key == c.taken_key && key.modifiers == c.modifiers;
+    });
+    int shown = 0;
+    platform::SetPopupMenuHandler([&](const Menu&, platform::Window&) {
+      ++shown;
+      return 0u;
+    });
+    testsupport::InjectKeyPress(c.key, c.modifiers, &child);
+    Pump();
+    EXPECT_EQ(shown, c.menu ? 1 : 0);
+    const std::string down = "child:keydown " + std::to_string(c.key);
+    const bool reached = std::any_of(log.begin(), log.end(), [&down](const std::string& entry) {
+      return entry == down || entry.rfind(down + " ", 0) == 0;
+    });
+    EXPECT_EQ(reached, !c.menu) << "the key goes either to the menu or to the window";
+    if (c.taken_key && c.key != platform::VK_SPACE) {
+      EXPECT_THAT(asked, Contains(std::make_pair(c.key, c.modifiers))) << "the program is asked with the modifiers";
+    }
+    platform::DetachSystemMenu(frame);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 
+#include "model/Action.h"
+#include "model/ActionItem.h"
 #include "model/Plate.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Utf.h"
@@ -28,7 +30,7 @@ constexpr char16_t kSlashPage[] = u"Part 1/2 \\ [draft]";
 // An 8-bit title's names are Windows-1252; wider text comes in through renaming.
 constexpr char16_t kUnicodePage[] = u"\u00dcbung caf\u00e9 \u00bd";
 
-Bytes BookmarkTitle(std::uint32_t options = 0) {
+Bytes BookmarkTitle(std::uint32_t options = 0, const std::vector<titlewriter::ActionFields>& actions = {}) {
   titlewriter::TitleWriter writer("QZT", 10);
   writer.Glbl({.next_id = 100, .options = options});
   titlewriter::PlateFields root;
@@ -42,6 +44,7 @@ Bytes BookmarkTitle(std::uint32_t options = 0) {
     page.base = {.id = 2 + i, .parent = 1, .name = names[i]};
     writer.Plate("PAGE", page);
   }
+  for (const titlewriter::ActionFields& action : actions) writer.Action(action);
   return writer.Build();
 }
 
@@ -296,6 +299,57 @@ TEST_F(BookmarksTest, EditDialogMovesRenamesAndCancelKeepsTheList) {
 
   ASSERT_TRUE(StartCourse());
   EXPECT_THAT(Names(), ElementsAre(kSlashPage, u"\u65e5\u672c \U0001F600 [1]", kUnicodePage));
+}
+
+// The keys that show the window menu where a window manager keeps Alt+Space (F10, Shift+F10,
+// the Menu key) go first to the page's key actions: a page that acts on the key keeps it.
+TEST_F(BookmarksTest, WindowMenuKeysShowTheMenuUnlessThePageActsOnThem) {
+  constexpr std::int32_t kF10Code = 169;  // F1 to F12 are 160 to 171
+  const auto go_to = [](std::int32_t id, std::int32_t page, std::int32_t trigger, std::int32_t target) {
+    titlewriter::ActionFields action;
+    action.base = {.id = id, .parent = page};
+    action.trigger = trigger;
+    action.main = {.type = kActionGoTo, .target_kind = kGoToNode, .target = target};
+    return action;
+  };
+  titlewriter::ActionFields f10 = go_to(50, 2, kTriggerKey, 4);  // page 2: F10 goes to page 4
+  f10.key = kF10Code;
+  // Page 3: any key goes to page 5.
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BookmarkTitle(0, {f10, go_to(51, 3, kTriggerAnyKey, 5)}))));
+  struct Case {
+    const char* what;
+    std::int32_t page;
+    int key;
+    unsigned modifiers;
+    bool menu;
+    std::int32_t page_after;
+  };
+  const Case cases[] = {
+      {"F10 acted on", 2, platform::VK_F10, 0, false, 4},
+      {"Shift+F10 beside an F10 action", 2, platform::VK_F10, platform::MOD_SHIFT, true, 2},
+      {"Menu key", 2, platform::VK_APPS, 0, true, 2},
+      {"F10 taken by any key", 3, platform::VK_F10, 0, false, 5},
+      {"Menu key beside any key", 3, platform::VK_APPS, 0, true, 3},
+      {"F10 on a page without key actions", 4, platform::VK_F10, 0, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoTo(c.page);
+    int shown = 0;
+    const auto previous = platform::SetPopupMenuHandler([&](const platform::Menu& menu, platform::Window&) {
+      ++shown;
+      // The learner picks Add Bookmark from the Bookmarks popup.
+      const platform::Menu* popup = menu.At(menu.Count() - 1).popup;
+      return popup ? popup->At(0).id : 0u;
+    });
+    const std::size_t marks = Marks().List().size();
+    testsupport::InjectKeyPress(c.key, c.modifiers);
+    Pump();
+    platform::SetPopupMenuHandler(previous);
+    EXPECT_EQ(shown, c.menu ? 1 : 0);
+    EXPECT_EQ(Marks().List().size(), marks + (c.menu ? 1 : 0)) << "Add Bookmark chosen from the menu";
+    EXPECT_EQ(View().GetCurrentPage()->GetId(), c.page_after);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #!/bin/sh
-# The real player under Xvfb with a window manager (openbox), on a title that opens a window
-# owned by its page (tests/tools/owned_windows_title.cpp): the feedback window, the name
-# prompt or the results dialog. Once the window shows, the learner clicks the main window (the
-# full-screen window in full screen) twice, where the owned window does not cover it; the window
-# manager then raises and focuses the main window, and the owned window must still be above it
-# in the stacking order the window manager publishes (_NET_CLIENT_LIST_STACKING), as it is
-# while the page waits for it.
-# Arguments: the player, the title writer, a work folder, the kind (feedback, name, results),
-# the screen grabber, and "full-screen" for the title that runs full screen.
-# Exit 77 (skipped) without Xvfb, openbox, xprop, xwininfo or xdotool.
-for tool in Xvfb openbox xprop xwininfo xdotool; do
+# The real player under Xvfb with a window manager (openbox, or the one WINDOW_MANAGER names),
+# on a title that opens a window owned by its page (tests/tools/owned_windows_title.cpp): the
+# feedback window, the name prompt, the results dialog, or a new window (which the full-screen
+# window owns in full screen). Once the window shows, the learner clicks the main window (the
+# full-screen window in full screen) twice, where the owned window does not cover it (on the
+# page, for the new window); the window manager then raises and focuses the main window, and
+# the owned window must still be above it in the stacking order the window manager publishes
+# (_NET_CLIENT_LIST_STACKING), as it is while the page waits for it.
+# Arguments: the player, the title writer, a work folder, the kind (feedback, name, results,
+# new), the screen grabber, and "full-screen" for the title that runs full screen.
+# Exit 77 (skipped) without Xvfb, the window manager, xprop, xwininfo or xdotool.
+wm=${WINDOW_MANAGER:-openbox}
+for tool in Xvfb $wm xprop xwininfo xdotool; do
   command -v $tool >/dev/null 2>&1 || exit 77
 done
 player=$1 writer=$2 work=$3 kind=$4 grab=$5 mode=$6
@@ -17,6 +19,7 @@ case $kind in
   feedback) owned="Feedback" ;;
   name) owned="Name" ;;
   results) owned="Quiz" ;;
+  new) owned="Extra" ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac
 rm -rf "$work"
@@ -25,7 +28,7 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
 "$writer" "$work/title.qzt" "$kind" $mode || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
-exec "$smoke/OwnXServer.sh" "$smoke/UnderOpenbox.sh" env smoke="$smoke" sh -c '
+exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   player=$1 title=$2 kind=$3 owned=$4 grab=$5 work=$6 pid=""
   fail() {
     echo "FAIL: $kind: $*"
@@ -67,12 +70,16 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderOpenbox.sh" env smoke="$smoke" sh -c '
   owned_left=$3
   for click in 1 2; do
     set -- $(geometry $main_id)
-    # Inside the main window near its left edge, beside the owned window.
+    # Inside the main window near its left edge, beside the owned window; for a new window,
+    # on the page, just left of the new window.
     x=$(($3 + 5 + click * 3)) y=$(($4 + $2 / 2))
+    [ "$kind" = new ] && x=$((owned_left - 20 - click * 3))
     [ $x -lt $owned_left ] || fail "no place of the main window lies beside the owned window"
     xdotool mousemove $x $y click 1
-    # The window manager reports the click by focusing the main window, after raising it.
-    until_true 60 "active $main_id" || fail "the window manager did not take click $click within 60 s"
+    # The window manager reports the click by focusing the main window, after raising it, or
+    # by focusing the modal window that holds it; the restacking comes with the focus.
+    until_true 60 "active $main_id || active $owned_id" || fail "the window manager did not take click $click within 60 s"
+    sleep 0.5
     above || fail "after click $click on the main window, \"$owned\" is below it: $(stacking) (main $(hex $main_id), owned $(hex $owned_id))"
   done
   echo "$kind: \"$owned\" stayed above the main window through two clicks on it"

@@ -6,9 +6,11 @@
 //   name      a test page (RGB C08040) whose results are mailed asks for the learner's name
 //   results   a test page (RGB C08040) submits the test as it is shown, and the results dialog
 //             shows the score
+//   new       a page (RGB C08040) opens a page of its own (RGB 4080C0, 300 x 200) in a new
+//             window "Extra" as it is shown
 // With "full-screen" the title runs full screen.
 //
-//   owned_windows_title OUT.qzt feedback|name|results [full-screen]
+//   owned_windows_title OUT.qzt feedback|name|results|new [full-screen]
 #include <cstdio>
 #include <string>
 
@@ -57,13 +59,29 @@ void Results(TitleWriter& w) {
   w.Action({.base = Base(30, kTestPage), .trigger = kTriggerShow, .main = {.type = kActionSubmitTest}});
 }
 
+void NewWindow(TitleWriter& w) {
+  w.Plate("PAGE", ColouredPage(kTestPage, kTitle, u"Question", 0xC08040));
+  w.Action({.base = Base(30, kTestPage),
+            .trigger = kTriggerShow,
+            .main = {.type = kActionGoTo,
+                     .target_kind = kGoToNode,
+                     .target = kFeedbackPage,
+                     .new_window = 1,
+                     .window_name = u"Extra"}});
+  PlateFields extra = ColouredPage(kFeedbackPage, kTitle, u"Extra", 0x4080C0);
+  extra.width = 300;
+  extra.height = 200;
+  w.Plate("PAGE", extra);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string kind = argc >= 3 ? argv[2] : "";
   const std::string mode = argc == 4 ? argv[3] : "";
-  if ((kind != "feedback" && kind != "name" && kind != "results") || argc > 4 || (argc == 4 && mode != "full-screen")) {
-    std::fprintf(stderr, "usage: owned_windows_title OUT.qzt feedback|name|results [full-screen]\n");
+  if ((kind != "feedback" && kind != "name" && kind != "results" && kind != "new") || argc > 4 ||
+      (argc == 4 && mode != "full-screen")) {
+    std::fprintf(stderr, "usage: owned_windows_title OUT.qzt feedback|name|results|new [full-screen]\n");
     return 1;
   }
   TitleWriter w("QZT", 10);
@@ -75,6 +93,8 @@ int main(int argc, char** argv) {
     Feedback(w);
   else if (kind == "name")
     Name(w);
+  else if (kind == "new")
+    NewWindow(w);
   else
     Results(w);
   // Where the test's pass or fail action leads.
