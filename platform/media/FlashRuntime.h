@@ -98,6 +98,10 @@ using CreateFlashRuntimeFunction = FlashRuntime* (*)(QWidget* parent, const Flas
 std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
                                                  FlashRuntimeEvents events);
 
+// Whether a movie may play through the runtime here: false where the runtime is hidden, or
+// could not be made before (the plug-in or Ruffle's files are missing).
+bool FlashRuntimeMayRun();
+
 // For tests: a maker of runtimes in place of the plug-in (an empty one restores the plug-in).
 // Answers the maker before.
 using FlashRuntimeMaker =
