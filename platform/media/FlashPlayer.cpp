@@ -37,6 +37,11 @@ constexpr double kLateEndLeastS = 2.0;
 // The video player movie looks for passed cue points this often.
 constexpr int kCuePointTimer = 1;
 constexpr std::uint32_t kCuePointPollMs = 100;
+// A transparent movie's view that shows nothing of it yet is looked at again this often, this
+// many times at most, while the movie rests at its first frame.
+constexpr int kFirstFrameTimer = 2;
+constexpr std::uint32_t kFirstFrameLookMs = 20;
+constexpr int kFirstFrameLooks = 150;
 constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kGlyphColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kGlyphHoles = RGB(0xE8, 0xE8, 0xE8);
@@ -217,6 +222,7 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
              // The movie starts now, from its first frame on the screen: its timeline (for
              // Playing and the end of a movie that does not loop) counts from here.
              if (playing_) start_ms_ = GetClock().NowMs();
+             first_frame_looks_ = 0;
              RememberFirstFrame();
              // What this window painted beneath the view until now goes.
              Invalidate();
@@ -488,6 +494,7 @@ void FlashPlayer::RememberFirstFrame() {
     picture = PictureOver(RGB(0, 0, 0));
     const Bitmap over_white = PictureOver(RGB(0xFF, 0xFF, 0xFF));
     if (over_white.Width() != picture.Width() || over_white.Height() != picture.Height()) return;
+    bool covers = false;
     for (int y = 0; y < picture.Height(); ++y) {
       for (int x = 0; x < picture.Width(); ++x) {
         const std::uint32_t black = picture.Pixel(x, y), white = over_white.Pixel(x, y);
@@ -498,9 +505,17 @@ void FlashPlayer::RememberFirstFrame() {
              (int(white & 0xFF) - int(black & 0xFF))) /
             3;
         const std::uint32_t alpha = std::uint32_t(std::clamp(0xFF - shows, 0, 0xFF));
+        covers = covers || alpha != 0;
         const auto channel = [&](int shift) { return std::min(black >> shift & 0xFF, alpha) << shift; };
         picture.SetPixel(x, y, alpha << 24 | channel(16) | channel(8) | channel(0));
       }
+    }
+    if (!covers) {
+      // The view has not drawn the movie yet (it lags the page a little): while the movie rests
+      // at its first frame, it is looked at again.
+      if (!playing_ && ++first_frame_looks_ < kFirstFrameLooks)
+        SetTimer(TimerSpace::Fixed, kFirstFrameTimer, kFirstFrameLookMs);
+      return;
     }
   } else {
     ImageOf(picture) = runtime_->Picture();
@@ -553,6 +568,10 @@ void FlashPlayer::OnPaint(DeviceContext& dc) {
 
 void FlashPlayer::OnTimer(TimerSpace space, int id) {
   if (space == TimerSpace::Fixed && id == kCuePointTimer && video_) video_->PollCuePoints();
+  if (space == TimerSpace::Fixed && id == kFirstFrameTimer) {
+    KillTimer(space, id);
+    if (runtime_ && !playing_) RememberFirstFrame();
+  }
 }
 
 void FlashPlayer::OnLButtonDown(const MouseEvent& event) {

@@ -207,6 +207,7 @@ class FlashPlayer : public Window {
   bool reports_end_ = false;
   // While set, this window paints only this colour (beneath a transparent movie's view).
   std::optional<COLORREF> paint_under_;
+  int first_frame_looks_ = 0;  // of a transparent movie's view, for its first frame
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash
