@@ -212,6 +212,15 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
+  const Rect client = ClientRect();
+  if (Bitmap* frame = FlashFirstFrame(FirstFrameKey(client.Width(), client.Height()))) {
+    const QImage& image = ImageOf(*frame);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied) {
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+      settings.first_frame.assign(pixels, pixels + std::size_t(image.width()) * std::size_t(image.height()));
+      settings.first_frame_width = image.width();
+    }
+  }
   const bool reports_end = !stopping.empty();
   if (reports_end) settings.movie_bytes = std::make_shared<const MovieBytes>(std::move(stopping));
   runtime_ = CreateFlashRuntime(

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/media/MovieBytes.h"
 
@@ -44,6 +45,10 @@ struct FlashMovieSettings {
   bool transparent = false;  // WMode transparent
   bool script_access = true;
   bool loop = true;
+  // The movie's first frame as the runtime showed it before, shown until the view draws the
+  // movie: premultiplied 0xAARRGGBB, rows top-down, first_frame_width a row; empty when none.
+  std::vector<std::uint32_t> first_frame;
+  int first_frame_width = 0;
 };
 
 // What the runtime reports, on the thread of the program's windows.

@@ -10,8 +10,10 @@
 // of grab, how many there were and the most pixels of the movie's rectangle seen in one of them
 // in the stage colour (RGB 2266AA), the placeholder's glyph (505050) and frame (808080), the
 // square, and the page's colour, with the fewest of the page's colour in a grab showing the
-// square:
-//   transition grabs=N stage=N glyph=N frame=N square=N page=N page_by_square=N
+// square, the fewest of the square's in one, and the most of the stage colour in one without
+// the square:
+//   transition grabs=N stage=N glyph=N frame=N square=N page=N page_by_square=N least_square=N
+//   stage_alone=N
 // Exit code 0 when the watch ended as asked, 1 when SECONDS passed first.
 #include <QGuiApplication>
 #include <QImage>
@@ -38,6 +40,8 @@ struct Seen {
   int grabs = 0;
   int stage = 0, glyph = 0, frame = 0, square = 0, page = 0;
   int page_by_square = INT_MAX;
+  int least_square = INT_MAX;
+  int stage_alone = 0;  // the most of the stage colour in a grab without the square
 };
 
 struct Grab {
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
       s.glyph = std::max(s.glyph, grab.glyph);
       s.frame = std::max(s.frame, grab.frame);
       s.square = std::max(s.square, grab.square);
+      s.least_square = std::min(s.least_square, grab.square);
+      if (grab.square == 0) s.stage_alone = std::max(s.stage_alone, grab.stage);
       s.page = std::max(s.page, grab.movie_page);
       if (grab.square > 0) s.page_by_square = std::min(s.page_by_square, grab.movie_page);
     }
@@ -114,8 +120,10 @@ int main(int argc, char** argv) {
     QThread::msleep(10);
   }
   for (const auto& [kind, s] : seen) {
-    std::printf("%s grabs=%d stage=%d glyph=%d frame=%d square=%d page=%d page_by_square=%d\n", kind.c_str(), s.grabs,
-                s.stage, s.glyph, s.frame, s.square, s.page, s.page_by_square == INT_MAX ? -1 : s.page_by_square);
+    std::printf(
+        "%s grabs=%d stage=%d glyph=%d frame=%d square=%d page=%d page_by_square=%d least_square=%d stage_alone=%d\n",
+        kind.c_str(), s.grabs, s.stage, s.glyph, s.frame, s.square, s.page,
+        s.page_by_square == INT_MAX ? -1 : s.page_by_square, s.least_square, s.stage_alone);
   }
   if (!end) std::printf("gave up after %d s\n", seconds);
   return end ? 0 : 1;

@@ -5,7 +5,7 @@
 # (flash_frame_watch) through the dissolve until the movie's first frame (its red square) shows,
 # and, after a key back and another, through the same dissolve again. Neither the dissolves nor
 # the page show the placeholder's glyph or frame. The square shows on the page, and the second
-# dissolve brings it in (the movie's first frame in the incoming picture). A transparent movie
+# dissolve brings it in (the movie's first frame in the incoming picture), which then stays. A transparent movie
 # never shows its stage colour (RGB 2266AA), only the page's colour around its square; the
 # others show their stage.
 # Arguments: the player, the title writer, the folder to write the titles into, the watcher, the
@@ -59,6 +59,8 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
     printf "%s second visit:\n%s\n" $wmode "$report"
     check "second visit"
     [ "$(figure transition square)" -gt 0 ] || fail "the dissolve did not bring in the movie'"'"'s first frame"
+    # Nor does the page then show the movie'"'"'s stage in its place while the runtime starts it.
+    [ "$(figure page stage_alone)" = 0 ] || fail "after the dissolve the movie'"'"'s stage showed in place of its first frame"
     kill $pid; wait $pid
   done
   exit $failed' sh "$1" "$2" "$3" "$4" "$5"

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
@@ -183,6 +184,13 @@ class RuffleRuntime final : public FlashRuntime {
       cover_colour_ = QColor(QString::fromStdU16String(settings.stage));
       QPalette palette = cover_->palette();
       palette.setColor(QPalette::Window, cover_colour_);
+      // The movie's first frame, where the runtime showed it before.
+      const int width = settings.first_frame_width;
+      if (width > 0 && settings.first_frame.size() % std::size_t(width) == 0) {
+        const QImage frame(reinterpret_cast<const uchar*>(settings.first_frame.data()), width,
+                           int(settings.first_frame.size() / std::size_t(width)), QImage::Format_ARGB32_Premultiplied);
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(frame)));
+      }
       cover_->setPalette(palette);
       cover_->setAutoFillBackground(true);
       cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
