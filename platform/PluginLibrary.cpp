@@ -41,12 +41,15 @@ std::vector<std::string> ProgramSearchPath() {
   return folders;
 }
 
-// Opens a plug-in given by its file name in the folders of the program's search path. The
-// program looks itself: a dlopen of a bare name searches the run path of whoever calls it,
+// Opens a plug-in given by its file name in the folders of the program's search path, then in
+// the folder the plug-ins are installed in (for a player copied alone, far from its run path).
+// The program looks itself: a dlopen of a bare name searches the run path of whoever calls it,
 // and under an interposing runtime (the sanitizers') that is not the program.
 void* OpenPlugin(const std::string& file) {
   if (file.find('/') == std::string::npos) {
-    for (const std::string& folder : ProgramSearchPath()) {
+    std::vector<std::string> folders = ProgramSearchPath();
+    folders.emplace_back(MARIVEL_INSTALLED_LIBDIR);
+    for (const std::string& folder : folders) {
       const std::string path = folder + "/" + file;
       if (::access(path.c_str(), F_OK) != 0) continue;
       if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
