@@ -53,16 +53,18 @@ exec "$smoke/OwnXServer.sh" env smoke="$smoke" sh -c '
   port=$(sed -n "s/^port //p" "$work/server.out")
   "$title_tool" "http://127.0.0.1:$port/results" "$work/submit.qzt" || fail "no title"
   for round in installed packaged lone; do
-    # Each round makes its own copy of the helper, from its own copy of what is installed.
+    # Each round makes its own copy of the helper, from its own copy of what is installed (its
+    # files linked where the file system allows: nothing here writes to them).
     rm -rf "$XDG_DATA_HOME" "$prefix" "$work/medium" "$work/lone" "$work/course"
-    cp -a "$installed" "$prefix" || fail "no copy of the prefix"
+    cp -al "$installed" "$prefix" 2>/dev/null || { rm -rf "$prefix"; cp -a "$installed" "$prefix"; } ||
+      fail "no copy of the prefix"
     # The installed player opens the title file; the others play the title appended to them.
     title=
     if [ $round = installed ]; then
       player="$prefix/$bindir/marivel-player" title="$work/submit.qzt"
     elif [ $round = packaged ]; then
       mkdir -p "$work/medium"
-      cp -a "$prefix/." "$work/medium/" || fail "no medium"
+      cp -al "$prefix/." "$work/medium/" 2>/dev/null || cp -a "$prefix/." "$work/medium/" || fail "no medium"
       player="$work/medium/$bindir/course"
       "$packager" "$prefix/$bindir/marivel-player" "$work/submit.qzt" "$player" || fail "no package"
     else

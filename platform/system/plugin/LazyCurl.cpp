@@ -89,6 +89,11 @@ CURLcode curl_easy_perform(CURL* handle) {
   return curl.library ? curl.easy_perform(handle) : CURLE_FAILED_INIT;
 }
 
+// The option and the item are enumerations of int range, passed without promotion, as in
+// libcurl's own definitions of these functions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 // The option's one argument has the type that its number's range gives.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   const Curl& curl = Library();
@@ -118,6 +123,8 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   va_end(arguments);
   return curl.easy_getinfo(handle, info, out);
 }
+
+#pragma GCC diagnostic pop
 
 const char* curl_easy_strerror(CURLcode code) {
   const Curl& curl = Library();
