@@ -1,5 +1,7 @@
 // The offline-submission helper: sends the results and learner data that the player left
 // in a folder for later.
+#include "app/SubmitHelper.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +33,7 @@ bool CanShowWindows() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunSubmitHelper(int argc, char** argv) {
   // A desktop shortcut starts a copy of the helper, far from the plug-in's folder.
   platform::UseLinkedHttp(&marivel_http_perform);
   constexpr char kUsage[] =

@@ -7,15 +7,18 @@
 #include "CommandLine.h"
 #include "HeapSettings.h"
 #include "StillTime.h"
+#include "SubmitHelper.h"
 #include "app/Version.h"
 #include "assessment/AssessmentRegistration.h"
 #include "model/StringResource.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/system/Folders.h"
+#include "platform/system/HttpPlugin.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
 #include "platform/win/FirstPaint.h"
 #include "player/App.h"
+#include "player/DesktopShortcut.h"
 #include "player/ImageLibraryServices.h"
 
 namespace {
@@ -43,7 +46,15 @@ std::string NoDesktopLine(const std::string& program, const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Copied under the helper's name (where no helper came with it, a desktop shortcut starts
+  // such a copy), the player is the offline-submission helper.
+  const std::string own_file = platform::ExecutablePath();
+  if (own_file.substr(own_file.find_last_of('/') + 1) == kSubmitHelperFileName) return RunSubmitHelper(argc, argv);
   TunePlayerHeap();
+  // A player copied alone has no plug-in folder and no helper beside it: results go out through
+  // the HTTP code linked in, and a desktop shortcut starts a copy of the player as the helper.
+  platform::UseLinkedHttp(&marivel_http_perform);
+  ServeAsOwnHelper(own_file);
   const std::string program = ProgramName(argc, argv);
   const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (cl.action) {

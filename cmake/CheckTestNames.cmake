@@ -1,8 +1,12 @@
 # Script mode (CTEST=<ctest>, BUILD=<build dir>): fails when a test of the build has a name
 # that is not one word of letters, digits and "_./-", such as a parameterized test named with
 # its parameter's printed value ("# GetParam() = 328-byte object <60-F4 ...>", different at
-# every build).
-execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD} RESULT_VARIABLE result OUTPUT_VARIABLE listing
+# every build); and when a test that starts an X server of its own has a name that does not end
+# in "_xvfb", by which `ctest -R '_xvfb$'` selects the live tests.
+#
+# A test starts an X server when its command runs Xvfb, xvfb-run or tests/smoke/OwnXServer.sh,
+# or runs a script (shell or CMake) that does, itself or through a script it names.
+execute_process(COMMAND ${CTEST} -N -V --test-dir ${BUILD} RESULT_VARIABLE result OUTPUT_VARIABLE listing
                 ERROR_VARIABLE listing)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "ctest -N answers ${result}:\n${listing}")
@@ -11,14 +15,88 @@ string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" lines "${listing}")
 if(NOT lines)
   message(FATAL_ERROR "ctest -N lists no tests:\n${listing}")
 endif()
+
+# Sets <out> to TRUE when the script <path> starts an X server, itself or through the scripts
+# it names (looked for beside it and in smoke/ beside it). Comment lines do not count.
+function(script_starts_x_server path out)
+  get_property(known GLOBAL PROPERTY "starts_x:${path}" SET)
+  if(known)
+    get_property(answer GLOBAL PROPERTY "starts_x:${path}")
+    set(${out} ${answer} PARENT_SCOPE)
+    return()
+  endif()
+  # Taken as no while it is looked at, so that scripts naming each other end.
+  set_property(GLOBAL PROPERTY "starts_x:${path}" FALSE)
+  file(STRINGS "${path}" script_lines)
+  set(text "")
+  foreach(line IN LISTS script_lines)
+    if(NOT line MATCHES "^[ \t]*#")
+      string(APPEND text "${line}\n")
+    endif()
+  endforeach()
+  set(answer FALSE)
+  if(text MATCHES "OwnXServer\\.sh" OR text MATCHES "(^|\n)[ \t]*(exec[ \t]+)?(xvfb-run|Xvfb)[ \t\n]"
+     OR text MATCHES "COMMAND[ \t]+(xvfb-run|Xvfb)[ \t\n]")
+    set(answer TRUE)
+  else()
+    get_filename_component(folder "${path}" DIRECTORY)
+    string(REGEX MATCHALL "[A-Za-z0-9_.-]+\\.(sh|cmake)" named "${text}")
+    list(REMOVE_DUPLICATES named)
+    foreach(name IN LISTS named)
+      foreach(candidate "${folder}/${name}" "${folder}/smoke/${name}")
+        if(NOT answer AND EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+          script_starts_x_server("${candidate}" answer)
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY "starts_x:${path}" ${answer})
+  set(${out} ${answer} PARENT_SCOPE)
+endfunction()
+
+# The command of every test, by number.
+string(REGEX MATCHALL "(^|\n)[0-9]+: Test command: [^\n]*" commands "${listing}")
+foreach(command IN LISTS commands)
+  string(REGEX REPLACE "^\n?([0-9]+): Test command: (.*)$" "\\1" number "${command}")
+  string(REGEX REPLACE "^\n?([0-9]+): Test command: (.*)$" "\\2" command_${number} "${command}")
+endforeach()
+
 set(failures "")
+set(unmarked "")
 foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^Test +#([0-9]+): .*$" "\\1" number "${line}")
   string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
   if(NOT name MATCHES "^[A-Za-z0-9_./-]+$")
     list(APPEND failures "${name}")
+    continue()
   endif()
+  if(name MATCHES "_xvfb$")
+    continue()
+  endif()
+  string(REGEX MATCHALL "\"[^\"]*\"|[^ ]+" words "${command_${number}}")
+  set(starts_x FALSE)
+  foreach(word IN LISTS words)
+    string(REGEX REPLACE "^\"(.*)\"$" "\\1" word "${word}")
+    get_filename_component(program "${word}" NAME)
+    if(program MATCHES "^(Xvfb|xvfb-run|OwnXServer\\.sh)$")
+      set(starts_x TRUE)
+    elseif(word MATCHES "\\.(sh|cmake)$" AND IS_ABSOLUTE "${word}" AND EXISTS "${word}" AND NOT IS_DIRECTORY "${word}")
+      script_starts_x_server("${word}" script_x)
+      if(script_x)
+        set(starts_x TRUE)
+      endif()
+    endif()
+    if(starts_x)
+      list(APPEND unmarked "${name}")
+      break()
+    endif()
+  endforeach()
 endforeach()
 if(failures)
   list(JOIN failures "\n" text)
   message(FATAL_ERROR "test names that are not one word:\n${text}")
+endif()
+if(unmarked)
+  list(JOIN unmarked "\n" text)
+  message(FATAL_ERROR "tests that start an X server, named without the ending _xvfb:\n${text}")
 endif()

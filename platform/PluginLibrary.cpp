@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -41,12 +43,33 @@ std::vector<std::string> ProgramSearchPath() {
   return folders;
 }
 
-// Opens a plug-in given by its file name in the folders of the program's search path. The
-// program looks itself: a dlopen of a bare name searches the run path of whoever calls it,
+// The folders where the installed player keeps its plug-ins: the library folder of the prefix
+// it was built for, and the one beside each installed player on the PATH (installed under
+// another prefix, as `cmake --install --prefix` does).
+std::vector<std::string> InstalledPluginFolders() {
+  std::vector<std::string> folders = {MARIVEL_INSTALLED_LIBDIR};
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (folder.starts_with('/') && ::access((folder + "/" + MARIVEL_PLAYER_FILE).c_str(), X_OK) == 0) {
+      folders.push_back(folder + "/" + MARIVEL_LIBDIR_FROM_BINDIR);
+    }
+  }
+  return folders;
+}
+
+// Opens a plug-in given by its file name in the folders of the program's search path, then
+// where the installed player keeps them (for a player copied alone, far from its run path).
+// The program looks itself: a dlopen of a bare name searches the run path of whoever calls it,
 // and under an interposing runtime (the sanitizers') that is not the program.
 void* OpenPlugin(const std::string& file) {
   if (file.find('/') == std::string::npos) {
-    for (const std::string& folder : ProgramSearchPath()) {
+    std::vector<std::string> folders = ProgramSearchPath();
+    for (std::string& folder : InstalledPluginFolders()) folders.push_back(std::move(folder));
+    for (const std::string& folder : folders) {
       const std::string path = folder + "/" + file;
       if (::access(path.c_str(), F_OK) != 0) continue;
       if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;

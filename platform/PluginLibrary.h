@@ -1,8 +1,9 @@
 #pragma once
 // The program's own plug-ins: shared libraries installed beside the image library (where the
-// programs' run path finds them, in the build tree as when installed) that are opened on first
-// use, so that starting the program does not load what they link. A plug-in once opened stays
-// open until the program ends.
+// programs' run path finds them, in the build tree as when installed; a program copied alone
+// looks in the installed library folder too) that are opened on first use, so that starting
+// the program does not load what they link. A plug-in once opened stays open until the program
+// ends.
 
 #include <string>
 

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <span>
 #include <system_error>
 
+#include "model/EmbeddedMarker.h"
 #include "model/FileWrite.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Utf.h"
@@ -69,10 +72,10 @@ std::string SafeFileName(const std::u16string& name) {
   return file;
 }
 
-// Copies the program `from` to `to` through a new file beside it, renamed over it once whole:
-// a helper running from the old copy or a disk that fills up never leaves a broken program
-// where the shortcuts point.
-bool CopyProgram(const std::string& from, const std::string& to) {
+// Copies the program `from` (its first `length` bytes; all of it for 0) to `to` through a new
+// file beside it, renamed over it once whole: a helper running from the old copy or a disk that
+// fills up never leaves a broken program where the shortcuts point.
+bool CopyProgram(const std::string& from, const std::string& to, std::uint64_t length) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   std::string temporary = to + ".XXXXXX";
@@ -82,15 +85,19 @@ bool CopyProgram(const std::string& from, const std::string& to) {
     return false;
   }
   bool copied = true;
+  std::uint64_t left = length;
   std::vector<std::uint8_t> buffer(1 << 16);
-  while (copied) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+  while (copied && (length == 0 || left > 0)) {
+    const std::size_t want = length == 0 ? buffer.size() : std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+    const ssize_t got = ::read(in, buffer.data(), want);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      copied = got == 0;
+      // A file shorter than the length asked for is no whole program.
+      copied = got == 0 && length == 0;
       break;
     }
     copied = WriteAll(out, std::span(buffer.data(), std::size_t(got)));
+    left -= std::min<std::uint64_t>(left, std::uint64_t(got));
   }
   ::close(in);
   copied = ::fchmod(out, 0755) == 0 && ::fsync(out) == 0 && copied;
@@ -100,6 +107,23 @@ bool CopyProgram(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// A file that can be run as a program.
+bool IsProgram(const std::string& path) { return IsFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
+std::mutex own_helper_mutex;
+std::string own_helper_program;
+
+// The length of the program in `file` without a title appended to it; 0 for all of it.
+std::uint64_t ProgramLength(const std::string& file) {
+  if (file == platform::ExecutablePath()) return EmbeddedPackageOffset();
+  return ReadEmbeddedMarker(file).value_or(0);
 }
 
 }  // namespace
@@ -212,18 +236,42 @@ bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+void ServeAsOwnHelper(std::string program) {
+  std::lock_guard lock(own_helper_mutex);
+  own_helper_program = std::move(program);
+}
+
 int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16string& arguments, int& created) {
   // The player's own helper, also for a title appended to it: a helper packaged with a title
-  // is made for another system and would not run here.
-  const std::string helper = executable_folder_ + "/" + kHelperProgram;
+  // is made for another system and would not run here. A player copied alone has none beside
+  // it: its own program, without the title, serves in its place.
+  const std::string beside = executable_folder_ + "/" + kHelperProgram;
+  std::string source = beside;
+  std::uint64_t length = 0;
+  if (!IsFile(beside)) {
+    std::lock_guard lock(own_helper_mutex);
+    source = own_helper_program;
+  }
+  if (source != beside) length = source.empty() ? 0 : ProgramLength(source);
 
   // The copy goes to the user's own data folder, so the shortcut works once the player's
-  // folder is gone; a failed copy does not stop the launcher.
+  // folder is gone. Where it cannot be made (a full disk, a plain file in the folder's place),
+  // the shortcut starts the copy made before, else the helper beside the player; with none of
+  // them, there is no shortcut, and the learner is told so.
   const std::string copy_folder = platform::DataFolder() + "/" + platform::WideToUtf8(maker_key_);
   const std::string copy = copy_folder + "/" + kHelperProgram;
   std::error_code error;
   std::filesystem::create_directories(copy_folder, error);
-  CopyProgram(helper, copy);
+  std::string helper;
+  if (!source.empty() && IsFile(source) && CopyProgram(source, copy, length)) {
+    helper = copy;
+  } else if (IsProgram(copy)) {
+    helper = copy;
+  } else if (IsProgram(beside)) {
+    helper = beside;
+  } else {
+    return 0;
+  }
 
   const std::string desktop = platform::DesktopFolder();
   struct stat info {};
@@ -233,7 +281,7 @@ int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16
   std::vector<std::string> argv;
   for (const std::u16string& argument : SplitArgumentText(arguments)) argv.push_back(platform::WideToUtf8(argument));
   bool was_created = false;
-  if (!WriteDesktopEntry(desktop, name, copy, argv, was_created)) return 0;
+  if (!WriteDesktopEntry(desktop, name, helper, argv, was_created)) return 0;
   if (was_created) created = 1;
   return 1;
 }

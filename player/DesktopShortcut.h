@@ -35,3 +35,9 @@ bool DesktopEntryExists(const std::string& folder, const std::u16string& name);
 // Removes `<folder>/<name>.desktop` (the name made safe as above) when it is there; false when
 // it is there and cannot be removed.
 bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name);
+
+// Lets the program `program` (a file; empty for none) serve as the helper where none lies beside
+// the player: CAppCommon::CreateDesktopShortcut() copies it, without a title appended to it,
+// under the helper's name, under which the player runs as the helper. The player names its own
+// file; tests name a program of theirs.
+void ServeAsOwnHelper(std::string program);

@@ -1,9 +1,9 @@
 # Script mode: installs the build folder BUILD into a fresh PREFIX, checks that the installed
 # player's run path leads to its plug-ins, runs every installed program from there (the
 # player's --version expecting VERSION; the offline-submission helper without arguments, which
-# answers with its usage), then builds the C program PROGRAM against the
-# installed header and library with C_COMPILER (plus the build's sanitizer flags, C_FLAGS) and
-# runs it. BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
+# answers with its usage) and the player copied alone into an empty folder, then builds the C
+# program PROGRAM against the installed header and library with C_COMPILER (plus the build's
+# sanitizer flags, C_FLAGS) and runs it. BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -11,7 +11,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(plugins libmarivel-media.so libmarivel-http.so)
+set(plugins libmarivel-media.so)
 foreach(installed ${BINDIR}/marivel-player ${BINDIR}/ptxModule.exe ${INCLUDEDIR}/imagelib.h ${LIBDIR}/libimagelib.so)
   if(NOT EXISTS ${PREFIX}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
@@ -57,20 +57,17 @@ foreach(path ${programs})
   endif()
 endforeach()
 
-# The desktop shortcut of a failed submission, from the installed player and from a title
-# appended to it on a medium since removed: the helper's copy sends the kept results with
-# nothing installed left (smoke/InstalledShortcut.sh, given its tools by the test's environment).
-if(DEFINED ENV{MARIVEL_SUBMIT_TITLE})
-  execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/smoke/InstalledShortcut.sh ${PREFIX} ${BINDIR}
-                          $ENV{MARIVEL_SUBMIT_TITLE} $ENV{MARIVEL_RESULTS_SERVER} $ENV{MARIVEL_PACKAGE_TITLE}
-                          ${PREFIX}-shortcut
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(result EQUAL 77)
-    message(STATUS "the shortcut's helper not tried: no Xvfb, xdotool or gio")
-  elseif(NOT result EQUAL 0)
-    message(FATAL_ERROR "the helper of the installed player's shortcut did not send (${result}):\n${output}${errors}")
-  endif()
+# The player copied alone into an empty folder starts there, as a title published as one
+# program does: it carries its own libraries and needs only the system's.
+set(lone ${PREFIX}-lone)
+file(REMOVE_RECURSE ${lone})
+file(COPY ${PREFIX}/${BINDIR}/marivel-player DESTINATION ${lone})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${lone}/marivel-player --version
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "marivel-player ${VERSION}\n")
+  message(FATAL_ERROR "the player copied alone answers ${result}:\n${output}${errors}")
 endif()
+file(REMOVE_RECURSE ${lone})
 
 separate_arguments(flags UNIX_COMMAND "${C_FLAGS}")
 set(program ${PREFIX}/imagelib-from-c)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -269,6 +271,68 @@ TEST_F(OfflineResultsEndToEnd, EveryFailedAttemptIsKeptAndTheShortcutSendsThemAl
     EXPECT_FALSE(fs::exists(Shortcut(title))) << "nothing is left to send";
     EXPECT_THAT(helper->Err(), HasSubstr("Sent 2 results of")) << "the learner is told";
   }
+}
+
+// A tmpfs of a few pages mounted over a folder while it lives (root only).
+class SmallFolder {
+ public:
+  explicit SmallFolder(const std::string& path) : path_(path) {
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+  }
+  ~SmallFolder() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// Where the helper's copy cannot be made in the user's data folder (a plain file in the place of
+// its folder; a data folder with room for the results but not for the helper, as in a home near
+// its quota), the shortcut starts the helper beside the player, which sends the results.
+TEST_F(OfflineResultsEndToEnd, WhereTheHelpersCopyCannotBeMadeTheShortcutStartsAHelperThatSends) {
+  const std::string data = platform::DataFolder();
+  const struct {
+    const char* why;
+    bool small;
+  } cases[] = {
+      {"a plain file named as the copy's folder", false},
+      {"a data folder too small for the copy", true},
+  };
+  bool small_tried = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::optional<SmallFolder> small;
+    if (c.small) {
+      small.emplace(data);
+      if (!small->Mounted()) continue;
+      small_tried = true;
+    } else {
+      WriteFile(data + "/Dorrimack", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'});
+    }
+    fs::remove_all(desktop_);
+    fs::create_directories(desktop_);
+    KeepOneResult();
+    const fs::path shortcut = OnlyShortcut();
+    const std::vector<std::string> exec = testsupport::ExecArguments(ReadText(shortcut));
+    ASSERT_FALSE(exec.empty()) << ReadText(shortcut);
+    EXPECT_EQ(exec[0], folder_ + "/ptxModule.exe") << "the helper beside the player";
+
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcutFile(shortcut, "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    EXPECT_EQ(server_.Requests().size(), before + 1);
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(shortcut));
+  }
+  fs::remove_all(data);
+  if (!small_tried) GTEST_SKIP() << "a small data folder needs a tmpfs mounted as root; only the plain file was tried";
 }
 
 TEST_F(OfflineResultsEndToEnd, WhileTheServerFailsTheHelperKeepsEverythingAndSaysWhy) {

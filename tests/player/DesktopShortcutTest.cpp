@@ -185,6 +185,96 @@ TEST_F(CreateDesktopShortcutTest, TheHelpersCopyIsReplacedWhileTheOldOneRuns) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(copy).parent_path()), fs::directory_iterator()), 1);
 }
 
+// A small stand-in for the player's program: a script that carries the package marker.
+Bytes ProgramWithMarker() {
+  Bytes program = {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n', '#'};
+  for (const char ch : std::string("EMBED=00000000")) program.insert(program.end(), {std::uint8_t(ch), 0});
+  program.push_back('\n');
+  return program;
+}
+
+// The program that serves as the helper where none lies beside the player, for one test.
+class OwnHelper {
+ public:
+  explicit OwnHelper(const std::string& program) { ServeAsOwnHelper(program); }
+  ~OwnHelper() { ServeAsOwnHelper(""); }
+};
+
+// A player copied alone has no helper beside it: its own program, without a title appended to
+// it, becomes the helper's copy (under the helper's name the player runs as the helper).
+TEST_F(CreateDesktopShortcutTest, WithoutAHelperBesideThePlayerItsOwnProgramIsCopied) {
+  const Bytes program = ProgramWithMarker();
+  const std::string plain = folder_ + "/player";
+  WriteFile(plain, program);
+  titlepackager::PackageSpec spec;
+  spec.title_name = u"Course";
+  spec.entries = {{.name = u"title.qzt", .flags = kPackageTitle, .bytes = BuildTitle()}};
+  const std::string packaged = folder_ + "/course";
+  ASSERT_EQ(titlepackager::PackageExecutable(plain, packaged, spec), program.size());
+  ASSERT_GT(fs::file_size(packaged), program.size());
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  const std::string copy = platform::DataFolder() + "/Dorrimack/ptxModule.exe";
+  const struct {
+    const char* why;
+    std::string own;
+  } cases[] = {
+      {"the player's program", plain},
+      {"a title appended to the player: the program without the title", packaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(platform::DataFolder());
+    OwnHelper own(c.own);
+    int created = 0;
+    ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), program.size());
+    EXPECT_TRUE(ReadText(copy).starts_with("#!/bin/sh\n#E"));
+    EXPECT_EQ(::access(copy.c_str(), X_OK), 0);
+    EXPECT_NE(ReadText(platform::DesktopFolder() + "/Course results.desktop").find("\nExec=" + copy + " /Q\n"),
+              std::string::npos);
+  }
+}
+
+// Where the helper's copy cannot be made (here a plain file stands where its folder goes), the
+// shortcut starts the helper beside the player; with none there, no shortcut names a helper
+// that does not exist, and the caller tells the learner that none could be made.
+TEST_F(CreateDesktopShortcutTest, WhereTheCopyCannotBeMadeTheShortcutNamesAHelperThatIsThere) {
+  const std::string player = folder_ + "/player";
+  WriteFile(player, ProgramWithMarker());
+  const struct {
+    const char* why;
+    bool beside;
+    int made;
+  } cases[] = {
+      {"a helper beside the player", true, 1},
+      {"a player copied alone", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(platform::DataFolder());
+    fs::create_directories(platform::DataFolder());
+    WriteFile(platform::DataFolder() + "/Dorrimack", {'x'});
+    fs::remove_all(platform::DesktopFolder());
+    const std::string helper = folder_ + "/ptxModule.exe";
+    fs::remove(helper);
+    if (c.beside) {
+      fs::copy_file("/bin/true", helper);
+    }
+    ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+    OwnHelper own(player);
+    int created = 0;
+    EXPECT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), c.made);
+    const std::string entry = platform::DesktopFolder() + "/Course results.desktop";
+    if (c.made) {
+      EXPECT_NE(ReadText(entry).find("\nExec=" + helper + " /Q\n"), std::string::npos) << ReadText(entry);
+    } else {
+      EXPECT_FALSE(fs::exists(entry));
+    }
+  }
+  fs::remove_all(platform::DataFolder());
+}
+
 TEST(OnlineCheck, TestsReplaceTheCheckAndTheRealOneAnswers) {
   const bool real = HasNetworkInterfaceUp();
   EXPECT_EQ(IsMachineOnline(), real);

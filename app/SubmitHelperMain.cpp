@@ -1,0 +1,3 @@
+#include "app/SubmitHelper.h"
+
+int main(int argc, char** argv) { return RunSubmitHelper(argc, argv); }
