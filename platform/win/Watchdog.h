@@ -15,8 +15,10 @@
 
 namespace platform {
 
-// How long the desktop's connection may take before the display counts as silent.
-inline constexpr int kDesktopConnectMs = 3000;
+// How long the desktop's connection may take before the display counts as silent. It covers
+// the whole of Qt's start (its platform plug-in and screens too), so it is more than the
+// connection alone needs on a loaded machine.
+inline constexpr int kDesktopConnectMs = 5000;
 // How long the main loop has to answer a termination signal.
 inline constexpr int kSignalAnswerMs = 3000;
 // How long the watchdog waits for writes in progress before it ends the program anyway.
