@@ -26,9 +26,13 @@ constexpr unsigned char kLoopReturned = 201;
 constexpr unsigned char kStop = 202;
 
 int g_pipe[2] = {-1, -1};
-std::thread g_thread;
+// Never destroyed: a program that leaves through exit() while it runs must not end in
+// std::terminate.
+std::thread* g_thread = nullptr;
 std::string g_silent_line;
 std::atomic<int> g_writes{0};
+// Set once the watchdog ends the program: no write starts after it.
+std::atomic<bool> g_ending{false};
 
 void Tell(unsigned char what) {
   if (g_pipe[1] < 0) return;
@@ -44,6 +48,7 @@ void Say(const std::string& line) {
 
 // Ends the program once the writes in progress are done, or after kWriteWaitMs without them.
 [[noreturn]] void EndNow(int code) {
+  g_ending = true;
   const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(kWriteWaitMs);
   while (g_writes.load() > 0 && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::_Exit(code);
@@ -95,14 +100,14 @@ void Watch(int connect_limit_ms, int answer_limit_ms) {
 }  // namespace
 
 void Watchdog::Start(const std::string& silent_desktop_line, int connect_limit_ms, int answer_limit_ms) {
-  if (g_thread.joinable() || ::pipe2(g_pipe, O_CLOEXEC) != 0) return;
+  if (g_thread || ::pipe2(g_pipe, O_CLOEXEC) != 0) return;
   g_silent_line = silent_desktop_line;
   // The thread takes no signal: they go to the main thread, whose handler tells it.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  g_thread = std::thread(Watch, connect_limit_ms, answer_limit_ms);
+  g_thread = new std::thread(Watch, connect_limit_ms, answer_limit_ms);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -115,17 +120,23 @@ void Watchdog::SignalCame(int signal) {
 void Watchdog::LoopReturned() { Tell(kLoopReturned); }
 
 void Watchdog::Stop() {
-  if (!g_thread.joinable()) return;
+  if (!g_thread) return;
   Tell(kStop);
-  g_thread.join();
+  g_thread->join();
+  delete g_thread;
+  g_thread = nullptr;
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
 }
 
-bool Watchdog::Running() { return g_thread.joinable(); }
-
-WriteHold::WriteHold() { ++g_writes; }
+WriteHold::WriteHold() {
+  ++g_writes;
+  if (!g_ending) return;
+  // The watchdog is ending the program: rather than start a write it might cut, wait for it.
+  --g_writes;
+  for (;;) ::pause();
+}
 
 WriteHold::~WriteHold() { --g_writes; }
 

@@ -38,7 +38,6 @@ class Watchdog {
   static void LoopReturned();
   // Ends the thread (the program ends normally).
   static void Stop();
-  static bool Running();
 };
 
 // While one lives, the watchdog does not end the program (for at most kWriteWaitMs).
