@@ -18,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kLimitMs = 100;
+// Where nothing may end the program, a longer limit: a loaded machine may pause the main thread
+// between two statements for longer than a tenth of a second.
+constexpr int kStandDownLimitMs = 500;
 
 void Hang() { std::this_thread::sleep_for(20s); }
 
@@ -54,11 +57,11 @@ TEST_F(WatchdogTest, StandsDownOnceTheMainThreadAnswers) {
     SCOPED_TRACE(c.why);
     EXPECT_EXIT(
         {
-          platform::Watchdog::Start("silent", kLimitMs, kLimitMs);
+          platform::Watchdog::Start("silent", kStandDownLimitMs, kStandDownLimitMs);
           if (c.connected) platform::Watchdog::DesktopConnected();
           if (c.signal) platform::Watchdog::SignalCame(c.signal);
           if (c.loop_returns) platform::Watchdog::LoopReturned();
-          std::this_thread::sleep_for(std::chrono::milliseconds(4 * kLimitMs));
+          std::this_thread::sleep_for(std::chrono::milliseconds(3 * kStandDownLimitMs));
           platform::Watchdog::Stop();
           std::exit(0);
         },
