@@ -70,13 +70,6 @@ int main(int argc, char** argv) {
                  NoDesktopLine(program, "none is named (DISPLAY and WAYLAND_DISPLAY are not set)").c_str());
     return 1;
   }
-  // Qt would wait for ever on a display that takes the connection and never answers; it is
-  // asked here first, before anything starts a thread.
-  const bool platform_chosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
-  if (std::string silent; !platform::Application::DesktopAnswers(&silent)) {
-    std::fprintf(stderr, "%s\n", NoDesktopLine(program, silent.c_str()).c_str());
-    return 1;
-  }
   InstallImageLibraryServices();
   RegisterObjectWindows();
   RegisterAssessment();
@@ -84,9 +77,6 @@ int main(int argc, char** argv) {
   const std::u16string name = LoadStringResource(57344);
   platform::Application application(argc, argv, {platform::WideToUtf8(maker), platform::WideToUtf8(name), name},
                                     NoDesktopLine(program, "the one named in the environment does not answer"));
-  // The platform chosen for Qt where the desktop answered is not handed on to the programs the
-  // player starts.
-  if (!platform_chosen) ::unsetenv("QT_QPA_PLATFORM");
   // Ended at logout, the player leaves as if the learner had quit: a send under way is broken
   // off, and its results stay in their offline file.
   application.EndOnTerminationSignals();

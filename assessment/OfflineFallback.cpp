@@ -15,6 +15,7 @@
 #include "model/Utilities.h"
 #include "model/Variable.h"
 #include "platform/win/UiServices.h"
+#include "platform/win/Watchdog.h"
 #include "player/AppCommon.h"
 #include "player/DesktopShortcut.h"
 
@@ -118,15 +119,15 @@ SubmissionOutcome SendWithFallback(CTitleData& title, const SubmissionRequest& r
   // The file is the helper's from now on: a learner who starts it while the message below is
   // still open finds the results there to send.
   hold.Release();
+  bool shortcut_made = false;
   if (HasAppCommon()) {
+    // A player ended by its watchdog meanwhile still leaves the shortcut beside the file.
+    const platform::WriteHold writing;
     const std::u16string name = ResultsShortcutName(TitleName(title), request.shortcut_suffix);
     int created = 0;
-    if (AppCommon().CreateDesktopShortcut(
-            name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created)) {
-      ShowKeptOffline(title, path, true);
-      return SubmissionOutcome::KeptOffline;
-    }
+    shortcut_made = AppCommon().CreateDesktopShortcut(
+        name, OfflineShortcutArguments(TitleName(title), FolderOf(path), request.shortcut_subject), created);
   }
-  ShowKeptOffline(title, path, false);
+  ShowKeptOffline(title, path, shortcut_made);
   return SubmissionOutcome::KeptOffline;
 }

@@ -17,6 +17,7 @@
 #include "model/Crypto.h"
 #include "model/FileWrite.h"
 #include "model/TextFormat.h"
+#include "platform/win/Watchdog.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ std::u16string TextModeText(std::string_view bytes) {
 }
 
 OfflineWrite WriteEncipheredFile(const std::u16string& path, const std::string& bytes) {
+  const platform::WriteHold writing;
   const std::string target = WideToUtf8(path);
   const std::string temporary = TemporaryPathBeside(target, ".tmp");
   const int fd = CreateFresh(temporary);
@@ -167,6 +169,7 @@ void OfflineFileHold::Release() {
 }
 
 OfflineWrite WriteNewEncipheredFile(const std::u16string& path, const std::string& bytes, OfflineFileHold* hold) {
+  const platform::WriteHold writing;
   const std::string target = WideToUtf8(path);
   const std::string temporary = TemporaryPathBeside(target, ".tmp");
   const std::vector<std::uint8_t> enciphered = SealedCipher(bytes);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/win/Watchdog.h"
+
 namespace {
 
 // What Linux file systems take when the folder does not say.
@@ -62,6 +64,7 @@ std::string NameMark(std::string_view name) {
 }
 
 bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const platform::WriteHold writing;
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];

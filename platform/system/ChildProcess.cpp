@@ -1,14 +1,20 @@
 #include "platform/system/ChildProcess.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/ServiceSlot.h"
@@ -19,7 +25,23 @@ namespace platform {
 
 namespace {
 
-class QtProcessRunner : public ProcessRunner {
+// Whether the child `pid` has ended; its exit status in `status` then.
+bool Ended(pid_t pid, int& status) {
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR) continue;
+    return done == pid || (done < 0 && errno == ECHILD);
+  }
+}
+
+// A descriptor that turns readable when `pid` ends; -1 where the kernel has none.
+int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// The program is started with posix_spawn rather than QProcess: a wait that the program's end
+// breaks off (Application::Ending) leaves the program running, where QProcess would kill it,
+// and a mail program that has the whole message, or the helper that sends the results, goes on
+// with its work.
+class SpawnProcessRunner : public ProcessRunner {
  public:
   ProcessOutcome RunAndWait(const std::vector<std::string>& argv, const std::string& working_folder) override {
     ProcessOutcome outcome;
@@ -27,41 +49,67 @@ class QtProcessRunner : public ProcessRunner {
       outcome.error = "No program to start";
       return outcome;
     }
-    QStringList arguments;
-    for (auto it = argv.begin() + 1; it != argv.end(); ++it) arguments << QString::fromStdString(*it);
-    QProcess process;
-    process.setProgram(QString::fromStdString(argv.front()));
-    process.setArguments(arguments);
-    if (!working_folder.empty()) process.setWorkingDirectory(QString::fromStdString(working_folder));
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start();
-    if (!process.waitForStarted(-1)) {
-      outcome.error = process.errorString().toStdString();
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    pid_t pid = -1;
+    const bool by_name = argv.front().find('/') == std::string::npos;
+    const int failure = by_name ? ::posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ)
+                                : ::posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0) {
+      outcome.error = argv.front() + ": " + std::strerror(failure);
       return outcome;
     }
     outcome.started = true;
 
-    if (process.state() != QProcess::NotRunning) {
-      if (QCoreApplication::instance() && !GetClock().IsVirtual()) {
-        ModalLoop loop;
-        QObject::connect(&process, &QProcess::finished, [&loop] { loop.End(0); });
-        loop.Run();
+    int status = 0;
+    bool ended = false;
+    if (QCoreApplication::instance() && !GetClock().IsVirtual()) {
+      ModalLoop loop;
+      const int descriptor = ProcessDescriptor(pid);
+      std::unique_ptr<QSocketNotifier> notifier;
+      std::unique_ptr<QTimer> poll;
+      if (descriptor >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&loop] { loop.End(0); });
       } else {
-        DispatchPending();
-        process.waitForFinished(-1);
+        poll = std::make_unique<QTimer>();
+        QObject::connect(poll.get(), &QTimer::timeout, [&] {
+          if (Ended(pid, status)) loop.End(0);
+        });
+        poll->start(100);
       }
+      loop.Run();
+      notifier.reset();
+      poll.reset();
+      if (descriptor >= 0) ::close(descriptor);
+      ended = Ended(pid, status);
+    } else {
+      DispatchPending();
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      ended = true;
     }
-    if (process.exitStatus() == QProcess::CrashExit) {
-      outcome.error = process.errorString().toStdString();
+    if (!ended) {
+      // The program is ending: the wait is given up, the program goes on.
+      outcome.still_running = true;
       return outcome;
     }
-    outcome.exit_code = process.exitCode();
+    if (WIFSIGNALED(status)) {
+      outcome.error = argv.front() + " ended on signal " + std::to_string(WTERMSIG(status));
+      return outcome;
+    }
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
   }
 };
 
-QtProcessRunner real_runner;
+SpawnProcessRunner real_runner;
 ServiceSlot<ProcessRunner> installed{real_runner};
 
 }  // namespace

@@ -4,7 +4,8 @@
 // event loop rather than polling. The program gets an argument vector, never a shell line.
 //
 // Under a virtual clock nothing but the program can end the wait, so there it is a plain
-// blocking wait after everything ready was dispatched.
+// blocking wait after everything ready was dispatched. When this program is told to end during
+// the wait, the wait ends at once and the program started is left running.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct ProcessOutcome {
   bool started = false;
   int exit_code = -1;  // the program's exit status; -1 when it crashed or never started
   std::string error;   // why it could not be started, or how it ended abnormally
+  // The program was still running when the wait was broken off because this program is
+  // ending (a termination signal); it is left to finish on its own.
+  bool still_running = false;
 };
 
 class ProcessRunner {

@@ -37,6 +37,10 @@ class DesktopMailService : public MailService {
     }
     const ProcessOutcome outcome = GetProcessRunner().RunAndWait({mailer, MailtoUri(message)}, {});
     if (outcome.started && outcome.exit_code == 0) return MailSendResult::Sent;
+    // Ended while the mail program stays open (its compose window, as some wait for it): the
+    // program has the whole message, and the learner's mail goes from there, so it counts as
+    // sent and is not kept to be mailed once more.
+    if (outcome.still_running) return MailSendResult::Sent;
     if (outcome.started && outcome.exit_code == kDesktopMailerFoundNoMailProgram) {
       error = std::string(kDesktopMailer) + " found no program that takes mail";
       return MailSendResult::NoMailProgram;

@@ -6,6 +6,7 @@
 #include "platform/win/Dispatcher.h"
 #include "platform/win/PictureReaderQt.h"
 #include "platform/win/UiServices.h"
+#include "platform/win/Watchdog.h"
 #include "platform/win/Window.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ void OnTerminationSignal(int signal) {
   const unsigned char number = static_cast<unsigned char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &number, 1);
   errno = saved;
+  // A main thread too busy to answer is ended by the watchdog.
+  Watchdog::SignalCame(signal);
 }
 
 bool Named(const char* variable) {
@@ -174,8 +177,11 @@ Application::Application(int& argc, char** argv, const ApplicationInfo& info,
     impl_->qt = std::make_unique<QApplication>(argc, argv);
   } else {
     g_unreachable_line = unreachable_desktop_line;
+    // A display that takes the connection and never answers would keep Qt waiting for ever.
+    Watchdog::Start(unreachable_desktop_line);
     g_previous_handler = qInstallMessageHandler(HoldPlatformMessages);
     impl_->qt = std::make_unique<QApplication>(argc, argv);
+    Watchdog::DesktopConnected();
     qInstallMessageHandler(g_previous_handler);
     PassHeldMessages();
   }
@@ -204,14 +210,20 @@ Application::~Application() {
     g_signal_pipe[0] = g_signal_pipe[1] = -1;
     g_ending_code = 0;
   }
+  Watchdog::Stop();
   SetUi(impl_->previous_ui);
   g_application = nullptr;
 }
 
 int Application::Run() {
-  if (g_ending_code != 0) return g_ending_code;
-  detail::Dispatcher::Get().ScheduleTurn();
-  return QApplication::exec();
+  int code = g_ending_code;
+  if (code == 0) {
+    detail::Dispatcher::Get().ScheduleTurn();
+    code = QApplication::exec();
+  }
+  // The loop has answered: the program's own clean-up follows.
+  Watchdog::LoopReturned();
+  return code;
 }
 
 void Application::Quit(int code) { QCoreApplication::exit(code); }

@@ -21,7 +21,8 @@ class Application {
   // user-interface services, with a runtime folder named first (RuntimeFolder, Folders.h).
   // Only one may exist at a time. Should the desktop named in the
   // environment not answer, a non-empty `unreachable_desktop_line` is printed as one line and
-  // the process ends with exit code 1; without one Qt says so at length and aborts.
+  // the process ends with exit code 1, also where the display takes the connection and never
+  // answers (the watchdog's limit, Watchdog.h); without one Qt says so at length and aborts.
   Application(int& argc, char** argv, const ApplicationInfo& info, const std::string& unreachable_desktop_line = {});
   ~Application();
   Application(const Application&) = delete;
@@ -35,7 +36,9 @@ class Application {
   // the program as Quit(128 + the signal's number) does, in the main thread's turn: every loop,
   // nested ones included, ends and Run returns, so the program's own clean-up runs. A signal
   // that comes before Run (while start-up shows a message box) ends that box, and Run returns
-  // at once. One that the program was started ignoring stays ignored.
+  // at once. One that the program was started ignoring stays ignored. Where the application
+  // was made with an `unreachable_desktop_line`, a main thread too busy to get back to its loop
+  // within a few seconds of the signal is ended by the watchdog, with the same code.
   void EndOnTerminationSignals();
   static bool Exists();
   // A termination signal has come: loops started from now on end at once.

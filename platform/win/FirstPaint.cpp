@@ -86,6 +86,14 @@ void NoteFirstPaint(const Window& painted) {
     return;
   }
   Release();
+  // For the live test of a player that a page keeps busy for good: once the page shows, the
+  // main thread never gets back to its loop.
+  if (std::getenv("MARIVEL_BUSY_AFTER_FIRST_PAINT")) {
+    QTimer::singleShot(0, [] {
+      for (volatile unsigned long spin = 0;; spin = spin + 1) {
+      }
+    });
+  }
 }
 
 }  // namespace platform

@@ -10,7 +10,9 @@
 // one), it runs then.
 //
 // With MARIVEL_EXIT_AFTER_FIRST_PAINT set in the environment, the program prints "first paint"
-// and ends at once after that paint instead (for the start-up benchmark).
+// and ends at once after that paint instead (for the start-up benchmark). With
+// MARIVEL_BUSY_AFTER_FIRST_PAINT set, its main thread keeps busy for good after that paint, as
+// on a page that costs minutes (for the live test of the end on a termination signal).
 
 #include <functional>
 

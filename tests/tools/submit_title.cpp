@@ -1,6 +1,7 @@
 // Writes a title whose one test page sends its results by HTTP POST to the given address when
 // Enter is pressed; passing or failing leads to a page of its own. For the end-to-end test of a
-// submission to a server that fails or never answers.
+// submission to a server that fails or never answers. An ADDRESS "mailto:MAILBOX" makes the
+// test send its results to MAILBOX by e-mail instead.
 //
 //   submit_title ADDRESS OUT.qzt [TITLE NAME]   (the name "Submit test" unless given, UTF-8)
 #include <cstdio>
@@ -15,7 +16,10 @@ namespace {
 
 constexpr std::int32_t kTitle = 1, kTest = 10, kQuestionPage = 11, kPassed = 2, kFailed = 3;
 
-Bytes SubmitTitle(const std::u16string& address, const std::u16string& name) {
+Bytes SubmitTitle(std::u16string address, const std::u16string& name) {
+  constexpr std::u16string_view kMailto = u"mailto:";
+  const bool by_mail = address.starts_with(kMailto);
+  if (by_mail) address.erase(0, kMailto.size());
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000});
   w.Variables(
@@ -25,7 +29,7 @@ Bytes SubmitTitle(const std::u16string& address, const std::u16string& name) {
   w.Plate("TITL", root);
   w.Test({.plate = Node(kTest, kTitle, u"Quiz"),
           .address = address,
-          .method = 3,
+          .method = by_mail ? 1 : 3,
           .graded = 1,
           .pass = {.type = 0, .target_kind = 6, .target = kPassed},
           .fail = {.type = 0, .target_kind = 6, .target = kFailed},
