@@ -228,6 +228,8 @@ class CWndObject : public platform::Window {
   std::int64_t& FileStamp() { return file_stamp_; }
   // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
+  // A rectangle in the container's coordinates, in the page's.
+  platform::Rect OnPage(const platform::Rect& rect) const;
   // Draws the composed page behind the window at the client area's origin, as if the window
   // were not there (nothing before the page is composed).
   void DrawPageBehind(platform::DeviceContext& dc) const;

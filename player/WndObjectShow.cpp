@@ -44,12 +44,7 @@ void CWndObject::Show() {
 
 void CWndObject::RecomposeShown(const Rect& rect) {
   if (!page_) return;
-  Rect area = rect;
-  if (container_object_) {
-    const Rect outer = container_object_->PageRectOnPage();
-    area = rect.Offset(outer.left, outer.top);
-  }
-  area = area.Union(shown_inside_);
+  const Rect area = OnPage(rect).Union(shown_inside_);
   shown_inside_ = {};
   // Shown with the object it lies in, whose own recomposition comes next: one recomposition
   // takes in every level, where one per level would draw the levels inside it again each time.
