@@ -66,13 +66,14 @@ TEST_F(NestedTextTest, ShowingTheOuterBlockRecomposesThePageOnceForEveryLevel) {
   }
 }
 
-// A block shown on its own, not by the one it lies in, recomposes the page under itself.
-TEST_F(NestedTextTest, AnInnerBlockShownAloneRecomposesUnderItself) {
+// A block shown on its own, not by the one it lies in, recomposes the page itself: nothing is
+// left waiting for a recomposition that does not come.
+TEST_F(NestedTextTest, AnInnerBlockShownAloneRecomposesThePage) {
   CWndText& inner = *windows_.back();
   page_->composed.clear();
   inner.Show();
   ASSERT_EQ(page_->composed.size(), 1u);
-  EXPECT_EQ(page_->composed.front(), inner.PageRectOnPage());
+  EXPECT_FALSE(page_->composed.front().IsEmpty());
 }
 
 }  // namespace

@@ -214,10 +214,10 @@ Setter NestedParts(std::function<void(TitleWriter&, std::int32_t, std::int32_t, 
 
 // Text blocks in text blocks, as many as `depth` (ids from 1000, the outermost first): filled
 // and empty, so each lies at the corner of the one before, inside its margin of 2, and large,
-// so that the first 180 levels overlap on the page.
+// so that each overlaps the next hundred on the page.
 void WriteNestedTexts(TitleWriter& w, std::int32_t depth) {
   const TextFields empty{.text = "", .fill = 0xC0E0F0, .margin = 2};
-  constexpr ContentFields kPlace{.x = 100, .y = 50, .width = 600, .height = 500};
+  constexpr ContentFields kPlace{.x = 100, .y = 50, .width = 400, .height = 300};
   std::int32_t parent = kPage;
   for (std::int32_t i = 0; i < depth; ++i) {
     w.Content(kObjectText, w.ContentBody(Base(1000 + i, parent), kPlace, w.TextOwn(empty)));
