@@ -189,13 +189,15 @@ void CGifAnim::SetBackground(const CBmp& source, int x, int y) {
   source.DrawRect(*display_.GetDC(), 0, 0, w, h, x, y);
   // Not playing, the display holds no image now: Draw composes the first one over it.
   drawn_ = playing_;
-  if (playing_ && current_ < records_.size()) {
-    // Redraw the last image over the new background.
-    for (std::size_t i = current_; i-- > 0;) {
-      if (records_[i].kind == kImageRecord) {
-        DrawFrame(records_[i]);
-        break;
-      }
+  if (!playing_ || frames_drawn_ == 0) return;
+  // Redraw the image shown last over the new background: the last one before the walk's place,
+  // or, once the walk has passed the pass's last image, that one.
+  const std::size_t at = std::min(current_, records_.size());
+  for (std::size_t i = records_.size(); i-- > 0;) {
+    const std::size_t index = (i + at) % records_.size();
+    if (records_[index].kind == kImageRecord) {
+      DrawFrame(records_[index]);
+      break;
     }
   }
 }

@@ -114,6 +114,8 @@ class CWndText : public CWndObject {
   void BuildBackground(int width, int height, const platform::Rect& part);
   // Registers the page objects the text flows around with the layout.
   void UpdateWrapFrames();
+  // Draws the block without the windows inside it; false when those are not to be drawn either.
+  bool DrawBlock(platform::DeviceContext& dc, int x, int y, bool force);
 
   std::unique_ptr<platform::richtext::RichTextView> view_;
   // The pictures hold only the part of the client area that lies on the page: background_

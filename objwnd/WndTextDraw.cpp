@@ -151,13 +151,25 @@ void CWndText::GrabBackground() {
 }
 
 void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
-  if (!CanDrawInto(force)) return;
+  if (!DrawBlock(dc, x, y, force)) return;
+  // The page's composition draws every window itself, the ones inside this block right after
+  // it: drawn here as well, each level would draw all the levels inside it once more.
+  if (GetPage() && GetPage()->IsComposing()) return;
+  for (CWndObject* child : ChildWindows()) {
+    if (child->IsExcluded()) continue;
+    const Rect r = child->WindowRect();
+    child->Draw(dc, x + r.left, y + r.top, false);
+  }
+}
+
+bool CWndText::DrawBlock(DeviceContext& dc, int x, int y, bool force) {
+  if (!CanDrawInto(force)) return false;
   if (IsBackgroundStale() || background_.IsEmpty() || text_picture_.IsEmpty() || drawn_part_ != VisiblePart())
     GrabBackground();
-  if (background_.IsEmpty()) return;
+  if (background_.IsEmpty()) return false;
   background_.Draw(dc, x + drawn_part_.left, y + drawn_part_.top);
-  if (HasTextKind() && Text().wide_text.empty()) return;
-  if (!view_ || text_picture_.IsEmpty()) return;
+  if (HasTextKind() && Text().wide_text.empty()) return false;
+  if (!view_ || text_picture_.IsEmpty()) return false;
   const int inset = Inset();
   // Where the text area's corner lies in the text picture.
   const int ox = inset - text_origin_.x, oy = inset - text_origin_.y;
@@ -170,16 +182,13 @@ void CWndText::Draw(DeviceContext& dc, int x, int y, bool force) {
     ScrollBar(client.Width() - 2 * inset, client.Height() - 2 * inset, {ox, oy}).Draw(*text_picture_.GetDC());
   }
   text_picture_.Draw(dc, x + text_origin_.x, y + text_origin_.y);
-  for (CWndObject* child : ChildWindows()) {
-    if (child->IsExcluded()) continue;
-    const Rect r = child->WindowRect();
-    child->Draw(dc, x + r.left, y + r.top, false);
-  }
+  return true;
 }
 
 void CWndText::PaintContent(DeviceContext& dc) {
   if (IsExcluded()) GrabBackground();
-  Draw(dc, 0, 0, true);
+  // The windows inside paint themselves over it.
+  DrawBlock(dc, 0, 0, true);
 }
 
 void CWndText::RenderObject(CWndPage* page, DeviceContext& dc, CCWObject& model, const CPlate& node, int x, int y) {

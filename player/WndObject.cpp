@@ -178,13 +178,15 @@ Rect CWndObject::VisiblePart() const {
   return Rect::FromSize(std::min(seen.left, client.right - w), std::min(seen.top, client.bottom - h), w, h);
 }
 
+Rect CWndObject::OnPage(const Rect& rect) const {
+  if (!container_object_) return rect;
+  const Rect outer = container_object_->PageRectOnPage();
+  return rect.Offset(outer.left, outer.top);
+}
+
 void CWndObject::RecomposeUnder(const Rect& rect) {
   if (!page_) return;
-  Rect on_page = rect;
-  if (container_object_) {
-    const Rect outer = container_object_->PageRectOnPage();
-    on_page = rect.Offset(outer.left, outer.top);
-  }
+  const Rect on_page = OnPage(rect);
   page_->ComposePage(&on_page);
 }
 

@@ -228,6 +228,8 @@ class CWndObject : public platform::Window {
   std::int64_t& FileStamp() { return file_stamp_; }
   // Recomposes the page under a rectangle given in the container's coordinates.
   void RecomposeUnder(const platform::Rect& rect);
+  // A rectangle in the container's coordinates, in the page's.
+  platform::Rect OnPage(const platform::Rect& rect) const;
   // Draws the composed page behind the window at the client area's origin, as if the window
   // were not there (nothing before the page is composed).
   void DrawPageBehind(platform::DeviceContext& dc) const;
@@ -256,6 +258,9 @@ class CWndObject : public platform::Window {
   void ShowChildren(bool show);
   void StartAnimation(const platform::Rect& target, int speed);
   bool StepAnimation(bool size, bool finish);
+  // Recomposes the page under a window just shown (in its container's coordinates), with what
+  // the windows inside it left to it.
+  void RecomposeShown(const platform::Rect& rect);
   // Recomposes what a step of moving or sizing uncovered and covered, and places the window.
   void MoveStep(const platform::Rect& old, bool mark_model, bool size = false);
   void WriteBackGeometry();
@@ -268,6 +273,10 @@ class CWndObject : public platform::Window {
   CWndObject* container_object_ = nullptr;
   CCWObject* model_ = nullptr;
   std::vector<CWndObject*> children_;
+  // While Show shows the windows inside: the page area they leave to this window's own
+  // recomposition (page coordinates).
+  bool showing_children_ = false;
+  platform::Rect shown_inside_;
   bool mouse_inside_ = false;
   bool arrow_cursor_ = false;
   std::uint32_t trigger_mask_ = 0;

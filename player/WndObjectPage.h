@@ -29,6 +29,9 @@ class IWndObjectPage {
   virtual bool WindowsShown() const = 0;
   // Recomposes the page picture (all of it without a rectangle) and repaints that part.
   virtual void ComposePage(const platform::Rect* rect = nullptr) = 0;
+  // While the page picture is composed: the page draws each object window itself, those placed
+  // inside another object included.
+  virtual bool IsComposing() const { return false; }
   // The composed page, in page coordinates.
   virtual CBmp& GetPageBuffer() = 0;
   // Posts the request to the window that runs this page's actions (message 9789), or sends it.

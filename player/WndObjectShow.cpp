@@ -27,8 +27,10 @@ void CWndObject::Show() {
     flags_ |= kFlagShown;
     return;
   }
+  showing_children_ = true;
   for (CWndObject* child : children_)
     if (child->visible_) child->Show();
+  showing_children_ = false;
   flags_ |= kFlagShown;
   const Rect rect = ModelRect();
   const bool has_effect = HasEffect(true);
@@ -37,7 +39,20 @@ void CWndObject::Show() {
   // A drawn effect reveals the object on the page first and shows the window at its end.
   if (!IsDrawnEffect(effect_)) platform::Window::Show(true);
   Send(platform::WM_SHOWWINDOW, 1, kShowStatusShown);
-  RecomposeUnder(rect);
+  RecomposeShown(rect);
+}
+
+void CWndObject::RecomposeShown(const Rect& rect) {
+  if (!page_) return;
+  const Rect area = OnPage(rect).Union(shown_inside_);
+  shown_inside_ = {};
+  // Shown with the object it lies in, whose own recomposition comes next: one recomposition
+  // takes in every level, where one per level would draw the levels inside it again each time.
+  if (container_object_ && container_object_->showing_children_) {
+    container_object_->shown_inside_ = container_object_->shown_inside_.Union(area);
+    return;
+  }
+  page_->ComposePage(&area);
 }
 
 void CWndObject::Hide() {

@@ -63,6 +63,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void ComputePageSize();
   // Recomposes the page picture (all of it without a rectangle) and repaints that part.
   void ComposePage(const platform::Rect* rect = nullptr) override;
+  bool IsComposing() const override { return composing_; }
   bool ScrollToObject(const CBaseObject* model);
   void ResumeNavigation();
   bool HasPendingLeave() const;
@@ -206,6 +207,7 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   const void* sound_resource_ = nullptr;  // the resource that plays
   PageActionSet actions_;
   bool composition_enabled_ = true;
+  bool composing_ = false;
   // While set, composition draws the live pictures (ShowsLivePicture) into the page picture.
   bool compose_live_pictures_ = false;
   bool transition_timer_ = false;

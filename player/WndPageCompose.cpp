@@ -16,6 +16,8 @@ void CWndPage::ComposePage(const platform::Rect* rect) {
   if (area.IsEmpty()) return;
   if (rect) dc.SelectClipRect(area);
   PaintPageBackground(dc, area, platform::COLORREF(current_page_->GetBackgroundColor()), background_picture_.get());
+  const bool was_composing = composing_;
+  composing_ = true;
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     CWndObject& window = *windows_[i];
     if (window.NeedsShowTransition() || window.NeedsHideTransition(true) || window.IsExcluded()) continue;
@@ -31,6 +33,7 @@ void CWndPage::ComposePage(const platform::Rect* rect) {
     // is what lies behind it (a transparent movie shows it), but when the page keeps its picture.
     window.Draw(dc, place.left, place.top, compose_live_pictures_ && window.ShowsLivePicture() && window.IsVisible());
   }
+  composing_ = was_composing;
   // Inside the clip, so lines outside the recomposed area are not drawn twice.
   PageQuestions().DrawQuestionLines(*this);
   if (rect) dc.RemoveClip();

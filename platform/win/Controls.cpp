@@ -73,7 +73,8 @@ class FixedStateButton : public Base {
 }  // namespace
 
 // The size of a control's widget in its window `host`: no larger on either side than the
-// top-level window it shows in (or a large page), nor than any picture may be, since the widget's drawing (its
+// top-level window it shows in (or a large page), or than reaches the far edge of that window
+// from where the host lies in it, nor than any picture may be, since the widget's drawing (its
 // style's pictures, printing) costs its whole size and no more of it can show.
 namespace {
 QSize WidgetSize(const QWidget& host) {
@@ -81,8 +82,11 @@ QSize WidgetSize(const QWidget& host) {
   constexpr int kLeastRoom = 8192;
   int w = std::min(host.width(), kMaxBitmapSide), h = std::min(host.height(), kMaxBitmapSide);
   if (const QWidget* top = host.window(); top && top != &host) {
-    w = std::min(w, std::max(top->width(), kLeastRoom));
-    h = std::min(h, std::max(top->height(), kLeastRoom));
+    // A host that starts far above or left of the window (one flying in) shows a part far
+    // from its corner.
+    const QPoint at = host.mapTo(top, QPoint(0, 0));
+    w = std::min(w, std::max({top->width(), kLeastRoom, top->width() - at.x()}));
+    h = std::min(h, std::max({top->height(), kLeastRoom, top->height() - at.y()}));
   }
   return QSize(w, h);
 }
@@ -191,6 +195,10 @@ bool Control::CreateNative(Window& parent, const Rect& rect, int id, std::uint32
 }
 
 void Control::OnSize(Size /*size*/) {
+  if (native_ && native_->widget) native_->widget->resize(WidgetSize(*detail::WindowAccess::Widget(*this)));
+}
+
+void Control::OnParentMoved() {
   if (native_ && native_->widget) native_->widget->resize(WidgetSize(*detail::WindowAccess::Widget(*this)));
 }
 

@@ -89,6 +89,7 @@ class Control : public Window {
   // The child window over `rect` that the kind's native widget then fills.
   bool CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t style, bool takes_focus = true);
   void OnSize(Size size) override;
+  void OnParentMoved() override;
   void OnDestroy() override;
   Native* native() const { return native_.get(); }
 

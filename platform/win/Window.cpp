@@ -525,6 +525,9 @@ void Window::Move(const Rect& rect) {
   impl_->size = size;
   // Sent at once, as the platform sends them from MoveWindow.
   if (moved) OnMove(position);
+  if (moved && IsCreated()) {
+    for (Window* child : Children()) child->OnParentMoved();
+  }
   if (resized && IsCreated()) OnSize(size);
 }
 

@@ -186,6 +186,8 @@ class Window {
   virtual void OnPaint(DeviceContext& dc);
   virtual void OnSize(Size) {}
   virtual void OnMove(Point) {}
+  // The parent window moved (this one stays where it is in it).
+  virtual void OnParentMoved() {}
   virtual void OnMouseMove(const MouseEvent&) {}
   virtual void OnLButtonDown(const MouseEvent&) {}
   virtual void OnLButtonUp(const MouseEvent&) {}

@@ -223,6 +223,28 @@ TEST_F(GifAnimTest, RestoreToBackgroundClearsTheFrameBeforeTheNext) {
   EXPECT_EQ(shown.At(15, 2), 0x0000FFFFu);
 }
 
+// A new background (the part that shows changed, or the page behind) keeps the image on show,
+// also the last image of a pass, shown until the next pass begins.
+TEST_F(GifAnimTest, ANewBackgroundKeepsTheImageOnShow) {
+  ASSERT_TRUE(Load(objwndtest::SolidFramesGif(20, 10, {0xFF0000, 0x0000FF}, 0, 50)));
+  CBmp background;
+  ASSERT_TRUE(background.Create(20, 10));
+  background.GetDC()->FillRect(platform::Rect{0, 0, 20, 10}, 0x00FF00);
+  anim_.Play(*window_);
+  Pump();
+  const struct {
+    int advance;
+    std::uint32_t shown;
+  } moments[] = {{0, 0xFF0000FFu}, {500, 0x0000FFFFu}, {499, 0x0000FFFFu}, {1, 0xFF0000FFu}};
+  for (const auto& moment : moments) {
+    Advance(moment.advance);
+    anim_.SetBackground(background, 0, 0);
+    window_->Invalidate();
+    Pump();
+    EXPECT_EQ(Shown(), moment.shown) << "after " << moment.advance << " ms more";
+  }
+}
+
 }  // namespace
 
 }  // namespace gif_anim_test

@@ -1,6 +1,7 @@
 # Script mode: for each of VALUES, WRITER writes its title with FIELD set to the value into
 # OUT/<value>, and pageshot (run through RUNNER within SECONDS and MEGABYTES) draws its page,
-# the second one when PAGE is given; with ONLY the title holds only the object of that id. With PIXEL ("X,Y,RRGGBB"), PROBE must find that colour
+# the second one when PAGE is given, after AFTER milliseconds of the page when given (else once
+# it has settled); with ONLY the title holds only the object of that id. With PIXEL ("X,Y,RRGGBB"), PROBE must find that colour
 # there in the picture. With DUMP, titledump prints the title within the bounds instead.
 # Every value is tried; the failures are listed at the end.
 set(failed "")
@@ -15,6 +16,9 @@ foreach(value IN LISTS VALUES)
   set(page_option "")
   if(PAGE)
     set(page_option --page ${PAGE})
+  endif()
+  if(NOT AFTER STREQUAL "")
+    list(APPEND page_option --after ${AFTER})
   endif()
   if(DUMP)
     execute_process(COMMAND ${RUNNER} ${SECONDS} ${MEGABYTES} ${DUMP} ${title} RESULT_VARIABLE code

@@ -18,14 +18,16 @@
 // the objects on the second page, reached by a wipe that draws them into its picture.
 // Fields that give the page (785 x 600) other objects instead: fly_in_height (a filled text
 // block 780 wide and this high at 5, 300, shown by its own fly-in from the top left at speed
-// 9), move_height (the same block moved by Move To at speed 0 to 5, 200 as the page shows),
-// tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
+// 9), picture_fly_in_height (the same with a picture), move_height (the same block moved by Move To at speed 0 to 5,
+// 200 as the page shows), tall_height (a filled block 150 wide and this high at 100, 100) and nesting (a filled block
 // inside this many groups, each in the one before, hidden and shown again through the groups
 // by the page's actions), text_nesting (filled text blocks, each inside the one before, the
-// outer one hidden and shown again by the page's actions), and chapter_nesting,
+// outer one hidden and shown again by the page's actions), plain_text_nesting (the same
+// blocks without the actions), and chapter_nesting,
 // section_nesting and test_section_nesting (the page with a filled block inside this many
 // chapters, sections, or a test and its sections, each drawing one page at random). The field tall gives every object
-// (with ID, the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size.
+// (with ID, the one) the place 100, 100 and the size 150 x VALUE on a green page of the default size;
+// tall_fly_in does the same and shows them by a fly-in from the top left at speed 9.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -210,6 +212,19 @@ Setter NestedParts(std::function<void(TitleWriter&, std::int32_t, std::int32_t, 
   };
 }
 
+// Text blocks in text blocks, as many as `depth` (ids from 1000, the outermost first): filled
+// and empty, so each lies at the corner of the one before, inside its margin of 2, and large,
+// so that each overlaps the next hundred on the page.
+void WriteNestedTexts(TitleWriter& w, std::int32_t depth) {
+  const TextFields empty{.text = "", .fill = 0xC0E0F0, .margin = 2};
+  constexpr ContentFields kPlace{.x = 100, .y = 50, .width = 400, .height = 300};
+  std::int32_t parent = kPage;
+  for (std::int32_t i = 0; i < depth; ++i) {
+    w.Content(kObjectText, w.ContentBody(Base(1000 + i, parent), kPlace, w.TextOwn(empty)));
+    parent = 1000 + i;
+  }
+}
+
 Setter ForEachObject(std::function<void(ContentFields&, std::int32_t)> set) {
   return [set](Settings& s, std::int32_t value) {
     for (Placed& placed : s.objects) set(placed.content, value);
@@ -288,6 +303,12 @@ const std::map<std::string, Setter>& Fields() {
          WriteBlock(w, s, kPage,
                     {.x = 5, .y = 300, .width = 780, .height = v, .transition = {.in_effect = 31, .in_speed = 9}});
        })},
+      {"picture_fly_in_height", OwnPage([](TitleWriter& w, const Settings&, std::int32_t v) {
+         w.Content(kObjectImage, w.ContentBody(Base(22, kPage),
+                                               {.x = 5, .y = 300, .width = 780, .height = v, .resource = kPicture,
+                                                .transition = {.in_effect = 31, .in_speed = 9}},
+                                               w.ImageOwn({})));
+       })},
       {"move_height", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
          WriteBlock(w, s, kPage, {.x = 5, .y = 300, .width = 780, .height = v});
          w.Action({.base = Base(120, kPage),
@@ -302,6 +323,14 @@ const std::map<std::string, Setter>& Fields() {
        [](Settings& s, std::int32_t v) {
          s.full_page = true;
          for (Placed& p : s.objects) p.content.x = 100, p.content.y = 100, p.content.width = 150, p.content.height = v;
+       }},
+      {"tall_fly_in",
+       [](Settings& s, std::int32_t v) {
+         s.full_page = true;
+         for (Placed& p : s.objects) {
+           p.content.x = 100, p.content.y = 100, p.content.width = 150, p.content.height = v;
+           p.content.transition = {.in_effect = 31, .in_speed = 9};
+         }
        }},
       {"nesting", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
          std::int32_t parent = kPage;
@@ -320,14 +349,10 @@ const std::map<std::string, Setter>& Fields() {
                    .trigger = kTriggerShow,
                    .main = {.type = kActionRunGroup, .target_kind = 0, .target = 1000}});
        })},
-      {"text_nesting", OwnPage([](TitleWriter& w, const Settings& s, std::int32_t v) {
-         // Text blocks in text blocks, all at the same place: the outer one is hidden as the
-         // page shows and shown again with all the blocks inside it.
-         std::int32_t parent = kPage;
-         for (std::int32_t i = 0; i < v; ++i) {
-           w.Content(kObjectText, w.ContentBody(Base(1000 + i, parent), kNestedPlace, w.TextOwn(s.filled)));
-           parent = 1000 + i;
-         }
+      {"text_nesting", OwnPage([](TitleWriter& w, const Settings&, std::int32_t v) {
+         // The outer block is hidden as the page shows and shown again with all the blocks
+         // inside it.
+         WriteNestedTexts(w, v);
          w.Action({.base = Base(120, kPage),
                    .trigger = kTriggerShow,
                    .main = {.type = kActionHide, .target_kind = 0, .target = 1000}});
@@ -335,6 +360,8 @@ const std::map<std::string, Setter>& Fields() {
                    .trigger = kTriggerShow,
                    .main = {.type = kActionShow, .target_kind = 0, .target = 1000}});
        })},
+      {"plain_text_nesting",
+       OwnPage([](TitleWriter& w, const Settings&, std::int32_t v) { WriteNestedTexts(w, v); })},
       {"chapter_nesting", NestedParts([](TitleWriter& w, std::int32_t id, std::int32_t parent, std::int32_t) {
          w.Plate("CHAP", Node(id, parent, u"Chapter"));
        })},
@@ -365,6 +392,11 @@ const std::map<std::string, Setter>& Fields() {
   return fields;
 }
 
+void WriteResources(TitleWriter& w) {
+  w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
+               {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});
+}
+
 Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only) {
   Settings s;
   s.objects = PageObjects();
@@ -376,6 +408,7 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
   TitleWriter w("QZU", s.version);
   if (s.own_page || s.own_parts) {
     w.Glbl({.next_id = std::int32_t(std::clamp<std::int64_t>(std::int64_t(value) + 1001, 1001, INT32_MAX))});
+    WriteResources(w);
     w.Plate("TITL", TitleNode(kTitle, u"Stored numbers"));
     if (s.own_parts) {
       s.own_parts(w, s);
@@ -386,8 +419,7 @@ Bytes BuildTitle(const std::string& field, std::int32_t value, std::int32_t only
     return w.Build();
   }
   w.Glbl({.next_id = 500});
-  w.Resources({{.id = kPicture, .kind = 2, .name = u"picture", .path = u"picture.gif"},
-               {.id = kAnimation, .kind = 2, .name = u"animation", .path = u"animation.gif"}});
+  WriteResources(w);
   PlateFields root = TitleNode(kTitle, u"Stored numbers");
   if (s.full_page) {
     // A colour no object shows, so that an object left undrawn is seen.
