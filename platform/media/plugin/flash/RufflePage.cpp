@@ -306,6 +306,13 @@ const marivel = (() => {
       movie = fetchMovie(config.url);
       makePlayer();
     },
+    // A kept page's next movie in place of what it played or was starting, unless the page was
+    // made for this one (and started it itself).
+    begin(settings, background) {
+      if (settings.session === session) return;
+      this.stop();
+      this.start(settings, background);
+    },
     // The movie ends; its loads under way are dropped.
     stop() {
       ++loads;
