@@ -4,8 +4,9 @@
 // runtime still starting; then it stays on a page without a movie until the process and its
 // helpers (Qt WebEngine's) have been quiet for a while, as a learner reading that page; then a
 // second page shows the movie. Checks that the second movie's first frame (its background and
-// its red square in the control's picture) comes within kWarmMs, as a movie in a runtime
-// already started does, not after a start of its own. Then a third page, the warm yardstick,
+// its red square in the control's picture) comes within kWarmMs, and within kWarmCpuMs of the
+// processes' CPU time, as a movie in a runtime already started does, not after a start of its
+// own. Then a third page, the warm yardstick,
 // whose time it prints beside. Exit code 0 on success; 1 with what failed; 77 when the first
 // movie showed too soon to be left before it (nothing to check).
 #include <dirent.h>
@@ -46,6 +47,9 @@ constexpr double kQuietMs = 1500, kQuietShare = 0.25, kMostReadMs = 240000;
 // A movie in a runtime already started shows within this (0.2-1.6 s on two loaded cores, under
 // the sanitizers too); a runtime's start of its own takes 5 s and more there.
 constexpr double kWarmMs = 4000;
+// And it takes this much CPU time at most, however busy the machine (0.3-1.1 s), where a start of
+// its own (a renderer, Ruffle's WebAssembly compiled) takes several seconds.
+constexpr double kWarmCpuMs = 2500;
 constexpr double kGiveUpMs = 120000;
 
 // A process and its descendants.
@@ -122,14 +126,21 @@ class EarlyLeaveFrame : public platform::Window {
         if (control_->PercentLoaded() != 100 || !Drawn()) return;
         if (stage_ == Stage::kSecond) {
           second_ms_ = now;
+          second_cpu_ms_ = TreeCpuMs() - cpu_at_show_;
           stage_ = Stage::kThird;
           control_.reset();
           return ShowMovie();
         }
-        std::printf("flash early leave: first frame after %.0f ms, the next movie's after %.0f ms\n", second_ms_, now);
+        std::printf(
+            "flash early leave: first frame after %.0f ms (%.0f ms of CPU time), the next movie's after %.0f ms\n",
+            second_ms_, second_cpu_ms_, now);
         if (second_ms_ > kWarmMs)
           return Finish(1, "the movie after the page left early showed after " + std::to_string(int(second_ms_)) +
                                " ms, not within " + std::to_string(int(kWarmMs)) + " ms: the runtime started anew");
+        if (second_cpu_ms_ > kWarmCpuMs)
+          return Finish(1, "the movie after the page left early took " + std::to_string(int(second_cpu_ms_)) +
+                               " ms of CPU time to show, not within " + std::to_string(int(kWarmCpuMs)) +
+                               " ms: the runtime started anew");
         return Finish(0, "");
       }
     }
@@ -146,6 +157,7 @@ class EarlyLeaveFrame : public platform::Window {
     control_ = std::make_unique<platform::FlashPlayer>();
     control_->CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     started_ = Clock::now();
+    cpu_at_show_ = TreeCpuMs();
     control_->SetMovie(platform::Utf8ToWide(movie));
   }
 
@@ -180,6 +192,7 @@ class EarlyLeaveFrame : public platform::Window {
   Clock::time_point quiet_from_;
   double quiet_cpu_ = 0;
   double second_ms_ = 0;
+  double cpu_at_show_ = 0, second_cpu_ms_ = 0;
   bool done_ = false;
 };
 
