@@ -9,7 +9,6 @@
 // own. Then a third page, the warm yardstick,
 // whose time it prints beside. Exit code 0 on success; 1 with what failed; 77 when the first
 // movie showed too soon to be left before it (nothing to check).
-#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,10 +24,9 @@
 #include "platform/media/FlashPlayer.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
-#include "platform/win/Bitmap.h"
-#include "platform/win/DeviceContext.h"
 #include "platform/win/Window.h"
 #include "tests/support/FlashTestMovie.h"
+#include "tests/support/ProcessTree.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libdbus\nleak:libxcb\nleak:libX11\nleak:libglib\nleak:libQt6WebEngine\n";
@@ -52,27 +50,10 @@ constexpr double kWarmMs = 4000;
 constexpr double kWarmCpuMs = 2500;
 constexpr double kGiveUpMs = 120000;
 
-// A process and its descendants.
-std::vector<pid_t> Tree(pid_t pid) {
-  std::vector<pid_t> tree{pid};
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream children(tasks + "/" + entry->d_name + "/children");
-      pid_t child = 0;
-      while (children >> child)
-        for (pid_t descendant : Tree(child)) tree.push_back(descendant);
-    }
-    closedir(dir);
-  }
-  return tree;
-}
-
 // The CPU time in ms that this process and its descendants have used.
 double TreeCpuMs() {
   double ticks = 0;
-  for (pid_t pid : Tree(::getpid())) {
+  for (pid_t pid : testsupport::ProcessTree(::getpid())) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
@@ -161,22 +142,7 @@ class EarlyLeaveFrame : public platform::Window {
     control_->SetMovie(platform::Utf8ToWide(movie));
   }
 
-  // The control's picture shows the movie: its background and its red square.
-  bool Drawn() {
-    platform::Bitmap bitmap(kWidth, kHeight);
-    {
-      platform::DeviceContext dc(bitmap);
-      control_->DrawControl(dc, platform::Rect::FromSize(0, 0, kWidth, kHeight));
-    }
-    int background = 0, square = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint32_t rgb = bitmap.Pixel(x, y) & 0xFFFFFF;
-        background += rgb == swfbytes::kMovieBackground ? 1 : 0;
-        square += rgb == swfbytes::kMovieSquare ? 1 : 0;
-      }
-    return background > 1000 && square > 100;
-  }
+  bool Drawn() { return swfbytes::ShowsRuntimeTestMovie(*control_, kWidth, kHeight); }
 
   void Finish(int code, const std::string& why) {
     done_ = true;
