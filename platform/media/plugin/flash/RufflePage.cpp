@@ -15,9 +15,9 @@ namespace {
 // site go through XMLHttpRequest instead.
 constexpr char kFetchForOwnScheme[] = R"JS(
 // Ruffle passes its WebAssembly core through a counter of its own, for the load bar of its
-// splash screen (never shown here), wherever the page has ReadableStreamDefaultController: the
-// core waits for all of its 14 MB to pass through script before it compiles. Without it the core
-// compiles from the response as it comes: a first movie shows 0.3-0.5 s sooner on two busy cores.
+// splash screen (never shown here), wherever the page has ReadableStreamDefaultController: its
+// 14 MB then go through script first, and the core began compiling 0.3-0.5 s later on two busy
+// cores. Without it the core compiles from the response as it comes.
 delete window.ReadableStreamDefaultController;
 (() => {
   const fetchElsewhere = window.fetch.bind(window);
