@@ -23,7 +23,6 @@
 //
 // The report gives min-median-max over ROUNDS (5 by default). Meanwhile a line on the standard
 // error tells each page's first frame as it comes, and each round's figures.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,10 +45,9 @@
 #include "platform/media/FlashPlayer.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Application.h"
-#include "platform/win/Bitmap.h"
-#include "platform/win/DeviceContext.h"
 #include "platform/win/Window.h"
 #include "tests/support/FlashTestMovie.h"
+#include "tests/support/ProcessTree.h"
 
 namespace {
 
@@ -62,23 +60,6 @@ constexpr int kMarks[] = {1, 5, 20};  // the pages whose memory is recorded
 // A learner reading a page without a movie between two with one.
 constexpr int kPauseMs = 10000;
 constexpr std::size_t kLargeBytes = 20u << 20;
-
-// A process and its descendants.
-std::vector<pid_t> Tree(pid_t pid) {
-  std::vector<pid_t> tree{pid};
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream children(tasks + "/" + entry->d_name + "/children");
-      pid_t child = 0;
-      while (children >> child)
-        for (pid_t descendant : Tree(child)) tree.push_back(descendant);
-    }
-    closedir(dir);
-  }
-  return tree;
-}
 
 // The sum in kB of the given lines ("Pss:", ...) of a process's memory summary.
 long RollupKb(pid_t pid, std::initializer_list<const char*> keys) {
@@ -99,7 +80,7 @@ long RollupKb(pid_t pid, std::initializer_list<const char*> keys) {
 // The PSS in kB of a process and its descendants.
 long TreePssKb(pid_t pid) {
   long total = 0;
-  for (pid_t member : Tree(pid)) total += RollupKb(member, {"Pss:"});
+  for (pid_t member : testsupport::ProcessTree(pid)) total += RollupKb(member, {"Pss:"});
   return total;
 }
 
@@ -178,20 +159,8 @@ class BenchFrame : public platform::Window {
   }
 
   bool Drawn() {
-    if (!control_->HasRuntime() || control_->PercentLoaded() != 100) return false;
-    platform::Bitmap bitmap(kWidth, kHeight);
-    {
-      platform::DeviceContext dc(bitmap);
-      control_->DrawControl(dc, platform::Rect::FromSize(0, 0, kWidth, kHeight));
-    }
-    int background = 0, square = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint32_t rgb = bitmap.Pixel(x, y) & 0xFFFFFF;
-        background += rgb == swfbytes::kMovieBackground ? 1 : 0;
-        square += rgb == swfbytes::kMovieSquare ? 1 : 0;
-      }
-    return background > 1000 && square > 100;
+    return control_->HasRuntime() && control_->PercentLoaded() == 100 &&
+           swfbytes::ShowsRuntimeTestMovie(*control_, kWidth, kHeight);
   }
 
   void Finish(bool drawn) {

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/media/FlashPlayer.h"
+#include "platform/win/Bitmap.h"
+#include "platform/win/DeviceContext.h"
+
 namespace swfbytes {
 
 Bytes RuntimeTestMovie(bool lzma, std::size_t padding) {
@@ -63,6 +67,22 @@ std::filesystem::path WriteRuntimeTestMovie(const std::string& prefix, std::stri
   movie = (folder / "movie.swf").string();
   WriteMovie(movie, RuntimeTestMovie());
   return folder;
+}
+
+bool ShowsRuntimeTestMovie(platform::FlashPlayer& control, int width, int height) {
+  platform::Bitmap bitmap(width, height);
+  {
+    platform::DeviceContext dc(bitmap);
+    control.DrawControl(dc, platform::Rect::FromSize(0, 0, width, height));
+  }
+  int background = 0, square = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = bitmap.Pixel(x, y) & 0xFFFFFF;
+      background += rgb == kMovieBackground ? 1 : 0;
+      square += rgb == kMovieSquare ? 1 : 0;
+    }
+  return background > 1000 && square > 100;
 }
 
 }  // namespace swfbytes

@@ -17,6 +17,10 @@
 
 #include "tests/support/SwfBytes.h"
 
+namespace platform {
+class FlashPlayer;
+}
+
 namespace swfbytes {
 
 inline constexpr std::uint32_t kMovieBackground = 0x2266AA;
@@ -38,5 +42,9 @@ void WriteMovie(const std::filesystem::path& file, const Bytes& bytes);
 // Writes RuntimeTestMovie() as "movie.swf" into a new folder named `prefix` and this process's id
 // in the temporary folder; answers the folder (the caller removes it) and sets `movie` to the file.
 std::filesystem::path WriteRuntimeTestMovie(const std::string& prefix, std::string& movie);
+
+// Whether the control's picture (DrawControl, `width` x `height`) shows RuntimeTestMovie(): its
+// background and its red square.
+bool ShowsRuntimeTestMovie(platform::FlashPlayer& control, int width, int height);
 
 }  // namespace swfbytes

@@ -14,6 +14,11 @@ namespace {
 // WebEngine 6.4 does not offer for a scheme of the program's own: requests to the page's own
 // site go through XMLHttpRequest instead.
 constexpr char kFetchForOwnScheme[] = R"JS(
+// Ruffle passes its WebAssembly core through a counter of its own, for the load bar of its
+// splash screen (never shown here), wherever the page has ReadableStreamDefaultController: its
+// 14 MB then go through script first, and the core began compiling 0.3-0.5 s later on two busy
+// cores. Without it the core compiles from the response as it comes.
+delete window.ReadableStreamDefaultController;
 (() => {
   const fetchElsewhere = window.fetch.bind(window);
   window.fetch = (input, init) => {
@@ -316,6 +321,13 @@ const marivel = (() => {
       config.base = new URL(config.base, location.href).href;
       movie = fetchMovie(config.url);
       makePlayer();
+    },
+    // A kept page's next movie in place of what it played or was starting, unless the page was
+    // made for this one (and started it itself).
+    begin(settings, background) {
+      if (settings.session === session) return;
+      this.stop();
+      this.start(settings, background);
     },
     // The movie ends; its loads under way are dropped.
     stop() {

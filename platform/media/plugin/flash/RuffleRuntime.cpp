@@ -43,6 +43,8 @@ namespace platform::ruffle {
 namespace {
 
 constexpr char kScheme[] = "marivel-flash";
+// The property of a view whose page has loaded, its script ready for a movie.
+constexpr char kPageReady[] = "marivelPageReady";
 // How long a call into the movie may take before it counts as unanswered.
 constexpr int kCallTimeoutMs = 5000;
 // Once the movie has shown, the view is looked at this often until it shows more than a blank
@@ -84,7 +86,8 @@ class Sites : public QWebEngineUrlSchemeHandler {
     sites_[host] = std::move(site);
     return host;
   }
-  // A site that serves another movie (its page kept), or none until then.
+  // A site that serves another movie (its page kept), or none until then (a page left while
+  // still starting goes on loading Ruffle and its movie, with no runtime to report to).
   void Rebind(const QString& host, Site site) { sites_[host] = std::move(site); }
   void Remove(const QString& host) { sites_.erase(host); }
   void requestStarted(QWebEngineUrlRequestJob* job) override;
@@ -112,7 +115,8 @@ class MoviePageView : public QWebEnginePage {
 // The view of the movie that went last, its page with Ruffle loaded and its WebAssembly
 // compiled, kept hidden for the next movie until the program ends: a later page with a movie
 // starts it at once, however long the learner read the pages between. (Loading Ruffle anew in
-// a fresh renderer takes most of a second.)
+// a fresh renderer takes most of a second.) A view whose movie went before it showed is kept
+// too, its page going on with Ruffle's start meanwhile.
 struct SpareView {
   QPointer<QWebEngineView> view;
   QString host;
@@ -144,19 +148,25 @@ class RuffleRuntime final : public FlashRuntime {
     session_ = ++sessions;
     const QString movie = QString::fromStdString(settings.movie_path);
     const std::shared_ptr<const MovieBytes>& bytes = settings.movie_bytes;
+    movie_ = movie;
+    movie_bytes_ = bytes;
+    page_ = MoviePage(settings, session_).toUtf8();
     SpareView& spare = Spare();
     if (spare.view) {
       view_ = spare.view;
       host_ = spare.host;
       spare.view = nullptr;
       spare.host.clear();
-      sites_.Rebind(host_, {this, movie, bytes, QByteArray()});
+      // A page not yet asked for starts this movie itself.
+      sites_.Rebind(host_, {this, movie, bytes, page_});
       view_->setParent(parent);
     } else {
       DropSpare(sites_);
-      host_ = sites_.Add({this, movie, bytes, MoviePage(settings, session_).toUtf8()});
+      host_ = sites_.Add({this, movie, bytes, page_});
       view_ = new QWebEngineView(parent);
       view_->setPage(new MoviePageView(QWebEngineProfile::defaultProfile(), view_));
+      QObject::connect(view_->page(), &QWebEnginePage::loadFinished, view_,
+                       [view = view_.data()](bool ok) { view->setProperty(kPageReady, ok); });
       view_->setContextMenuPolicy(Qt::NoContextMenu);
       view_->setFocusPolicy(Qt::NoFocus);
     }
@@ -172,9 +182,20 @@ class RuffleRuntime final : public FlashRuntime {
     if (view_->url().isEmpty()) {
       view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
     } else {
-      const QString colour = PageColour(settings);
-      view_->page()->runJavaScript(
-          QStringLiteral("marivel.start(%1, \"%2\")").arg(MovieConfig(settings, session_), colour));
+      // The kept page plays this movie in place of its last, at once or, still loading, once
+      // loaded (unless it was served this movie's page).
+      const QString begin =
+          QStringLiteral("marivel.begin(%1, \"%2\")").arg(MovieConfig(settings, session_), PageColour(settings));
+      if (view_->property(kPageReady).toBool()) {
+        view_->page()->runJavaScript(begin);
+      } else {
+        QObject::connect(
+            view_->page(), &QWebEnginePage::loadFinished, view_,
+            [view = view_, begin, alive = alive_](bool) {
+              if (*alive && view) view->page()->runJavaScript(begin);
+            },
+            Qt::SingleShotConnection);
+      }
     }
     view_->show();
     // The view is blank until its page has drawn: the stage colour covers it until the movie's
@@ -203,15 +224,23 @@ class RuffleRuntime final : public FlashRuntime {
   ~RuffleRuntime() override {
     *alive_ = false;
     delete cover_.data();
-    if (!view_ || !loaded_ || failed_ || !KeepsSpare()) {
+    // (A page that could not load is of no use to the next movie.)
+    const QVariant page_loaded = view_ ? view_->property(kPageReady) : QVariant();
+    if (!view_ || failed_ || !KeepsSpare() || (page_loaded.isValid() && !page_loaded.toBool())) {
       sites_.Remove(host_);
       delete view_.data();
       return;
     }
-    // The view stays, empty and hidden, for the next movie.
+    // The view stays, hidden, for the next movie: empty, or, left before its movie showed, still
+    // starting Ruffle with the movie it has (a hidden page runs no frame of it), so that the
+    // next movie's start is not a cold one again.
     DropSpare(sites_);
-    sites_.Rebind(host_, {});
-    view_->page()->runJavaScript(QStringLiteral("marivel.stop()"));
+    if (loaded_) {
+      sites_.Rebind(host_, {});
+      view_->page()->runJavaScript(QStringLiteral("marivel.stop()"));
+    } else {
+      sites_.Rebind(host_, {nullptr, movie_, movie_bytes_, page_});
+    }
     view_->hide();
     view_->setParent(nullptr);
     SpareView& spare = Spare();
@@ -314,6 +343,10 @@ class RuffleRuntime final : public FlashRuntime {
   Sites& sites_;
   FlashRuntimeEvents events_;
   QString host_;
+  // What the site serves: kept for a page left while it starts.
+  QString movie_;
+  std::shared_ptr<const MovieBytes> movie_bytes_;
+  QByteArray page_;
   QPointer<QWebEngineView> view_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
   QColor cover_colour_;
@@ -364,10 +397,12 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   const QString path = url.path(QUrl::FullyDecoded);
-  // A kept page between movies serves nothing.
-  if (!site->second.runtime) {
+  RuffleRuntime* runtime = site->second.runtime;
+  // A kept page between movies has no one to report to nor files to read; one left while it
+  // started is still served what it needs to load Ruffle and its movie.
+  if (!runtime && (path == QLatin1String("/report") || path.startsWith(QLatin1String("/files/")))) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-  } else if (path == QLatin1String("/page.html")) {
+  } else if (path == QLatin1String("/page.html") && !site->second.page.isEmpty()) {
     auto* buffer = new QBuffer(job);
     buffer->setData(site->second.page);
     job->reply("text/html", buffer);
@@ -375,12 +410,12 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrlQuery query(url);
     auto* buffer = new QBuffer(job);
     job->reply("text/plain", buffer);
-    site->second.runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
-                                 query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
-                                 query.queryItemValue(QStringLiteral("session")).toInt());
+    runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
+                    query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+                    query.queryItemValue(QStringLiteral("session")).toInt());
   } else if (path == QLatin1String("/movie.swf") && site->second.movie_bytes && !site->second.movie_bytes->empty()) {
     job->reply("application/x-shockwave-flash", new MovieBytesDevice(site->second.movie_bytes, job));
-  } else if (path == QLatin1String("/movie.swf")) {
+  } else if (path == QLatin1String("/movie.swf") && !site->second.movie.isEmpty()) {
     ReplyFile(job, site->second.movie);
   } else if (path.startsWith(QLatin1String("/ruffle/"))) {
     const QString name = path.mid(8);
@@ -391,7 +426,7 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     }
   } else if (path.startsWith(QLatin1String("/files/"))) {
     // The local file of the path after "files", as far as the control lets the movie read it.
-    const QString file = site->second.runtime->LocalFile(path.mid(6));
+    const QString file = runtime->LocalFile(path.mid(6));
     if (file.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     } else {
