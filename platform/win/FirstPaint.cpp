@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -90,8 +91,8 @@ void NoteFirstPaint(const Window& painted) {
   // main thread never gets back to its loop.
   if (std::getenv("MARIVEL_BUSY_AFTER_FIRST_PAINT")) {
     QTimer::singleShot(0, [] {
-      for (volatile unsigned long spin = 0;; spin = spin + 1) {
-      }
+      std::atomic<unsigned long> spins{0};
+      for (;;) spins.fetch_add(1, std::memory_order_relaxed);
     });
   }
 }
