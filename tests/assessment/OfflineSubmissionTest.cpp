@@ -209,6 +209,8 @@ class SubmitOfflineTest : public OfflineFolderTest {
     OfflineFolderTest::SetUp();
     app_ = std::make_unique<CAppCommon>();
     app_->SetExecutableFolder(folder_.string());
+    // The helper beside the player, which a shortcut for waiting results starts.
+    std::ofstream(folder_ / "ptxModule.exe") << "MZ";
     ASSERT_TRUE(app_->InitAppCommon());
     const Bytes bytes = OfflineTitle();
     ASSERT_TRUE(app_->TitleData().ReadTitleData(u"", &bytes));

@@ -168,6 +168,8 @@ class SubmissionFlowsTest : public ShellTest {
     RegisterObjectWindows();
     RegisterAssessment();
     UseOwnUserFolders();
+    // The helper beside the player, which a shortcut for waiting results starts.
+    std::ofstream(folder_ + "/ptxModule.exe") << "MZ";
     previous_idle_ = platform::SetModalIdleHandler([this] { return OnModalIdle(); });
   }
   void TearDown() override {

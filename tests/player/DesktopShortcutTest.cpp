@@ -137,6 +137,7 @@ TEST_F(CreateDesktopShortcutTest, WithoutAListOfFoldersTheShortcutGoesToDesktopI
   const std::string home = std::getenv("HOME");
   fs::remove(UserDirsFile());
   fs::remove_all(home + "/Desktop");
+  WriteFile(folder_ + "/ptxModule.exe", {'M', 'Z'});
   ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
   int created = 0;
   ASSERT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), 1);
