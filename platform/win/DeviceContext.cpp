@@ -227,9 +227,16 @@ QImage PreEnlarged(const QImage& image, QRect& from, int w, int h) {
   if (fx == 1 && fy == 1) return {};
   const std::int64_t width = part.width() * fx, height = part.height() * fy;
   if (width * height > kMaxPixels) return {};
-  QImage larger = image.copy(part).scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  from = larger.rect();
-  return larger;
+  // A part flying in is drawn again at every step: the last enlargement serves while its pixels
+  // and size are the same.
+  thread_local QImage last_part, last_larger;
+  QImage original = image.copy(part);
+  if (last_larger.size() != QSize(int(width), int(height)) || original != last_part) {
+    last_larger = original.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    last_part = std::move(original);
+  }
+  from = last_larger.rect();
+  return last_larger;
 }
 
 // Where a painter draws into an image with opaque pixels (a window's back buffer), the image
