@@ -27,12 +27,13 @@ class SmoothEnlarge : public ::testing::Test {
   void SetUp() override { platform_test::EnsureQtApplication(); }
 };
 
-// A picture whose neighbouring pixels all differ: a misplaced stretch shows.
+// A picture whose neighbouring pixels differ widely: a stretch misplaced by a fraction of a
+// pixel shows.
 Bitmap Gradient(int width, int height) {
   Bitmap picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.SetPixel(x, y, 0xFF000000u | std::uint32_t((x * 10) << 16 | (y * 15) << 8 | ((x + y) * 6)));
+      picture.SetPixel(x, y, 0xFF000000u | std::uint32_t((x % 2 * 250) << 16 | (y % 2 * 250) << 8 | ((x + y) * 6)));
   return picture;
 }
 
