@@ -211,6 +211,34 @@ bool CutStretched(const DeviceContext::Impl& d, int x, int y, int w, int h, doub
   return true;
 }
 
+// Qt's smooth drawing keeps to its fixed-point path while the picture is enlarged less than 256
+// times; beyond that it works out every pixel in floating point, some ten times the work (a
+// picture 16 high stretched 20,000 high). Such a part is first enlarged smoothly by whole
+// factors in a small picture, which is then stretched no more than 128 times. Null when the
+// part is drawn as it is.
+QImage PreEnlarged(const QImage& image, QRect& from, int w, int h) {
+  constexpr std::int64_t kFastLimit = 256, kAfter = 128, kMaxPixels = std::int64_t(1) << 22;
+  const QRect part = from & image.rect();
+  if (part != from || part.isEmpty()) return {};
+  const std::int64_t fx =
+      std::int64_t(w) >= kFastLimit * part.width() ? (w + kAfter * part.width() - 1) / (kAfter * part.width()) : 1;
+  const std::int64_t fy =
+      std::int64_t(h) >= kFastLimit * part.height() ? (h + kAfter * part.height() - 1) / (kAfter * part.height()) : 1;
+  if (fx == 1 && fy == 1) return {};
+  const std::int64_t width = part.width() * fx, height = part.height() * fy;
+  if (width * height > kMaxPixels) return {};
+  // A part flying in is drawn again at every step: the last enlargement serves while its pixels
+  // and size are the same.
+  thread_local QImage last_part, last_larger;
+  QImage original = image.copy(part);
+  if (last_larger.size() != QSize(int(width), int(height)) || original != last_part) {
+    last_larger = original.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    last_part = std::move(original);
+  }
+  from = last_larger.rect();
+  return last_larger;
+}
+
 // Where a painter draws into an image with opaque pixels (a window's back buffer), the image
 // it draws into; else null.
 const QImage* OpaqueTarget(QPainter& painter) {
@@ -500,9 +528,13 @@ bool DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext& source
     opaque_view = QImage(src->constBits(), src->width(), src->height(), src->bytesPerLine(), QImage::Format_RGB32);
     src = &opaque_view;
   }
+  const bool smooth = d.state.stretch_mode == HALFTONE && (sw != w || sh != h);
+  QImage enlarged;
+  if (smooth) enlarged = PreEnlarged(*src, from, w, h);
+  if (!enlarged.isNull()) src = &enlarged;
   d.Apply();
   d.painter->setCompositionMode(*mode);
-  d.painter->setRenderHint(QPainter::SmoothPixmapTransform, d.state.stretch_mode == HALFTONE && (sw != w || sh != h));
+  d.painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   d.painter->drawImage(QRect(x, y, w, h), *src, from);
   d.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return true;
