@@ -123,9 +123,7 @@ void CWndAnimImage::LoadMovie(const Rect& rect) {
   snapshot_->SetMovie(platform::Utf8ToWide(movie_path_));
   snapshot_->SetPlaying(false);
   snapshot_->GotoFrame(0);
-  // The runtime draws no picture without a control: one that plays the movie stays, stopped at
-  // its first frame, which it shows.
-  if (!Anim().autostart && !flash_->UsesRuntime()) DestroyFlashControl();
+  if (!Anim().autostart) DestroyFlashControl();
 }
 
 bool CWndAnimImage::EnsureFlashControl() {
