@@ -19,8 +19,9 @@ namespace platform {
 // the whole of Qt's start (its platform plug-in and screens too), so it is more than the
 // connection alone needs on a loaded machine.
 inline constexpr int kDesktopConnectMs = 5000;
-// How long the main loop has to answer a termination signal.
-inline constexpr int kSignalAnswerMs = 3000;
+// How long the main loop has to answer a termination signal: a player still setting up its
+// first page on a loaded machine (sounds, movies) answers later than 3 s.
+inline constexpr int kSignalAnswerMs = 6000;
 // How long the watchdog waits for writes in progress before it ends the program anyway.
 inline constexpr int kWriteWaitMs = 3000;
 
