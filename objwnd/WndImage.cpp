@@ -48,6 +48,11 @@ void CWndImage::LoadAtCreation(CRes& resource) {
 
 bool CWndImage::IsTransparent() { return picture_.IsTransparent(); }
 
+bool CWndImage::PaintsWholeWindow() {
+  return GetModelObject()->GetResource() && !picture_.IsEmpty() && !picture_.IsTransparent() && !InsideText() &&
+         CanDrawInto(false) && ContainingTextShows(*this);
+}
+
 void CWndImage::OnMove(platform::Point position) {
   CWndObject::OnMove(position);
   if (!InsideText() && picture_.IsTransparent()) SetBackgroundStale(true);

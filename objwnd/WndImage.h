@@ -21,6 +21,7 @@ class CWndImage : public CWndPicture {
                            int y);
 
   bool IsTransparent() override;
+  bool PaintsWholeWindow() override;
   void Draw(platform::DeviceContext& dc, int x, int y, bool force) override;
   void GrabBackground() override;
   void ChangeContents(CRes* resource) override;

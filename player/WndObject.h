@@ -98,6 +98,9 @@ class CWndObject : public platform::Window {
   virtual bool IsPlaying() { return false; }
   // True when the kind's drawing needs the page behind it.
   virtual bool IsTransparent() { return false; }
+  // True when the kind's paint covers the whole window with pixels that do not depend on where
+  // the window is (an opaque picture): moved, the window then takes its pixels along.
+  virtual bool PaintsWholeWindow() { return false; }
   virtual void GotoFrame(int /*frame*/) {}
   virtual void Forward() {}
   virtual void Back() {}

@@ -20,6 +20,20 @@ int StepEdge(int value, int by, int target) {
   return next;
 }
 
+// Invalidates the parts of `area` outside `cut`: the bands above and below it, and those left
+// and right of it.
+void InvalidateAround(platform::Window& window, const Rect& area, const Rect& cut) {
+  const Rect inner = area.Intersect(cut);
+  if (inner.IsEmpty()) {
+    window.InvalidateRect(area);
+    return;
+  }
+  for (const Rect& band :
+       {Rect{area.left, area.top, area.right, inner.top}, Rect{area.left, inner.bottom, area.right, area.bottom},
+        Rect{area.left, inner.top, inner.left, inner.bottom}, Rect{inner.right, inner.top, area.right, inner.bottom}})
+    if (!band.IsEmpty()) window.InvalidateRect(band);
+}
+
 }  // namespace
 
 void CWndObject::StartAnimation(const Rect& target, int speed) {
@@ -74,6 +88,7 @@ bool CWndObject::StepAnimation(bool size, bool finish) {
   effect_ = 0;
   // Back into compositions at its new place.
   excluded_ = false;
+  SetPaintsAll(false);
   RecomposeUnder(current_rect_);
   return false;
 }
@@ -82,6 +97,11 @@ void CWndObject::MoveStep(const Rect& old, bool mark_model, bool size) {
   const Rect area = old.Union(current_rect_).Intersect(page_->PageWindow().ClientRect());
   excluded_ = true;
   if (!area.IsEmpty()) RecomposeUnder(area);
+  // A window that covers itself with the same pixels wherever it is carries them along: only
+  // the page it uncovers, and the part of it that did not show before, are painted again (a
+  // tall picture flying in would otherwise be stretched anew over all that shows at each step).
+  const bool carried = !size && !container_object_ && !hiding_drawn_ && !under_reveal_active_ && PaintsWholeWindow();
+  SetPaintsAll(carried);
   if (size)
     SetSize({current_rect_.Width(), current_rect_.Height()});
   else
@@ -99,5 +119,8 @@ void CWndObject::MoveStep(const Rect& old, bool mark_model, bool size) {
     GrabBackground();
     if (!IsPlaying()) Invalidate();
   }
-  page_->PageWindow().InvalidateRect(area);
+  if (carried)
+    InvalidateAround(page_->PageWindow(), area, current_rect_);
+  else
+    page_->PageWindow().InvalidateRect(area);
 }

@@ -146,6 +146,7 @@ bool CWndObject::StepTransition(bool show, bool finish) {
     if (!(flags_ & kFlagShown)) {
       effect_ = 0;
       excluded_ = false;
+      SetPaintsAll(false);
       transition_picture_.Reset();
       platform::Window::Show(false);
       EndRevealOnLowerWindows();
@@ -266,6 +267,7 @@ void CWndObject::EndShow() {
   if (fly) MoveWindowTo(current_rect_);
   if (drawn) platform::Window::Show(true);
   excluded_ = false;
+  SetPaintsAll(false);
   transition_picture_.Reset();
   RecomposeUnder(ModelRect());
   ShowChildren(true);
@@ -278,6 +280,7 @@ void CWndObject::EndHide() {
   excluded_ = true;
   RecomposeUnder(rect);
   excluded_ = false;
+  SetPaintsAll(false);
   platform::Window::Show(false);
   ShowChildren(false);
   hiding_drawn_ = false;

@@ -307,6 +307,7 @@ struct Window::Impl {
   Point position;
   Cursor cursor;
   std::uint64_t paint_count = 0;
+  std::uint64_t painted_pixels = 0;
   bool invalid = false;
   // What waits to be painted: the whole client area, or only these parts of it.
   bool invalid_whole = false;
@@ -731,6 +732,12 @@ void Window::InvalidateRect(const Rect& rect) {
   Dispatcher::Get().QueuePaint(handle_);
 }
 
+void Window::SetPaintsAll(bool paints_all) {
+  if (!IsCreated() || ((impl_->style & WS_PAINTS_ALL) != 0) == paints_all) return;
+  impl_->style = paints_all ? impl_->style | WS_PAINTS_ALL : impl_->style & ~std::uint32_t(WS_PAINTS_ALL);
+  impl_->widget->setAttribute(Qt::WA_OpaquePaintEvent, paints_all);
+}
+
 void Window::Update() {
   if (!IsCreated() || !impl_->invalid) return;
   // Qt paints at once what can be seen of the invalid part; what cannot (beneath an opaque
@@ -751,6 +758,8 @@ void Window::Update() {
 }
 
 std::uint64_t Window::PaintCount() const { return impl_->paint_count; }
+
+std::uint64_t Window::PaintedPixels() const { return impl_->painted_pixels; }
 
 void Window::SetTimer(TimerSpace space, int id, std::uint32_t period_ms) {
   if (IsCreated()) Dispatcher::Get().SetTimer(handle_, space, id, period_ms);
@@ -875,6 +884,8 @@ void WindowAccess::PaintFromEvent(Window& window, const QRegion& region) {
   if (!window.IsCreated()) return;
   WindowWidget* widget = window.impl_->widget;
   ++window.impl_->paint_count;
+  for (const QRect& part : region)
+    window.impl_->painted_pixels += std::uint64_t(part.width()) * std::uint64_t(part.height());
   Window::Impl& impl = *window.impl_;
   // What this paint covers is done; the rest stays invalid for its turn. A paint of part of the
   // window (the part beneath a child that paints again, or one the desktop exposed) does not

@@ -155,10 +155,15 @@ class Window {
   // Paint: invalidation queues one paint, which runs after the posted messages and input.
   void Invalidate();
   void InvalidateRect(const Rect& rect);
+  // Whether the window's paint covers its whole client area (as WS_PAINTS_ALL): moved, it then
+  // carries its pixels along and paints only what it had not shown.
+  void SetPaintsAll(bool paints_all);
   // Paints now when something is invalid.
   void Update();
   // Paints delivered so far.
   std::uint64_t PaintCount() const;
+  // Pixels those paints covered, the window's own (not those of the windows inside it).
+  std::uint64_t PaintedPixels() const;
 
   // Timers: re-setting an id replaces it; period 0 fires at the next turn, later repeats at
   // least 10 ms apart. KillTimer answers whether the timer existed.

@@ -239,6 +239,49 @@ TEST_F(ObjectsOffThePageTest, ADrawnEffectOnATallObjectRevealsItsPartOnThePage) 
   }
 }
 
+// A picture flying in from the top left carries what showed of it along at every step and is
+// stretched again only where it had not shown, and what shows is what the page and the
+// picture draw there: a 780 x 20,000 picture, which covers all the page below its top edge,
+// costs a step no more than twice what a 780 x 600 one does (it was stretched anew over all
+// that showed, and the page painted beneath it, at every step).
+TEST_F(ObjectsOffThePageTest, AFlyingPicturePaintsWhatItUncovers) {
+  const int heights[] = {600, 20000};
+  std::uint64_t per_step[2] = {};
+  std::uint32_t shown[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(heights[i]);
+    RegisterObjectWindows();
+    WriteFile(folder_ + "/picture.gif", PlainGif(0xC08040, 1));
+    const ContentFields place{
+        .x = 5, .y = 300, .width = 780, .height = heights[i], .transition = {.in_effect = 31, .in_speed = 9}};
+    ASSERT_TRUE(Start(AddTitle("fly.qzt", KindTitle(kKinds[1], place))));
+    CWndPage& page = *View().GetActivePageWnd();
+    auto* window = page.FindObjectWnd(app_->TitleData().FindObjectById(kObject));
+    ASSERT_NE(window, nullptr);
+    const std::uint64_t before = page.PaintedPixels() + window->PaintedPixels();
+    int steps = 0;
+    for (; window->GetEffect() != 0 && steps < 5000; ++steps) {
+      Advance(10);
+      Pump();
+      // What shows is what the page and the picture draw there: nothing carried to a wrong
+      // place, nothing left behind.
+      if (steps % 97 == 0 || window->GetEffect() == 0) {
+        const platform::RgbaImage shown = testsupport::ShownPicture(page);
+        ASSERT_FALSE(shown.pixels.empty());
+        ASSERT_TRUE(shown.pixels == testsupport::GrabWindow(page).pixels) << "step " << steps;
+      }
+    }
+    ASSERT_EQ(window->GetEffect(), 0) << "the fly-in ends";
+    per_step[i] = (page.PaintedPixels() + window->PaintedPixels() - before) / std::uint64_t(std::max(steps, 1));
+    shown[i] = testsupport::GrabWindow(page).At(400, 500) >> 8;
+    TearDown();
+    SetUp();
+  }
+  EXPECT_NE(shown[0], std::uint32_t(kPageColour)) << "the picture shows at its place";
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_LE(per_step[1], 2 * per_step[0]) << "pixels painted a step: " << per_step[0] << " and " << per_step[1];
+}
+
 // A block shown by a drawn effect over a lower block higher than the page is revealed over it
 // step by step, as over one as high as the page (the lower block's picture of the reveal was
 // the whole block's, and none past the largest picture).

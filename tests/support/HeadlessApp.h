@@ -27,6 +27,11 @@ void PumpUntilIdle();
 // The window's picture after the pending paints.
 platform::RgbaImage GrabWindow(const platform::Window& window);
 
+// What the window shows after the pending paints: its part of its top-level window's backing
+// store, as the paints left it (GrabWindow draws the window anew). Empty where the platform
+// keeps no picture of it.
+platform::RgbaImage ShownPicture(const platform::Window& window);
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override;
