@@ -107,6 +107,11 @@ bool CWndAnimImage::Play() {
 bool CWndAnimImage::Stop() {
   if (IsFlash()) {
     KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+    if (flash_ && flash_->UsesRuntime()) {
+      // Back to the movie's first frame, which the runtime shows (its picture, not a stand-in's).
+      flash_->Rewind();
+      return true;
+    }
     if (flash_) flash_->Stop();
     DestroyFlashControl();
     return true;

@@ -161,6 +161,17 @@ const marivel = (() => {
     for (let i = 0; i < data.length; i += step) samples.push(data[i], data[i + 1], data[i + 2], data[i + 3]);
     return (canvas.marivelPictures || 0) + ":" + samples.join();
   }
+  // Whether a player's canvas is all white (the program then knows its view is not blank).
+  function allWhite(element) {
+    const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
+    const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
+    if (!context) return false;
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) return false;
+    }
+    return true;
+  }
   // The last frame of a movie made to stop there (the control's Loop off) sends kEndCommand
   // (given beside this script): the page reports the end once the view shows that frame.
   const kViewLagFrames = 2;
@@ -276,7 +287,7 @@ const marivel = (() => {
             if (playing) ruffle.resume();
             if (ended) report("ended", "");
           };
-          report("loaded", "");
+          report("loaded", allWhite(next) ? "white" : "");
         });
       };
       settle();

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
@@ -46,9 +48,11 @@ constexpr char kPageReady[] = "marivelPageReady";
 // How long a call into the movie may take before it counts as unanswered.
 constexpr int kCallTimeoutMs = 5000;
 // Once the movie has shown, the view is looked at this often until it shows more than a blank
-// page, kCoverLooks times at most, before the cover over it goes.
+// page before the cover over it goes; for kCoverWaitMs at most (a view that never draws). Under
+// load the view's first picture came more than 3 s after the page had drawn the movie, and a
+// cover that went after 150 looks left the blank view's white on the screen until it did.
 constexpr int kCoverLookMs = 20;
-constexpr int kCoverLooks = 150;
+constexpr int kCoverWaitMs = 20000;
 
 class RuffleRuntime;
 
@@ -201,6 +205,13 @@ class RuffleRuntime final : public FlashRuntime {
       cover_colour_ = QColor(QString::fromStdU16String(settings.stage));
       QPalette palette = cover_->palette();
       palette.setColor(QPalette::Window, cover_colour_);
+      // The movie's first frame, where the runtime showed it before.
+      const int width = settings.first_frame_width;
+      if (width > 0 && settings.first_frame.size() % std::size_t(width) == 0) {
+        const QImage frame(reinterpret_cast<const uchar*>(settings.first_frame.data()), width,
+                           int(settings.first_frame.size() / std::size_t(width)), QImage::Format_ARGB32_Premultiplied);
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(frame)));
+      }
       cover_->setPalette(palette);
       cover_->setAutoFillBackground(true);
       cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -290,7 +301,10 @@ class RuffleRuntime final : public FlashRuntime {
       if (kind == QLatin1String("failed")) failed_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
-      Uncover(kCoverLooks);
+      // A movie whose first frame is all white shows what a blank view does.
+      white_frame_ = text == QLatin1String("white");
+      cover_since_.start();
+      Uncover();
     }
   }
 
@@ -302,9 +316,10 @@ class RuffleRuntime final : public FlashRuntime {
   // Takes the cover away once the view shows more than the white of a blank page: the view may
   // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
   // a blank picture until its page draws anew. Then the movie goes on from its first frame.
-  void Uncover(int looks) {
-    if (cover_ && looks > 0 && view_ && cover_colour_ != QColor(Qt::white) && IsBlank(view_->grab().toImage())) {
-      QTimer::singleShot(kCoverLookMs, cover_, [this, looks] { Uncover(looks - 1); });
+  void Uncover() {
+    if (cover_ && view_ && cover_colour_ != QColor(Qt::white) && !white_frame_ &&
+        !cover_since_.hasExpired(kCoverWaitMs) && IsBlank(view_->grab().toImage())) {
+      QTimer::singleShot(kCoverLookMs, cover_, [this] { Uncover(); });
       return;
     }
     if (cover_) cover_->deleteLater();
@@ -335,6 +350,8 @@ class RuffleRuntime final : public FlashRuntime {
   QPointer<QWebEngineView> view_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
   QColor cover_colour_;
+  QElapsedTimer cover_since_;  // since the movie showed in its page
+  bool white_frame_ = false;   // the page told that the movie's first frame is all white
   bool transparent_ = false;
   bool loaded_ = false;
   bool starting_ = false;  // loaded anew (Rewind), its first frame not shown yet
