@@ -61,6 +61,7 @@ struct Site {
   QString movie;
   std::shared_ptr<const MovieBytes> movie_bytes;  // when set, served in place of the file
   QByteArray page;
+  bool movie_asked = false;  // the page has asked for the movie (once for all its loads)
 };
 
 // The movie's bytes, read where they are (no copy of a movie that may be hundreds of
@@ -90,6 +91,10 @@ class Sites : public QWebEngineUrlSchemeHandler {
   // still starting goes on loading Ruffle and its movie, with no runtime to report to).
   void Rebind(const QString& host, Site site) { sites_[host] = std::move(site); }
   void Remove(const QString& host) { sites_.erase(host); }
+  bool MovieAsked(const QString& host) const {
+    const auto site = sites_.find(host);
+    return site != sites_.end() && site->second.movie_asked;
+  }
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
@@ -232,14 +237,33 @@ class RuffleRuntime final : public FlashRuntime {
       return;
     }
     // The view stays, hidden, for the next movie: empty, or, left before its movie showed, still
-    // starting Ruffle with the movie it has (a hidden page runs no frame of it), so that the
-    // next movie's start is not a cold one again.
+    // starting Ruffle (a hidden page runs no frame of the movie), so that the next movie's start
+    // is not a cold one again. Ruffle starts with the first movie it is given: the page keeps
+    // what it needs of this one until then, and lets it go once Ruffle has started (at once
+    // where it had), for nobody will see it.
     DropSpare(sites_);
     if (loaded_) {
       sites_.Rebind(host_, {});
       view_->page()->runJavaScript(QStringLiteral("marivel.stop()"));
     } else {
-      sites_.Rebind(host_, {nullptr, movie_, movie_bytes_, page_});
+      // (What the page has fetched already it holds itself.)
+      if (sites_.MovieAsked(host_)) {
+        sites_.Rebind(host_, {nullptr, {}, {}, page_, true});
+      } else {
+        sites_.Rebind(host_, {nullptr, movie_, movie_bytes_, page_});
+      }
+      const QString leave = QStringLiteral("marivel.leave()");
+      if (view_->property(kPageReady).toBool()) {
+        view_->page()->runJavaScript(leave);
+      } else {
+        // (Unless a movie has taken the view meanwhile, which begins its own.)
+        QObject::connect(
+            view_->page(), &QWebEnginePage::loadFinished, view_,
+            [view = view_, leave](bool) {
+              if (view && Spare().view == view) view->page()->runJavaScript(leave);
+            },
+            Qt::SingleShotConnection);
+      }
     }
     view_->hide();
     view_->setParent(nullptr);
@@ -413,10 +437,20 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
                     query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
                     query.queryItemValue(QStringLiteral("session")).toInt());
-  } else if (path == QLatin1String("/movie.swf") && site->second.movie_bytes && !site->second.movie_bytes->empty()) {
-    job->reply("application/x-shockwave-flash", new MovieBytesDevice(site->second.movie_bytes, job));
-  } else if (path == QLatin1String("/movie.swf") && !site->second.movie.isEmpty()) {
-    ReplyFile(job, site->second.movie);
+  } else if (path == QLatin1String("/movie.swf") && (site->second.movie_bytes || !site->second.movie.isEmpty())) {
+    Site& served = site->second;
+    served.movie_asked = true;
+    if (served.movie_bytes && !served.movie_bytes->empty()) {
+      job->reply("application/x-shockwave-flash", new MovieBytesDevice(served.movie_bytes, job));
+    } else {
+      ReplyFile(job, served.movie);
+    }
+    // A page left before its movie showed asks for it only to start Ruffle: the reply holds the
+    // movie while it lasts, and nothing here needs it after that.
+    if (!runtime) {
+      served.movie.clear();
+      served.movie_bytes.reset();
+    }
   } else if (path.startsWith(QLatin1String("/ruffle/"))) {
     const QString name = path.mid(8);
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
