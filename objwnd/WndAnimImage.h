@@ -27,6 +27,8 @@ class CWndAnimImage : public CWndObject {
  public:
   static constexpr int kFlashPollTimer = 99;
   static constexpr std::uint32_t kFlashPollMs = 1000;
+  // Posted by Stop: the movie the runtime plays goes back to its first frame.
+  static constexpr std::uint32_t kMsgRewindMovie = platform::WM_USER + 210;
   // The size of a movie whose frame cannot be read.
   static constexpr int kDefaultFlashWidth = 200;
   static constexpr int kDefaultFlashHeight = 150;
