@@ -366,13 +366,23 @@ TEST(FlashParamsTest, ParametersReachTheControlByName) {
 // anew, at the next turn: a window that goes in the same turn (a Stop among the actions of
 // leaving the page or closing the view) has the runtime load nothing for it.
 TEST_F(FlashAnimationTest, StopLoadsTheRuntimesMovieAnewAtTheNextTurnUnlessTheWindowGoes) {
-  int rewinds = 0;
-  platform::FlashRuntimeMaker previous = platform::SetFlashRuntimeMaker(testsupport::RewindCountingRuntimes(rewinds));
+  // (Outlives the runtimes, which the page's windows keep until the fixture ends.)
+  static int rewinds;
+  rewinds = 0;
+  // The plug-in and the shell's clock come back however the test ends.
+  struct Restore {
+    platform::FlashRuntimeMaker maker;
+    platform::Clock* clock;
+    ~Restore() {
+      platform::SetClock(clock);
+      platform::SetFlashRuntimeMaker(std::move(maker));
+    }
+  } restore{platform::SetFlashRuntimeMaker(testsupport::RewindCountingRuntimes(rewinds)), &platform::GetClock()};
   ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
   CWndAnimImage& looping = Anim(kLooping);
   ASSERT_NE(looping.FlashControl(), nullptr);
   // The runtime plays a movie set on the real clock.
-  platform::Clock* shell_clock = platform::SetClock(nullptr);
+  platform::SetClock(nullptr);
   looping.FlashControl()->SetMovie(looping.FlashControl()->Movie());
   Pump();
   ASSERT_TRUE(looping.FlashControl()->HasRuntime());
@@ -389,9 +399,6 @@ TEST_F(FlashAnimationTest, StopLoadsTheRuntimesMovieAnewAtTheNextTurnUnlessTheWi
   looping.Destroy();
   Pump();
   EXPECT_EQ(rewinds, 1);
-
-  platform::SetClock(shell_clock);
-  platform::SetFlashRuntimeMaker(std::move(previous));
 }
 
 }  // namespace

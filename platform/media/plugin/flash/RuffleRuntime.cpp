@@ -88,7 +88,8 @@ class Sites : public QWebEngineUrlSchemeHandler {
     return host;
   }
   // A site that serves another movie (its page kept), or none until then (a page left while
-  // still starting goes on loading Ruffle and its movie, with no runtime to report to).
+  // still starting goes on loading Ruffle, with its movie until Ruffle has started, and no
+  // runtime to report to).
   void Rebind(const QString& host, Site site) { sites_[host] = std::move(site); }
   void Remove(const QString& host) { sites_.erase(host); }
   bool MovieAsked(const QString& host) const {
