@@ -107,6 +107,14 @@ bool CWndAnimImage::Play() {
 bool CWndAnimImage::Stop() {
   if (IsFlash()) {
     KillTimer(platform::TimerSpace::Fixed, kFlashPollTimer);
+    if (flash_ && flash_->UsesRuntime()) {
+      // Back to the movie's first frame, which the runtime shows (its picture, not a stand-in's):
+      // stopped now, loaded anew at the next turn. A Stop among the actions of leaving the page
+      // or closing the view goes with the window before then, and loads nothing for it.
+      flash_->Stop();
+      Post(kMsgRewindMovie);
+      return true;
+    }
     if (flash_) flash_->Stop();
     DestroyFlashControl();
     return true;
@@ -215,6 +223,15 @@ platform::LRESULT CWndAnimImage::OnMessage(std::uint32_t message, platform::WPAR
     return 0;
   }
   if (message == kMsgRecheckMedia) return RecheckMedia();
+  if (message == kMsgRewindMovie) {
+    if (flash_ && flash_->UsesRuntime()) {
+      // Played again since the Stop: from the first frame.
+      const bool playing = flash_->GetPlaying();
+      flash_->Rewind();
+      if (playing) flash_->Play();
+    }
+    return 0;
+  }
   return CWndObject::OnMessage(message, wparam, lparam);
 }
 

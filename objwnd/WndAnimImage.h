@@ -1,8 +1,9 @@
 #pragma once
 // The window of an animation object: an animated GIF played over the page behind it, with
 // trigger 6 (done playing) when the animation runs out, or a Flash movie played by the Flash
-// control. A movie that does not play shows its first frame (a window-less control kept at
-// frame 0), so the live control exists only while the movie plays; a poll every second fires
+// control. A movie that does not play shows its first frame: where the Flash runtime plays it,
+// the live control stays, stopped at that frame; elsewhere a window-less control kept at frame 0
+// draws it, and the live control exists only while the movie plays. A poll every second fires
 // trigger 6 once the movie has stopped. An explicit Stop or Pause is not an end.
 //
 // Implementation: WndAnimImage.cpp (GIFs and the common part), WndAnimImageFlash.cpp (movies).
@@ -26,6 +27,8 @@ class CWndAnimImage : public CWndObject {
  public:
   static constexpr int kFlashPollTimer = 99;
   static constexpr std::uint32_t kFlashPollMs = 1000;
+  // Posted by Stop: the movie the runtime plays goes back to its first frame.
+  static constexpr std::uint32_t kMsgRewindMovie = platform::WM_USER + 210;
   // The size of a movie whose frame cannot be read.
   static constexpr int kDefaultFlashWidth = 200;
   static constexpr int kDefaultFlashHeight = 150;
@@ -92,7 +95,7 @@ class CWndAnimImage : public CWndObject {
   bool CreateFlashControl(const platform::Rect& rect);
   void DestroyFlashControl();
   // A control at the movie's first frame, its snapshot taken, and the control kept only for an
-  // autostart object.
+  // autostart object or a movie the runtime plays.
   void LoadMovie(const platform::Rect& rect);
   // A control for a command: false with neither a control nor a snapshot.
   bool EnsureFlashControl();

@@ -123,7 +123,9 @@ void CWndAnimImage::LoadMovie(const Rect& rect) {
   snapshot_->SetMovie(platform::Utf8ToWide(movie_path_));
   snapshot_->SetPlaying(false);
   snapshot_->GotoFrame(0);
-  if (!Anim().autostart) DestroyFlashControl();
+  // The runtime draws no picture without a control: one that plays the movie stays, stopped at
+  // its first frame, which it shows.
+  if (!Anim().autostart && !flash_->UsesRuntime()) DestroyFlashControl();
 }
 
 bool CWndAnimImage::EnsureFlashControl() {

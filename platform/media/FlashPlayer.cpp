@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <QImage>
 
+#include "platform/media/FlashFirstFrames.h"
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
@@ -34,6 +37,11 @@ constexpr double kLateEndLeastS = 2.0;
 // The video player movie looks for passed cue points this often.
 constexpr int kCuePointTimer = 1;
 constexpr std::uint32_t kCuePointPollMs = 100;
+// A transparent movie's view that shows nothing of it yet is looked at again this often, this
+// many times at most, while the movie rests at its first frame.
+constexpr int kFirstFrameTimer = 2;
+constexpr std::uint32_t kFirstFrameLookMs = 20;
+constexpr int kFirstFrameLooks = 150;
 constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kGlyphColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kGlyphHoles = RGB(0xE8, 0xE8, 0xE8);
@@ -204,6 +212,15 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
     if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
   settings.script_access = access != u"never";
   settings.loop = loop_;
+  const Rect client = ClientRect();
+  if (Bitmap* frame = FlashFirstFrame(FirstFrameKey(client.Width(), client.Height()))) {
+    const QImage& image = ImageOf(*frame);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied) {
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+      settings.first_frame.assign(pixels, pixels + std::size_t(image.width()) * std::size_t(image.height()));
+      settings.first_frame_width = image.width();
+    }
+  }
   const bool reports_end = !stopping.empty();
   if (reports_end) settings.movie_bytes = std::make_shared<const MovieBytes>(std::move(stopping));
   runtime_ = CreateFlashRuntime(
@@ -214,6 +231,10 @@ void FlashPlayer::CreateRuntime(MovieBytes stopping) {
              // The movie starts now, from its first frame on the screen: its timeline (for
              // Playing and the end of a movie that does not loop) counts from here.
              if (playing_) start_ms_ = GetClock().NowMs();
+             first_frame_looks_ = 0;
+             RememberFirstFrame();
+             // What this window painted beneath the view until now goes.
+             Invalidate();
            },
        .ended = [this] { MovieEnded(); },
        .file = [this](const std::string& path) { return FlashMovieFile(WideToUtf8(movie_), files_, path); }});
@@ -418,8 +439,7 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
     video_->Draw(dc, rect);
     return;
   }
-  // Until the runtime has drawn the movie, its view holds no picture of it: the placeholder
-  // shows the movie's stage colour meanwhile.
+  // Until the runtime has drawn the movie, its view holds no picture of it.
   if (runtime_ && runtime_->PercentLoaded() == 100) {
     Bitmap picture;
     {
@@ -435,11 +455,18 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
       return;
     }
   }
+  std::optional<COLORREF> colour = bg_colour_;
+  if (!colour && header_) colour = header_->background;
+  if (DrawsMovieFrames()) {
+    // The movie's first frame where the runtime has shown it before; else what its view shows
+    // until then: the stage colour, or what lies behind a transparent movie.
+    if (DrawRememberedFrame(dc, rect) || IsTransparent()) return;
+    if (colour) dc.FillRect(rect, *colour);
+    return;
+  }
   // A transparent movie on its way to the runtime leaves what lies behind it, as its view does on
   // the screen meanwhile (a page picture taken then, for a page transition, shows the same).
   if ((runtime_ || awaiting_runtime_ || stopping_) && IsTransparent()) return;
-  std::optional<COLORREF> colour = bg_colour_;
-  if (!colour && header_) colour = header_->background;
   if (colour) dc.FillRect(rect, *colour);
   dc.FillRect(Rect{rect.left, rect.top, rect.right, rect.top + 1}, kFrameColour);
   dc.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, kFrameColour);
@@ -448,15 +475,99 @@ void FlashPlayer::DrawControl(DeviceContext& dc, const Rect& rect) {
   if (rect.Width() >= 26 && rect.Height() >= 22) DrawFilmGlyph(dc, rect.left + 4, rect.top + 4);
 }
 
+bool FlashPlayer::UsesRuntime() const { return runtime_ || ((awaiting_runtime_ || stopping_) && FlashRuntimeMayRun()); }
+
+bool FlashPlayer::DrawsMovieFrames() const {
+  return header_ && !video_ && !GetClock().IsVirtual() && (runtime_ || FlashRuntimeMayRun());
+}
+
+std::string FlashPlayer::FirstFrameKey(int width, int height) const {
+  const std::string path = WideToUtf8(movie_);
+  std::error_code error;
+  const auto stamp = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+  const auto size = std::filesystem::file_size(path, error);
+  std::u16string drawing;
+  for (const char16_t* name : {u"wmode", u"bgcolor", u"scale", u"salign", u"quality", u"base", u"flashvars"})
+    drawing += Property(name) + u'\n';
+  return path + '\n' + std::to_string(stamp) + ' ' + std::to_string(size) + ' ' + std::to_string(width) + 'x' +
+         std::to_string(height) + '\n' + WideToUtf8(drawing);
+}
+
+void FlashPlayer::RememberFirstFrame() {
+  if (!runtime_ || !IsCreated()) return;
+  Bitmap picture;
+  if (IsTransparent()) {
+    // The view shows the movie's shapes over what this window paints beneath it: painted black
+    // and then white beneath, the two pictures give the movie's own, and how much of each pixel
+    // it covers.
+    picture = PictureOver(RGB(0, 0, 0));
+    const Bitmap over_white = PictureOver(RGB(0xFF, 0xFF, 0xFF));
+    if (over_white.Width() != picture.Width() || over_white.Height() != picture.Height()) return;
+    bool covers = false;
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        const std::uint32_t black = picture.Pixel(x, y), white = over_white.Pixel(x, y);
+        // Over black a pixel is the movie's colour, premultiplied; white shows through what it
+        // leaves uncovered.
+        const int shows =
+            ((int(white >> 16 & 0xFF) - int(black >> 16 & 0xFF)) + (int(white >> 8 & 0xFF) - int(black >> 8 & 0xFF)) +
+             (int(white & 0xFF) - int(black & 0xFF))) /
+            3;
+        const std::uint32_t alpha = std::uint32_t(std::clamp(0xFF - shows, 0, 0xFF));
+        covers = covers || alpha != 0;
+        const auto channel = [&](int shift) { return std::min(black >> shift & 0xFF, alpha) << shift; };
+        picture.SetPixel(x, y, alpha << 24 | channel(16) | channel(8) | channel(0));
+      }
+    }
+    if (!covers) {
+      // The view has not drawn the movie yet (it lags the page a little): while the movie rests
+      // at its first frame, it is looked at again.
+      if (!playing_ && ++first_frame_looks_ < kFirstFrameLooks)
+        SetTimer(TimerSpace::Fixed, kFirstFrameTimer, kFirstFrameLookMs);
+      return;
+    }
+  } else {
+    ImageOf(picture) = runtime_->Picture();
+  }
+  const Rect client = ClientRect();
+  if (picture.Width() != client.Width() || picture.Height() != client.Height()) return;
+  RememberFlashFirstFrame(FirstFrameKey(client.Width(), client.Height()), std::move(picture));
+}
+
+Bitmap FlashPlayer::PictureOver(COLORREF colour) {
+  paint_under_ = colour;
+  Bitmap picture;
+  {
+    const PaintingAtOnce painting;
+    ImageOf(picture) = runtime_->Picture();
+  }
+  paint_under_.reset();
+  return picture;
+}
+
+bool FlashPlayer::DrawRememberedFrame(DeviceContext& dc, const Rect& rect) const {
+  Bitmap* frame = FlashFirstFrame(FirstFrameKey(rect.Width(), rect.Height()));
+  if (!frame) return false;
+  DeviceContext source(*frame);
+  dc.AlphaBlend(rect.left, rect.top, rect.Width(), rect.Height(), source, 0, 0, frame->Width(), frame->Height(), 255);
+  return true;
+}
+
 void FlashPlayer::OnSize(Size size) {
   if (runtime_) runtime_->SetGeometry(0, 0, size.cx, size.cy);
 }
 
 void FlashPlayer::OnPaint(DeviceContext& dc) {
+  if (paint_under_) {
+    dc.FillRect(ClientRect(), *paint_under_);
+    return;
+  }
   // The runtime's view covers the control; a transparent movie shows what lies behind it, also
   // while the runtime is on its way.
   if (runtime_ || (awaiting_runtime_ && IsTransparent())) {
     if (backdrop_) backdrop_(dc, ClientRect());
+    // Until the view shows the movie, its first frame where the runtime has shown it before.
+    if ((!runtime_ || runtime_->PercentLoaded() < 100) && DrawsMovieFrames()) DrawRememberedFrame(dc, ClientRect());
     return;
   }
   // A movie without a background of its own shows what lies behind the control.
@@ -466,6 +577,10 @@ void FlashPlayer::OnPaint(DeviceContext& dc) {
 
 void FlashPlayer::OnTimer(TimerSpace space, int id) {
   if (space == TimerSpace::Fixed && id == kCuePointTimer && video_) video_->PollCuePoints();
+  if (space == TimerSpace::Fixed && id == kFirstFrameTimer) {
+    KillTimer(space, id);
+    if (runtime_ && !playing_) RememberFirstFrame();
+  }
 }
 
 void FlashPlayer::OnLButtonDown(const MouseEvent& event) {

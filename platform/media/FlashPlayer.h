@@ -36,6 +36,7 @@
 #include "platform/media/FlashFiles.h"
 #include "platform/media/MovieBytes.h"
 #include "platform/media/SwfHeader.h"
+#include "platform/win/Bitmap.h"
 #include "platform/win/GdiTypes.h"
 #include "platform/win/Window.h"
 
@@ -144,6 +145,9 @@ class FlashPlayer : public Window {
   void ReportMovieEnd();
   // Whether the Flash runtime plays the movie (else the stand-in serves).
   bool HasRuntime() const { return runtime_ != nullptr; }
+  // Whether the Flash runtime plays the movie or is on its way to: the control shows the movie's
+  // own pictures, its first frame while it does not play.
+  bool UsesRuntime() const;
 
  protected:
   void OnPaint(DeviceContext& dc) override;
@@ -165,6 +169,18 @@ class FlashPlayer : public Window {
   void MovieEnded();
   std::int32_t FrameCount() const;
   bool IsTransparent() const;  // WMode transparent
+  // Whether a picture of the movie drawn without the runtime shows what the runtime would: on the
+  // real clock, where the runtime may play it. Elsewhere the placeholder stays, so that pictures
+  // that do not run on the real clock stay the same.
+  bool DrawsMovieFrames() const;
+  // What the movie's first frame at a size is kept under (FlashFirstFrames.h).
+  std::string FirstFrameKey(int width, int height) const;
+  // Keeps the picture the runtime shows now as the movie's first frame.
+  void RememberFirstFrame();
+  // The runtime's picture with this window painted `colour` beneath the view.
+  Bitmap PictureOver(COLORREF colour);
+  // The movie's first frame as the runtime showed it, where it did; false where it did not.
+  bool DrawRememberedFrame(DeviceContext& dc, const Rect& rect) const;
 
   std::u16string movie_;
   std::optional<SwfHeader> header_;
@@ -189,6 +205,9 @@ class FlashPlayer : public Window {
   bool awaiting_runtime_ = false;
   // The runtime plays a movie made to stop at its end, which it reports.
   bool reports_end_ = false;
+  // While set, this window paints only this colour (beneath a transparent movie's view).
+  std::optional<COLORREF> paint_under_;
+  int first_frame_looks_ = 0;  // of a transparent movie's view, for its first frame
 };
 
 // What a control creation on this machine reports: the stand-in's version, or 0 for no Flash

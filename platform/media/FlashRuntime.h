@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/media/MovieBytes.h"
 
@@ -44,6 +45,10 @@ struct FlashMovieSettings {
   bool transparent = false;  // WMode transparent
   bool script_access = true;
   bool loop = true;
+  // The movie's first frame as the runtime showed it before, shown until the view draws the
+  // movie: premultiplied 0xAARRGGBB, rows top-down, first_frame_width a row; empty when none.
+  std::vector<std::uint32_t> first_frame;
+  int first_frame_width = 0;
 };
 
 // What the runtime reports, on the thread of the program's windows.
@@ -97,6 +102,10 @@ using CreateFlashRuntimeFunction = FlashRuntime* (*)(QWidget* parent, const Flas
 // environment). A maker set with SetFlashRuntimeMaker makes it instead.
 std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
                                                  FlashRuntimeEvents events);
+
+// Whether a movie may play through the runtime here: false where the runtime is hidden, or
+// could not be made before (the plug-in or Ruffle's files are missing).
+bool FlashRuntimeMayRun();
 
 // For tests: a maker of runtimes in place of the plug-in (an empty one restores the plug-in).
 // Answers the maker before.

@@ -14,6 +14,13 @@ namespace {
 
 QtMessageHandler g_previous_messages = nullptr;
 FlashRuntimeMaker g_maker;
+// The plug-in could not make a runtime: it will not later either.
+bool g_unavailable = false;
+
+bool IsHidden() {
+  const char* hidden = std::getenv("MARIVEL_FLASH_RUNTIME");
+  return hidden && std::strcmp(hidden, "off") == 0;
+}
 
 // Qt WebEngine's notices about OpenGL. The plug-in draws its views without OpenGL, so the
 // program never makes the shared OpenGL context those notices ask for: made before the
@@ -34,8 +41,7 @@ void PassMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMovieSettings& settings,
                                                  FlashRuntimeEvents events) {
   if (g_maker) return g_maker(parent, settings, std::move(events));
-  const char* hidden = std::getenv("MARIVEL_FLASH_RUNTIME");
-  if (hidden && std::strcmp(hidden, "off") == 0) return nullptr;
+  if (IsHidden()) return nullptr;
   static bool told = false;
   if (!g_previous_messages) g_previous_messages = qInstallMessageHandler(PassMessage);
   std::string error;
@@ -43,10 +49,15 @@ std::unique_ptr<FlashRuntime> CreateFlashRuntime(QWidget* parent, const FlashMov
       reinterpret_cast<CreateFlashRuntimeFunction>(FindPluginEntry(kFlashPluginFile, kFlashPluginEntry, error));
   if (!create) {
     if (!std::exchange(told, true)) std::fprintf(stderr, "Flash movies show a placeholder: %s\n", error.c_str());
+    g_unavailable = true;
     return nullptr;
   }
-  return std::unique_ptr<FlashRuntime>(create(parent, settings, std::move(events)));
+  std::unique_ptr<FlashRuntime> runtime(create(parent, settings, std::move(events)));
+  if (!runtime) g_unavailable = true;
+  return runtime;
 }
+
+bool FlashRuntimeMayRun() { return g_maker || (!IsHidden() && !g_unavailable); }
 
 FlashRuntimeMaker SetFlashRuntimeMaker(FlashRuntimeMaker maker) { return std::exchange(g_maker, std::move(maker)); }
 

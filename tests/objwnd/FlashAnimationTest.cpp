@@ -15,11 +15,14 @@
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/ShockwaveFlash.h"
 #include "objwnd/WndAnimImage.h"
+#include "platform/media/FlashRuntime.h"
+#include "platform/win/Clock.h"
 #include "player/Bmp.h"
 #include "player/PageRender.h"
 #include "player/WndPage.h"
 #include "tests/player/ShellTestSupport.h"
 #include "tests/support/InputInjector.h"
+#include "tests/support/RewindCountingRuntime.h"
 #include "tests/support/SwfBytes.h"
 
 namespace shelltest::flash_animation_test {
@@ -357,6 +360,45 @@ TEST(FlashParamsTest, ParametersReachTheControlByName) {
     }
     EXPECT_EQ(control.Property(u"menu"), c.menu);
   }
+}
+
+// Stop takes a movie that the Flash runtime plays back to its first frame, the movie loaded
+// anew, at the next turn: a window that goes in the same turn (a Stop among the actions of
+// leaving the page or closing the view) has the runtime load nothing for it.
+TEST_F(FlashAnimationTest, StopLoadsTheRuntimesMovieAnewAtTheNextTurnUnlessTheWindowGoes) {
+  // (Outlives the runtimes, which the page's windows keep until the fixture ends.)
+  static int rewinds;
+  rewinds = 0;
+  // The plug-in and the shell's clock come back however the test ends.
+  struct Restore {
+    platform::FlashRuntimeMaker maker;
+    platform::Clock* clock;
+    ~Restore() {
+      platform::SetClock(clock);
+      platform::SetFlashRuntimeMaker(std::move(maker));
+    }
+  } restore{platform::SetFlashRuntimeMaker(testsupport::RewindCountingRuntimes(rewinds)), &platform::GetClock()};
+  ASSERT_TRUE(Start(AddTitle("movies.qzt", FlashTitle())));
+  CWndAnimImage& looping = Anim(kLooping);
+  ASSERT_NE(looping.FlashControl(), nullptr);
+  // The runtime plays a movie set on the real clock.
+  platform::SetClock(nullptr);
+  looping.FlashControl()->SetMovie(looping.FlashControl()->Movie());
+  Pump();
+  ASSERT_TRUE(looping.FlashControl()->HasRuntime());
+
+  looping.Stop();
+  EXPECT_EQ(rewinds, 0);
+  EXPECT_FALSE(looping.IsPlaying());
+  Pump();
+  EXPECT_EQ(rewinds, 1);
+  ASSERT_NE(looping.FlashControl(), nullptr);  // kept, at its first frame
+
+  looping.Play();
+  looping.Stop();
+  looping.Destroy();
+  Pump();
+  EXPECT_EQ(rewinds, 1);
 }
 
 }  // namespace

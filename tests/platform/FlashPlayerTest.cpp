@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +15,16 @@
 #include <string>
 
 #include "platform/media/FakeMediaPlayer.h"
+#include "platform/media/FlashFirstFrames.h"
 #include "platform/media/FlashInvoke.h"
 #include "platform/media/FlashPlayer.h"
 #include "platform/media/FlashRuntime.h"
 #include "platform/media/FlashVideoRole.h"
 #include "platform/system/Utf.h"
 #include "platform/win/Bitmap.h"
+#include "platform/win/Clock.h"
 #include "platform/win/DeviceContext.h"
+#include "platform/win/VirtualClock.h"
 #include "tests/support/FlashTestMovie.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/MediaFiles.h"
@@ -391,13 +397,15 @@ TEST_F(FlashPlayerTest, AMovieThatMustNotLoopIsMadeReadyAwayFromTheWindowsThread
 // when it comes there only if the test makes it.
 class ReportingRuntime : public platform::FlashRuntime {
  public:
-  explicit ReportingRuntime(platform::FlashRuntimeEvents events) : events_(std::move(events)) {}
+  ReportingRuntime(QWidget* parent, bool transparent, platform::FlashRuntimeEvents events)
+      : events_(std::move(events)), parent_(parent), transparent_(transparent) {}
   void Load() {
     loaded_ = true;
     starting_ = false;
     events_.loaded();
   }
   void ReportEnd() { events_.ended(); }
+  void SetPicture(QImage picture) { picture_ = std::move(picture); }
 
   void SetGeometry(int, int, int, int) override {}
   void SetVisible(bool) override {}
@@ -411,10 +419,22 @@ class ReportingRuntime : public platform::FlashRuntime {
   int PercentLoaded() const override { return loaded_ ? 100 : 0; }
   bool IsStarting() const override { return starting_; }
   std::optional<std::u16string> CallFunction(const std::u16string&) override { return std::nullopt; }
-  QImage Picture() const override { return {}; }
+  // The test's picture; for a transparent movie, as the plug-in's view shows it: over what the
+  // control paints beneath it.
+  QImage Picture() const override {
+    if (!transparent_ || !parent_ || picture_.isNull()) return picture_;
+    QImage under = parent_->grab(QRect(QPoint(0, 0), picture_.size()))
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter(&under).drawImage(0, 0, picture_);
+    return under;
+  }
 
  private:
   platform::FlashRuntimeEvents events_;
+  QWidget* parent_;
+  bool transparent_;
+  QImage picture_;
   bool loaded_ = false, starting_ = false, playing_ = true;
 };
 
@@ -424,9 +444,9 @@ class FlashEndReportTest : public FlashPlayerTest {
     FlashPlayerTest::SetUp();
     platform::SetClock(nullptr);
     previous_ = platform::SetFlashRuntimeMaker(
-        [this](QWidget*, const platform::FlashMovieSettings& settings, platform::FlashRuntimeEvents events) {
+        [this](QWidget* parent, const platform::FlashMovieSettings& settings, platform::FlashRuntimeEvents events) {
           handed_stopping_ = settings.movie_bytes != nullptr;
-          auto runtime = std::make_unique<ReportingRuntime>(std::move(events));
+          auto runtime = std::make_unique<ReportingRuntime>(parent, settings.transparent, std::move(events));
           runtime_ = runtime.get();
           return runtime;
         });
@@ -491,6 +511,64 @@ TEST_F(FlashEndReportTest, AMovieWhoseEndIsReportedEndsThenAndTellsItOnce) {
   runtime_->ReportEnd();
   testsupport::RunRealTimeUntil([] { return false; }, 100);
   EXPECT_EQ(ends_, 1);
+}
+
+// A picture of a movie drawn without the runtime (the page a transition brings in) shows the
+// movie's first frame as the runtime showed it: the movie's own picture, clear where it is
+// clear, drawn at the size it was shown at. Before the runtime has shown it, the picture holds
+// what the movie's view shows meanwhile (its stage colour, or what lies behind a transparent
+// movie), never the placeholder's frame and glyph; a picture on a virtual clock (pageshot) keeps
+// the placeholder.
+TEST_F(FlashEndReportTest, APictureWithoutTheRuntimeShowsTheFirstFrameTheRuntimeShowed) {
+  constexpr std::uint32_t kBehind = 0x00FF00, kStage = swfbytes::kMovieBackground;
+  const std::u16string movie = Write("movie.swf", swfbytes::RuntimeTestMovie());
+  struct Case {
+    const char16_t* wmode;
+    std::uint32_t unshown;  // where the movie's picture is not there or clear
+  };
+  for (const Case& c : {Case{u"", kStage}, Case{u"transparent", kBehind}}) {
+    SCOPED_TRACE(platform::WideToUtf8(c.wmode));
+    platform::ForgetFlashFirstFrames();
+    // The movie's first frame: a red square at 10,10 on its stage, or on nothing (transparent).
+    QImage shown(200, 150, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(c.unshown == kStage ? QColor(QRgb(0xFF000000 | kStage)) : QColor(Qt::transparent));
+    for (int y = 10; y < 30; ++y)
+      for (int x = 10; x < 30; ++x) shown.setPixel(x, y, 0xFFFF0000);
+    platform::Bitmap picture(200, 150);
+    const auto draw = [&](int width, int height) {
+      platform::DeviceContext dc(picture);
+      dc.FillRect(platform::Rect::FromSize(0, 0, 200, 150), kBehind);
+      platform::FlashPlayer still;
+      still.SetWMode(c.wmode);
+      still.SetMovie(movie);
+      still.DrawControl(dc, platform::Rect::FromSize(0, 0, width, height));
+    };
+    draw(200, 150);
+    EXPECT_EQ(picture.Pixel(100, 75) & 0xFFFFFF, c.unshown);
+    EXPECT_EQ(picture.Pixel(0, 20) & 0xFFFFFF, c.unshown) << "the placeholder's frame";
+    EXPECT_EQ(picture.Pixel(5, 9) & 0xFFFFFF, c.unshown) << "the placeholder's glyph";
+
+    platform::FlashPlayer& live = Control();
+    live.SetWMode(c.wmode);
+    live.SetMovie(movie);
+    ASSERT_TRUE(testsupport::RunRealTimeUntil([&] { return runtime_ != nullptr; }, 60000));
+    runtime_->SetPicture(shown);
+    runtime_->Load();
+    draw(200, 150);
+    EXPECT_EQ(picture.Pixel(20, 20) & 0xFFFFFF, 0xFF0000u) << "the movie's first frame";
+    EXPECT_EQ(picture.Pixel(100, 75) & 0xFFFFFF, c.unshown) << "its stage, or clear where the movie is clear";
+    // Shown at another size, it has not been shown at this one.
+    draw(100, 75);
+    EXPECT_EQ(picture.Pixel(20, 20) & 0xFFFFFF, c.unshown);
+
+    platform::VirtualClock clock;
+    platform::SetClock(&clock);
+    draw(200, 150);
+    platform::SetClock(nullptr);
+    EXPECT_EQ(picture.Pixel(5, 9) & 0xFFFFFF, 0x505050u) << "the placeholder on a virtual clock";
+    control_.reset();
+    runtime_ = nullptr;
+  }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 // its red square in the control's picture) comes within kWarmMs, and within kWarmCpuMs of the
 // processes' CPU time, as a movie in a runtime already started does, not after a start of its
 // own. Then a third page, the warm yardstick,
-// whose time it prints beside. Exit code 0 on success; 1 with what failed; 77 when the first
-// movie showed too soon to be left before it (nothing to check).
+// whose time it prints beside. Last, a 20 MB movie, the runtime warm, shown and left, and then
+// left again before it shows: once the processes are quiet after each, Qt WebEngine's processes
+// hold less than that movie more after the early leave than after the movie showed (the view kept
+// for the next movie keeps Ruffle, not a movie nobody will see). Exit code 0 on success; 1 with
+// what failed; 77 when a movie showed too soon to be left before it (nothing to check).
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +53,10 @@ constexpr double kWarmMs = 4000;
 // its own (a renderer, Ruffle's WebAssembly compiled) takes several seconds.
 constexpr double kWarmCpuMs = 2500;
 constexpr double kGiveUpMs = 120000;
+// The large movie: the runtime test movie grown by this much.
+constexpr std::size_t kLargePadding = 20u << 20;
+// It is left this long after its runtime is made (its page fetching it), before it shows.
+constexpr double kLargeLeaveMs = 150;
 
 // The CPU time in ms that this process and its descendants have used.
 double TreeCpuMs() {
@@ -66,9 +74,27 @@ double TreeCpuMs() {
   return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
+// The memory that the processes this one started have written and hold alone (Private_Dirty),
+// in kB: Qt WebEngine's, where the movies play.
+long HelpersKb() {
+  long kb = 0;
+  for (pid_t pid : testsupport::ProcessTree(::getpid())) {
+    if (pid == ::getpid()) continue;
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string name;
+    long value = 0;
+    while (rollup >> name) {
+      if (name == "Private_Dirty:" && rollup >> value) kb += value;
+      rollup.ignore(1 << 10, '\n');
+    }
+  }
+  return kb;
+}
+
 class EarlyLeaveFrame : public platform::Window {
  public:
   std::string movie;
+  std::string large_movie;
   int result = 1;
 
   void Start() { ShowMovie(); }
@@ -85,22 +111,47 @@ class EarlyLeaveFrame : public platform::Window {
         if (now < kLeaveMs) return;
         if (!control_->HasRuntime()) return Finish(1, "the Flash runtime did not start");
         control_.reset();  // leaving the page, its movie not shown yet
-        stage_ = Stage::kReading;
-        started_ = Clock::now();
-        quiet_from_ = started_;
-        quiet_cpu_ = TreeCpuMs();
+        Rest(Stage::kReading);
         return;
-      case Stage::kReading: {
-        if (Since(quiet_from_) < kQuietMs && now < kMostReadMs) return;
-        const double cpu = TreeCpuMs();
-        const bool quiet = cpu - quiet_cpu_ < kQuietShare * Since(quiet_from_);
-        quiet_from_ = Clock::now();
-        quiet_cpu_ = cpu;
-        if (!quiet && now < kMostReadMs) return;
-        std::printf("flash early leave: %.1f s on the page without a movie\n", now / 1000);
-        stage_ = Stage::kSecond;
-        return ShowMovie();
+      case Stage::kReading:
+      case Stage::kAfterShown:
+      case Stage::kAfterLarge: {
+        if (!Quiet(now)) return;
+        std::printf("flash early leave: %.1f s on a page without a movie\n", now / 1000);
+        switch (stage_) {
+          case Stage::kReading: stage_ = Stage::kSecond; return ShowMovie();
+          case Stage::kAfterShown:
+            shown_kb_ = HelpersKb();
+            stage_ = Stage::kLarge;
+            return ShowMovie(large_movie);
+          default: break;
+        }
+        const long left_kb = HelpersKb();
+        std::printf(
+            "flash early leave: Qt WebEngine's processes held %ld kB after the 20 MB movie showed, %ld kB after it was "
+            "left before it showed\n",
+            shown_kb_, left_kb);
+        if (left_kb - shown_kb_ >= long(kLargePadding / 1024))
+          return Finish(1, "the 20 MB movie left before it showed stayed in Qt WebEngine's processes");
+        return Finish(0, "");
       }
+      case Stage::kLargeShown:
+        if (now > kGiveUpMs) return Finish(1, "the 20 MB movie did not show");
+        if (control_->PercentLoaded() != 100 || !Drawn()) return;
+        control_.reset();
+        Rest(Stage::kAfterShown);
+        return;
+      case Stage::kLarge:
+        if (now > kGiveUpMs) return Finish(1, "the Flash runtime did not start for the 20 MB movie");
+        if (!control_->HasRuntime()) return;
+        if (control_->PercentLoaded() == 100)
+          return Finish(77,
+                        "the 20 MB movie showed within " + std::to_string(int(now)) + " ms, before it could be left");
+        if (!runtime_at_) runtime_at_ = Clock::now();
+        if (Since(*runtime_at_) < kLargeLeaveMs) return;
+        control_.reset();
+        Rest(Stage::kAfterLarge);
+        return;
       case Stage::kSecond:
       case Stage::kThird: {
         if (now > kGiveUpMs) return Finish(1, "the movie did not show");
@@ -122,24 +173,45 @@ class EarlyLeaveFrame : public platform::Window {
           return Finish(1, "the movie after the page left early took " + std::to_string(int(second_cpu_ms_)) +
                                " ms of CPU time to show, not within " + std::to_string(int(kWarmCpuMs)) +
                                " ms: the runtime started anew");
-        return Finish(0, "");
+        control_.reset();
+        stage_ = Stage::kLargeShown;
+        return ShowMovie(large_movie);
       }
     }
   }
 
  private:
-  enum class Stage { kFirst, kReading, kSecond, kThird };
+  enum class Stage { kFirst, kReading, kSecond, kThird, kLargeShown, kAfterShown, kLarge, kAfterLarge };
+
+  // A page without a movie, until the processes are quiet.
+  void Rest(Stage stage) {
+    stage_ = stage;
+    started_ = Clock::now();
+    quiet_from_ = started_;
+    quiet_cpu_ = TreeCpuMs();
+  }
+  // Whether the processes have used less than kQuietShare of a core over the last kQuietMs (or
+  // kMostReadMs have passed on this page).
+  bool Quiet(double now) {
+    if (Since(quiet_from_) < kQuietMs && now < kMostReadMs) return false;
+    const double cpu = TreeCpuMs();
+    const bool quiet = cpu - quiet_cpu_ < kQuietShare * Since(quiet_from_);
+    quiet_from_ = Clock::now();
+    quiet_cpu_ = cpu;
+    return quiet || now >= kMostReadMs;
+  }
 
   static double Since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   }
 
-  void ShowMovie() {
+  void ShowMovie() { ShowMovie(movie); }
+  void ShowMovie(const std::string& file) {
     control_ = std::make_unique<platform::FlashPlayer>();
     control_->CreateControl(*this, 99, platform::Rect::FromSize(20, 20, kWidth, kHeight), true);
     started_ = Clock::now();
     cpu_at_show_ = TreeCpuMs();
-    control_->SetMovie(platform::Utf8ToWide(movie));
+    control_->SetMovie(platform::Utf8ToWide(file));
   }
 
   bool Drawn() { return swfbytes::ShowsRuntimeTestMovie(*control_, kWidth, kHeight); }
@@ -159,6 +231,8 @@ class EarlyLeaveFrame : public platform::Window {
   double quiet_cpu_ = 0;
   double second_ms_ = 0;
   double cpu_at_show_ = 0, second_cpu_ms_ = 0;
+  std::optional<Clock::time_point> runtime_at_;  // the large movie's runtime was made
+  long shown_kb_ = 0;                            // the helpers' memory after the large movie showed and went
   bool done_ = false;
 };
 
@@ -172,11 +246,14 @@ int main(int argc, char** argv) {
   }
   std::string movie;
   const std::filesystem::path folder = swfbytes::WriteRuntimeTestMovie("flash-early-leave-", movie);
+  const std::string large_movie = (folder / "large.swf").string();
+  swfbytes::WriteMovie(large_movie, swfbytes::RuntimeTestMovie(false, kLargePadding));
   int code = 1;
   {
     platform::Application application(argc, argv, {"Marivel", "marivel-flash-early-leave", u"Flash"});
     EarlyLeaveFrame frame;
     frame.movie = movie;
+    frame.large_movie = large_movie;
     platform::WindowParams params;
     params.kind = platform::WindowKind::Frame;
     params.class_name = u"MarivelFlashEarlyLeave";

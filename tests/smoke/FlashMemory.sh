@@ -37,8 +37,23 @@ exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   }
   least() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
   fail() { echo "$1"; kill $pid; cat "$folder/player.err"; exit 1; }
-  # The movie shows its square (it rests at its last frame), or the page without it shows.
-  movie_page() { "$grab" FF0000 40 40 180 >/dev/null || fail "the movie did not show"; sleep 1; }
+  # The movie shows, drawn by the Flash runtime: its square at rest at the last frame, 115 px
+  # into the movie, where the first frame has it 10 px in (and the player draws the first frame
+  # kept from an earlier visit until the runtime has drawn the movie). Or the page without it
+  # shows.
+  at_x() { sed -n "s/.* at \([0-9]*\),.*/\1/p"; }
+  movie_page() {
+    page_x=$("$grab" E0E0E0 300 20 180 | at_x)
+    [ -n "$page_x" ] || fail "the movie page did not show"
+    give_up=$(($(date +%s) + 180))
+    while :; do
+      square_x=$("$grab" FF0000 40 40 0 2>/dev/null | at_x)
+      [ -n "$square_x" ] && [ $((square_x - page_x)) -ge 200 ] && break
+      [ "$(date +%s)" -lt $give_up ] || fail "the movie did not show"
+      sleep 0.1
+    done
+    sleep 1
+  }
   plain_page() {
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
       press && "$grab" 33CC33 300 200 20 >/dev/null && return 0

@@ -121,6 +121,8 @@ const marivel = (() => {
   let loads = 0;
   let shownLoad = 0;  // the load whose player shows
   let held = null;  // goes on from the first frame shown, once the program lets it
+  let ruffleStarted = false;  // Ruffle's core has been loaded and compiled in this page
+  let leaving = false;  // the movie goes once Ruffle has started (leave)
 
   // Ruffle plays, at each animation frame of the page, the time since its last one, and after a
   // stall (a large movie holding the page, a busy machine) runs the frames it missed at once: a
@@ -160,6 +162,17 @@ const marivel = (() => {
     const samples = [];
     for (let i = 0; i < data.length; i += step) samples.push(data[i], data[i + 1], data[i + 2], data[i + 3]);
     return (canvas.marivelPictures || 0) + ":" + samples.join();
+  }
+  // Whether a player's canvas is all white (the program then knows its view is not blank).
+  function allWhite(element) {
+    const canvas = element.shadowRoot && element.shadowRoot.querySelector("canvas");
+    const context = canvas && canvas.width > 0 && canvas.height > 0 && canvas.getContext("2d");
+    if (!context) return false;
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) return false;
+    }
+    return true;
   }
   // The last frame of a movie made to stop there (the control's Loop off) sends kEndCommand
   // (given beside this script): the page reports the end once the view shows that frame.
@@ -231,6 +244,8 @@ const marivel = (() => {
     const options = Object.assign({}, config, {data: next.marivelBytes, swfFileName: config.url, autoplay: "off"});
     delete options.url;
     ruffle.load(options).then(() => {
+      ruffleStarted = true;
+      if (leaving) return stop();
       const settle = () => {
         if (load !== loads) return discard(next);
         if (ruffle.readyState !== loadedState) return setTimeout(settle, 20);
@@ -276,11 +291,12 @@ const marivel = (() => {
             if (playing) ruffle.resume();
             if (ended) report("ended", "");
           };
-          report("loaded", "");
+          report("loaded", allWhite(next) ? "white" : "");
         });
       };
       settle();
     }, error => {
+      if (leaving) return stop();
       if (load === loads && !player) report("failed", String(error));
       discard(next);
     });
@@ -298,9 +314,23 @@ const marivel = (() => {
       xhr.send();
     });
   }
+  // The movie ends; its loads under way are dropped.
+  function stop() {
+    ++loads;
+    held = null;
+    afterTick = null;
+    clock.step = 0;
+    playing = false;
+    leaving = false;
+    for (const element of document.querySelectorAll("ruffle-player")) discard(element);
+    player = null;
+    if (movie) movie.then(letGo, () => {});
+    movie = null;
+  }
   return {
-    report, invoke,
+    report, invoke, stop,
     start(settings, background) {
+      leaving = false;
       config = settings;
       session = config.session;
       delete config.session;
@@ -318,17 +348,12 @@ const marivel = (() => {
       this.stop();
       this.start(settings, background);
     },
-    // The movie ends; its loads under way are dropped.
-    stop() {
-      ++loads;
-      held = null;
-      afterTick = null;
-      clock.step = 0;
-      playing = false;
-      for (const element of document.querySelectorAll("ruffle-player")) discard(element);
-      player = null;
-      if (movie) movie.then(letGo, () => {});
-      movie = null;
+    // The program left the movie before it showed, keeping this page for the next one: Ruffle
+    // goes on starting (its core fetched and compiled, which is what the next movie would wait
+    // for), but the movie goes as soon as Ruffle has it, or at once where Ruffle had started.
+    leave() {
+      if (ruffleStarted || !movie) return stop();
+      leaving = true;
     },
     release() {
       const go = held;

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
@@ -46,9 +48,11 @@ constexpr char kPageReady[] = "marivelPageReady";
 // How long a call into the movie may take before it counts as unanswered.
 constexpr int kCallTimeoutMs = 5000;
 // Once the movie has shown, the view is looked at this often until it shows more than a blank
-// page, kCoverLooks times at most, before the cover over it goes.
+// page before the cover over it goes; for kCoverWaitMs at most (a view that never draws). Under
+// load the view's first picture came more than 3 s after the page had drawn the movie, and a
+// cover that went after 150 looks left the blank view's white on the screen until it did.
 constexpr int kCoverLookMs = 20;
-constexpr int kCoverLooks = 150;
+constexpr int kCoverWaitMs = 20000;
 
 class RuffleRuntime;
 
@@ -57,6 +61,7 @@ struct Site {
   QString movie;
   std::shared_ptr<const MovieBytes> movie_bytes;  // when set, served in place of the file
   QByteArray page;
+  bool movie_asked = false;  // the page has asked for the movie (once for all its loads)
 };
 
 // The movie's bytes, read where they are (no copy of a movie that may be hundreds of
@@ -83,9 +88,14 @@ class Sites : public QWebEngineUrlSchemeHandler {
     return host;
   }
   // A site that serves another movie (its page kept), or none until then (a page left while
-  // still starting goes on loading Ruffle and its movie, with no runtime to report to).
+  // still starting goes on loading Ruffle, with its movie until Ruffle has started, and no
+  // runtime to report to).
   void Rebind(const QString& host, Site site) { sites_[host] = std::move(site); }
   void Remove(const QString& host) { sites_.erase(host); }
+  bool MovieAsked(const QString& host) const {
+    const auto site = sites_.find(host);
+    return site != sites_.end() && site->second.movie_asked;
+  }
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
@@ -201,6 +211,13 @@ class RuffleRuntime final : public FlashRuntime {
       cover_colour_ = QColor(QString::fromStdU16String(settings.stage));
       QPalette palette = cover_->palette();
       palette.setColor(QPalette::Window, cover_colour_);
+      // The movie's first frame, where the runtime showed it before.
+      const int width = settings.first_frame_width;
+      if (width > 0 && settings.first_frame.size() % std::size_t(width) == 0) {
+        const QImage frame(reinterpret_cast<const uchar*>(settings.first_frame.data()), width,
+                           int(settings.first_frame.size() / std::size_t(width)), QImage::Format_ARGB32_Premultiplied);
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(frame)));
+      }
       cover_->setPalette(palette);
       cover_->setAutoFillBackground(true);
       cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -221,14 +238,33 @@ class RuffleRuntime final : public FlashRuntime {
       return;
     }
     // The view stays, hidden, for the next movie: empty, or, left before its movie showed, still
-    // starting Ruffle with the movie it has (a hidden page runs no frame of it), so that the
-    // next movie's start is not a cold one again.
+    // starting Ruffle (a hidden page runs no frame of the movie), so that the next movie's start
+    // is not a cold one again. Ruffle starts with the first movie it is given: the page keeps
+    // what it needs of this one until then, and lets it go once Ruffle has started (at once
+    // where it had), for nobody will see it.
     DropSpare(sites_);
     if (loaded_) {
       sites_.Rebind(host_, {});
       view_->page()->runJavaScript(QStringLiteral("marivel.stop()"));
     } else {
-      sites_.Rebind(host_, {nullptr, movie_, movie_bytes_, page_});
+      // (What the page has fetched already it holds itself.)
+      if (sites_.MovieAsked(host_)) {
+        sites_.Rebind(host_, {nullptr, {}, {}, page_, true});
+      } else {
+        sites_.Rebind(host_, {nullptr, movie_, movie_bytes_, page_});
+      }
+      const QString leave = QStringLiteral("marivel.leave()");
+      if (view_->property(kPageReady).toBool()) {
+        view_->page()->runJavaScript(leave);
+      } else {
+        // (Unless a movie has taken the view meanwhile, which begins its own.)
+        QObject::connect(
+            view_->page(), &QWebEnginePage::loadFinished, view_,
+            [view = view_, leave](bool) {
+              if (view && Spare().view == view) view->page()->runJavaScript(leave);
+            },
+            Qt::SingleShotConnection);
+      }
     }
     view_->hide();
     view_->setParent(nullptr);
@@ -290,7 +326,10 @@ class RuffleRuntime final : public FlashRuntime {
       if (kind == QLatin1String("failed")) failed_ = true;
       // The page plays the movie as it loads; the control may have stopped it meanwhile.
       if (!playing_) Run(QStringLiteral("marivel.pause()"));
-      Uncover(kCoverLooks);
+      // A movie whose first frame is all white shows what a blank view does.
+      white_frame_ = text == QLatin1String("white");
+      cover_since_.start();
+      Uncover();
     }
   }
 
@@ -302,9 +341,10 @@ class RuffleRuntime final : public FlashRuntime {
   // Takes the cover away once the view shows more than the white of a blank page: the view may
   // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
   // a blank picture until its page draws anew. Then the movie goes on from its first frame.
-  void Uncover(int looks) {
-    if (cover_ && looks > 0 && view_ && cover_colour_ != QColor(Qt::white) && IsBlank(view_->grab().toImage())) {
-      QTimer::singleShot(kCoverLookMs, cover_, [this, looks] { Uncover(looks - 1); });
+  void Uncover() {
+    if (cover_ && view_ && cover_colour_ != QColor(Qt::white) && !white_frame_ &&
+        !cover_since_.hasExpired(kCoverWaitMs) && IsBlank(view_->grab().toImage())) {
+      QTimer::singleShot(kCoverLookMs, cover_, [this] { Uncover(); });
       return;
     }
     if (cover_) cover_->deleteLater();
@@ -335,6 +375,8 @@ class RuffleRuntime final : public FlashRuntime {
   QPointer<QWebEngineView> view_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
   QColor cover_colour_;
+  QElapsedTimer cover_since_;  // since the movie showed in its page
+  bool white_frame_ = false;   // the page told that the movie's first frame is all white
   bool transparent_ = false;
   bool loaded_ = false;
   bool starting_ = false;  // loaded anew (Rewind), its first frame not shown yet
@@ -396,10 +438,20 @@ void Sites::requestStarted(QWebEngineUrlRequestJob* job) {
     runtime->Report(query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded),
                     query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
                     query.queryItemValue(QStringLiteral("session")).toInt());
-  } else if (path == QLatin1String("/movie.swf") && site->second.movie_bytes && !site->second.movie_bytes->empty()) {
-    job->reply("application/x-shockwave-flash", new MovieBytesDevice(site->second.movie_bytes, job));
-  } else if (path == QLatin1String("/movie.swf") && !site->second.movie.isEmpty()) {
-    ReplyFile(job, site->second.movie);
+  } else if (path == QLatin1String("/movie.swf") && (site->second.movie_bytes || !site->second.movie.isEmpty())) {
+    Site& served = site->second;
+    served.movie_asked = true;
+    if (served.movie_bytes && !served.movie_bytes->empty()) {
+      job->reply("application/x-shockwave-flash", new MovieBytesDevice(served.movie_bytes, job));
+    } else {
+      ReplyFile(job, served.movie);
+    }
+    // A page left before its movie showed asks for it only to start Ruffle: the reply holds the
+    // movie while it lasts, and nothing here needs it after that.
+    if (!runtime) {
+      served.movie.clear();
+      served.movie_bytes.reset();
+    }
   } else if (path.startsWith(QLatin1String("/ruffle/"))) {
     const QString name = path.mid(8);
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
