@@ -465,6 +465,8 @@ class FlashEndReportTest : public FlashPlayerTest {
     flash.SetMovie(Write("movie.swf", swfbytes::RuntimeTestMovie()));
     EXPECT_TRUE(testsupport::RunRealTimeUntil([&] { return runtime_ != nullptr; }, 60000));
     EXPECT_TRUE(handed_stopping_) << "the runtime gets the movie made to stop at its end";
+    // The movie's timeline starts as the runtime shows it, within Load: the time is read first.
+    loaded_ = Now();
     if (runtime_) runtime_->Load();
     return flash;
   }
@@ -474,6 +476,7 @@ class FlashEndReportTest : public FlashPlayerTest {
   ReportingRuntime* runtime_ = nullptr;
   bool handed_stopping_ = false;
   int ends_ = 0;
+  std::int64_t loaded_ = 0;
 };
 
 // The runtime's report of the end decides when a Loop-off movie ends, for its frames may lag
@@ -483,10 +486,9 @@ class FlashEndReportTest : public FlashPlayerTest {
 TEST_F(FlashEndReportTest, AMovieWhoseEndIsNeverReportedEndsByItsTimelineOnceOverdue) {
   platform::FlashPlayer& flash = Playing();
   ASSERT_NE(runtime_, nullptr);
-  const std::int64_t loaded = Now();
   ASSERT_TRUE(testsupport::RunRealTimeUntil([&] { return !flash.GetPlaying(); }, 60000))
       << "the movie never ended without the report";
-  EXPECT_GE(Now() - loaded, 3000) << "ended before the report was overdue";
+  EXPECT_GE(Now() - loaded_, 3000) << "ended before the report was overdue";
   EXPECT_EQ(flash.CurrentFrame(), swfbytes::kMovieFrames - 1);
   // The report that comes after all ends nothing a second time.
   runtime_->ReportEnd();
@@ -499,10 +501,9 @@ TEST_F(FlashEndReportTest, AMovieWhoseEndIsReportedEndsThenAndTellsItOnce) {
   platform::FlashPlayer& flash = Playing();
   ASSERT_NE(runtime_, nullptr);
   // Past its frames by the clock, the movie plays on until the runtime shows its end.
-  const std::int64_t loaded = Now();
-  testsupport::RunRealTimeUntil([&] { return Now() - loaded >= 1200; }, 60000);
+  testsupport::RunRealTimeUntil([&] { return Now() - loaded_ >= 1200; }, 60000);
   // (A machine that held the test past the lateness allowed sees the timeline's end instead.)
-  if (Now() - loaded < 3000) {
+  if (Now() - loaded_ < 3000) {
     EXPECT_TRUE(flash.GetPlaying());
   }
   runtime_->ReportEnd();
