@@ -284,18 +284,8 @@ void Subtract(const Rect& from, const std::vector<Rect>& holes, int tallest, std
                                [](const Rect& r, int top) { return r.top < top; });
   for (; hole != holes.end() && hole->top < from.bottom && !pieces.empty(); ++hole) {
     next.clear();
-    for (const Rect& piece : pieces) {
-      const Rect cut = piece.Intersect(*hole);
-      if (cut.IsEmpty()) {
-        next.push_back(piece);
-        continue;
-      }
-      // Above, below, then left and right of the cut.
-      if (piece.top < cut.top) next.push_back({piece.left, piece.top, piece.right, cut.top});
-      if (cut.bottom < piece.bottom) next.push_back({piece.left, cut.bottom, piece.right, piece.bottom});
-      if (piece.left < cut.left) next.push_back({piece.left, cut.top, cut.left, cut.bottom});
-      if (cut.right < piece.right) next.push_back({cut.right, cut.top, piece.right, cut.bottom});
-    }
+    for (const Rect& piece : pieces)
+      platform::ForEachPartOutside(piece, *hole, [&next](const Rect& part) { next.push_back(part); });
     pieces.swap(next);
   }
   out.insert(out.end(), pieces.begin(), pieces.end());

@@ -20,20 +20,6 @@ int StepEdge(int value, int by, int target) {
   return next;
 }
 
-// Invalidates the parts of `area` outside `cut`: the bands above and below it, and those left
-// and right of it.
-void InvalidateAround(platform::Window& window, const Rect& area, const Rect& cut) {
-  const Rect inner = area.Intersect(cut);
-  if (inner.IsEmpty()) {
-    window.InvalidateRect(area);
-    return;
-  }
-  for (const Rect& band :
-       {Rect{area.left, area.top, area.right, inner.top}, Rect{area.left, inner.bottom, area.right, area.bottom},
-        Rect{area.left, inner.top, inner.left, inner.bottom}, Rect{inner.right, inner.top, area.right, inner.bottom}})
-    if (!band.IsEmpty()) window.InvalidateRect(band);
-}
-
 }  // namespace
 
 void CWndObject::StartAnimation(const Rect& target, int speed) {
@@ -120,7 +106,8 @@ void CWndObject::MoveStep(const Rect& old, bool mark_model, bool size) {
     if (!IsPlaying()) Invalidate();
   }
   if (carried)
-    InvalidateAround(page_->PageWindow(), area, current_rect_);
+    platform::ForEachPartOutside(area, current_rect_,
+                                 [this](const Rect& part) { page_->PageWindow().InvalidateRect(part); });
   else
     page_->PageWindow().InvalidateRect(area);
 }

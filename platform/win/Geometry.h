@@ -42,4 +42,19 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Calls `add` with the parts of `from` outside `hole`: the bands above and below the part they
+// share, then those left and right of it, none empty; with `from` itself where they do not meet.
+template <typename Add>
+void ForEachPartOutside(const Rect& from, const Rect& hole, Add&& add) {
+  const Rect cut = from.Intersect(hole);
+  if (cut.IsEmpty()) {
+    if (!from.IsEmpty()) add(from);
+    return;
+  }
+  if (from.top < cut.top) add(Rect{from.left, from.top, from.right, cut.top});
+  if (cut.bottom < from.bottom) add(Rect{from.left, cut.bottom, from.right, from.bottom});
+  if (from.left < cut.left) add(Rect{from.left, cut.top, cut.left, cut.bottom});
+  if (cut.right < from.right) add(Rect{cut.right, cut.top, from.right, cut.bottom});
+}
+
 }  // namespace platform
