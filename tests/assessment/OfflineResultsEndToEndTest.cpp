@@ -599,16 +599,33 @@ std::string EscapedAsUtf8(const std::string& query) {
 
 // Accented answers go in a GET's query as Windows-1252 bytes; a redirect that keeps the query
 // comes back with them percent-encoded ("%E9"), or, from a server that re-encodes the query, in
-// UTF-8 ("%C3%A9"). The server has every field: sent, by the player and by the helper, once,
-// whatever the redirect status and however the Location is written.
+// UTF-8 ("%C3%A9"), also answers whose Windows-1252 bytes happen to form UTF-8 themselves ("3×½"
+// is D7 BD). The server has every field: sent, by the player and by the helper, once, whatever
+// the redirect status and however the Location is written.
 TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
   sending_.flags |= kTestGet;
   const std::string origin = server_.Origin();
+  const struct {
+    const char* name;
+    bool absolute;
+    bool utf8;  // the server re-encodes the query
+    std::u16string first, second;           // the answers the player and the helper send
+    std::string first_field, second_field;  // as they arrive at the new address
+  } forms[] = {
+      {"absolute", true, false, u"Vrai, \u00e9t\u00e9 cr\u00e8me", u"Faux \u00e0 \u00e9",
+       "answer1=vrai%2c+%e9t%e9+cr%e8me", "answer1=faux+%e0+%e9"},
+      {"relative", false, false, u"Vrai, \u00e9t\u00e9 cr\u00e8me", u"Faux \u00e0 \u00e9",
+       "answer1=vrai%2c+%e9t%e9+cr%e8me", "answer1=faux+%e0+%e9"},
+      {"re-encoded", true, true, u"Vrai, \u00e9t\u00e9 cr\u00e8me", u"Faux \u00e0 \u00e9",
+       "answer1=vrai%2c+%c3%a9t%c3%a9+cr%c3%a8me", "answer1=faux+%c3%a0+%c3%a9"},
+      {"re-encoded, bytes that form UTF-8", true, true, u"3\u00d7\u00bd Ma\u00df\u00b2", u"\u00c2\u00a35",
+       "answer1=3%c3%97%c2%bd+ma%c3%9f%c2%b2", "answer1=%c3%82%c2%a35"},
+  };
   for (const int status : {301, 302, 303, 307, 308}) {
-    for (const std::string form : {"absolute", "relative", "re-encoded"}) {
-      SCOPED_TRACE(std::to_string(status) + " " + form);
-      const bool absolute = form != "relative";
-      const bool utf8 = form == "re-encoded";
+    for (const auto& form : forms) {
+      SCOPED_TRACE(std::to_string(status) + " " + form.name);
+      const bool absolute = form.absolute;
+      const bool utf8 = form.utf8;
       fs::remove_all(documents_);
       fs::create_directories(documents_);
       fs::remove(Shortcut(u"Course"));
@@ -638,12 +655,10 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
 
       // The player.
       ui_.message_boxes.clear();
-      TakeTest(u"Course", address, u"Vrai, \u00e9t\u00e9 cr\u00e8me");
+      TakeTest(u"Course", address, form.first);
       ASSERT_EQ(Arrived().size(), 1u);
       // libcurl versions write the escapes' digits in either case.
-      EXPECT_THAT(Lower(Arrived()[0]),
-                  HasSubstr(utf8 ? "answer1=vrai%2c+%c3%a9t%c3%a9+cr%c3%a8me" : "answer1=vrai%2c+%e9t%e9+cr%e8me"))
-          << "the answer arrived";
+      EXPECT_THAT(Lower(Arrived()[0]), HasSubstr(form.first_field)) << "the answer arrived";
       EXPECT_TRUE(Waiting().empty()) << "the server has them";
       EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
       const std::vector<std::uint32_t> ids = ui_.MessageIds();
@@ -655,7 +670,7 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
         std::lock_guard lock(mutex);
         failing = true;
       }
-      TakeTest(u"Course", address, u"Faux \u00e0 \u00e9");
+      TakeTest(u"Course", address, form.second);
       ASSERT_EQ(Waiting().size(), 1u);
       {
         std::lock_guard lock(mutex);
@@ -670,7 +685,7 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
         EXPECT_EQ(helper.Wait(), 0) << helper.Err();
       }
       ASSERT_EQ(Arrived().size(), 2u) << "sent once";
-      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr(utf8 ? "answer1=faux+%c3%a0+%c3%a9" : "answer1=faux+%e0+%e9"));
+      EXPECT_THAT(Lower(Arrived()[1]), HasSubstr(form.second_field));
       EXPECT_TRUE(Waiting().empty());
       EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
     }

@@ -244,6 +244,60 @@ TEST_F(HttpClientTest, ARedirectedGetCountsOnlyWhileItStillCarriesItsQuery) {
   }
 }
 
+// The player's query is Windows-1252, escaped; some answers' bytes also form UTF-8 ("3×½" is
+// D7 BD, which UTF-8 reads as one Hebrew point). A server that re-encodes the query writes each
+// of those characters in UTF-8; one that keeps it writes the same bytes. Either way the field is
+// the one sent. A field whose text changed is not, whichever way it is read.
+TEST_F(HttpClientTest, ARedirectedGetComparesEachFieldAsThePlayerSentIt) {
+  const struct {
+    std::string sent;
+    std::string carried;  // the field's value in the Location
+    bool answered;
+  } cases[] = {
+      {"3%D7%BD", "3%C3%97%C2%BD", true},      // 3×½
+      {"3%D7%BD", "3%D7%BD", true},            //
+      {"3%D7%BD", "3%d7%bd", true},            //
+      {"Ma%DF%B2", "Ma%C3%9F%C2%B2", true},    // Maß²
+      {"Ma%DF%B2", "Ma%DF%B2", true},          //
+      {"%C2%A35", "%C3%82%C2%A35", true},      // Â£5
+      {"%C2%A35", "%C2%A35", true},            //
+      {"caf%E9", "caf%C3%A9", true},           // café
+      {"caf%E9", "cafe", false},               // a changed field
+      {"caf%E9", "caf%C3%83%C2%A9", false},    // encoded twice: "cafÃ©"
+      {"%C2%A35", "%A35", false},              // "£5", not "Â£5"
+      {"%C2%A35", "%C2%A3", false},            //
+      {"3%D7%BD", "3%C3%97", false},           // "3×"
+      {"3%D7%BD", "3%C3%97%C2%BC", false},     // "3×¼"
+      {"3%D7%BD", "3%D7%BD%C2%A0", false},     //
+      {"Ma%DF%B2", "Ma%C3%9F%C2%B2%C2", false},  //
+  };
+  for (const int status : {302, 307}) {
+    for (const auto& c : cases) {
+      for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(std::to_string(status) + ": " + c.sent + " carried as " + c.carried +
+                     (dropped ? ", the other field dropped" : ""));
+        LocalHttpServer server;
+        const std::string location = "/new?Answer1=" + c.carried + (dropped ? "" : "&Score=100");
+        std::atomic<int> asked{0};
+        server.SetHandler([&](const LocalHttpServer::Request&) {
+          if (asked++ == 0) return LocalHttpServer::Reply::With(status, "", {"Location: " + location});
+          return LocalHttpServer::Reply::With(200, "taken");
+        });
+        platform::HttpRequest request;
+        request.url = server.Origin() + "/old?Score=100&Answer1=" + c.sent;
+        const platform::HttpResponse response = Send(request);
+        ASSERT_EQ(server.Requests().size(), 2u) << "the redirect was followed";
+        if (c.answered && !dropped) {
+          EXPECT_EQ(response.outcome, platform::HttpOutcome::Answered) << response.error;
+          EXPECT_EQ(response.status, 200);
+        } else {
+          EXPECT_EQ(response.outcome, platform::HttpOutcome::NotSent);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(HttpClientTest, FailuresToReachAServerAreNotSent) {
   platform::HttpRequest refused;
   refused.url = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/";

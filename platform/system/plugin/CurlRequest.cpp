@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,57 +109,108 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
   return text;
 }
 
-// The text of a decoded name or value, the same whichever encoding carried it. The title sends
-// its text as Windows-1252 bytes, and a server that redirects may re-encode them as UTF-8 (as
-// Latin-1 or Windows-1252 characters): bytes that are UTF-8 are read as UTF-8, any others as
-// one character each, and Windows-1252's characters of 0x80-0x9F stand for those bytes.
-std::u32string TextOf(std::string_view bytes) {
-  std::optional<std::u32string> text = DecodeUtf8(bytes);
-  if (!text) {
-    text.emplace();
-    for (const char byte : bytes) text->push_back(static_cast<unsigned char>(byte));
-  }
-  for (char32_t& ch : *text) {
-    if (ch < 0x152) continue;
+// The Windows-1252 bytes that `bytes`, read as UTF-8, stand for: what a server that re-encodes
+// a query in UTF-8 was sent. It reads the bytes 0x80-0x9F as Latin-1 or as Windows-1252's
+// characters; either gives the byte back. Nothing where the bytes are not UTF-8 throughout or
+// hold a character that Windows-1252 lacks.
+std::optional<std::string> Windows1252OfUtf8(std::string_view bytes) {
+  const std::optional<std::u32string> text = DecodeUtf8(bytes);
+  if (!text) return std::nullopt;
+  std::string sent;
+  for (const char32_t ch : *text) {
+    if (ch <= 0xFF) {
+      sent.push_back(static_cast<char>(ch));
+      continue;
+    }
     const auto* found = std::find(std::begin(kWindows1252High), std::end(kWindows1252High), ch);
-    if (found != std::end(kWindows1252High)) ch = 0x80 + static_cast<char32_t>(found - std::begin(kWindows1252High));
+    if (found == std::end(kWindows1252High)) return std::nullopt;
+    sent.push_back(static_cast<char>(0x80 + (found - std::begin(kWindows1252High))));
   }
-  return *text;
+  return sent;
 }
+
+// A decoded name or value of a query: its bytes, and the Windows-1252 bytes they stand for where
+// they are UTF-8.
+struct QueryText {
+  std::string bytes;
+  std::optional<std::string> from_utf8;
+
+  // Whether this, as a redirect's address carries it, is `sent`, the player's own bytes: the
+  // same bytes, or the same text re-encoded in UTF-8. The player always sends Windows-1252, so
+  // its own bytes are never read as UTF-8, even where they would form it (3×½, D7 BD).
+  bool Carries(const std::string& sent) const { return bytes == sent || from_utf8 == sent; }
+};
+struct QueryField {
+  QueryText name;
+  QueryText value;
+};
 
 // The fields of a query as a form reads them: split at "&", each name and value decoded with
 // "+" for a space and then "%XX". A redirect may re-encode what it keeps (a byte above 127
-// sent raw comes back as "%E9", or as UTF-8, "%C3%A9"), so queries are compared by the text of
-// these, not by how they were written.
-std::multiset<std::pair<std::u32string, std::u32string>> QueryFields(CURL* handle, std::string_view query) {
+// sent raw comes back as "%E9", or as UTF-8, "%C3%A9"), so queries are compared by these, not
+// by how they were written.
+std::vector<QueryField> QueryFields(CURL* handle, std::string_view query) {
   const auto decode = [handle](std::string_view text) {
     std::string plus_as_space(text);
     std::replace(plus_as_space.begin(), plus_as_space.end(), '+', ' ');
     int length = 0;
     std::unique_ptr<char, decltype(&curl_free)> decoded(
         curl_easy_unescape(handle, plus_as_space.data(), static_cast<int>(plus_as_space.size()), &length), &curl_free);
-    return TextOf(decoded ? std::string_view(decoded.get(), static_cast<std::size_t>(length)) : plus_as_space);
+    QueryText result;
+    result.bytes = decoded ? std::string(decoded.get(), static_cast<std::size_t>(length)) : plus_as_space;
+    result.from_utf8 = Windows1252OfUtf8(result.bytes);
+    return result;
   };
-  std::multiset<std::pair<std::u32string, std::u32string>> fields;
+  std::vector<QueryField> fields;
   for (std::size_t start = 0; start <= query.size();) {
     std::size_t end = query.find('&', start);
     if (end == std::string_view::npos) end = query.size();
     const std::string_view field = query.substr(start, end - start);
     if (!field.empty()) {
       const std::size_t equals = field.find('=');
-      fields.emplace(decode(field.substr(0, equals)),
-                     equals == std::string_view::npos ? std::u32string() : decode(field.substr(equals + 1)));
+      fields.push_back({decode(field.substr(0, equals)),
+                        equals == std::string_view::npos ? QueryText{} : decode(field.substr(equals + 1))});
     }
     start = end + 1;
   }
   return fields;
 }
 
-// Whether a query holds every field of `carried`, each with the same value, as often.
+// Whether a query holds every field of `carried` (the query the player sent), each with the same
+// name and value, as often: each sent field is paired with a field of its own in the query.
+// A field of the query may stand for two sent ones (its bytes for one, their UTF-8 reading for
+// the other), so a field taken may be passed on to another it also stands for.
 bool CarriesQuery(CURL* handle, std::string_view query, std::string_view carried) {
-  const auto held = QueryFields(handle, query);
-  const auto wanted = QueryFields(handle, carried);
-  return std::includes(held.begin(), held.end(), wanted.begin(), wanted.end());
+  const std::vector<QueryField> held = QueryFields(handle, query);
+  const std::vector<QueryField> wanted = QueryFields(handle, carried);
+  std::vector<std::vector<std::size_t>> stands_for(wanted.size());
+  for (std::size_t w = 0; w < wanted.size(); ++w) {
+    for (std::size_t h = 0; h < held.size(); ++h) {
+      if (held[h].name.Carries(wanted[w].name.bytes) && held[h].value.Carries(wanted[w].value.bytes)) {
+        stands_for[w].push_back(h);
+      }
+    }
+    if (stands_for[w].empty()) return false;
+  }
+  constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> paired_with(held.size(), kFree);
+  std::vector<bool> tried(held.size());
+  const auto pair = [&](const auto& self, std::size_t w) -> bool {
+    for (const std::size_t h : stands_for[w]) {
+      if (tried[h]) continue;
+      tried[h] = true;
+      if (paired_with[h] == kFree || self(self, paired_with[h])) {
+        paired_with[h] = w;
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t w = 0; w < wanted.size(); ++w) {
+    std::fill(tried.begin(), tried.end(), false);
+    if (!pair(pair, w)) return false;
+  }
+  return true;
 }
 
 HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancelled, const HttpTimeouts& timeouts) {
