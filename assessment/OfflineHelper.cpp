@@ -63,12 +63,18 @@ struct FolderIdentity {
 };
 
 // Why the folder that was listed as `listed` is no longer at `folder`; nothing while it is.
-std::optional<std::u16string> FolderLost(const std::u16string& folder, const FolderIdentity& listed) {
+std::optional<std::u16string> WhyFolderGone(const std::u16string& folder, const FolderIdentity& listed) {
   struct stat info {};
-  if (::stat(WideToUtf8(folder).c_str(), &info) != 0) return u"its folder is gone (" + SystemError(errno) + u")";
+  if (::stat(WideToUtf8(folder).c_str(), &info) != 0) return SystemError(errno);
   if (FolderIdentity{info.st_dev, info.st_ino} != listed) {
-    return std::u16string(u"its folder is gone (another folder has its name, as when its medium is removed)");
+    return std::u16string(u"another folder has its name, as when its medium is removed");
   }
+  return std::nullopt;
+}
+
+// What is told of a file whose folder went: why, as above.
+std::optional<std::u16string> FolderLost(const std::u16string& folder, const FolderIdentity& listed) {
+  if (std::optional<std::u16string> why = WhyFolderGone(folder, listed)) return u"its folder is gone (" + *why + u")";
   return std::nullopt;
 }
 
@@ -158,8 +164,17 @@ class SendWatch : public platform::HttpClient, public platform::UiServices {
         case platform::HttpOutcome::Answered:
           if (last_.status != 200) return FormatText(u"the server answered %ld", {last_.status});
           break;
-        case platform::HttpOutcome::NotSent:
-          return u"no answer from the server" + (last_.error.empty() ? u"" : u" (" + Utf8ToWide(last_.error) + u")");
+        case platform::HttpOutcome::NotSent: {
+          const std::u16string detail = last_.error.empty() ? u"" : u" (" + Utf8ToWide(last_.error) + u")";
+          // An answer to a request that was redirected without the results (or that
+          // dropped part of them) took nothing.
+          if (last_.status != 0) {
+            return FormatText(u"the server answered %ld, but to a request that no longer carried the results",
+                              {last_.status}) +
+                   detail;
+          }
+          return u"no answer from the server" + detail;
+        }
         case platform::HttpOutcome::LibraryError: return Utf8ToWide(last_.error);
         case platform::HttpOutcome::Cancelled: return u"sending was broken off";
       }
@@ -463,6 +478,7 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   if (options.disconnected) {
     Record(report, LearnerDataFileName(options.title), SendLearnerData(options, data_waiting ? &listed : nullptr));
   }
+  if (std::optional<std::u16string> why = WhyFolderGone(options.folder, identity)) report.folder_gone = *why;
   RemoveFinishedShortcuts(options, identity);
   return report;
 }
@@ -476,15 +492,22 @@ std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const Offl
   if (report.left.empty() && report.sent.empty()) return u"No results of " + title + u" were waiting to be sent.";
   std::u16string text;
   if (!report.sent.empty()) text = u"Sent " + Results(int(report.sent.size())) + u" of " + title + u".";
+  // Files on a medium removed during the run are wherever the medium is now, not in the folder.
+  const std::u16string gone = u" is gone (" + report.folder_gone + u")";
   if (!report.not_removed.empty()) {
     text += u"\n\n" + Results(int(report.not_removed.size())) + u" sent could not be removed from " + options.folder +
-            u", so they would be sent again the next time; delete them once the folder can be written:\n";
+            (report.folder_gone.empty()
+                 ? u", so they would be sent again the next time; delete them once the folder can be written:\n"
+                 : u", which" + gone + u", so they would be sent again the next time; delete them from it once it is "
+                                       u"back:\n");
     for (const OfflineHelperReport::Left& kept : report.not_removed) text += u"\n" + kept.file + u": " + kept.reason;
   }
   if (report.left.empty()) return text;
   if (!text.empty()) text += u"\n\n";
-  text += u"Could not send " + Results(int(report.left.size())) + u" of " + title + u". They are kept in " +
-          options.folder + u" and can be sent later:\n";
+  text += u"Could not send " + Results(int(report.left.size())) + u" of " + title +
+          (report.folder_gone.empty()
+               ? u". They are kept in " + options.folder + u" and can be sent later:\n"
+               : u". Their folder " + options.folder + gone + u"; they can be sent once it is back:\n");
   for (const OfflineHelperReport::Left& left : report.left) text += u"\n" + left.file + u": " + left.reason;
   return text;
 }

@@ -37,6 +37,7 @@ struct OfflineHelperReport {
   std::vector<Left> not_removed;     // files sent that could not be removed, and why
   std::vector<Left> left;
   std::u16string unreadable_folder;  // the reason the folder could not be read; empty when it was
+  std::u16string folder_gone;        // why the folder went during the run (its medium removed); empty if it stayed
 
   int ExitStatus() const { return left.empty() && unreadable_folder.empty() ? kHelperAllSent : kHelperSomethingLeft; }
 };

@@ -551,7 +551,12 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetCountsAsSentOnlyWhileItCarriesTheRe
     auto helper = StartFromShortcut(u"Course", "dropped");
     ASSERT_TRUE(helper && helper->Running());
     EXPECT_EQ(helper->Wait(), 1) << helper->Out();
-    EXPECT_THAT(helper->Err(), HasSubstr("not sent"));
+    // The server did answer, to a request without the results.
+    EXPECT_THAT(helper->Err(),
+                HasSubstr("Course_Quiz.qzr: not sent: the server answered 200, but to a request that no longer "
+                          "carried the results (the request was redirected to " +
+                          origin + "/final, without what it carried)"));
+    EXPECT_THAT(helper->Err(), ::testing::Not(HasSubstr("no answer")));
     EXPECT_EQ(Arrived().size(), 2u);
     EXPECT_EQ(Waiting().size(), 1u) << "kept by the helper too";
 

@@ -1144,6 +1144,15 @@ TEST_F(OfflineHelperTest, FilesThatWentWithTheirMediumAreToldAsNotRead) {
     EXPECT_THAT(told, ::testing::HasSubstr("\nCourse: One_A.qzr: " + c.lost));
     EXPECT_THAT(told, ::testing::HasSubstr("Could not send 2 results"));
     EXPECT_THAT(told, ::testing::HasSubstr("\nCourse: One_B.qzr: could not be read: " + c.lost));
+    // Not "kept in" the folder: they went with it.
+    const std::string why = c.lost.substr(c.lost.find('('));
+    const std::string folder = WideToUtf8(options_.folder);
+    EXPECT_THAT(told, ::testing::HasSubstr("1 result sent could not be removed from " + folder + ", which is gone " +
+                                           why + ", so they would be sent again the next time; delete them from it "
+                                                 "once it is back:\n"));
+    EXPECT_THAT(told, ::testing::HasSubstr("Could not send 2 results of \"Course: One\". Their folder " + folder +
+                                           " is gone " + why + "; they can be sent once it is back:\n"));
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("kept in")));
     EXPECT_EQ(ui_.message_boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONWARNING);
     EXPECT_TRUE(fs::exists(shortcut)) << "the second file still waits on its medium";
     EXPECT_TRUE(fs::exists(away / "Course: One_A.qzr")) << "sent, and still on the medium";
