@@ -24,6 +24,7 @@
 #include "model/StringResource.h"
 #include "model/TextFormat.h"
 #include "model/TitleServices.h"
+#include "platform/system/ChildProcess.h"
 #include "platform/system/Folders.h"
 #include "platform/system/HttpClient.h"
 #include "platform/system/XmlTokens.h"
@@ -474,8 +475,15 @@ OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options) {
   const ListedFolder listed{options.folder, identity};
   const bool data_waiting = options.disconnected && Exists(options.folder + LearnerDataFileName(options.title));
   std::set<std::u16string> stalled;
-  for (const std::u16string& name : files) Record(report, name, SendResultsFile(options, listed, name, stalled));
-  if (options.disconnected) {
+  // A mail program still open when the helper is told to end has the whole message: the
+  // results went, and the helper ends after it has removed their file.
+  const platform::TerminationEndsWaits ending;
+  for (const std::u16string& name : files) {
+    Record(report, name, SendResultsFile(options, listed, name, stalled));
+    report.ended_by_signal = platform::TerminationEndsWaits::SignalCame();
+    if (report.ended_by_signal != 0) break;
+  }
+  if (options.disconnected && report.ended_by_signal == 0) {
     Record(report, LearnerDataFileName(options.title), SendLearnerData(options, data_waiting ? &listed : nullptr));
   }
   if (std::optional<std::u16string> why = WhyFolderGone(options.folder, identity)) report.folder_gone = *why;
@@ -528,8 +536,14 @@ int RunOfflineHelper(const OfflineHelperOptions& options) {
   for (const OfflineHelperReport::Left& left : report.left) {
     std::fprintf(stderr, "%s: not sent: %s\n", WideToUtf8(left.file).c_str(), WideToUtf8(left.reason).c_str());
   }
+  if (report.ended_by_signal != 0) {
+    std::fprintf(stderr,
+                 "ended by signal %d while the mail program was open, which has the whole message: those results "
+                 "count as sent; nothing more was sent\n",
+                 report.ended_by_signal);
+  }
   std::fflush(stdout);
-  if (!options.quiet) {
+  if (!options.quiet && report.ended_by_signal == 0) {
     platform::ShowMessage(HelperOutcomeText(options, report),
                           report.left.empty() ? platform::MB_ICONINFORMATION : platform::MB_ICONWARNING, 0,
                           LoadStringResource(kSubmitResultsCaption));

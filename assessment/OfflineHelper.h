@@ -38,8 +38,14 @@ struct OfflineHelperReport {
   std::vector<Left> left;
   std::u16string unreadable_folder;  // the reason the folder could not be read; empty when it was
   std::u16string folder_gone;        // why the folder went during the run (its medium removed); empty if it stayed
+  // The termination signal (SIGTERM, SIGHUP, SIGINT) that ended the run while a mail program
+  // was open, as the player ends at it; 0 when none did. What was not sent yet waits.
+  int ended_by_signal = 0;
 
-  int ExitStatus() const { return left.empty() && unreadable_folder.empty() ? kHelperAllSent : kHelperSomethingLeft; }
+  int ExitStatus() const {
+    if (ended_by_signal != 0) return 128 + ended_by_signal;
+    return left.empty() && unreadable_folder.empty() ? kHelperAllSent : kHelperSomethingLeft;
+  }
 };
 
 // Reads "/TITLE=...", "/DIR=...", "/SUBJECT=...", "/DISCONN" and "/Q" (names in any case,
@@ -52,7 +58,9 @@ bool ParseOfflineHelperArguments(const std::vector<std::u16string>& arguments, O
 std::u16string HelperArgumentValue(const std::u16string& value);
 
 // Sends everything waiting for the title and removes the shortcuts of what no longer waits.
-// Messages that sending would show become the reasons of the report instead.
+// Messages that sending would show become the reasons of the report instead. Ended by a
+// termination signal while a mail program is open, it counts the mail as sent, as the player
+// does (the program, left open, has the whole message), and sends nothing more.
 OfflineHelperReport SendOfflineFiles(const OfflineHelperOptions& options);
 
 // What the learner is told: the results sent, or those kept for later and why.

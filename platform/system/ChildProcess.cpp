@@ -1,6 +1,8 @@
 #include "platform/system/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -37,6 +40,62 @@ bool Ended(pid_t pid, int& status) {
 // A descriptor that turns readable when `pid` ends; -1 where the kernel has none.
 int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
+// Whether a TerminationEndsWaits lives.
+int g_ending_waits = 0;
+// The signal that ended a wait, written by the handler below.
+volatile sig_atomic_t g_wait_ended_by = 0;
+// Where the handler writes the signal, for the wait to wake on.
+int g_wait_signal_pipe[2] = {-1, -1};
+
+void OnSignalDuringWait(int signal) {
+  const int saved = errno;
+  g_wait_ended_by = signal;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(g_wait_signal_pipe[1], &number, 1);
+  errno = saved;
+}
+
+// For one wait, while a TerminationEndsWaits lives: the termination signals that are at their
+// default are caught, and turn Descriptor() readable. Made before the program is started, so
+// no signal between its start and the wait ends this program with the program's work unseen.
+class SignalsDuringWait {
+ public:
+  SignalsDuringWait() {
+    if (g_ending_waits == 0 || ::pipe2(g_wait_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = &OnSignalDuringWait;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction before {};
+      if (::sigaction(kSignals[i], nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+      caught_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~SignalsDuringWait() {
+    if (g_wait_signal_pipe[0] < 0) return;
+    struct sigaction at_default {};
+    at_default.sa_handler = SIG_DFL;
+    sigemptyset(&at_default.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      if (caught_[i]) ::sigaction(kSignals[i], &at_default, nullptr);
+    }
+    ::close(g_wait_signal_pipe[0]);
+    ::close(g_wait_signal_pipe[1]);
+    g_wait_signal_pipe[0] = g_wait_signal_pipe[1] = -1;
+  }
+  SignalsDuringWait(const SignalsDuringWait&) = delete;
+  SignalsDuringWait& operator=(const SignalsDuringWait&) = delete;
+
+  bool Active() const { return g_wait_signal_pipe[0] >= 0; }
+  int Descriptor() const { return g_wait_signal_pipe[0]; }
+  static bool Came() { return g_wait_ended_by != 0; }
+
+ private:
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  bool caught_[std::size(kSignals)] = {};
+};
+
 // The program is started with posix_spawn rather than QProcess: a wait that the program's end
 // breaks off (Application::Ending) leaves the program running, where QProcess would kill it,
 // and a mail program that has the whole message, or the helper that sends the results, goes on
@@ -56,6 +115,7 @@ class SpawnProcessRunner : public ProcessRunner {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    const SignalsDuringWait termination;
     pid_t pid = -1;
     const bool by_name = argv.front().find('/') == std::string::npos;
     const int failure = by_name ? ::posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ)
@@ -73,7 +133,12 @@ class SpawnProcessRunner : public ProcessRunner {
       ModalLoop loop;
       const int descriptor = ProcessDescriptor(pid);
       std::unique_ptr<QSocketNotifier> notifier;
+      std::unique_ptr<QSocketNotifier> signal_notifier;
       std::unique_ptr<QTimer> poll;
+      if (termination.Active()) {
+        signal_notifier = std::make_unique<QSocketNotifier>(termination.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, [&loop] { loop.End(0); });
+      }
       if (descriptor >= 0) {
         notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [&loop] { loop.End(0); });
@@ -86,9 +151,19 @@ class SpawnProcessRunner : public ProcessRunner {
       }
       loop.Run();
       notifier.reset();
+      signal_notifier.reset();
       poll.reset();
       if (descriptor >= 0) ::close(descriptor);
       ended = Ended(pid, status);
+    } else if (termination.Active()) {
+      DispatchPending();
+      // Until the program ends or a signal comes, whichever is first.
+      const int descriptor = ProcessDescriptor(pid);
+      while (!(ended = Ended(pid, status)) && !SignalsDuringWait::Came()) {
+        pollfd watched[] = {{descriptor, POLLIN, 0}, {termination.Descriptor(), POLLIN, 0}};
+        ::poll(watched, std::size(watched), descriptor >= 0 ? -1 : 100);
+      }
+      if (descriptor >= 0) ::close(descriptor);
     } else {
       DispatchPending();
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -113,6 +188,14 @@ SpawnProcessRunner real_runner;
 ServiceSlot<ProcessRunner> installed{real_runner};
 
 }  // namespace
+
+TerminationEndsWaits::TerminationEndsWaits() {
+  if (g_ending_waits++ == 0) g_wait_ended_by = 0;
+}
+
+TerminationEndsWaits::~TerminationEndsWaits() { --g_ending_waits; }
+
+int TerminationEndsWaits::SignalCame() { return g_wait_ended_by; }
 
 ProcessRunner& GetProcessRunner() { return *installed.Get(); }
 

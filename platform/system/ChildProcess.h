@@ -34,6 +34,24 @@ ProcessRunner& GetProcessRunner();
 // Installs a runner (nullptr restores the real one) and returns the previous one.
 ProcessRunner* SetProcessRunner(ProcessRunner* runner);
 
+// While one lives, SIGTERM, SIGHUP and SIGINT (logout, a closed terminal, Ctrl+C) that come
+// while the real runner waits end the wait at once, as they do in a program that ends on them
+// through its main loop (Application::EndOnTerminationSignals): the program started is left
+// running (still_running), and the signal is noted for the caller, who ends once its own work
+// is tidied. For a program that otherwise ends at such a signal's default (the
+// offline-submission helper). A signal the program ignores or handles itself stays as it is,
+// and outside the wait each acts as before.
+class TerminationEndsWaits {
+ public:
+  TerminationEndsWaits();
+  ~TerminationEndsWaits();
+  TerminationEndsWaits(const TerminationEndsWaits&) = delete;
+  TerminationEndsWaits& operator=(const TerminationEndsWaits&) = delete;
+
+  // The number of the signal that ended a wait since this was made; 0 while none did.
+  static int SignalCame();
+};
+
 // The full path of an executable file named `name` in a folder of $PATH, or empty.
 std::string FindOnPath(const std::string& name);
 

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -127,7 +128,16 @@ class Started {
     std::vector<char*> variables;
     for (std::string& variable : environment) variables.push_back(variable.data());
     variables.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), variables.data()) != 0) pid_ = -1;
+    // The termination signals at their defaults, as the desktop starts a program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), variables.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Started() {
@@ -145,6 +155,7 @@ class Started {
     ::kill(pid_, SIGKILL);
     Wait();
   }
+  void Signal(int signal) const { ::kill(pid_, signal); }
   std::string Out() const { return ReadText(output_.string() + ".out"); }
   std::string Err() const { return ReadText(output_.string() + ".err"); }
 
@@ -757,6 +768,51 @@ TEST_F(OfflineResultsEndToEnd, MailedResultsWithoutASubjectLeaveWithOrWithoutAMa
   ASSERT_EQ(ByHand().size(), 2u);
   EXPECT_EQ(desktop.Taken().size(), 2u);
   EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+}
+
+// A mail program still open when the helper is ended (logout, a closed terminal, Ctrl+C) has
+// the whole message. As the player does, the helper leaves it open, counts the results as sent,
+// removes their file and shortcut, and ends with 128 + the signal's number; run again, it mails
+// nothing a second time. Here without a display; under an X server, tests/smoke/HelperMailAtSignal.sh.
+TEST_F(OfflineResultsEndToEnd, AHelperEndedWhileTheMailProgramIsOpenMailsTheResultsOnce) {
+  if (!testsupport::DesktopMailSetting::XdgEmailInstalled()) GTEST_SKIP() << "xdg-email is not installed";
+  sending_ = {.method = 1};
+  testsupport::DesktopMailSetting desktop(fs::path(folder_) / "mail");
+  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY"};
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    fs::remove_all(documents_);
+    fs::create_directories(documents_);
+    desktop.MailProgramRefuses();
+    TakeTest(u"Course", u"teacher@example.org", u"True");
+    ASSERT_EQ(Waiting().size(), 1u);
+    ASSERT_TRUE(fs::exists(Shortcut(u"Course")));
+    const std::vector<std::string> argv = testsupport::ExecArguments(ReadText(Shortcut(u"Course")));
+    ASSERT_GE(argv.size(), 4u);
+
+    desktop.MailProgramStaysOpen();
+    const std::size_t mailed = desktop.Taken().size();
+    {
+      Started helper(argv, fs::path(folder_) / "ended", no_display);
+      ASSERT_TRUE(helper.Running());
+      for (int i = 0; i < 400 && desktop.Taken().size() == mailed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ASSERT_EQ(desktop.Taken().size(), mailed + 1) << "handed to the mail program\n" << helper.Err();
+      helper.Signal(signal);
+      EXPECT_EQ(helper.Wait(), 128 + signal) << "ended as the signal asks, not killed by it\n" << helper.Err();
+    }
+    EXPECT_EQ(desktop.StillOpen().size(), 1u) << "the mail program is left open";
+    EXPECT_TRUE(Waiting().empty()) << "sent";
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course"))) << "nothing left to send";
+
+    // Run again, as from the shortcut were it still there: nothing is mailed a second time.
+    desktop.MailProgramTakes();
+    Started again(argv, fs::path(folder_) / "again", no_display);
+    EXPECT_EQ(again.Wait(), 0) << again.Err();
+    EXPECT_EQ(desktop.Taken().size(), mailed + 1) << "mailed once in all";
+    for (const int pid : desktop.StillOpen()) ::kill(pid, SIGTERM);
+  }
 }
 
 // Started from the shortcut where the desktop named does not answer (no X server there, one

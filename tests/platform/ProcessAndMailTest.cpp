@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/ChildProcess.h"
@@ -94,6 +98,56 @@ TEST(ChildProcess, TheEventLoopRunsWhileTheProgramRuns) {
   const platform::ProcessOutcome outcome =
       platform::GetProcessRunner().RunAndWait({script.string(), flag.string()}, {});
   EXPECT_EQ(outcome.exit_code, 0) << "the posted message was not handled during the wait";
+}
+
+// While a TerminationEndsWaits lives, a termination signal during the wait ends the wait and
+// leaves the program running, noted for the caller; one the program ignores (nohup) stays
+// ignored, and the wait goes on to the program's end. After the wait each signal is at its
+// default again.
+TEST(ChildProcess, ATerminationSignalEndsTheWaitAndLeavesTheProgramRunning) {
+  platform_test::EnsureQtApplication();
+  const fs::path folder = platform::TemporaryFolder();
+  const fs::path started = folder / "started";
+  const fs::path script = WriteScript(folder / "stays.sh", "echo $$ > \"$1\"\nsleep \"$2\"\nexit 0\n");
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "ignored" : "at its default");
+    fs::remove(started);
+    struct sigaction before {};
+    if (ignored) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(SIGTERM, &ignore, &before);
+    }
+    const platform::TerminationEndsWaits ending;
+    // The signal, once the program has started.
+    std::thread sender([&] {
+      for (int i = 0; i < 400 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ::kill(::getpid(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const platform::ProcessOutcome outcome =
+        platform::GetProcessRunner().RunAndWait({script.string(), started.string(), ignored ? "1" : "30"}, {});
+    sender.join();
+    EXPECT_TRUE(outcome.started);
+    int pid = 0;
+    std::ifstream(started) >> pid;
+    ASSERT_GT(pid, 0);
+    if (ignored) {
+      EXPECT_FALSE(outcome.still_running);
+      EXPECT_EQ(outcome.exit_code, 0) << "waited for its end";
+      EXPECT_EQ(platform::TerminationEndsWaits::SignalCame(), 0);
+    } else {
+      EXPECT_TRUE(outcome.still_running);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "not the program's end";
+      EXPECT_EQ(platform::TerminationEndsWaits::SignalCame(), SIGTERM);
+      EXPECT_EQ(::kill(pid, 0), 0) << "left running";
+      ::kill(pid, SIGKILL);
+    }
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, ignored ? SIG_IGN : SIG_DFL);
+    if (ignored) ::sigaction(SIGTERM, &before, nullptr);
+  }
 }
 
 TEST(MailService, MailtoAddressEncodesEachRecipient) {

@@ -6,6 +6,8 @@
 // none at all, as on a desktop where no mail program is set up. The environment is put back
 // afterwards.
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,21 @@ class DesktopMailSetting {
         << " %u\nMimeType=x-scheme-handler/mailto;\n";
     std::ofstream(applications / "mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/mailto=marivel-mail-recorder.desktop\n";
+  }
+  // A mail program that takes every message (Taken() lists them) and stays open, as one that
+  // returns only when its compose window closes; StillOpen() lists those still open.
+  void MailProgramStaysOpen() {
+    UseMailProgram("printf '%s\\n' \"$1\" >> '" + TakenFile().string() + "'\necho $$ >> '" +
+                   (folder_ / "open").string() + "'\nexec sleep 60\n");
+  }
+  // The process ids of the mail programs of MailProgramStaysOpen still running.
+  std::vector<int> StillOpen() const {
+    std::ifstream in(folder_ / "open");
+    std::vector<int> open;
+    for (int pid = 0; in >> pid;) {
+      if (::kill(pid, 0) == 0) open.push_back(pid);
+    }
+    return open;
   }
   // A mail program that refuses every message.
   void MailProgramRefuses() { UseMailProgram("exit 1\n"); }
