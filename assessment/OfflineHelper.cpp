@@ -506,8 +506,9 @@ std::u16string HelperOutcomeText(const OfflineHelperOptions& options, const Offl
     text += u"\n\n" + Results(int(report.not_removed.size())) + u" sent could not be removed from " + options.folder +
             (report.folder_gone.empty()
                  ? u", so they would be sent again the next time; delete them once the folder can be written:\n"
-                 : u", which" + gone + u", so they would be sent again the next time; delete them from it once it is "
-                                       u"back:\n");
+                 : u", which" + gone +
+                       u", so they would be sent again the next time; delete them from it once it is "
+                       u"back:\n");
     for (const OfflineHelperReport::Left& kept : report.not_removed) text += u"\n" + kept.file + u": " + kept.reason;
   }
   if (report.left.empty()) return text;

@@ -58,10 +58,14 @@ void OnSignalDuringWait(int signal) {
 // For one wait, while a TerminationEndsWaits lives: the termination signals that are at their
 // default are caught, and turn Descriptor() readable. Made before the program is started, so
 // no signal between its start and the wait ends this program with the program's work unseen.
+// A wait within another (started from its event loop) watches the outer one's.
 class SignalsDuringWait {
  public:
   SignalsDuringWait() {
-    if (g_ending_waits == 0 || ::pipe2(g_wait_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (g_ending_waits == 0 || g_wait_signal_pipe[0] >= 0 || ::pipe2(g_wait_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      return;
+    }
+    owner_ = true;
     struct sigaction action {};
     action.sa_handler = &OnSignalDuringWait;
     sigemptyset(&action.sa_mask);
@@ -73,7 +77,7 @@ class SignalsDuringWait {
     }
   }
   ~SignalsDuringWait() {
-    if (g_wait_signal_pipe[0] < 0) return;
+    if (!owner_) return;
     struct sigaction at_default {};
     at_default.sa_handler = SIG_DFL;
     sigemptyset(&at_default.sa_mask);
@@ -93,6 +97,7 @@ class SignalsDuringWait {
 
  private:
   static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  bool owner_ = false;
   bool caught_[std::size(kSignals)] = {};
 };
 

@@ -624,7 +624,7 @@ TEST_F(OfflineResultsEndToEnd, ARedirectedGetWithAccentedAnswersIsSentOnce) {
   const struct {
     const char* name;
     bool absolute;
-    bool utf8;  // the server re-encodes the query
+    bool utf8;                              // the server re-encodes the query
     std::u16string first, second;           // the answers the player and the helper send
     std::string first_field, second_field;  // as they arrive at the new address
   } forms[] = {

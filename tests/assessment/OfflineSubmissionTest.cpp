@@ -1147,9 +1147,10 @@ TEST_F(OfflineHelperTest, FilesThatWentWithTheirMediumAreToldAsNotRead) {
     // Not "kept in" the folder: they went with it.
     const std::string why = c.lost.substr(c.lost.find('('));
     const std::string folder = WideToUtf8(options_.folder);
-    EXPECT_THAT(told, ::testing::HasSubstr("1 result sent could not be removed from " + folder + ", which is gone " +
-                                           why + ", so they would be sent again the next time; delete them from it "
-                                                 "once it is back:\n"));
+    EXPECT_THAT(told,
+                ::testing::HasSubstr("1 result sent could not be removed from " + folder + ", which is gone " + why +
+                                     ", so they would be sent again the next time; delete them from it "
+                                     "once it is back:\n"));
     EXPECT_THAT(told, ::testing::HasSubstr("Could not send 2 results of \"Course: One\". Their folder " + folder +
                                            " is gone " + why + "; they can be sent once it is back:\n"));
     EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("kept in")));

@@ -254,22 +254,22 @@ TEST_F(HttpClientTest, ARedirectedGetComparesEachFieldAsThePlayerSentIt) {
     std::string carried;  // the field's value in the Location
     bool answered;
   } cases[] = {
-      {"3%D7%BD", "3%C3%97%C2%BD", true},      // 3×½
-      {"3%D7%BD", "3%D7%BD", true},            //
-      {"3%D7%BD", "3%d7%bd", true},            //
-      {"Ma%DF%B2", "Ma%C3%9F%C2%B2", true},    // Maß²
-      {"Ma%DF%B2", "Ma%DF%B2", true},          //
-      {"%C2%A35", "%C3%82%C2%A35", true},      // Â£5
-      {"%C2%A35", "%C2%A35", true},            //
-      {"caf%E9", "caf%C3%A9", true},           // café
-      {"caf%E9", "cafe", false},               // a changed field
-      {"caf%E9", "caf%C3%83%C2%A9", false},    // encoded twice: "cafÃ©"
-      {"%C2%A35", "%A35", false},              // "£5", not "Â£5"
-      {"%C2%A35", "%C2%A3", false},            //
-      {"3%D7%BD", "3%C3%97", false},           // "3×"
-      {"3%D7%BD", "3%C3%97%C2%BC", false},     // "3×¼"
-      {"3%D7%BD", "3%D7%BD%C2%A0", false},     //
-      {"Ma%DF%B2", "Ma%C3%9F%C2%B2%C2", false},  //
+      {"3%D7%BD", "3%C3%97%C2%BD", true},  // 3×½
+      {"3%D7%BD", "3%D7%BD", true},
+      {"3%D7%BD", "3%d7%bd", true},
+      {"Ma%DF%B2", "Ma%C3%9F%C2%B2", true},  // Maß²
+      {"Ma%DF%B2", "Ma%DF%B2", true},
+      {"%C2%A35", "%C3%82%C2%A35", true},  // Â£5
+      {"%C2%A35", "%C2%A35", true},
+      {"caf%E9", "caf%C3%A9", true},         // café
+      {"caf%E9", "cafe", false},             // a changed field
+      {"caf%E9", "caf%C3%83%C2%A9", false},  // encoded twice: "cafÃ©"
+      {"%C2%A35", "%A35", false},            // "£5", not "Â£5"
+      {"%C2%A35", "%C2%A3", false},
+      {"3%D7%BD", "3%C3%97", false},        // "3×"
+      {"3%D7%BD", "3%C3%97%C2%BC", false},  // "3×¼"
+      {"3%D7%BD", "3%D7%BD%C2%A0", false},
+      {"Ma%DF%B2", "Ma%C3%9F%C2%B2%C2", false},
   };
   for (const int status : {302, 307}) {
     for (const auto& c : cases) {
