@@ -133,6 +133,10 @@ TEST(DesktopShortcut, OnlyAProgramThatStartsCountsAsOne) {
   if (::geteuid() != 0 || ::mount("tmpfs", noexec.c_str(), "tmpfs", MS_NOEXEC, "mode=0700") != 0) {
     GTEST_SKIP() << "a program on a noexec mount not tried: a tmpfs cannot be mounted here (root only)";
   }
+  const struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{noexec};
   fs::copy_file("/bin/true", noexec + "/true");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -141,11 +145,8 @@ TEST(DesktopShortcut, OnlyAProgramThatStartsCountsAsOne) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const bool counted = IsRunnableProgram(noexec + "/true");
-  ::umount2(noexec.c_str(), MNT_DETACH);
-  EXPECT_FALSE(ran) << "the mount lets programs run after all";
-  EXPECT_FALSE(counted);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the mount lets programs run after all";
+  EXPECT_FALSE(IsRunnableProgram(noexec + "/true"));
 }
 
 TEST(DesktopShortcut, ANameTooLongForAFileNameIsCutAtACharactersEnd) {

@@ -26,6 +26,8 @@ command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 command -v gio >/dev/null 2>&1 || exit 77
 work=$6
+# A data folder that a run ended from outside left mounted goes first.
+umount -l "$work/data" 2>/dev/null
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
