@@ -10,6 +10,7 @@
 #include "SubmitHelper.h"
 #include "app/Version.h"
 #include "assessment/AssessmentRegistration.h"
+#include "model/EmbeddedMarker.h"
 #include "model/StringResource.h"
 #include "objwnd/ObjectWindows.h"
 #include "platform/system/Folders.h"
@@ -56,7 +57,11 @@ int main(int argc, char** argv) {
   platform::UseLinkedHttp(&marivel_http_perform);
   ServeAsOwnHelper(own_file);
   const std::string program = ProgramName(argc, argv);
-  const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  // A title published as one program plays whatever its command line: a launcher or a file
+  // manager may hand it arguments of its own.
+  const CommandLine cl = EmbeddedPackageOffset() != 0
+                             ? CommandLine{}
+                             : ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (cl.action) {
     case CommandLine::Action::Help: std::fputs(UsageText(program).c_str(), stdout); return 0;
     case CommandLine::Action::Version: std::printf("marivel-player %s\n", MARIVEL_VERSION); return 0;

@@ -266,10 +266,11 @@ bool IsNameLetter(char16_t c) {
 }
 
 // The outcome label, lower-cased, as an element name. A label reworded by the title may hold
-// what a name cannot (blanks, punctuation, a leading digit, characters the 8-bit offline file
-// would write as references): each such character becomes "_", so the document stays
-// well-formed, and a label left without a letter or digit gives `fallback`. A label that is
-// already a name is written as it stands.
+// what a name cannot (blanks, punctuation, characters the 8-bit offline file would write as
+// references): each such character becomes "_", and a label that would start with a digit,
+// "-", "." or a middle dot keeps it and gets "_" before it, so the document stays well-formed;
+// a label without a letter or digit gives `fallback`. A label that is already a name is
+// written as it stands.
 std::u16string OutcomeElementName(const std::u16string& label, std::u16string_view fallback) {
   std::u16string name = Lowered(label);
   bool meaningful = false;

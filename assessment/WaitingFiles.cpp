@@ -88,7 +88,10 @@ void LeaveShortcutsForWaitingFiles(CTitleData& title) {
   const std::string desktop = platform::DesktopFolder();
   std::vector<Shortcut> missing;
   const auto need = [&](Shortcut shortcut) {
-    if (DesktopEntryExists(desktop, shortcut.name)) return;
+    // A shortcut whose helper no longer starts (its copy removed since) is made again.
+    if (DesktopEntryExists(desktop, shortcut.name) && IsRunnableProgram(DesktopEntryProgram(desktop, shortcut.name))) {
+      return;
+    }
     for (const Shortcut& other : missing) {
       if (other.name == shortcut.name) return;
     }

@@ -105,13 +105,16 @@ std::uint64_t CApp::LocatePackageOffset() const {
 }
 
 bool CApp::ExtractEmbeddedTitle(std::uint64_t offset) {
+  // The program's folder is the title's folder before the title is read: the reader resolves
+  // the paths of the pictures and sounds that lie beside the program against it, and drops
+  // those it does not find.
+  const std::u16string folder = platform::Utf8ToWide(ExecutableFolder());
+  TitleData().SetTitleFolder(folder);
+  TitleData().SetParentFolder(GetParentFolder(folder));
   std::u16string title_name;
   const bool extracted = ExtractPackage(TitleData(), offset, title_name, temporary_files_);
   if (!extracted) return false;
   embedded_ = true;
-  const std::u16string folder = platform::Utf8ToWide(ExecutableFolder());
-  TitleData().SetTitleFolder(folder);
-  TitleData().SetParentFolder(GetParentFolder(folder));
   if (!EnsureFrame()) return false;
   document_->OnNewDocument();
   main_frame_set_ = true;

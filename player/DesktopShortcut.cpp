@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "model/EmbeddedMarker.h"
 #include "model/FileWrite.h"
@@ -114,8 +117,7 @@ bool IsFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-// A file that can be run as a program.
-bool IsProgram(const std::string& path) { return IsFile(path) && ::access(path.c_str(), X_OK) == 0; }
+ProgramCheckFn program_check;
 
 std::mutex own_helper_mutex;
 std::string own_helper_program;
@@ -229,6 +231,51 @@ bool DesktopEntryExists(const std::string& folder, const std::u16string& name) {
   return !file_name.empty() && !folder.empty() && ::lstat((folder + "/" + file_name + ".desktop").c_str(), &info) == 0;
 }
 
+std::string DesktopEntryProgram(const std::string& folder, const std::u16string& name) {
+  const std::string file_name = SafeFileName(name);
+  if (file_name.empty() || folder.empty()) return {};
+  std::ifstream entry(folder + "/" + file_name + ".desktop");
+  std::string line;
+  while (std::getline(entry, line) && !line.starts_with("Exec=")) {
+  }
+  if (!entry) return {};
+  // The string escapes undone first, then the first argument, quoted or not, and its doubled '%'.
+  std::string value;
+  for (std::size_t i = 5; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      const char next = line[++i];
+      value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    } else {
+      value += line[i];
+    }
+  }
+  std::string program;
+  const bool quoted = value.starts_with('"');
+  for (std::size_t i = quoted ? 1 : 0; i < value.size(); ++i) {
+    const char ch = value[i];
+    if (quoted && ch == '"') break;
+    if (!quoted && ch == ' ') break;
+    if (quoted && ch == '\\' && i + 1 < value.size()) {
+      program += value[++i];
+    } else {
+      program += ch;
+      if (ch == '%' && i + 1 < value.size() && value[i + 1] == '%') ++i;
+    }
+  }
+  return program;
+}
+
+bool IsRunnableProgram(const std::string& path) {
+  if (program_check) return program_check(path);
+  // A file on a file system mounted noexec is refused by exec() whatever its mode: a copy of the
+  // helper written whole there would not start from its shortcut.
+  struct statvfs mount {};
+  return IsFile(path) && ::access(path.c_str(), X_OK) == 0 && ::statvfs(path.c_str(), &mount) == 0 &&
+         !(mount.f_flag & ST_NOEXEC);
+}
+
+ProgramCheckFn SetProgramCheck(ProgramCheckFn check) { return std::exchange(program_check, std::move(check)); }
+
 bool RemoveDesktopEntry(const std::string& folder, const std::u16string& name) {
   const std::string file_name = SafeFileName(name);
   if (file_name.empty() || folder.empty()) return true;
@@ -257,17 +304,18 @@ int CAppCommon::CreateDesktopShortcut(const std::u16string& name, const std::u16
   // The copy goes to the user's own data folder, so the shortcut works once the player's
   // folder is gone. Where it cannot be made (a full disk, a plain file in the folder's place),
   // the shortcut starts the copy made before, else the helper beside the player; with none of
-  // them, there is no shortcut, and the learner is told so.
+  // them that runs, there is no shortcut, and the learner is told so.
   const std::string copy_folder = platform::DataFolder() + "/" + platform::WideToUtf8(maker_key_);
   const std::string copy = copy_folder + "/" + kHelperProgram;
   std::error_code error;
   std::filesystem::create_directories(copy_folder, error);
+  // A copy written whole that cannot start there (a data folder mounted noexec) is passed over
+  // as well: the shortcut names only a helper that runs.
+  if (!source.empty() && IsFile(source)) CopyProgram(source, copy, length);
   std::string helper;
-  if (!source.empty() && IsFile(source) && CopyProgram(source, copy, length)) {
+  if (IsRunnableProgram(copy)) {
     helper = copy;
-  } else if (IsProgram(copy)) {
-    helper = copy;
-  } else if (IsProgram(beside)) {
+  } else if (IsRunnableProgram(beside)) {
     helper = beside;
   } else {
     return 0;

@@ -3,6 +3,7 @@
 // starts the helper with its arguments.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,19 @@ bool WriteDesktopEntry(const std::string& folder, const std::u16string& name, co
 
 // Whether `<folder>/<name>.desktop` (the name made safe as above) is there.
 bool DesktopEntryExists(const std::string& folder, const std::u16string& name);
+
+// The program that the Exec= line of `<folder>/<name>.desktop` (the name made safe as above)
+// starts, as a launcher reads it; empty when the entry or its line cannot be read.
+std::string DesktopEntryProgram(const std::string& folder, const std::u16string& name);
+
+// Whether `path` is a program that starts here: a file with execute permission on a file system
+// that lets programs run. Tests replace the check.
+bool IsRunnableProgram(const std::string& path);
+
+// Installs a check for IsRunnableProgram() (an empty one restores the real check) and returns
+// the previous one.
+using ProgramCheckFn = std::function<bool(const std::string&)>;
+ProgramCheckFn SetProgramCheck(ProgramCheckFn check);
 
 // Removes `<folder>/<name>.desktop` (the name made safe as above) when it is there; false when
 // it is there and cannot be removed.

@@ -1,12 +1,26 @@
-# Script mode: installs the build folder BUILD into a fresh PREFIX, checks that the installed
+# Script mode: installs the build folder BUILD into a fresh PREFIX (leaving BUILD's
+# install_manifest.txt as it was), checks that the installed
 # player's run path leads to its plug-ins, runs every installed program from there (the
 # player's --version expecting VERSION; the offline-submission helper without arguments, which
 # answers with its usage) and the player copied alone into an empty folder, then builds the C
 # program PROGRAM against the installed header and library with C_COMPILER (plus the build's
 # sanitizer flags, C_FLAGS) and runs it. BINDIR, LIBDIR and INCLUDEDIR are the install folders relative to the prefix.
 file(REMOVE_RECURSE ${PREFIX})
+# Every install writes the list of what it installed to the build folder's
+# install_manifest.txt, where the README's uninstall reads what the user's own install put
+# where: the user's list is kept aside and put back as it was, in place of this install's.
+set(manifest ${BUILD}/install_manifest.txt)
+set(users_manifest ${PREFIX}-users-manifest.txt)
+file(REMOVE ${users_manifest})
+if(EXISTS ${manifest})
+  file(COPY_FILE ${manifest} ${users_manifest})
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
+file(REMOVE ${manifest})
+if(EXISTS ${users_manifest})
+  file(RENAME ${users_manifest} ${manifest})
+endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()

@@ -284,13 +284,13 @@ TEST_F(OfflineResultsEndToEnd, EveryFailedAttemptIsKeptAndTheShortcutSendsThemAl
   }
 }
 
-// A tmpfs of a few pages mounted over a folder while it lives (root only).
-class SmallFolder {
+// A tmpfs mounted over a folder while it lives (root only), with the mount's flags and options.
+class TmpfsFolder {
  public:
-  explicit SmallFolder(const std::string& path) : path_(path) {
-    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+  TmpfsFolder(const std::string& path, unsigned long flags, const char* options) : path_(path) {
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", flags, options) == 0;
   }
-  ~SmallFolder() {
+  ~TmpfsFolder() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   }
   bool Mounted() const { return mounted_; }
@@ -302,26 +302,31 @@ class SmallFolder {
 
 // Where the helper's copy cannot be made in the user's data folder (a plain file in the place of
 // its folder; a data folder with room for the results but not for the helper, as in a home near
-// its quota), the shortcut starts the helper beside the player, which sends the results.
-TEST_F(OfflineResultsEndToEnd, WhereTheHelpersCopyCannotBeMadeTheShortcutStartsAHelperThatSends) {
+// its quota), or is made where it cannot run (a data folder mounted noexec), the shortcut starts
+// the helper beside the player, which sends the results.
+TEST_F(OfflineResultsEndToEnd, WhereTheHelpersCopyCannotBeMadeOrRunTheShortcutStartsAHelperThatSends) {
   const std::string data = platform::DataFolder();
   const struct {
     const char* why;
-    bool small;
+    unsigned long flags;
+    const char* mount;  // tmpfs options; none for the plain file
   } cases[] = {
-      {"a plain file named as the copy's folder", false},
-      {"a data folder too small for the copy", true},
+      {"a plain file named as the copy's folder", 0, nullptr},
+      {"a data folder too small for the copy", 0, "size=64k,mode=0700"},
+      {"a data folder mounted noexec", MS_NOEXEC, "mode=0700"},
   };
-  bool small_tried = false;
+  std::vector<std::string> not_tried;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     fs::remove_all(data);
     fs::create_directories(data);
-    std::optional<SmallFolder> small;
-    if (c.small) {
-      small.emplace(data);
-      if (!small->Mounted()) continue;
-      small_tried = true;
+    std::optional<TmpfsFolder> mounted;
+    if (c.mount) {
+      mounted.emplace(data, c.flags, c.mount);
+      if (!mounted->Mounted()) {
+        not_tried.push_back(c.why);
+        continue;
+      }
     } else {
       WriteFile(data + "/Dorrimack", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'});
     }
@@ -343,7 +348,48 @@ TEST_F(OfflineResultsEndToEnd, WhereTheHelpersCopyCannotBeMadeTheShortcutStartsA
     EXPECT_FALSE(fs::exists(shortcut));
   }
   fs::remove_all(data);
-  if (!small_tried) GTEST_SKIP() << "a small data folder needs a tmpfs mounted as root; only the plain file was tried";
+  if (!not_tried.empty()) {
+    std::string untried;
+    for (const std::string& why : not_tried) untried += (untried.empty() ? "" : "; ") + why;
+    GTEST_SKIP() << "not tried, as a tmpfs cannot be mounted here (root only): " << untried;
+  }
+}
+
+// The helper's copy that a shortcut starts is removed after the shortcut was made (the data
+// folder cleaned up): when the title opens again with its results still waiting, the copy is
+// put back, and the shortcut sends them.
+TEST_F(OfflineResultsEndToEnd, AShortcutWhoseHelperWentIsMadeAgainWhenTheTitleOpens) {
+  const std::string copy = platform::DataFolder() + "/Dorrimack/ptxModule.exe";
+  const struct {
+    const char* why;
+    std::function<void()> lose;
+  } cases[] = {
+      {"the copy removed", [&] { fs::remove(copy); }},
+      {"the data folder removed", [&] { fs::remove_all(platform::DataFolder()); }},
+      {"the copy no longer a program", [&] { fs::permissions(copy, fs::perms::owner_read); }},
+  };
+  const std::u16string address = platform::Utf8ToWide(server_.Origin()) + u"/results";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    KeepOneResult();
+    ASSERT_EQ(testsupport::ExecArguments(ReadText(Shortcut(u"Course")))[0], copy);
+    c.lose();
+    ui_.message_boxes.clear();
+    OpenTitle(u"Course", address);
+    EXPECT_TRUE(ui_.message_boxes.empty()) << "the learner was told of the shortcut when it was made";
+    const std::vector<std::string> exec = testsupport::ExecArguments(ReadText(Shortcut(u"Course")));
+    ASSERT_FALSE(exec.empty());
+    EXPECT_EQ(exec[0], copy);
+
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcut(u"Course", "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    EXPECT_EQ(server_.Requests().size(), before + 1);
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+  }
 }
 
 TEST_F(OfflineResultsEndToEnd, WhileTheServerFailsTheHelperKeepsEverythingAndSaysWhy) {

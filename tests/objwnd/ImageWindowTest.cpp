@@ -11,6 +11,7 @@
 #include "model/CWObject.h"
 #include "objwnd/ObjectWindows.h"
 #include "objwnd/WndImage.h"
+#include "platform/system/Utf.h"
 #include "player/Bmp.h"
 #include "player/PageMessages.h"
 #include "player/PageRender.h"
@@ -138,6 +139,18 @@ TEST_F(ImageWindowTest, TransparentGifAndPngShowThePageThroughThem) {
   EXPECT_TRUE(Image(kPng).IsTransparent());
   const platform::RgbaImage page = testsupport::GrabWindow(Page());
   EXPECT_EQ(Mismatches(page, {0, 0, 90, 40}, 3), 0);
+}
+
+// A title appended to the program shows the pictures that lie beside the program: the
+// program's folder is the title's folder from the start.
+TEST_F(ImageWindowTest, AnAppendedTitleShowsThePicturesBesideTheProgram) {
+  Package(ImageTitle());
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(app_->IsEmbedded());
+  EXPECT_EQ(app_->TitleData().GetTitleFolder(), platform::Utf8ToWide(folder_));
+  const platform::RgbaImage page = testsupport::GrabWindow(Page());
+  EXPECT_EQ(Mismatches(page, {0, 0, 90, 40}, 3), 0);
+  EXPECT_EQ(page.At(120, 110) >> 8, 0x00FFFFu) << "the wide picture";
 }
 
 TEST_F(ImageWindowTest, APageRenderingComposesTheSamePicture) {

@@ -1,5 +1,6 @@
 // Desktop launchers for the offline-submission helper, and the online check.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "player/DesktopShortcut.h"
 #include "player/OnlineCheck.h"
 #include "tests/player/ShellTestSupport.h"
+#include "tests/support/DesktopExec.h"
 
 namespace shelltest::desktop_shortcut_test {
 namespace {
@@ -93,6 +95,58 @@ TEST(DesktopShortcut, EntryIsWrittenAndReplaced) {
   EXPECT_FALSE(created);
   EXPECT_NE(ReadText(path).find("\nExec=/opt/other\n"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no stray files";
+}
+
+// The program an entry starts reads back as written, as a launcher reads it.
+TEST(DesktopShortcut, TheProgramOfAnEntryReadsBackAsWritten) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/program-entries";
+  fs::create_directories(folder);
+  for (const std::string program : {"/opt/helper", "/home/a b/ptxModule.exe", "/d/100%/x", "/d/\\back\\slash",
+                                    "/d/$HOME `x` \"q\"", "/d/line\nbreak\ttab", "/d/%%"}) {
+    bool created = false;
+    ASSERT_TRUE(WriteDesktopEntry(folder, u"Submit results", program, {"/TITLE=a b", "/Q"}, created));
+    EXPECT_EQ(DesktopEntryProgram(folder, u"Submit results"), program);
+    EXPECT_EQ(testsupport::ExecArguments(ReadText(folder + "/Submit results.desktop")).at(0), program);
+  }
+  EXPECT_EQ(DesktopEntryProgram(folder, u"No such entry"), "");
+  std::ofstream(folder + "/No Exec.desktop") << "[Desktop Entry]\nType=Application\nName=No Exec\n";
+  EXPECT_EQ(DesktopEntryProgram(folder, u"No Exec"), "");
+}
+
+// A program runs where it has execute permission and its file system lets programs run: a
+// program on a tmpfs mounted noexec does not (tried where a tmpfs can be mounted, as root).
+TEST(DesktopShortcut, OnlyAProgramThatStartsCountsAsOne) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/programs";
+  fs::create_directories(folder + "/noexec");
+  fs::copy_file("/bin/true", folder + "/true", fs::copy_options::overwrite_existing);
+  WriteFile(folder + "/plain", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+  fs::permissions(folder + "/plain", fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(folder + "/empty", {});
+  fs::permissions(folder + "/empty", fs::perms::owner_all);
+  EXPECT_TRUE(IsRunnableProgram(folder + "/true"));
+  EXPECT_FALSE(IsRunnableProgram(folder + "/plain")) << "no execute permission";
+  EXPECT_FALSE(IsRunnableProgram(folder + "/empty"));
+  EXPECT_FALSE(IsRunnableProgram(folder + "/missing"));
+  EXPECT_FALSE(IsRunnableProgram(folder));
+
+  const std::string noexec = folder + "/noexec";
+  if (::geteuid() != 0 || ::mount("tmpfs", noexec.c_str(), "tmpfs", MS_NOEXEC, "mode=0700") != 0) {
+    GTEST_SKIP() << "a program on a noexec mount not tried: a tmpfs cannot be mounted here (root only)";
+  }
+  const struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{noexec};
+  fs::copy_file("/bin/true", noexec + "/true");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl((noexec + "/true").c_str(), "true", static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the mount lets programs run after all";
+  EXPECT_FALSE(IsRunnableProgram(noexec + "/true"));
 }
 
 TEST(DesktopShortcut, ANameTooLongForAFileNameIsCutAtACharactersEnd) {
@@ -269,6 +323,58 @@ TEST_F(CreateDesktopShortcutTest, WhereTheCopyCannotBeMadeTheShortcutNamesAHelpe
     const std::string entry = platform::DesktopFolder() + "/Course results.desktop";
     if (c.made) {
       EXPECT_NE(ReadText(entry).find("\nExec=" + helper + " /Q\n"), std::string::npos) << ReadText(entry);
+    } else {
+      EXPECT_FALSE(fs::exists(entry));
+    }
+  }
+  fs::remove_all(platform::DataFolder());
+}
+
+// The check of which programs run, replaced for one test.
+class ProgramCheck {
+ public:
+  explicit ProgramCheck(ProgramCheckFn check) : previous_(SetProgramCheck(std::move(check))) {}
+  ~ProgramCheck() { SetProgramCheck(std::move(previous_)); }
+
+ private:
+  ProgramCheckFn previous_;
+};
+
+// The shortcut names only a helper that runs: a copy written whole where programs cannot run (a
+// data folder mounted noexec) gives way to the helper beside the player; with neither running,
+// no shortcut is made and the caller tells the learner so.
+TEST_F(CreateDesktopShortcutTest, TheShortcutNamesOnlyAHelperThatRuns) {
+  const std::string beside = folder_ + "/ptxModule.exe";
+  fs::copy_file("/bin/true", beside);
+  const std::string copy = platform::DataFolder() + "/Dorrimack/ptxModule.exe";
+  const struct {
+    const char* why;
+    bool copy_runs;
+    bool beside_runs;
+    int made;
+    std::string helper;
+  } cases[] = {
+      {"both run: the copy", true, true, 1, copy},
+      {"the copy does not run: the helper beside the player", false, true, 1, beside},
+      {"neither runs: no shortcut", false, false, 0, ""},
+  };
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(platform::DataFolder());
+    fs::remove_all(platform::DesktopFolder());
+    std::vector<std::string> asked;
+    ProgramCheck check([&](const std::string& path) {
+      asked.push_back(path);
+      return path == copy ? c.copy_runs : path == beside && c.beside_runs;
+    });
+    int created = 0;
+    EXPECT_EQ(app_->CreateDesktopShortcut(u"Course results", u"/Q", created), c.made);
+    EXPECT_TRUE(fs::exists(copy)) << "the copy is made all the same";
+    EXPECT_FALSE(asked.empty());
+    const std::string entry = platform::DesktopFolder() + "/Course results.desktop";
+    if (c.made) {
+      EXPECT_NE(ReadText(entry).find("\nExec=" + c.helper + " /Q\n"), std::string::npos) << ReadText(entry);
     } else {
       EXPECT_FALSE(fs::exists(entry));
     }
