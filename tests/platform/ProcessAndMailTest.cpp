@@ -108,7 +108,9 @@ TEST(ChildProcess, ATerminationSignalEndsTheWaitAndLeavesTheProgramRunning) {
   platform_test::EnsureQtApplication();
   const fs::path folder = platform::TemporaryFolder();
   const fs::path started = folder / "started";
-  const fs::path script = WriteScript(folder / "stays.sh", "echo $$ > \"$1\"\nsleep \"$2\"\nexit 0\n");
+  // The shell becomes the sleep, so that the test's kill ends the program and nothing is left
+  // holding the test's output open.
+  const fs::path script = WriteScript(folder / "stays.sh", "echo $$ > \"$1\"\nexec sleep \"$2\"\n");
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "ignored" : "at its default");
     fs::remove(started);
