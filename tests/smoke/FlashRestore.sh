@@ -32,7 +32,7 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" sh -c '
   title=$(printf "%s\n" "$out" | sed -n 1p)
   colours=$(printf "%s\n" "$out" | sed -n 2p)
   set -- $colours
-  page=$1 first=$2 second=$3
+  first=$2 second=$3
   busy=
   for loop in 1 2 3 4; do
     $pin sh -c "while :; do :; done" & busy="$busy $!"

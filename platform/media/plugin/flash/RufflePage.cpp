@@ -132,9 +132,9 @@ const marivel = (() => {
   // right after each of Ruffle's ticks, before another frame can run. While the page is hidden
   // (its window minimised, its view hidden), Ruffle ticks its players itself with the page's
   // time (performance.now()), which runs ahead of the page's own by about as long as the page
-  // took to start its first player: Ruffle took the first animation frame after for that much
-  // earlier, and held the movie still until that time had passed. After the page was hidden,
-  // its own time goes on from the page's time.
+  // took to start its first player: the first animation frame once shown again came that much
+  // before Ruffle's last tick, and Ruffle held the movie still until that time had passed. So
+  // after the page was hidden, its own time goes on from the page's time.
   const nextFrame = window.requestAnimationFrame.bind(window);
   const clock = {real: 0, movie: 0, step: 0, hidden: false};
   let afterTick = null;
