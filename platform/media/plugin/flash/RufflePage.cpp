@@ -129,14 +129,24 @@ const marivel = (() => {
   // player would start at a later frame than the first, or rest past it. So the page gives
   // Ruffle its animation frames with a time of its own: the page's time, except while a player
   // starts, when each animation frame is one frame of the movie, and the player is looked at
-  // right after each of Ruffle's ticks, before another frame can run.
+  // right after each of Ruffle's ticks, before another frame can run. While the page is hidden
+  // (its window minimised, its view hidden), Ruffle ticks its players itself with the page's
+  // time (performance.now()), which runs ahead of the page's own by about as long as the page
+  // took to start its first player: the first animation frame once shown again came that much
+  // before Ruffle's last tick, and Ruffle held the movie still until that time had passed. So
+  // after the page was hidden, its own time goes on from the page's time.
   const nextFrame = window.requestAnimationFrame.bind(window);
-  const clock = {real: 0, movie: 0, step: 0};
+  const clock = {real: 0, movie: 0, step: 0, hidden: false};
   let afterTick = null;
+  document.addEventListener("visibilitychange", () => { if (document.hidden) clock.hidden = true; });
   function movieTime(real) {
     if (real > clock.real) {
       clock.movie += clock.step > 0 ? clock.step : (clock.real ? real - clock.real : 0);
       clock.real = real;
+    }
+    if (clock.hidden) {
+      clock.hidden = false;
+      clock.movie = Math.max(clock.movie, performance.now());
     }
     return clock.movie;
   }
