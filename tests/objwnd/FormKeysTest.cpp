@@ -177,7 +177,9 @@ TEST_F(FormKeysTest, KeysTypedInTheElementsFireThePagesKeyActionsFirst) {
     testsupport::InjectKeyPress(c.key);
     Pump();
     EXPECT_THAT(Messages(), ElementsAre(c.message));
-    if (c.variable) EXPECT_EQ(Value(c.variable), c.value);
+    if (c.variable) {
+      EXPECT_EQ(Value(c.variable), c.value);
+    }
   }
 }
 
