@@ -407,7 +407,8 @@ void Window::DestroyNative(bool own_handlers) {
   // without a window manager nothing else gives it back (the feedback window closed, the keys
   // went nowhere).
   QPointer<QWidget> owner;
-  if (widget->isWindow() && widget->isActiveWindow() && widget->parentWidget()) owner = widget->parentWidget()->window();
+  if (widget->isWindow() && widget->isActiveWindow() && widget->parentWidget())
+    owner = widget->parentWidget()->window();
   DestroyTree(own_handlers);
   if (!widget) return;
   widget->hide();
