@@ -88,6 +88,12 @@ void CNewWndFrame::OnClose() {
 
 void CNewWndFrame::OnDestroy() {
   closed_ = true;
+  // The main frame takes input again before this window goes, so that the activation, and
+  // with it the keys, go back to it (to the window inside that had the focus).
+  if (in_modal_loop_ && HasAppCommon()) {
+    if (CMainFrame* main_frame = AppCommon().MainFrame(); main_frame && main_frame->IsCreated())
+      main_frame->Enable(true);
+  }
   EndModalLoop(0);
 }
 

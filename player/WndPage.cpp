@@ -249,10 +249,6 @@ platform::LRESULT CWndPage::OnMessage(std::uint32_t message, platform::WPARAM wp
       for (std::size_t i = 0; i < windows_.size(); ++i) result |= windows_[i]->Send(message, wparam, lparam);
       return message == kMsgRecheckMedia ? result : 0;
     }
-    case kMsgObjectKeyDown:
-      // Keys typed in an object window reach the page's key triggers as if typed here.
-      FireKey(static_cast<int>(wparam));
-      return 0;
     case kMsgDropFiles: return 1;  // dropped files are ignored
     case kMsgAskStudentName: OnAskStudentName(std::uint64_t(wparam)); return 0;
     case kMsgWhatAreYou: return kPageWindowTag;

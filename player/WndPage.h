@@ -147,7 +147,9 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   void OnLButtonDown(const platform::MouseEvent& event) override;
   void OnLButtonDblClk(const platform::MouseEvent& event) override;
   void OnRButtonDown(const platform::MouseEvent& event) override;
-  void OnKeyDown(const platform::KeyEvent& event) override;
+  // Keys typed in the page or in its object windows fire its key actions before the window
+  // typed in has them.
+  bool PreTranslateKeyDown(int virtual_key, unsigned modifiers) override;
   void OnSetFocus(platform::Window* previous) override;
   bool OnSetCursor() override;
   void OnTimer(platform::TimerSpace space, int id) override;
@@ -181,7 +183,6 @@ class CWndPage : public platform::Window, public IWndObjectPage {
   // Notes that the page's show actions change the page now; false when they already did since
   // the event loop last had its turn (the pages go round in a loop).
   bool NoteShowChange();
-  void FireKey(int virtual_key);
   // Timers (WndPageTimers.cpp).
   void OnTransitionTick();
   void OnAnimationTick();

@@ -183,8 +183,6 @@ bool CWndPage::OnSetCursor() {
   return true;
 }
 
-void CWndPage::OnKeyDown(const platform::KeyEvent& event) { FireKey(event.key); }
-
 namespace {
 
 bool ActionKeyFor(int virtual_key, unsigned held, ActionKey& key) {
@@ -195,10 +193,13 @@ bool ActionKeyFor(int virtual_key, unsigned held, ActionKey& key) {
 
 }  // namespace
 
-void CWndPage::FireKey(int virtual_key) {
-  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return;
+bool CWndPage::PreTranslateKeyDown(int virtual_key, unsigned modifiers) {
+  // Firing only posts the actions: the window typed in has the key before any of them runs,
+  // and a page change that then destroys it takes no key from under it.
+  if (!current_page_ || !(actions_.trigger_mask & (kPageMaskKey | kPageMaskAnyKey))) return false;
   ActionKey key;
-  if (ActionKeyFor(virtual_key, platform::CurrentModifiers(), key)) FireActions(kTriggerKey, key.code, key.modifiers);
+  if (ActionKeyFor(virtual_key, modifiers, key)) FireActions(kTriggerKey, key.code, key.modifiers);
+  return false;
 }
 
 bool CWndPage::HasKeyAction(int virtual_key, unsigned modifiers) const {

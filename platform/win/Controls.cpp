@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -124,20 +125,40 @@ struct Control::Native : public QObject {
       // A click gives the control the focus, also a click the program sends.
       if (!owner->HasFocus() && widget->focusPolicy() != Qt::NoFocus) owner->SetFocus();
     } else if (event->type() == QEvent::KeyPress && watched == widget) {
-      const auto& key = *static_cast<QKeyEvent*>(event);
-      unsigned modifiers = ModifiersFromQt(key.modifiers());
-      int virtual_key = VirtualKeyFromQtKey(key.key(), key.modifiers() & Qt::KeypadModifier);
-      if (key.key() == Qt::Key_Backtab) {
-        virtual_key = VK_TAB;
-        modifiers |= MOD_SHIFT;
-      }
-      if (virtual_key && owner->PreTranslateKeyDown(virtual_key, modifiers)) return true;
+      return PreTranslateThenDeliver(static_cast<QKeyEvent*>(event));
     } else if (event->type() == QEvent::ShortcutOverride) {
       // Tab must come as a key press, never as the widgets' own focus chain.
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Tab || key == Qt::Key_Backtab) event->accept();
     }
     return false;
+  }
+
+  // The control and the windows around it (the page of a form element) have the key first; then
+  // the widget, and the windows around the control what the widget leaves, without having it
+  // again. True: the key's delivery ends here.
+  bool PreTranslateThenDeliver(QKeyEvent* key) {
+    const QKeyEvent*& pretranslated = detail::WindowAccess::PretranslatedKey();
+    if (key == pretranslated) return false;
+    unsigned modifiers = ModifiersFromQt(key->modifiers());
+    int virtual_key = VirtualKeyFromQtKey(key->key(), key->modifiers() & Qt::KeypadModifier);
+    if (key->key() == Qt::Key_Backtab) {
+      virtual_key = VK_TAB;
+      modifiers |= MOD_SHIFT;
+    }
+    // A window that pre-translates the key may close the control's page (and so this); only
+    // what lives on is used afterwards.
+    const WindowHandle control = owner->Handle();
+    const QPointer<QWidget> target = widget;
+    const bool consumed = detail::WindowAccess::PreTranslateKeyDown(*owner, virtual_key, modifiers);
+    if (!consumed && target && Window::FromHandle(control)) {
+      const QKeyEvent* outer = pretranslated;
+      pretranslated = key;
+      QCoreApplication::sendEvent(target, key);
+      pretranslated = outer;
+    }
+    key->accept();
+    return true;
   }
 
   Control* owner;

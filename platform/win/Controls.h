@@ -5,7 +5,8 @@
 // platform's controls do: EN_CHANGE after every change of an edit's text (also a programmatic
 // one, except for multi-line edits), LBN_SELCHANGE and CBN_SELENDOK only for the learner's
 // choices, BN_CLICKED for a click. Radio buttons and check boxes never change their state by
-// themselves: the parent checks them. Typed keys reach a subclass's PreTranslateKeyDown first.
+// themselves: the parent checks them. Typed keys are pre-translated (Window::PreTranslateKeyDown)
+// by the control and the windows around it before the control has them.
 
 #include "platform/win/GdiTypes.h"
 #include "platform/win/Window.h"
@@ -84,8 +85,6 @@ class Control : public Window {
   struct Native;
 
  protected:
-  // A key pressed in the control: true consumes it (the control never sees it).
-  virtual bool PreTranslateKeyDown(int /*virtual_key*/, unsigned /*modifiers*/) { return false; }
   // The child window over `rect` that the kind's native widget then fills.
   bool CreateNative(Window& parent, const Rect& rect, int id, std::uint32_t style, bool takes_focus = true);
   void OnSize(Size size) override;

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QKeyEvent;
 class QRegion;
 class QWidget;
 
@@ -53,6 +54,8 @@ struct InputItem {
   InputKind kind = InputKind::MouseMove;
   MouseEvent mouse;
   KeyEvent key;
+  // A key press that the windows were given to pre-translate before it reached the target.
+  bool pretranslated = false;
 };
 
 // The window's side of dispatching, implemented in Window.cpp.
@@ -69,6 +72,13 @@ struct WindowAccess {
   // Qt gave the window's widget the focus: by a click or the program, the window takes the
   // focus; by its top-level window's activation, the focus stays where the program put it.
   static void NativeFocusIn(Window& window, bool activation);
+  // Gives `focus` and the windows around it a key press to pre-translate
+  // (Window::PreTranslateKeyDown); true when one consumed it. The walk ends where a window has
+  // gone meanwhile.
+  static bool PreTranslateKeyDown(Window& focus, int virtual_key, unsigned modifiers);
+  // The key press that a native control is handling after its pre-translation: what the
+  // control leaves goes up to the windows around it, which must not pre-translate it again.
+  static const QKeyEvent*& PretranslatedKey();
 };
 
 class Dispatcher {

@@ -161,9 +161,10 @@ class WindowWidget : public QWidget {
   bool HandleEvent(QEvent* event) {
     if (!owner_) return QWidget::event(event);
     // A window that hosts a native control passes the input sent to it on to the control.
-    // What the control leaves goes up to this widget again and ends here.
+    // What the control leaves comes up to this widget again and goes on up to the windows
+    // around this one.
     if (QWidget* control = focusProxy(); control && IsInput(event->type())) {
-      if (forwarding_) return false;
+      if (forwarding_ || event == detail::WindowAccess::PretranslatedKey()) return false;
       forwarding_ = true;
       const bool handled = ForwardInput(control, event);
       forwarding_ = false;
@@ -282,6 +283,7 @@ class WindowWidget : public QWidget {
     // with it cleared; the platform's state follows the same rule.
     item.key.system = (item.key.modifiers & MOD_ALT) != 0 || item.key.key == VK_F10;
     item.key.repeat = event.isAutoRepeat();
+    item.pretranslated = &event == detail::WindowAccess::PretranslatedKey();
     Dispatcher& dispatcher = Dispatcher::Get();
     dispatcher.QueueInput(item);
     if (event.type() != QEvent::KeyPress || (item.key.modifiers & MOD_ALT)) return;
@@ -401,9 +403,17 @@ void Window::Destroy() { DestroyNative(true); }
 void Window::DestroyNative(bool own_handlers) {
   if (!IsCreated()) return;
   QPointer<WindowWidget> widget = impl_->widget;
+  // The active window's owner takes the activation when the window goes, as on the platform;
+  // without a window manager nothing else gives it back (the feedback window closed, the keys
+  // went nowhere).
+  QPointer<QWidget> owner;
+  if (widget->isWindow() && widget->isActiveWindow() && widget->parentWidget())
+    owner = widget->parentWidget()->window();
   DestroyTree(own_handlers);
   if (!widget) return;
   widget->hide();
+  if (owner && owner->isVisible() && (!QApplication::activeWindow() || QApplication::activeWindow() == widget))
+    owner->activateWindow();
   if (g_event_depth > 0) {
     widget->deleteLater();
   } else {
@@ -836,6 +846,12 @@ void WindowAccess::DeliverInput(Window& window, const InputItem& item) {
   Window* target = &window;
   if (item.kind >= InputKind::KeyDown) {
     if (!TakesInput(*target)) return;
+    if (item.kind == InputKind::KeyDown && !item.pretranslated) {
+      const WindowHandle handle = target->Handle();
+      if (PreTranslateKeyDown(*target, item.key.key, item.key.modifiers)) return;
+      target = Window::FromHandle(handle);
+      if (!target) return;
+    }
     // The keys of the frame's system menu show it, wherever the focus is inside the frame. The
     // key's other events (its release, Alt+Space's character) go with it.
     Window* top = target;
@@ -905,6 +921,24 @@ void WindowAccess::PaintFromEvent(Window& window, const QRegion& region) {
   QPainter painter(widget);
   PaintWithDeviceContext(&painter, widget->width(), widget->height(),
                          [&window](DeviceContext& dc) { window.OnPaint(dc); });
+}
+
+bool WindowAccess::PreTranslateKeyDown(Window& focus, int virtual_key, unsigned modifiers) {
+  if (virtual_key == 0) return false;
+  for (WindowHandle handle = focus.Handle(); handle != 0;) {
+    Window* window = Window::FromHandle(handle);
+    if (!window) return false;
+    // The next window is taken first: a window's pre-translation may close windows (its own).
+    Window* around = window->Kind() == WindowKind::Child ? window->Parent() : nullptr;
+    handle = around ? around->Handle() : 0;
+    if (window->PreTranslateKeyDown(virtual_key, modifiers)) return true;
+  }
+  return false;
+}
+
+const QKeyEvent*& WindowAccess::PretranslatedKey() {
+  static const QKeyEvent* key = nullptr;
+  return key;
 }
 
 void WindowAccess::NativeFocusIn(Window& window, bool activation) {

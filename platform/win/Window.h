@@ -208,6 +208,10 @@ class Window {
   // Called before a mouse event over the window (or to the capture); true when the handler
   // has set the cursor itself.
   virtual bool OnSetCursor() { return false; }
+  // A key pressed while this window or one inside it has the focus, before the focused window
+  // has it: the focused window's first, then each window around it up to its top-level window.
+  // True consumes the key: no later window sees it, nor the focused window.
+  virtual bool PreTranslateKeyDown(int /*virtual_key*/, unsigned /*modifiers*/) { return false; }
   virtual void OnKeyDown(const KeyEvent&) {}
   virtual void OnKeyUp(const KeyEvent&) {}
   virtual void OnChar(const KeyEvent&) {}

@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include "platform/win/Bitmap.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DeviceContext.h"
@@ -35,6 +38,20 @@ class TabTakingEdit : public platform::EditControl {
     if (key != platform::VK_TAB) return false;
     keys.push_back((modifiers & platform::MOD_SHIFT) ? "shift+tab" : "tab");
     return true;
+  }
+};
+
+// A window around controls that logs the keys it is given to pre-translate; `on_key` runs
+// then, and answers whether the key is consumed.
+class PreTranslatingWindow : public testsupport::RecordingWindow {
+ public:
+  using RecordingWindow::RecordingWindow;
+  std::function<bool(int key)> on_key;
+
+ protected:
+  bool PreTranslateKeyDown(int key, unsigned /*modifiers*/) override {
+    Log().push_back(Name() + ":pretranslate " + std::to_string(key));
+    return on_key && on_key(key);
   }
 };
 
@@ -167,6 +184,85 @@ TEST_F(ControlsTest, TabGoesToTheSubclassAndNeverIntoTheText) {
     EXPECT_EQ(edit.GetText(), u"x");
     EXPECT_TRUE(edit.HasFocus());
   }
+}
+
+// The windows around a control have each key pressed in it to pre-translate before the
+// control has it, whether the control takes the key (an edit takes letters and arrows, a list
+// its letters) or leaves it, and once: what the control leaves goes on to the window around
+// it (OnKeyDown) without a second pre-translation. A key they consume never reaches it.
+TEST_F(ControlsTest, TheWindowsAroundAControlPreTranslateItsKeysFirstAndOnce) {
+  PreTranslatingWindow page(&log_, "page");
+  ASSERT_TRUE(page.CreateChild(&frame_, Rect::FromSize(0, 0, 400, 300)));
+  platform::EditControl edit;
+  ASSERT_TRUE(edit.Create(page, Rect::FromSize(10, 10, 200, 24), 7, platform::ES_AUTOHSCROLL));
+  platform::ButtonControl radio;
+  ASSERT_TRUE(radio.Create(page, Rect::FromSize(10, 50, 120, 24), 8, platform::BS_RADIOBUTTON, u"Radio"));
+  platform::ListBoxControl list;
+  ASSERT_TRUE(list.Create(page, Rect::FromSize(10, 90, 120, 80), 9, 0));
+  for (const char16_t* item : {u"East", u"North"}) list.AddString(item);
+  std::vector<std::u16string> seen;  // the edit's text as each key was pre-translated
+  page.on_key = [&](int key) {
+    seen.push_back(edit.GetText());
+    return key == (platform::VK_F1 + 1);
+  };
+  const auto keys = [this] {
+    std::vector<std::string> entries;
+    for (const std::string& entry : log_) {
+      for (const char* kind : {"page:pretranslate", "page:keydown", "page:msg 273"}) {
+        if (entry.rfind(kind, 0) == 0) entries.push_back(entry);
+      }
+    }
+    log_.clear();
+    return entries;
+  };
+  edit.SetFocus();
+  log_.clear();
+  for (int key : {int('N'), int(platform::VK_RIGHT), int(platform::VK_F1 + 4), int(platform::VK_F1 + 1)}) {
+    testsupport::InjectKeyPress(key);
+    Pump();
+  }
+  const std::string edit_change = "page:msg 273 " + std::to_string(platform::MakeCommandParam(7, platform::EN_CHANGE));
+  EXPECT_THAT(keys(), ElementsAre("page:pretranslate 78", edit_change, "page:pretranslate 39", "page:pretranslate 116",
+                                  "page:keydown 116", "page:pretranslate 113"));
+  EXPECT_THAT(seen, ElementsAre(u"", u"n", u"n", u"n"));
+  EXPECT_EQ(edit.GetText(), u"n");
+
+  radio.SetFocus();
+  log_.clear();
+  testsupport::InjectKeyPress('N');
+  Pump();
+  testsupport::InjectKeyPress(platform::VK_SPACE);
+  Pump();
+  EXPECT_THAT(keys(), ElementsAre("page:pretranslate 78", "page:keydown 78", "page:pretranslate 32", "page:msg 273 8"));
+  testsupport::InjectKeyPress(platform::VK_RIGHT);
+  Pump();
+  EXPECT_EQ(keys().front(), "page:pretranslate 39");
+
+  list.SetFocus();
+  log_.clear();
+  testsupport::InjectKeyPress('N');
+  Pump();
+  EXPECT_THAT(keys(), ElementsAre("page:pretranslate 78", "page:msg 273 " + std::to_string(platform::MakeCommandParam(
+                                                                                9, platform::LBN_SELCHANGE))));
+  EXPECT_EQ(list.GetCurSel(), 1);
+}
+
+// A window that closes the control as it pre-translates a key takes the key with it.
+TEST_F(ControlsTest, AControlClosedByThePreTranslationOfItsKeyNeverHasIt) {
+  PreTranslatingWindow page(&log_, "page");
+  ASSERT_TRUE(page.CreateChild(&frame_, Rect::FromSize(0, 0, 400, 300)));
+  auto edit = std::make_unique<platform::EditControl>();
+  ASSERT_TRUE(edit->Create(page, Rect::FromSize(10, 10, 200, 24), 7, platform::ES_AUTOHSCROLL));
+  page.on_key = [&edit](int) {
+    edit.reset();
+    return false;
+  };
+  edit->SetFocus();
+  log_.clear();
+  testsupport::InjectKeyDown((platform::VK_F1 + 4));
+  Pump();
+  EXPECT_EQ(edit, nullptr);
+  EXPECT_THAT(log_, ElementsAre("page:pretranslate 116"));
 }
 
 TEST_F(ControlsTest, ListFindsItemsIgnoringCaseFromAfterTheStart) {

@@ -10,6 +10,7 @@ shift
 case $wm in
   openbox) set -- openbox --sm-disable -- "$@" ;;
   icewm) set -- icewm -- "$@" ;;
+  fluxbox) set -- fluxbox -- "$@" ;;
   *)
     echo "UnderWindowManager.sh: unknown window manager $wm" >&2
     exit 2
