@@ -69,7 +69,12 @@ void CViewActionHost::CloseFrame() {
   if (view_.IsMainView()) {
     frame = AppCommon().MainFrame();
   } else {
-    for (platform::Window* window = view_.Parent(); window; window = window->Parent()) frame = window;
+    // The view's own frame: the first window around it that is not a child. A top-level
+    // window names its owner as its parent (the feedback window its main frame), and that
+    // frame is not the one to close.
+    for (platform::Window* window = view_.Parent(); window && !frame; window = window->Parent()) {
+      if (window->Kind() != platform::WindowKind::Child) frame = window;
+    }
   }
   if (frame) frame->Post(platform::WM_CLOSE);
 }

@@ -303,6 +303,41 @@ TEST_F(NewWindowTest, OnlyOneFeedbackWindowAtATime) {
   EXPECT_EQ(CNewWndFrame::Find(u"Feedback"), nullptr);
 }
 
+// The feedback window is owned by the main frame (or the full-screen window): an Exit on its
+// page closes the feedback window, never the frame that owns it.
+TEST_F(NewWindowTest, ExitInTheFeedbackWindowClosesOnlyThatWindow) {
+  for (const bool full_screen : {false, true}) {
+    SCOPED_TRACE(full_screen ? "full screen" : "in the main frame");
+    StartTitle(full_screen ? 0x01 : 0x00);
+    CNewWndFrame* feedback = nullptr;
+    int idle_calls = 0;
+    const platform::ModalIdleHandler previous = platform::SetModalIdleHandler([&] {
+      feedback = CNewWndFrame::Find(u"Feedback");
+      if (!feedback) return false;
+      if (++idle_calls == 1) {
+        CVeltryView& view = *feedback->GetView();
+        CActionItem exit;
+        exit.action_type = kActionExit;
+        EXPECT_TRUE(PostActionRequest(view, ActionRecord(exit), view.GetActivePageWnd()));
+        return true;
+      }
+      // Should the Exit not close it, the test closes it, so that it ends.
+      if (idle_calls > 200) feedback->Post(platform::WM_CLOSE);
+      return idle_calls <= 200;
+    });
+    EXPECT_TRUE(ShowFeedbackWindow(*Page(kSmallPage)));
+    platform::SetModalIdleHandler(previous);
+    Pump();
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_LE(idle_calls, 200) << "the Exit did not close the feedback window";
+    EXPECT_TRUE(Frame().IsCreated()) << "the Exit closed the main frame";
+    EXPECT_EQ(CNewWndFrame::Find(u"Feedback"), nullptr);
+    if (!Frame().IsCreated()) return;
+    EXPECT_EQ(PageId(View()), kMainPage);
+    app_->ExitInstance();
+  }
+}
+
 TEST_F(NewWindowTest, InFullScreenNewWindowsStayOnTopAndTheSystemMenuCloseEndsTheProgram) {
   StartTitle(0x01);
   CPreviewWnd* preview = Frame().GetPreviewWnd();
