@@ -327,8 +327,26 @@ const marivel = (() => {
     if (movie) movie.then(letGo, () => {});
     movie = null;
   }
+  // A kept page shown for the next movie: its view still holds the picture it showed last (of
+  // the movie before) until the page draws anew, and the program keeps it out of sight until
+  // then. Meanwhile the page shows the veil's colour alone, over the movie starting beneath it,
+  // until told (unveil): the program then knows a picture of the view without the veil, after
+  // one with it, for a new one, that holds the movie's first frame.
+  let veil = null;
   return {
     report, invoke, stop,
+    veil(colour) {
+      if (!veil) {
+        veil = document.createElement("div");
+        veil.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;z-index:2147483647";
+      }
+      veil.style.background = colour;
+      document.body.appendChild(veil);
+    },
+    unveil() {
+      if (veil) veil.remove();
+      veil = null;
+    },
     start(settings, background) {
       leaving = false;
       config = settings;
