@@ -4,11 +4,11 @@
 # transparent with the same file in the same place, window into transparent, opaque into opaque
 # with another file elsewhere, transparent into a page without a movie and back into the same
 # movie, and a dissolve into a transparent movie page. Each movie page is watched
-# (flash_movie_watch) from the moment it shows until its movie has played three frames: no grab
-# shows a frame or the stage of the movie before, a frame of its own movie other than the first
-# before its second (a later frame of an earlier showing), nor its stage colour on a transparent
-# control. Each page is left once its movie has played its first three frames, so that the view
-# it leaves holds a later frame.
+# (flash_movie_watch) from the moment it shows until its movie has played on past its first
+# frame: no grab shows a frame or the stage of the movie before, a later frame of its own movie
+# before its first (of an earlier showing), nor its stage colour on a transparent control. Each
+# page is left once its movie has played a few frames, so that the view it leaves holds a later
+# frame.
 # Arguments: the player, the title writer, the folder to write the title into, the watcher, the
 # screen grabber. Exit 77 (skipped) without Xvfb or xdotool.
 command -v Xvfb >/dev/null 2>&1 || exit 77

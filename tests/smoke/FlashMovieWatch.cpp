@@ -1,19 +1,20 @@
 // Watches a page with a colour-coded movie (tests/support/FlashTestMovie.h) come in on the X
 // server's screen (DISPLAY, Xvfb in the tests), grab after grab, from the moment the page shows
-// until its movie has played its first three frames:
+// until its movie has gone past its first frame and played on for a while:
 //   flash_movie_watch SECONDS PAGE_RGB FROM_RGB X Y W H MOVIE WMODE
 // The page is found by its colour and that of the page before it (the same window holds both:
 // the smallest rectangle holding every pixel of either is the page); the movie lies at X,Y in it,
 // W x H, and is kColourCodings[MOVIE]. Before the page shows (a thousand of its pixels), grabs
 // are passed over. The watcher says "watching" on its first grab, and at the end a line for each
 // picture the movie's rectangle went through, with when it first and last showed (seconds since
-// the page showed):
+// the page showed), and where one was wrong, what each grab showed:
 //   f1 0.000-0.130
 //   other:f6 0.000-0.150 WRONG
 // What is wrong: a frame or the stage of another movie; the movie's stage under WMode
-// transparent; a frame of the movie other than its first before its second has shown (nor the
-// second before the first). Exit 0 when the movie played without a wrong picture, 1 with one,
-// 2 when SECONDS passed first.
+// transparent; a frame of the movie earlier than one shown before it ("f1!": the movie plays on
+// from its first frame, so the later one was of another showing). A grab may miss a frame on a
+// busy machine: frames may be passed over, never go back. Exit 0 when the movie played without
+// a wrong picture, 1 with one, 2 when SECONDS passed first.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -37,8 +38,10 @@ namespace {
 using swfbytes::kColourCodings;
 using swfbytes::kColourFrames;
 constexpr int kPageShows = 1000;
-// Pixels of a colour in the movie's rectangle that show it (the square has 30,000).
+// Pixels of a colour in the movie's rectangle that show it (the rectangle has 30,000).
 constexpr int kColourShows = 300;
+// How long the movie is watched once it has gone past its first frame: two frames and more.
+constexpr std::chrono::milliseconds kPlayed{600};
 
 struct Shown {
   double first = 0, last = 0;
@@ -79,7 +82,12 @@ int main(int argc, char** argv) {
   std::optional<Clock::time_point> shown_at;
   std::map<std::string, Shown> seen;
   std::vector<std::string> order;
-  bool first_seen = false, second_seen = false, played = false, told = false;
+  std::vector<std::string> grabs;  // what each grab showed, told when one was wrong
+  // The latest frame of our movie seen so far (from 0), and when its second frame or a later one
+  // first showed.
+  int latest = -1;
+  std::optional<Clock::time_point> moved_at;
+  bool played = false, told = false;
   // The part of the screen looked at: all of it until the page (or the one before) is found,
   // then from the page's corner to the movie's far corner.
   std::optional<QRect> part;
@@ -126,24 +134,26 @@ int main(int argc, char** argv) {
       }
     }
     // Our frames in their order, so that a grab catching two at once counts the earlier first.
+    char line[32];
+    std::snprintf(line, sizeof line, "%.3f", at);
+    std::string grab_line = line;
     for (std::size_t i = 0; i < colours.size(); ++i) {
       if (counts[i] < kColourShows) continue;
+      grab_line += " " + colours[i].name + ":" + std::to_string(counts[i]);
       const Colour& colour = colours[i];
-      bool wrong = colour.frame < 0;
-      if (colour.frame == 0) {
-        first_seen = true;
-      } else if (colour.frame == 1) {
-        wrong = !first_seen;
-        second_seen = second_seen || first_seen;
-      } else if (colour.frame > 1) {
-        wrong = !second_seen;
-        played = played || second_seen;
-      }
+      // A frame before the latest seen: that one was not of this showing of the movie, which
+      // plays on from its first frame.
+      const bool wrong = colour.frame < 0 || colour.frame < latest;
+      // (From here on it plays from the frame now seen.)
+      if (colour.frame >= 0) latest = wrong ? colour.frame : std::max(latest, colour.frame);
+      if (colour.frame > 0 && !moved_at) moved_at = now;
       const std::string name = colour.name + (wrong ? "!" : "");
       auto [it, added] = seen.try_emplace(name, Shown{at, at, wrong});
       it->second.last = at;
       if (added) order.push_back(name);
     }
+    grabs.push_back(grab_line);
+    played = moved_at && now - *moved_at >= kPlayed;
     QThread::msleep(5);
   }
   bool wrong = false;
@@ -151,6 +161,10 @@ int main(int argc, char** argv) {
     const Shown& shown = seen[name];
     wrong = wrong || shown.wrong;
     std::printf("%s %.3f-%.3f%s\n", name.c_str(), shown.first, shown.last, shown.wrong ? " WRONG" : "");
+  }
+  if (wrong) {
+    std::printf("grabs (seconds, then the pixels of each colour):\n");
+    for (const std::string& grab : grabs) std::printf("  %s\n", grab.c_str());
   }
   if (!played) {
     std::printf(shown_at ? "the movie did not play its first frames in %d s\n" : "the page did not show in %d s\n",

@@ -68,7 +68,7 @@ Bytes ColourCodedMovie(const ColourCoding& coding) {
   }
   return WriteSwf({.x_max = 8000,
                    .y_max = 6000,
-                   .rate = 8 << 8,
+                   .rate = 4 << 8,
                    .frame_count = kColourFrames,
                    .background = coding.stage,
                    .frames = frames});

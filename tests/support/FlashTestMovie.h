@@ -40,8 +40,9 @@ Bytes LevelLoaderMovie(const std::string& url);
 // background of its own), and stopping.
 Bytes LevelChildMovie();
 // A colour-coded movie: a 400 x 300 stage of `stage` with a 200 x 150 rectangle in its middle that
-// shows frames[0] in frame 1, frames[1] in frame 2 and so on, 8 frames a second, looping (each
-// frame places its own square over the last; going back to frame 1 takes them away).
+// shows frames[0] in frame 1, frames[1] in frame 2 and so on, looping (each frame places its own
+// rectangle over the last; going back to frame 1 takes them away). 4 frames a second: a watcher
+// grabbing the screen on a busy machine sees every frame.
 inline constexpr int kColourFrames = 8;
 struct ColourCoding {
   std::uint32_t stage;
