@@ -391,14 +391,13 @@ class RuffleRuntime final : public FlashRuntime {
     const int step_x = std::max(1, picture.width() / 8), step_y = std::max(1, picture.height() / 8);
     for (int y = step_y / 2; y < picture.height(); y += step_y)
       for (int x = step_x / 2; x < picture.width(); x += step_x)
-        if ((picture.pixel(x, y) | 0xFF000000) != (kVeilColour | 0xFF000000) || qAlpha(picture.pixel(x, y)) != 0xFF)
-          return false;
+        if (picture.pixel(x, y) != (kVeilColour | 0xFF000000)) return false;
     return true;
   }
 
   // Takes the cover away once the view shows more than the white of a blank page: the view may
-  // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
-  // a blank picture until its page draws anew. Then the movie goes on from its first frame.
+  // lag a frame or so behind the page. (A view kept from the movie before comes here once it
+  // shows this movie.) Then the movie goes on from its first frame.
   void Uncover() {
     if (cover_ && view_ && cover_colour_ != QColor(Qt::white) && !white_frame_ &&
         !cover_since_.hasExpired(kCoverWaitMs) && IsBlank(view_->grab().toImage())) {
