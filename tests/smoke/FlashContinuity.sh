@@ -10,11 +10,16 @@
 # page is left once its movie has played a few frames, so that the view it leaves holds a later
 # frame.
 # Arguments: the player, the title writer, the folder to write the title into, the watcher, the
-# screen grabber. Exit 77 (skipped) without Xvfb or xdotool.
+# screen grabber, and the window manager (openbox, icewm; none by default). Exit 77 (skipped)
+# without Xvfb, xdotool or the window manager.
 command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 pages=$("$2" "$3") || exit 1
-exec "$(dirname "$0")/OwnXServer.sh" sh -c '
+smoke=$(cd "$(dirname "$0")" && pwd)
+manager=""
+[ "${6:-none}" = none ] || manager="$smoke/UnderWindowManager.sh $6"
+# shellcheck disable=SC2086 # the manager's words are split on purpose
+exec "$smoke/OwnXServer.sh" $manager sh -c '
   player=$1 pages=$2 watch=$3 grab=$4 folder=$5
   # A key to the player'"'"'s main frame, its largest window.
   press() {
