@@ -367,23 +367,31 @@ class RuffleRuntime final : public FlashRuntime {
     if (view_) view_->setGeometry(veiled_ ? geometry_.translated(-geometry_.right() - 1, 0) : geometry_);
   }
 
-  // Brings a kept view into sight once it shows this movie: once it has shown the veil, and,
-  // the movie's first frame drawn beneath and the veil then taken away, no longer shows it.
+  // Brings a kept view into sight once it shows this movie: once it has shown the veil, and, the
+  // movie's first frame drawn beneath and the veil then taken away, no longer shows it. The page
+  // takes the veil away itself once told that it was seen and the frame is drawn, before it
+  // reports the movie loaded: the view then mostly shows the movie as soon as that comes.
   void LookThroughVeil() {
     if (!veiled_ || !view_) return;
     const bool shows_veil = IsVeil(view_->grab().toImage());
-    veil_seen_ = veil_seen_ || shows_veil;
+    if (shows_veil && !veil_seen_) {
+      veil_seen_ = true;
+      view_->page()->runJavaScript(QStringLiteral("marivel.seen()"));
+    }
     const bool given_up = veiled_since_.hasExpired(kCoverWaitMs);
-    if ((veil_seen_ || given_up) && loaded_ && !unveiling_) {
-      unveiling_ = true;
-      view_->page()->runJavaScript(QStringLiteral("marivel.unveil()"));
-    } else if ((unveiling_ && !shows_veil) || (given_up && unveiling_)) {
+    if (loaded_ && ((veil_seen_ && !shows_veil) || (given_up && unveiling_))) {
       veiled_ = false;
       Place();
       Uncover();
       return;
     }
-    look_->start(unveiling_ ? kVeilLookMs : kCoverLookMs);
+    // (Seen, the veil is looked at again once the movie has loaded.)
+    if (!loaded_ && veil_seen_) return;
+    if ((veil_seen_ || given_up) && loaded_ && !unveiling_) {
+      unveiling_ = true;
+      view_->page()->runJavaScript(QStringLiteral("marivel.unveil()"));
+    }
+    look_->start(loaded_ ? kVeilLookMs : kCoverLookMs);
   }
   // Whether every pixel of a coarse grid over the picture is the veil's.
   static bool IsVeil(const QImage& picture) {
@@ -434,7 +442,7 @@ class RuffleRuntime final : public FlashRuntime {
   // A kept view is out of sight, its page veiled, until it shows this movie (LookThroughVeil).
   bool veiled_ = false;
   bool veil_seen_ = false;  // the view has shown the veil
-  bool unveiling_ = false;  // the page has been told to take the veil away
+  bool unveiling_ = false;  // the page has been told to take the veil away now
   QElapsedTimer veiled_since_;
   std::unique_ptr<QTimer> look_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
