@@ -56,6 +56,24 @@ Bytes LevelChildMovie() {
                                     PlaceTag(1, 1, 200, 200), DoActionTag(Actions().Stop().Take())})}});
 }
 
+Bytes ColourCodedMovie(const ColourCoding& coding) {
+  std::vector<Bytes> frames;
+  for (int i = 0; i < kColourFrames; ++i) {
+    const auto id = std::uint16_t(i + 1);
+    std::vector<Bytes> tags;
+    if (i == 0) tags.push_back(FileAttributesTag());
+    tags.push_back(DefineRectTag(id, 4000, 3000, coding.frames[i]));
+    tags.push_back(PlaceTag(id, id, 2000, 1500));
+    frames.push_back(Join(tags));
+  }
+  return WriteSwf({.x_max = 8000,
+                   .y_max = 6000,
+                   .rate = 4 << 8,
+                   .frame_count = kColourFrames,
+                   .background = coding.stage,
+                   .frames = frames});
+}
+
 void WriteMovie(const std::filesystem::path& file, const Bytes& bytes) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary)

@@ -123,6 +123,19 @@ const marivel = (() => {
   let held = null;  // goes on from the first frame shown, once the program lets it
   let ruffleStarted = false;  // Ruffle's core has been loaded and compiled in this page
   let leaving = false;  // the movie goes once Ruffle has started (leave)
+  // A kept page shown for the next movie: its view still holds the picture it showed last (of
+  // the movie before) until the page draws anew, and the program keeps it out of sight until
+  // then. Meanwhile the page shows the veil's colour alone, over the movie starting beneath it,
+  // until the program has seen the veil in the view and the movie's first frame is drawn (or
+  // until told, unveil): the program then knows a picture of the view without the veil, after
+  // one with it, for a new one, that holds the movie's first frame.
+  let veil = null;
+  let veilSeen = false, firstFrameDrawn = false;
+  function liftVeil() {
+    if (!veil || !veilSeen || !firstFrameDrawn) return;
+    veil.remove();
+    veil = null;
+  }
 
   // Ruffle plays, at each animation frame of the page, the time since its last one, and after a
   // stall (a large movie holding the page, a busy machine) runs the frames it missed at once: a
@@ -294,6 +307,8 @@ const marivel = (() => {
         player = next;
         shownLoad = load;
         if (previous) discard(previous);
+        firstFrameDrawn = true;
+        liftVeil();
         afterFrames(kViewLagFrames, () => {
           if (player !== next) return;
           held = () => {
@@ -339,6 +354,24 @@ const marivel = (() => {
   }
   return {
     report, invoke, stop,
+    veil(colour) {
+      if (!veil) {
+        veil = document.createElement("div");
+        veil.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;z-index:2147483647";
+      }
+      veil.style.background = colour;
+      document.body.appendChild(veil);
+      veilSeen = firstFrameDrawn = false;
+    },
+    // The program has seen the veil in the view.
+    seen() {
+      veilSeen = true;
+      liftVeil();
+    },
+    unveil() {
+      veilSeen = firstFrameDrawn = true;
+      liftVeil();
+    },
     start(settings, background) {
       leaving = false;
       config = settings;

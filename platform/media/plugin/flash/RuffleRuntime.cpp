@@ -53,6 +53,12 @@ constexpr int kCallTimeoutMs = 5000;
 // cover that went after 150 looks left the blank view's white on the screen until it did.
 constexpr int kCoverLookMs = 20;
 constexpr int kCoverWaitMs = 20000;
+// A kept view, out of sight until it shows its new movie, is looked at this often for the veil
+// over its page, and more often once the veil is to go (the movie's first frame is ready). For
+// kCoverWaitMs at most (a view that never draws), after which it shows as it is.
+constexpr int kVeilLookMs = 5;
+// The veil's colour: the view shows it alone only while veiled.
+constexpr QRgb kVeilColour = 0xFE01FD;
 
 class RuffleRuntime;
 
@@ -166,6 +172,9 @@ class RuffleRuntime final : public FlashRuntime {
       // A page not yet asked for starts this movie itself.
       sites_.Rebind(host_, {this, movie, bytes, page_});
       view_->setParent(parent);
+      // The view holds the last picture its page drew, of the movie before: it stays out of
+      // sight until it shows this movie (a page still loading has drawn none).
+      veiled_ = view_->property(kPageReady).toBool();
     } else {
       DropSpare(sites_);
       host_ = sites_.Add({this, movie, bytes, page_});
@@ -184,7 +193,8 @@ class RuffleRuntime final : public FlashRuntime {
       view_->page()->setBackgroundColor(settings.stage.empty() ? QColor(Qt::white)
                                                                : QColor(QString::fromStdU16String(settings.stage)));
     }
-    view_->setGeometry(0, 0, parent ? parent->width() : 0, parent ? parent->height() : 0);
+    geometry_ = QRect(0, 0, parent ? parent->width() : 0, parent ? parent->height() : 0);
+    Place();
     if (view_->url().isEmpty()) {
       view_->load(QUrl(QStringLiteral("%1://%2/page.html").arg(QLatin1String(kScheme), host_)));
     } else {
@@ -192,7 +202,14 @@ class RuffleRuntime final : public FlashRuntime {
       // loaded (unless it was served this movie's page).
       const QString begin =
           QStringLiteral("marivel.begin(%1, \"%2\")").arg(MovieConfig(settings, session_), PageColour(settings));
-      if (view_->property(kPageReady).toBool()) {
+      if (veiled_) {
+        view_->page()->runJavaScript(QStringLiteral("marivel.veil(\"%1\"); ").arg(QColor(kVeilColour).name()) + begin);
+        look_ = std::make_unique<QTimer>();
+        look_->setSingleShot(true);
+        QObject::connect(look_.get(), &QTimer::timeout, [this] { LookThroughVeil(); });
+        veiled_since_.start();
+        look_->start(kCoverLookMs);
+      } else if (view_->property(kPageReady).toBool()) {
         view_->page()->runJavaScript(begin);
       } else {
         QObject::connect(
@@ -221,7 +238,7 @@ class RuffleRuntime final : public FlashRuntime {
       cover_->setPalette(palette);
       cover_->setAutoFillBackground(true);
       cover_->setAttribute(Qt::WA_TransparentForMouseEvents);
-      cover_->setGeometry(view_->geometry());
+      cover_->setGeometry(geometry_);
       cover_->raise();
       cover_->show();
     }
@@ -274,7 +291,8 @@ class RuffleRuntime final : public FlashRuntime {
   }
 
   void SetGeometry(int x, int y, int width, int height) override {
-    if (view_) view_->setGeometry(x, y, width, height);
+    geometry_ = QRect(x, y, width, height);
+    Place();
     if (cover_) cover_->setGeometry(x, y, width, height);
   }
   void SetVisible(bool visible) override {
@@ -300,7 +318,8 @@ class RuffleRuntime final : public FlashRuntime {
   int PercentLoaded() const override { return loaded_ ? 100 : 0; }
   std::optional<std::u16string> CallFunction(const std::u16string& request) override;
   QImage Picture() const override {
-    if (!view_) return {};
+    // (Out of sight, the view shows nothing of this movie yet.)
+    if (!view_ || veiled_) return {};
     // A transparent movie's view shows only its shapes: the control beneath (which draws the
     // page behind it) is grabbed with it.
     QWidget* parent = view_->parentWidget();
@@ -329,7 +348,11 @@ class RuffleRuntime final : public FlashRuntime {
       // A movie whose first frame is all white shows what a blank view does.
       white_frame_ = text == QLatin1String("white");
       cover_since_.start();
-      Uncover();
+      if (veiled_) {
+        look_->start(0);
+      } else {
+        Uncover();
+      }
     }
   }
 
@@ -338,9 +361,51 @@ class RuffleRuntime final : public FlashRuntime {
     if (view_ && loaded_) view_->page()->runJavaScript(script);
   }
 
+  // The view in its place, or, veiled, beside its parent where none of it shows: shown still, for
+  // a hidden page would not run the movie.
+  void Place() {
+    if (view_) view_->setGeometry(veiled_ ? geometry_.translated(-geometry_.right() - 1, 0) : geometry_);
+  }
+
+  // Brings a kept view into sight once it shows this movie: once it has shown the veil, and, the
+  // movie's first frame drawn beneath and the veil then taken away, no longer shows it. The page
+  // takes the veil away itself once told that it was seen and the frame is drawn, before it
+  // reports the movie loaded: the view then mostly shows the movie as soon as that comes.
+  void LookThroughVeil() {
+    if (!veiled_ || !view_) return;
+    const bool shows_veil = IsVeil(view_->grab().toImage());
+    if (shows_veil && !veil_seen_) {
+      veil_seen_ = true;
+      view_->page()->runJavaScript(QStringLiteral("marivel.seen()"));
+    }
+    const bool given_up = veiled_since_.hasExpired(kCoverWaitMs);
+    if (loaded_ && ((veil_seen_ && !shows_veil) || (given_up && unveiling_))) {
+      veiled_ = false;
+      Place();
+      Uncover();
+      return;
+    }
+    // (Seen, the veil is looked at again once the movie has loaded.)
+    if (!loaded_ && veil_seen_) return;
+    if ((veil_seen_ || given_up) && loaded_ && !unveiling_) {
+      unveiling_ = true;
+      view_->page()->runJavaScript(QStringLiteral("marivel.unveil()"));
+    }
+    look_->start(loaded_ ? kVeilLookMs : kCoverLookMs);
+  }
+  // Whether every pixel of a coarse grid over the picture is the veil's.
+  static bool IsVeil(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const int step_x = std::max(1, picture.width() / 8), step_y = std::max(1, picture.height() / 8);
+    for (int y = step_y / 2; y < picture.height(); y += step_y)
+      for (int x = step_x / 2; x < picture.width(); x += step_x)
+        if (picture.pixel(x, y) != (kVeilColour | 0xFF000000)) return false;
+    return true;
+  }
+
   // Takes the cover away once the view shows more than the white of a blank page: the view may
-  // lag a frame or so behind the page, and a view shown again (kept from the movie before) holds
-  // a blank picture until its page draws anew. Then the movie goes on from its first frame.
+  // lag a frame or so behind the page. (A view kept from the movie before comes here once it
+  // shows this movie.) Then the movie goes on from its first frame.
   void Uncover() {
     if (cover_ && view_ && cover_colour_ != QColor(Qt::white) && !white_frame_ &&
         !cover_since_.hasExpired(kCoverWaitMs) && IsBlank(view_->grab().toImage())) {
@@ -373,6 +438,13 @@ class RuffleRuntime final : public FlashRuntime {
   std::shared_ptr<const MovieBytes> movie_bytes_;
   QByteArray page_;
   QPointer<QWebEngineView> view_;
+  QRect geometry_;  // the view's place in its parent
+  // A kept view is out of sight, its page veiled, until it shows this movie (LookThroughVeil).
+  bool veiled_ = false;
+  bool veil_seen_ = false;  // the view has shown the veil
+  bool unveiling_ = false;  // the page has been told to take the veil away now
+  QElapsedTimer veiled_since_;
+  std::unique_ptr<QTimer> look_;
   QPointer<QWidget> cover_;  // over the view until the movie's first frame
   QColor cover_colour_;
   QElapsedTimer cover_since_;  // since the movie showed in its page
