@@ -238,7 +238,7 @@ platform::Rect CMainFrame::FitTarget(bool size_to_page, bool centre) {
   const FrameMetrics& metrics = GetFrameMetrics();
   const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
   const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
-  if (size_to_page) return ComputeFrameForPage(width, height, framed, centre, work, current);
+  if (size_to_page) return ComputeFrameForPage(width, height, framed, centre, work, current, NonClientMargins());
   if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
                           ClientRect(), true, true, allowance_x, allowance_y, width, height))
     return current;

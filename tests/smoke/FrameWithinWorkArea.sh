@@ -1,6 +1,8 @@
 #!/bin/sh
-# The real player under Xvfb with a window manager (openbox or icewm), on a title whose page is
-# far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): a request for
+# The real player under Xvfb with a window manager (openbox or icewm), on a title whose
+# page is far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): the frame,
+# with the caption and border the manager draws around it, starts within the work area (centred
+# in it where the manager tells the border before it frames the window), and a request for
 # 1270 x 1000, as another program or a tiling tool sends it, leaves the frame, with the caption
 # and border the manager draws around it, within the work area (_NET_WORKAREA, which icewm's task
 # bar makes smaller than the screen), and the largest size the player tells the manager
@@ -53,6 +55,7 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   }
   seen() { echo "frame $(field Width) x $(field Height) at $(outer) (left top right bottom) in the work area $wl $wt $ww x $wh; $(xprop -id $main WM_NORMAL_HINTS | grep maximum)"; }
   echo "at the start: $(seen)"
+  within || fail "the frame did not start within the work area: $(seen)"
   xdotool windowsize $main 1270 1000
   # The manager deals with the request and the player with what it granted: a frame past the
   # work area is fitted back. A move asked for after the request shows when the manager has
