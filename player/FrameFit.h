@@ -31,6 +31,10 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
                                    const platform::Rect& work_area, const platform::Rect& current,
                                    const platform::Rect& margins = {});
 
+// The client rectangle (on the screen) of that size whose whole window, with what the desktop
+// draws around the client (`margins`), is centred in the work area.
+platform::Rect CentreInWorkArea(platform::Size client, const platform::Rect& work_area, const platform::Rect& margins);
+
 // The largest client area the learner may give a frame by dragging its border or maximizing
 // it: the page's with the border allowance and room for a scroll bar across a dimension that
 // the view (`view_client`, inside its scroll bars) shows only in part, the whole window within

@@ -1,5 +1,7 @@
 #include "platform/win/FrameExtents.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -47,7 +49,35 @@ xcb_window_t Root(xcb_connection_t* connection, xcb_window_t window) {
   return root;
 }
 
+// Sees the property changes of the program's windows as Qt reads them from the X server.
+class ExtentsWatch : public QAbstractNativeEventFilter {
+ public:
+  std::function<void(std::uintptr_t)> changed;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !changed) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+    xcb_connection_t* connection = Connection();
+    if (connection && property->atom == Atom(connection, g_extents)) changed(property->window);
+    return false;
+  }
+};
+
 }  // namespace
+
+void WatchFrameExtents(std::function<void(std::uintptr_t native)> changed) {
+  static ExtentsWatch* watch = nullptr;
+  if (!qGuiApp) return;
+  if (!watch) {
+    watch = new ExtentsWatch;
+    qGuiApp->installNativeEventFilter(watch);
+  }
+  watch->changed = std::move(changed);
+}
+
+bool OnXDesktop() { return Connection() != nullptr; }
 
 void RequestFrameExtents(std::uintptr_t native) {
   xcb_connection_t* connection = Connection();

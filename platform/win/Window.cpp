@@ -396,8 +396,15 @@ bool Window::Create(const WindowParams& params) {
   if (params.kind != WindowKind::Child) RaiseTopLevel(handle_, true);
   // A frame is placed before it shows; the window manager says meanwhile what it will draw
   // around it (NonClientMargins).
-  if (params.kind == WindowKind::Frame && !(params.style & (WS_NO_CAPTION | WS_FULL_SCREEN)))
+  if (params.kind == WindowKind::Frame && !(params.style & (WS_NO_CAPTION | WS_FULL_SCREEN)) && detail::OnXDesktop()) {
+    detail::WatchFrameExtents([](std::uintptr_t native) {
+      for (Window* window : Dispatcher::Get().Windows()) {
+        const QWidget* top = window->impl_->widget;
+        if (top && top->isWindow() && top->internalWinId() == native) PostMessage(window, WM_NCCALCSIZE);
+      }
+    });
     detail::RequestFrameExtents(widget->winId());
+  }
   OnCreate();
   if (params.visible && params.kind == WindowKind::Child && IsCreated()) Show(true);
   return IsCreated();
@@ -579,8 +586,9 @@ Rect Window::NonClientMargins() const {
   const QRect client = impl_->widget->geometry();
   const Rect margins{std::max(0, client.left() - frame.left()), std::max(0, client.top() - frame.top()),
                      std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
-  // Before the window shows, what the window manager has said it will draw.
-  if (margins == Rect{} && !impl_->widget->isVisible() && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
+  // What the window manager has said it draws, where Qt does not know it yet: before the window
+  // shows, and until Qt has taken the manager's word after.
+  if (margins == Rect{} && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
     if (const std::optional<Rect> extents = detail::FrameExtents(impl_->widget->winId())) return *extents;
   }
   return margins;

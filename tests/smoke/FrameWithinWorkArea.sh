@@ -1,18 +1,18 @@
 #!/bin/sh
-# The real player under Xvfb with a window manager (openbox or icewm), on a title whose
+# The real player under Xvfb with a window manager (openbox, icewm or fluxbox), on a title whose
 # page is far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): the frame,
-# with the caption and border the manager draws around it, starts within the work area (centred
-# in it where the manager tells the border before it frames the window), and a request for
+# with the caption and border the manager draws around it, starts centred in the work area
+# (within a pixel), and, unless "start" follows the arguments, a request for
 # 1270 x 1000, as another program or a tiling tool sends it, leaves the frame, with the caption
 # and border the manager draws around it, within the work area (_NET_WORKAREA, which icewm's task
 # bar makes smaller than the screen), and the largest size the player tells the manager
 # (WM_NORMAL_HINTS) no larger than the work area either.
-# Arguments: the window manager, the player, the title writer, a work folder.
+# Arguments: the window manager, the player, the title writer, a work folder[, start].
 # Exit 77 (skipped) without Xvfb, the manager, xprop, xwininfo or xdotool.
 for tool in Xvfb "$1" xprop xwininfo xdotool; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
-wm=$1 player=$2 writer=$3 work=$4
+wm=$1 player=$2 writer=$3 work=$4 only=$5
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -20,7 +20,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 "$writer" "$work/title.qzt" 785 3000 || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
-  player=$1 title=$2 pid=""
+  player=$1 title=$2 only=$3 pid=""
   fail() {
     kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
     kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 1
@@ -56,6 +56,18 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   seen() { echo "frame $(field Width) x $(field Height) at $(outer) (left top right bottom) in the work area $wl $wt $ww x $wh; $(xprop -id $main WM_NORMAL_HINTS | grep maximum)"; }
   echo "at the start: $(seen)"
   within || fail "the frame did not start within the work area: $(seen)"
+  centred() {
+    set -- $(outer)
+    gap() { [ $1 -le $(($2 + 1)) ] && [ $2 -le $(($1 + 1)) ]; }
+    gap $(($1 - wl)) $((wl + ww - $3)) && gap $(($2 - wt)) $((wt + wh - $4))
+  }
+  # A manager that tells the border only once it has framed the window sees the frame centred
+  # again then.
+  until_true 10 centred || fail "the frame did not start centred in the work area: $(seen)"
+  if [ "$only" = start ]; then
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+    exit 0
+  fi
   xdotool windowsize $main 1270 1000
   # The manager deals with the request and the player with what it granted: a frame past the
   # work area is fitted back. A move asked for after the request shows when the manager has
@@ -68,4 +80,4 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   within && hint_within || fail "the frame did not stay within the work area: $(seen)"
   echo "after a request for 1270 x 1000: $(seen)"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  exit 0' sh "$player" "$work/title.qzt"
+  exit 0' sh "$player" "$work/title.qzt" "$only"
