@@ -33,7 +33,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, KnownAtom& known) {
   if (known.connection == connection) return known.atom;
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(known.name)), known.name), nullptr);
-  known.atom = reply ? reply->atom : XCB_ATOM_NONE;
+  known.atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
   known.connection = connection;
   std::free(reply);
   return known.atom;
@@ -44,7 +44,7 @@ xcb_window_t Root(xcb_connection_t* connection, xcb_window_t window) {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
   if (screens.rem == 1) return screens.data->root;
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-  const xcb_window_t root = tree ? tree->root : XCB_WINDOW_NONE;
+  const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
   std::free(tree);
   return root;
 }

@@ -588,7 +588,7 @@ Rect Window::NonClientMargins() const {
                      std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
   // What the window manager has said it draws, where Qt does not know it yet: before the window
   // shows, and until Qt has taken the manager's word after.
-  if (margins == Rect{} && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
+  if (margins == Rect{} && impl_->kind == WindowKind::Frame && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
     if (const std::optional<Rect> extents = detail::FrameExtents(impl_->widget->winId())) return *extents;
   }
   return margins;
