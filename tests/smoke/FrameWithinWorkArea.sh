@@ -2,17 +2,17 @@
 # The real player under Xvfb with a window manager (openbox, icewm or fluxbox), on a title whose
 # page is far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): the frame,
 # with the caption and border the manager draws around it, starts centred in the work area
-# (within a pixel), and, unless "start" follows the arguments, a request for
+# (within a pixel), and a request for
 # 1270 x 1000, as another program or a tiling tool sends it, leaves the frame, with the caption
 # and border the manager draws around it, within the work area (_NET_WORKAREA, which icewm's task
 # bar makes smaller than the screen), and the largest size the player tells the manager
 # (WM_NORMAL_HINTS) no larger than the work area either.
-# Arguments: the window manager, the player, the title writer, a work folder[, start].
+# Arguments: the window manager, the player, the title writer, a work folder.
 # Exit 77 (skipped) without Xvfb, the manager, xprop, xwininfo or xdotool.
 for tool in Xvfb "$1" xprop xwininfo xdotool; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
-wm=$1 player=$2 writer=$3 work=$4 only=$5
+wm=$1 player=$2 writer=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -20,7 +20,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 "$writer" "$work/title.qzt" 785 3000 || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
-  player=$1 title=$2 only=$3 pid=""
+  player=$1 title=$2 pid=""
   fail() {
     kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
     kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 1
@@ -64,20 +64,21 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   # A manager that tells the border only once it has framed the window sees the frame centred
   # again then.
   until_true 10 centred || fail "the frame did not start centred in the work area: $(seen)"
-  if [ "$only" = start ]; then
-    kill $pid 2>/dev/null; wait $pid 2>/dev/null
-    exit 0
-  fi
+  before="$(field Width) $(field Height)"
   xdotool windowsize $main 1270 1000
   # The manager deals with the request and the player with what it granted: a frame past the
-  # work area is fitted back. A move asked for after the request shows when the manager has
-  # dealt with both; the frame then has its last chance to come back within.
-  x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
-  xdotool windowmove $main $((x - 7)) $y
-  until_true 60 "[ \$(field \"Absolute upper-left X\") != $x ]" || fail "the window manager did not move the frame"
-  until_true 20 "within && hint_within" || fail "after a request for 1270 x 1000: $(seen)"
-  sleep 1
-  within && hint_within || fail "the frame did not stay within the work area: $(seen)"
+  # work area is fitted back. The frame is looked at once it has taken another size (a manager
+  # that keeps to the largest size told may leave it as it was) and has kept its size and place
+  # for a second. (A move sent after the request, to show when the manager had dealt with it,
+  # could itself take a frame that had come to rest at the edge of the work area past it.)
+  until_true 10 "[ \"\$(field Width) \$(field Height)\" != \"$before\" ]"
+  settled() {
+    settled_was=$(seen)
+    sleep 1
+    [ "$(seen)" = "$settled_was" ]
+  }
+  until_true 60 settled || fail "the frame did not come to rest after a request for 1270 x 1000: $(seen)"
+  within && hint_within || fail "after a request for 1270 x 1000: $(seen)"
   echo "after a request for 1270 x 1000: $(seen)"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  exit 0' sh "$player" "$work/title.qzt" "$only"
+  exit 0' sh "$player" "$work/title.qzt"
