@@ -1,5 +1,6 @@
 #pragma once
-// The About box: the built-in About picture with the version text, modal until clicked.
+// The About box: the built-in About picture with the version text, a modal dialog until
+// clicked, Enter or Esc.
 
 #include "player/SplashDlg.h"
 

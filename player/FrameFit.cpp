@@ -21,7 +21,8 @@ platform::Rect FrameWorkArea() { return g_work_area ? *g_work_area : platform::S
 void SetFrameWorkArea(std::optional<platform::Rect> area) { g_work_area = area; }
 
 platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
-                                   const platform::Rect& work_area, const platform::Rect& current) {
+                                   const platform::Rect& work_area, const platform::Rect& current,
+                                   const platform::Rect& margins) {
   const FrameMetrics& metrics = GetFrameMetrics();
   const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
   const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
@@ -38,9 +39,13 @@ platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed,
   width += allowance_x;
   height += allowance_y;
   if (!centre) return platform::Rect::FromSize(current.left, current.top, width, height);
-  const int x = work_area.left + (work_area.Width() - width) / 2;
-  const int y = work_area.top + (work_area.Height() - height) / 2;
-  return platform::Rect::FromSize(x, y, width, height);
+  return CentreInWorkArea({width, height}, work_area, margins);
+}
+
+platform::Rect CentreInWorkArea(platform::Size client, const platform::Rect& work_area, const platform::Rect& margins) {
+  const int x = work_area.left + (work_area.Width() - (margins.left + client.cx + margins.right)) / 2 + margins.left;
+  const int y = work_area.top + (work_area.Height() - (margins.top + client.cy + margins.bottom)) / 2 + margins.top;
+  return platform::Rect::FromSize(x, y, client.cx, client.cy);
 }
 
 platform::Size MaxTrackClientSize(int page_width, int page_height, bool framed, platform::Size view_client,

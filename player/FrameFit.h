@@ -25,9 +25,15 @@ void SetFrameWorkArea(std::optional<platform::Rect> area);
 
 // The frame's client rectangle (on the screen) for a page of w x h: cut to the work area less
 // 50, a scroll bar's room added where one dimension was cut, the border allowance added;
-// centred in the work area or kept at `current`'s position.
+// kept at `current`'s position, or centred in the work area: the whole window, with what the
+// desktop draws around the client (`margins`, left, above, right and below).
 platform::Rect ComputeFrameForPage(int page_width, int page_height, bool framed, bool centre,
-                                   const platform::Rect& work_area, const platform::Rect& current);
+                                   const platform::Rect& work_area, const platform::Rect& current,
+                                   const platform::Rect& margins = {});
+
+// The client rectangle (on the screen) of that size whose whole window, with what the desktop
+// draws around the client (`margins`), is centred in the work area.
+platform::Rect CentreInWorkArea(platform::Size client, const platform::Rect& work_area, const platform::Rect& margins);
 
 // The largest client area the learner may give a frame by dragging its border or maximizing
 // it: the page's with the border allowance and room for a scroll bar across a dimension that

@@ -220,10 +220,21 @@ void CMainFrame::FitToPage(bool size_to_page, bool centre) {
       Move(target);
       fitting_ = false;
     }
+    if (size_to_page && centre) centred_ = Centred{WindowRect(), NonClientMargins()};
   }
   // After the move: the limits follow the view's new size, and a frame held within the work
   // area never raises them past it.
   UpdateTrackSizes();
+}
+
+void CMainFrame::OnBorderTold() {
+  const platform::Rect margins = NonClientMargins();
+  if (!centred_ || centred_->client != WindowRect() || centred_->margins == margins) return;
+  const platform::Rect work = FrameWorkArea();
+  const platform::Rect target = HoldFrameInWorkArea(
+      CentreInWorkArea({centred_->client.Width(), centred_->client.Height()}, work, margins), work, margins);
+  centred_ = Centred{target, margins};
+  if (target != WindowRect()) Move(target);
 }
 
 platform::Rect CMainFrame::FitTarget(bool size_to_page, bool centre) {
@@ -238,7 +249,7 @@ platform::Rect CMainFrame::FitTarget(bool size_to_page, bool centre) {
   const FrameMetrics& metrics = GetFrameMetrics();
   const int allowance_x = framed ? 0 : 2 * metrics.edge_x;
   const int allowance_y = framed ? 0 : 2 * metrics.edge_y;
-  if (size_to_page) return ComputeFrameForPage(width, height, framed, centre, work, current);
+  if (size_to_page) return ComputeFrameForPage(width, height, framed, centre, work, current, NonClientMargins());
   if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
                           ClientRect(), true, true, allowance_x, allowance_y, width, height))
     return current;
@@ -294,6 +305,7 @@ void CMainFrame::OnHelperFinished(platform::Window* window) {
 platform::LRESULT CMainFrame::OnMessage(std::uint32_t message, platform::WPARAM wparam, platform::LPARAM lparam) {
   switch (message) {
     case kMsgFitFrameToPage: FitToPage(wparam != 0, lparam != 0); return 0;
+    case platform::WM_NCCALCSIZE: OnBorderTold(); return 0;
     case kMsgHelperFinished: OnHelperFinished(reinterpret_cast<platform::Window*>(lparam)); return 0;
     case kMsgRebuildBookmarks:
       if (bookmarks_.rebuild) bookmarks_.rebuild();

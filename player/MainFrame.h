@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ class CMainFrame : public platform::Window {
   // Copy: the first text of the current page that holds a selection copies it.
   void CopySelectedText();
   void FitToPage(bool size_to_page, bool centre);
+  void OnBorderTold();
   // Where fitting puts the frame's client area, before it is held within the work area.
   platform::Rect FitTarget(bool size_to_page, bool centre);
   platform::Rect ViewRect() const;
@@ -89,5 +91,13 @@ class CMainFrame : public platform::Window {
   std::unique_ptr<CBookmarks> bookmark_list_;
   bool closing_ = false;
   bool fitting_ = false;
+  // Where the last fit centred the frame, and the desktop's border it counted with. A border
+  // told only later (a window manager that says it once it has framed the window) centres the
+  // frame again, while it is where the fit put it.
+  struct Centred {
+    platform::Rect client;
+    platform::Rect margins;
+  };
+  std::optional<Centred> centred_;
   std::uint32_t temp_counter_ = 0;
 };

@@ -145,7 +145,8 @@ platform::Rect CNewWndFrame::FitTarget(bool size_to_page) {
     if (width_ != -1) width = width_;
     if (height_ != -1) height = height_;
     const bool centre = left_ == -1 || top_ == -1;
-    return ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0));
+    return ComputeFrameForPage(width, height, false, centre, work, platform::Rect::FromSize(left_, top_, 0, 0),
+                               NonClientMargins());
   }
   if (!GrowPageAreaToView(platform::Rect::FromSize(0, 0, view_->ViewClientSize().cx, view_->ViewClientSize().cy),
                           ClientRect(), width_ == -1, height_ == -1, allowance_x, allowance_y, width, height))

@@ -18,7 +18,7 @@ bool CPreviewWnd::Create(const std::u16string& caption) {
   platform::WindowParams params;
   params.kind = platform::WindowKind::Frame;
   params.class_name = u"MarivelFullScreen";
-  params.style = platform::WS_NO_CAPTION | platform::WS_SYSMENU_CLOSE;
+  params.style = platform::WS_NO_CAPTION | platform::WS_SYSMENU_CLOSE | platform::WS_FULL_SCREEN;
   params.rect = platform::ScreenRect();
   if (!platform::Window::Create(params)) {
     platform::ShowMessage(LoadStringResource(kCreateWindowFailed), platform::MB_OK | platform::MB_ICONERROR,

@@ -44,7 +44,7 @@ int CSplashDlg::DoModal() {
   if (!InitDialog()) return -1;
   const int result = RunModalLoop();
   Destroy();
-  return result == -1 ? -1 : platform::IDOK;
+  return result;
 }
 
 bool CSplashDlg::LoadPicture() {
@@ -90,11 +90,13 @@ bool CSplashDlg::InitDialog() {
   const int height = picture_->Height();
   const platform::Rect area = owner_ && owner_->IsCreated() ? owner_->WindowRect() : platform::ScreenWorkArea();
   platform::WindowParams params;
-  params.kind = platform::WindowKind::Popup;
+  // The intro and outro pictures leave the keys where they are. The About box is a dialog: it
+  // holds its owner, takes the keys as it shows and again whenever the learner comes back to
+  // the player, and ends on Enter and Esc as on a click.
+  params.kind = modal_ ? platform::WindowKind::Frame : platform::WindowKind::Popup;
   params.parent = owner_;
   params.class_name = u"MarivelSplash";
-  // The About box holds its owner until clicked.
-  params.style = platform::WS_TOPMOST_WINDOW | (modal_ ? platform::WS_MODAL_WINDOW : 0u);
+  params.style = platform::WS_TOPMOST_WINDOW | (modal_ ? platform::WS_MODAL_WINDOW | platform::WS_NO_CAPTION : 0u);
   params.rect = platform::Rect::FromSize(area.left + (area.Width() - width) / 2,
                                          area.top + (area.Height() - height) / 2, width, height);
   if (!platform::Window::Create(params)) {
@@ -103,26 +105,41 @@ bool CSplashDlg::InitDialog() {
   }
   SetCursor(AppCommon().GetAppCursor(AppCursor::Link));
   Show(true);
+  if (modal_) Activate();
   if (platform::Window::Capture() && platform::Window::Capture() != this) platform::Window::ReleaseCapture();
   if (duration_ms_ != 0) SetTimer(platform::TimerSpace::Fixed, kSplashTimer, duration_ms_);
   return true;
 }
 
-void CSplashDlg::End() {
+void CSplashDlg::End(int result) {
   if (ended_) return;
   ended_ = true;
   KillTimer(platform::TimerSpace::Fixed, kSplashTimer);
   if (modal_) {
-    EndModalLoop(platform::IDOK);
+    EndModalLoop(result);
   } else if (owner_) {
     owner_->Post(kMsgHelperFinished, 0, reinterpret_cast<platform::LPARAM>(this));
   }
 }
 
-void CSplashDlg::OnLButtonDown(const platform::MouseEvent&) { End(); }
+void CSplashDlg::OnLButtonDown(const platform::MouseEvent&) { End(platform::IDOK); }
+
+void CSplashDlg::OnKeyDown(const platform::KeyEvent& key) {
+  if (!modal_) return;
+  if (key.key == platform::VK_RETURN) End(platform::IDOK);
+  if (key.key == platform::VK_ESCAPE) End(platform::IDCANCEL);
+}
+
+void CSplashDlg::OnClose() {
+  // The desktop's close (Alt+F4) is the dialog's Cancel.
+  if (modal_)
+    End(platform::IDCANCEL);
+  else
+    platform::Window::OnClose();
+}
 
 void CSplashDlg::OnTimer(platform::TimerSpace space, int id) {
-  if (space == platform::TimerSpace::Fixed && id == kSplashTimer) End();
+  if (space == platform::TimerSpace::Fixed && id == kSplashTimer) End(platform::IDOK);
 }
 
 void CSplashDlg::OnPaint(platform::DeviceContext& dc) {

@@ -1,7 +1,7 @@
 #pragma once
 // A picture in a borderless window sized to it: the intro and outro pictures (from files,
 // modeless, for a while or until clicked) and the About box (a built-in picture with the
-// version text, modal until clicked).
+// version text, a modal dialog until clicked, Enter or Esc).
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +21,8 @@ class CSplashDlg : public platform::Window {
   // Modeless for `duration_ms` (0: until clicked); false (message 32015 shown) on failure.
   // When it ends it posts message 9790 to its owner, which deletes it.
   bool Create(std::uint32_t duration_ms);
-  // Modal: shows the picture until clicked (or the duration ends); IDOK, or -1 when it could
-  // not be shown.
+  // Modal: shows the picture until clicked or Enter (IDOK), or Esc or the desktop's close
+  // (IDCANCEL); -1 when it could not be shown.
   int DoModal();
 
   bool IsPainted() const { return painted_; }
@@ -33,6 +33,8 @@ class CSplashDlg : public platform::Window {
  protected:
   void OnPaint(platform::DeviceContext& dc) override;
   void OnLButtonDown(const platform::MouseEvent& event) override;
+  void OnKeyDown(const platform::KeyEvent& key) override;
+  void OnClose() override;
   void OnTimer(platform::TimerSpace space, int id) override;
   void OnDestroy() override;
 
@@ -41,7 +43,7 @@ class CSplashDlg : public platform::Window {
   bool InitDialog();
   bool LoadPicture();
   void DrawVersionText();
-  void End();
+  void End(int result);
 
   std::unique_ptr<CBmp> picture_;
   bool painted_ = false;

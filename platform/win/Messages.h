@@ -31,6 +31,9 @@ enum StandardMessage : std::uint32_t {
   WM_PAINT = 0x000F,
   WM_CLOSE = 0x0010,
   WM_SHOWWINDOW = 0x0018,
+  // Posted to a top-level window when the desktop tells the border it draws around the window,
+  // or changes it (NonClientMargins).
+  WM_NCCALCSIZE = 0x0083,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,
   WM_TIMER = 0x0113,

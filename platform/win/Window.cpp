@@ -3,6 +3,7 @@
 #include "platform/system/Utf.h"
 #include "platform/win/Bitmap.h"
 #include "platform/win/Dispatcher.h"
+#include "platform/win/FrameExtents.h"
 #include "platform/win/KeyMap.h"
 #include "platform/win/Menu.h"
 #include "platform/win/ModalLoop.h"
@@ -388,11 +389,24 @@ bool Window::Create(const WindowParams& params) {
   if (params.kind == WindowKind::Frame && !(params.style & WS_SIZING_BORDER)) {
     widget->setFixedSize(params.rect.Width(), params.rect.Height());
   }
+  // The full-screen state goes to the desktop (_NET_WM_STATE_FULLSCREEN) as Qt maps the window.
+  if (params.kind != WindowKind::Child && (params.style & WS_FULL_SCREEN)) widget->setWindowState(Qt::WindowFullScreen);
   impl_->size = {params.rect.Width(), params.rect.Height()};
   impl_->position = {params.rect.left, params.rect.top};
   handle_ = Dispatcher::Get().Register(this);
   widget->raise();
   if (params.kind != WindowKind::Child) RaiseTopLevel(handle_, true);
+  // A frame is placed before it shows; the window manager says meanwhile what it will draw
+  // around it (NonClientMargins).
+  if (params.kind == WindowKind::Frame && !(params.style & (WS_NO_CAPTION | WS_FULL_SCREEN)) && detail::OnXDesktop()) {
+    detail::WatchFrameExtents([](std::uintptr_t native) {
+      for (Window* window : Dispatcher::Get().Windows()) {
+        const QWidget* top = window->impl_->widget;
+        if (top && top->isWindow() && top->internalWinId() == native) PostMessage(window, WM_NCCALCSIZE);
+      }
+    });
+    detail::RequestFrameExtents(widget->winId());
+  }
   OnCreate();
   if (params.visible && params.kind == WindowKind::Child && IsCreated()) Show(true);
   return IsCreated();
@@ -580,8 +594,14 @@ Rect Window::NonClientMargins() const {
   if (!IsCreated() || !impl_->widget->isWindow()) return {};
   const QRect frame = impl_->widget->frameGeometry();
   const QRect client = impl_->widget->geometry();
-  return {std::max(0, client.left() - frame.left()), std::max(0, client.top() - frame.top()),
-          std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
+  const Rect margins{std::max(0, client.left() - frame.left()), std::max(0, client.top() - frame.top()),
+                     std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
+  // What the window manager has said it draws, where Qt does not know it yet: before the window
+  // shows, and until Qt has taken the manager's word after.
+  if (margins == Rect{} && impl_->kind == WindowKind::Frame && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
+    if (const std::optional<Rect> extents = detail::FrameExtents(impl_->widget->winId())) return *extents;
+  }
+  return margins;
 }
 
 Point Window::ClientToScreen(Point point) const {

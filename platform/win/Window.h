@@ -53,6 +53,9 @@ enum WindowStyle : std::uint32_t {
   // manager then hands the keys to this window whenever the learner comes back to the owner
   // (restoring it, switching to it); the owner takes no input while it shows.
   WS_MODAL_WINDOW = 0x100,
+  // A top-level window over the whole screen. The desktop is told so, and its window manager
+  // then keeps its panels and docks below the window while the window is active.
+  WS_FULL_SCREEN = 0x200,
   WS_FRAME_DEFAULT = WS_SYSMENU_CLOSE | WS_SYSMENU_MINIMIZE | WS_SYSMENU_MAXIMIZE | WS_SIZING_BORDER,
 };
 
@@ -117,8 +120,8 @@ class Window {
   // none for no limit. As with the largest size, the program's own moves are not held to it.
   void SetMinTrackWidth(std::optional<int> width);
   std::optional<int> MinTrackWidth() const;
-  // What the desktop's caption and border add around a top-level window's client area; zero
-  // before the window shows, or without a window manager.
+  // What the desktop's caption and border add around a top-level window's client area; before
+  // a frame shows, what the window manager has said it will add; zero without one.
   Size NonClientSize() const;
   // The same, side by side: their thickness left, above, right and below the client area.
   Rect NonClientMargins() const;

@@ -7,6 +7,7 @@
 #include "platform/system/Utf.h"
 #include "platform/win/ModalLoop.h"
 #include "platform/win/WindowPicture.h"
+#include "player/AboutDlg.h"
 #include "player/PlayerMessages.h"
 #include "player/SplashDlg.h"
 #include "player/VeltryDoc.h"
@@ -26,9 +27,16 @@ TEST(FrameFit, PageSizesOnAWorkArea) {
     int width, height;
     bool framed, centre;
     platform::Rect expected;
+    platform::Rect margins{};  // what the desktop draws around the client
   };
   const Case cases[] = {
       {"fits: the page and the edges, centred", 785, 600, false, true, platform::Rect::FromSize(117, 67, 789, 604)},
+      {"the whole window centred, with the caption and border the desktop draws", 785, 600, false, true,
+       platform::Rect::FromSize(117, 77, 789, 604), platform::Rect{2, 24, 2, 4}},
+      {"a caption as tall as the room left: the window's top at the work area's", 785, 900, false, true,
+       platform::Rect::FromSize(109, 40, 785 + 17 + 4, 688 + 4), platform::Rect{0, 40, 0, 6}},
+      {"kept where it is, whatever the desktop draws", 785, 600, false, false,
+       platform::Rect::FromSize(30, 40, 789, 604), platform::Rect{2, 24, 2, 4}},
       {"a framed title has no edges", 785, 600, true, true, platform::Rect::FromSize(119, 69, 785, 600)},
       {"kept where it is", 785, 600, false, false, platform::Rect::FromSize(30, 40, 789, 604)},
       {"too tall: cut, with room for a scroll bar", 785, 900, false, true,
@@ -39,7 +47,7 @@ TEST(FrameFit, PageSizesOnAWorkArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(ComputeFrameForPage(c.width, c.height, c.framed, c.centre, work, here), c.expected);
+    EXPECT_EQ(ComputeFrameForPage(c.width, c.height, c.framed, c.centre, work, here, c.margins), c.expected);
   }
 }
 
@@ -308,6 +316,60 @@ TEST_F(MainFrameTest, AboutBoxShowsItsPictureAndVersionUntilClicked) {
       text_pixels += picture.At(x, y) != picture.At(5, picture.height - 5);
   }
   EXPECT_GT(text_pixels, 10);
+}
+
+// The About box is a dialog the learner can end from the keyboard: it has the focus as it
+// shows, so keys go to it without a click; Enter and Esc end it as a click does, other keys
+// leave it up, and it has no timer.
+TEST_F(MainFrameTest, AboutBoxTakesTheKeysAndEndsOnEnterAndEsc) {
+  ASSERT_TRUE(Start(AddTitle("course.qzt", BuildTitle())));
+  struct Case {
+    const char* why;
+    int key;  // 0: a click
+    bool ends;
+    int result;
+  };
+  const Case cases[] = {
+      {"a click", 0, true, platform::IDOK},
+      {"Enter, the dialog's OK", platform::VK_RETURN, true, platform::IDOK},
+      {"Esc, the dialog's Cancel", platform::VK_ESCAPE, true, platform::IDCANCEL},
+      {"Space is no button's key here", platform::VK_SPACE, false, 0},
+      {"a letter", 'A', false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CAboutDlg about(&Frame());
+    bool focused = false, sent = false;
+    int idle_turns = 0;
+    platform::SetModalIdleHandler([&] {
+      if (!about.IsCreated()) return false;
+      if (!sent) {
+        focused = about.HasFocus();
+        sent = true;
+        if (c.key == 0)
+          testsupport::InjectClick(about, {10, 10});
+        else
+          testsupport::InjectKeyPress(c.key);
+        return true;
+      }
+      // A key that does not end it: the box is still up a while later, then the test clicks.
+      if (++idle_turns == 20) {
+        Advance(60'000);
+        testsupport::InjectClick(about, {10, 10});
+      }
+      return idle_turns <= 20;
+    });
+    const int result = about.DoModal();
+    platform::SetModalIdleHandler({});
+    EXPECT_TRUE(focused) << "the box has the keys as it shows";
+    if (c.ends) {
+      EXPECT_EQ(result, c.result);
+      EXPECT_LT(idle_turns, 20) << "ended by the key itself";
+    } else {
+      EXPECT_EQ(idle_turns, 20) << "the key left the box up";
+      EXPECT_EQ(result, platform::IDOK) << "then the click ended it";
+    }
+  }
 }
 
 TEST_F(MainFrameTest, MissingBuiltInPictureShowsTheErrorOnce) {

@@ -1,6 +1,8 @@
 #!/bin/sh
-# The real player under Xvfb with a window manager (openbox or icewm), on a title whose page is
-# far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): a request for
+# The real player under Xvfb with a window manager (openbox, icewm or fluxbox), on a title whose
+# page is far taller than the screen (785 x 3000, tests/tools/page_size_title.cpp): the frame,
+# with the caption and border the manager draws around it, starts centred in the work area
+# (within a pixel), and a request for
 # 1270 x 1000, as another program or a tiling tool sends it, leaves the frame, with the caption
 # and border the manager draws around it, within the work area (_NET_WORKAREA, which icewm's task
 # bar makes smaller than the screen), and the largest size the player tells the manager
@@ -53,16 +55,30 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   }
   seen() { echo "frame $(field Width) x $(field Height) at $(outer) (left top right bottom) in the work area $wl $wt $ww x $wh; $(xprop -id $main WM_NORMAL_HINTS | grep maximum)"; }
   echo "at the start: $(seen)"
+  within || fail "the frame did not start within the work area: $(seen)"
+  centred() {
+    set -- $(outer)
+    gap() { [ $1 -le $(($2 + 1)) ] && [ $2 -le $(($1 + 1)) ]; }
+    gap $(($1 - wl)) $((wl + ww - $3)) && gap $(($2 - wt)) $((wt + wh - $4))
+  }
+  # A manager that tells the border only once it has framed the window sees the frame centred
+  # again then.
+  until_true 10 centred || fail "the frame did not start centred in the work area: $(seen)"
+  before="$(field Width) $(field Height)"
   xdotool windowsize $main 1270 1000
   # The manager deals with the request and the player with what it granted: a frame past the
-  # work area is fitted back. A move asked for after the request shows when the manager has
-  # dealt with both; the frame then has its last chance to come back within.
-  x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
-  xdotool windowmove $main $((x - 7)) $y
-  until_true 60 "[ \$(field \"Absolute upper-left X\") != $x ]" || fail "the window manager did not move the frame"
-  until_true 20 "within && hint_within" || fail "after a request for 1270 x 1000: $(seen)"
-  sleep 1
-  within && hint_within || fail "the frame did not stay within the work area: $(seen)"
+  # work area is fitted back. The frame is looked at once it has taken another size (a manager
+  # that keeps to the largest size told may leave it as it was) and has kept its size and place
+  # for a second. (A move sent after the request, to show when the manager had dealt with it,
+  # could itself take a frame that had come to rest at the edge of the work area past it.)
+  until_true 10 "[ \"\$(field Width) \$(field Height)\" != \"$before\" ]"
+  settled() {
+    settled_was=$(seen)
+    sleep 1
+    [ "$(seen)" = "$settled_was" ]
+  }
+  until_true 60 settled || fail "the frame did not come to rest after a request for 1270 x 1000: $(seen)"
+  within && hint_within || fail "after a request for 1270 x 1000: $(seen)"
   echo "after a request for 1270 x 1000: $(seen)"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
   exit 0' sh "$player" "$work/title.qzt"

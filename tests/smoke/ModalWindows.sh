@@ -1,6 +1,6 @@
 #!/bin/sh
-# The real player under Xvfb with a window manager (openbox or icewm), as a learner meets its
-# modal windows and its window menu there:
+# The real player under Xvfb with a window manager (openbox, icewm or fluxbox), as a learner
+# meets its modal windows and its window menu there:
 # - each window the player runs modally tells the window manager so (_NET_WM_STATE_MODAL): the
 #   feedback window, the results dialog, the send progress, the name prompt, About and Edit
 #   Bookmarks (titles of tests/tools/owned_windows_title.cpp and tests/tools/submit_title.cpp,

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Usage: UnderWindowManager.sh WM COMMAND...
-# Runs COMMAND with the window manager WM (openbox or icewm) on the X display DISPLAY names, once
-# the manager manages it, and ends the manager when the command ends; exits with the command's
-# status. The managers run with the settings of their Debian packages (click to focus, a click
-# raises the window; icewm with its task bar, which takes its strip off the work area).
+# Runs COMMAND with the window manager WM (openbox, icewm or fluxbox) on the X display DISPLAY
+# names, once the manager manages it, and ends the manager when the command ends; exits with the
+# command's status. The managers run with the settings of their Debian packages (click to focus,
+# a click raises the window; icewm with its task bar and fluxbox with its toolbar, which take
+# their strips off the work area; fluxbox writes them into $HOME/.fluxbox as it starts).
 # Exit 77 (skipped) without the manager or xprop.
 wm=$1
 shift

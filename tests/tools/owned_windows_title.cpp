@@ -8,9 +8,10 @@
 //             shows the score
 //   new       a page (RGB C08040) opens a page of its own (RGB 4080C0, 300 x 200) in a new
 //             window "Extra" as it is shown
-// With "full-screen" the title runs full screen.
+//   page      a page (RGB C08040) alone, which owns nothing
+// With "full-screen" the title runs full screen, its page on a surround of RGB 80C040.
 //
-//   owned_windows_title OUT.qzt feedback|name|results|new [full-screen]
+//   owned_windows_title OUT.qzt feedback|name|results|new|page [full-screen]
 #include <cstdio>
 #include <string>
 
@@ -79,22 +80,27 @@ void NewWindow(TitleWriter& w) {
 int main(int argc, char** argv) {
   const std::string kind = argc >= 3 ? argv[2] : "";
   const std::string mode = argc == 4 ? argv[3] : "";
-  if ((kind != "feedback" && kind != "name" && kind != "results" && kind != "new") || argc > 4 ||
+  if ((kind != "feedback" && kind != "name" && kind != "results" && kind != "new" && kind != "page") || argc > 4 ||
       (argc == 4 && mode != "full-screen")) {
-    std::fprintf(stderr, "usage: owned_windows_title OUT.qzt feedback|name|results|new [full-screen]\n");
+    std::fprintf(stderr, "usage: owned_windows_title OUT.qzt feedback|name|results|new|page [full-screen]\n");
     return 1;
   }
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 1000, .options = mode == "full-screen" ? 0x01u : 0u});
   // The variables stand before the tree.
   if (kind == "feedback") w.Variables({{.id = kAnswer, .name = u"Answer", .flags = kAnswerFlags, .bound = kQuestion}});
-  w.Plate("TITL", TitleNode(kTitle, u"Owned windows"));
+  PlateFields title = TitleNode(kTitle, u"Owned windows");
+  // The full-screen window shows the title's own colour around the page.
+  if (mode == "full-screen") title.background = StoredColour(0x80C040);
+  w.Plate("TITL", title);
   if (kind == "feedback")
     Feedback(w);
   else if (kind == "name")
     Name(w);
   else if (kind == "new")
     NewWindow(w);
+  else if (kind == "page")
+    w.Plate("PAGE", ColouredPage(kTestPage, kTitle, u"Question", 0xC08040));
   else
     Results(w);
   // Where the test's pass or fail action leads.
