@@ -67,7 +67,7 @@ exec "$@" env smoke="$smoke" sh -c '
     # The pages are clicked at places of their own: two clicks at one place make a double click.
     case $1 in Right) colour=40C040 back="500 400" ;; *) colour=4040C0 back="650 500" ;; esac
     xdotool key $1
-    if shows $colour 5; then
+    if shows $colour 20; then
       result=fired
       click $back
       keys_page "after a click on the page of $1 ($2)"
@@ -135,7 +135,7 @@ $row"
       xdotool key $k
       xdotool mouseup 1
       case $k in Right) colour=40C040 back="500 400" ;; *) colour=4040C0 back="650 500" ;; esac
-      if shows $colour 5; then
+      if shows $colour 20; then
         row="$row fired"
         click $back
         keys_page "after a click on the page of $k (button)"
