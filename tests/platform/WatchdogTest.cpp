@@ -57,10 +57,11 @@ void StopLater(std::chrono::milliseconds after, std::chrono::milliseconds stoppe
   if (fork() != 0) return;
   const timespec wait{0, long(after.count()) * 1000000};
   const timespec pause{long(stopped.count() / 1000), long(stopped.count() % 1000) * 1000000};
+  // A process that has ended meanwhile (its id may go to another) is left alone.
   nanosleep(&wait, nullptr);
-  kill(self, SIGSTOP);
+  if (getppid() == self) kill(self, SIGSTOP);
   nanosleep(&pause, nullptr);
-  kill(self, SIGCONT);
+  if (getppid() == self) kill(self, SIGCONT);
   _exit(0);
 }
 
