@@ -1,8 +1,9 @@
 #pragma once
 // A thread that ends the program where its main thread cannot:
 // - at start, a desktop that takes the connection and never answers leaves Qt waiting for
-//   ever; unless the connection is made within a limit, the watchdog says one line and ends
-//   the program with exit code 1;
+//   ever; unless the connection is made before the main thread has waited on it for a limit,
+//   the watchdog says one line and ends the program with exit code 1 (time in which the
+//   program was stopped, or could not run for other programs, does not count);
 // - a termination signal is answered by the event loop (Application::EndOnTerminationSignals),
 //   but a main thread busy for minutes on one page never gets there; unless the main loop has
 //   returned within a few seconds of the signal, the watchdog ends the program with 128 + the
@@ -15,9 +16,9 @@
 
 namespace platform {
 
-// How long the desktop's connection may take before the display counts as silent. It covers
-// the whole of Qt's start (its platform plug-in and screens too), so it is more than the
-// connection alone needs on a loaded machine.
+// How long the main thread may wait on the desktop, without an answer, before the display
+// counts as silent. It covers every wait of Qt's start (its platform plug-in and screens too),
+// so it is more than the connection alone needs on a loaded machine.
 inline constexpr int kDesktopConnectMs = 5000;
 // How long the main loop has to answer a termination signal: a player still setting up its
 // first page on a loaded machine (sounds, movies) answers later than 3 s.
@@ -27,8 +28,9 @@ inline constexpr int kWriteWaitMs = 3000;
 
 class Watchdog {
  public:
-  // Starts the thread, watching the desktop's connection: unless DesktopConnected comes within
-  // `connect_limit_ms`, `silent_desktop_line` goes to standard error and the program ends with 1.
+  // Starts the thread, watching the desktop's connection: unless DesktopConnected comes before
+  // the calling (main) thread has waited asleep, with no processor time, for `connect_limit_ms`,
+  // `silent_desktop_line` goes to standard error and the program ends with 1.
   // A signal not answered by LoopReturned within `answer_limit_ms` ends the program.
   static void Start(const std::string& silent_desktop_line, int connect_limit_ms = kDesktopConnectMs,
                     int answer_limit_ms = kSignalAnswerMs);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs a command on an X server of its own, a 1280 x 1024 Xvfb, with DISPLAY naming it, and
-# ends the server when the command ends; exits with the command's status. Exit 77 (skipped)
+# Runs a command on an X server of its own, a 1280 x 1024 Xvfb, with DISPLAY naming it (and
+# OWN_X_SERVER_PID the server's process), and ends the server when the command ends; exits with
+# the command's status. Exit 77 (skipped)
 # without Xvfb or flock.
 #
 # Two things made these tests fail now and again under xvfb-run -a:
@@ -28,7 +29,7 @@ if [ -z "$number" ]; then
   rm -rf "$dir"
   exit 1
 fi
-DISPLAY=:$number "$@" 9>&-
+DISPLAY=:$number OWN_X_SERVER_PID=$server "$@" 9>&-
 code=$?
 flock 9
 kill $server 2>/dev/null
