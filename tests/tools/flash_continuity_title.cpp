@@ -58,7 +58,8 @@ const std::vector<Page> kPages = {
 };
 
 ActionFields KeyGoesToNext(std::int32_t id, std::int32_t page) {
-  return {.base = Base(id, page), .trigger = kTriggerAnyKey, .main = {.type = kActionGoTo, .target_kind = kGoToNextPage}};
+  return {
+      .base = Base(id, page), .trigger = kTriggerAnyKey, .main = {.type = kActionGoTo, .target_kind = kGoToNextPage}};
 }
 
 // COLORREF (0xBBGGRR) of 0xRRGGBB.
@@ -86,14 +87,13 @@ Bytes ContinuityTitle() {
       const std::string wmode = page.wmode;
       anim.names = {u"wmode"};
       anim.values = {std::u16string(wmode.begin(), wmode.end())};
-      w.Content(kObjectAnimImage,
-                w.ContentBody(Base(id + 200, id),
-                              {.x = page.place.x,
-                               .y = page.place.y,
-                               .width = page.place.width,
-                               .height = page.place.height,
-                               .resource = kMovieRes[page.movie]},
-                              w.AnimImageOwn(anim)));
+      w.Content(kObjectAnimImage, w.ContentBody(Base(id + 200, id),
+                                                {.x = page.place.x,
+                                                 .y = page.place.y,
+                                                 .width = page.place.width,
+                                                 .height = page.place.height,
+                                                 .resource = kMovieRes[page.movie]},
+                                                w.AnimImageOwn(anim)));
     }
     if (i + 1 < kPages.size()) w.Action(KeyGoesToNext(id + 400, id));
   }
