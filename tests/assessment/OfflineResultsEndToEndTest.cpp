@@ -249,6 +249,19 @@ class OfflineResultsEndToEnd : public ShellTest {
     return std::make_unique<Started>(argv, fs::path(folder_) / run, environment_changes);
   }
 
+  // The helper, started from the title's shortcut with a server that takes everything, sends
+  // the one result waiting, and neither its file nor the shortcut stays.
+  void ExpectTheShortcutSendsTheResultOnce(const std::u16string& title) {
+    const std::size_t before = server_.Requests().size();
+    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
+    auto helper = StartFromShortcut(title, "helper");
+    ASSERT_TRUE(helper && helper->Running());
+    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
+    EXPECT_EQ(server_.Requests().size(), before + 1);
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(fs::exists(Shortcut(title)));
+  }
+
   platform::HttpTimeouts timeouts_;
   LocalHttpServer server_;
   Sending sending_;  // how the tests of TakeTest send
@@ -381,14 +394,7 @@ TEST_F(OfflineResultsEndToEnd, AShortcutWhoseHelperWentIsMadeAgainWhenTheTitleOp
     ASSERT_FALSE(exec.empty());
     EXPECT_EQ(exec[0], copy);
 
-    const std::size_t before = server_.Requests().size();
-    server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
-    auto helper = StartFromShortcut(u"Course", "helper");
-    ASSERT_TRUE(helper && helper->Running());
-    EXPECT_EQ(helper->Wait(), 0) << helper->Err();
-    EXPECT_EQ(server_.Requests().size(), before + 1);
-    EXPECT_TRUE(Waiting().empty());
-    EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+    ExpectTheShortcutSendsTheResultOnce(u"Course");
   }
 }
 
@@ -954,14 +960,7 @@ TEST_F(OfflineResultsEndToEnd, FilesLeftWithoutAShortcutGetOneWhenTheTitleOpensA
   fs::remove(learner_data);
 
   // The helper, from the shortcut made, sends the results.
-  server_.SetHandler([](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::With(200); });
-  const std::size_t before = server_.Requests().size();
-  auto helper = StartFromShortcut(u"Course", "helper");
-  ASSERT_TRUE(helper && helper->Running());
-  EXPECT_EQ(helper->Wait(), 0) << helper->Err();
-  EXPECT_EQ(server_.Requests().size(), before + 1);
-  EXPECT_TRUE(Waiting().empty());
-  EXPECT_FALSE(fs::exists(Shortcut(u"Course")));
+  ExpectTheShortcutSendsTheResultOnce(u"Course");
 }
 
 // A double click on the shortcut: two helpers at once send every result once, and neither

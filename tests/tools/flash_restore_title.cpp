@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "model/CWObject.h"
+#include "tests/support/FlashTestMovie.h"
 #include "tests/support/SwfBytes.h"
 #include "tests/support/TitleWriter.h"
 #include "tests/tools/ColouredPage.h"
@@ -48,11 +48,6 @@ swfbytes::Bytes ColourFramesMovie() {
                    .frames = frames});
 }
 
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 Bytes RestoreTitle() {
   TitleWriter w("QZT", 10);
   w.Glbl({.next_id = 500});
@@ -75,8 +70,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  WriteBytes(folder / "movie.swf", ColourFramesMovie());
-  WriteBytes(folder / "restore.qzt", RestoreTitle());
+  swfbytes::WriteMovie(folder / "movie.swf", ColourFramesMovie());
+  swfbytes::WriteMovie(folder / "restore.qzt", RestoreTitle());
   std::printf("%s\n%06X", (folder / "restore.qzt").c_str(), unsigned(kPageColour));
   for (const std::uint32_t colour : kFrameColours) std::printf(" %06X", unsigned(colour));
   std::printf("\n");
