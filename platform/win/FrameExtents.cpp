@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace platform::detail {
 
@@ -39,14 +41,17 @@ xcb_atom_t Atom(xcb_connection_t* connection, KnownAtom& known) {
   return known.atom;
 }
 
-// The root window the native window was made on.
-xcb_window_t Root(xcb_connection_t* connection, xcb_window_t window) {
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-  if (screens.rem == 1) return screens.data->root;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-  const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
-  std::free(tree);
-  return root;
+// What each window's manager has said of its border, as last read; none where it has said
+// nothing yet. A window's entry goes when the manager changes the border.
+std::unordered_map<xcb_window_t, std::optional<Rect>>& Told() {
+  static std::unordered_map<xcb_window_t, std::optional<Rect>> told;
+  return told;
+}
+
+// The window the border of a frame to come is asked about; none before it is asked.
+xcb_window_t& Probe() {
+  static xcb_window_t probe = XCB_WINDOW_NONE;
+  return probe;
 }
 
 // Sees the property changes of the program's windows as Qt reads them from the X server.
@@ -55,55 +60,33 @@ class ExtentsWatch : public QAbstractNativeEventFilter {
   std::function<void(std::uintptr_t)> changed;
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t" || !changed) return false;
+    if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
     const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
     xcb_connection_t* connection = Connection();
-    if (connection && property->atom == Atom(connection, g_extents)) changed(property->window);
+    if (!connection || property->atom != Atom(connection, g_extents)) return false;
+    Told().erase(property->window);
+    if (changed) changed(property->window);
     return false;
   }
 };
 
-}  // namespace
-
-void WatchFrameExtents(std::function<void(std::uintptr_t native)> changed) {
+// The watch, installed on first use: what is kept of the border is then always the latest.
+ExtentsWatch* Watch() {
   static ExtentsWatch* watch = nullptr;
-  if (!qGuiApp) return;
-  if (!watch) {
+  if (!watch && qGuiApp) {
     watch = new ExtentsWatch;
     qGuiApp->installNativeEventFilter(watch);
   }
-  watch->changed = std::move(changed);
+  return watch;
 }
 
-bool OnXDesktop() { return Connection() != nullptr; }
-
-void RequestFrameExtents(std::uintptr_t native) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || native == 0) return;
-  const auto window = xcb_window_t(native);
-  const xcb_window_t root = Root(connection, window);
-  const xcb_atom_t request = Atom(connection, g_request);
-  if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE) return;
-  // The event goes out as 32 bytes whatever the structure's size.
-  char bytes[32] = {};
-  auto* event = reinterpret_cast<xcb_client_message_event_t*>(bytes);
-  event->response_type = XCB_CLIENT_MESSAGE;
-  event->format = 32;
-  event->window = window;
-  event->type = request;
-  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, bytes);
-  xcb_flush(connection);
-}
-
-std::optional<Rect> FrameExtents(std::uintptr_t native) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || native == 0) return std::nullopt;
+std::optional<Rect> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
   const xcb_atom_t extents = Atom(connection, g_extents);
   if (extents == XCB_ATOM_NONE) return std::nullopt;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, xcb_window_t(native), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+      connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
   std::optional<Rect> result;
   if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
     // Left, right, top, bottom.
@@ -114,5 +97,53 @@ std::optional<Rect> FrameExtents(std::uintptr_t native) {
   std::free(reply);
   return result;
 }
+
+}  // namespace
+
+void WatchFrameExtents(std::function<void(std::uintptr_t native)> changed) {
+  if (ExtentsWatch* watch = Watch()) watch->changed = std::move(changed);
+}
+
+bool OnXDesktop() { return Connection() != nullptr; }
+
+void RequestFrameExtents() {
+  static xcb_connection_t* asked_on = nullptr;
+  xcb_connection_t* connection = Connection();
+  if (!connection || connection == asked_on || !Watch()) return;
+  asked_on = connection;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_atom_t request = Atom(connection, g_request);
+  if (!screen || request == XCB_ATOM_NONE) return;
+  // A window of the program's own, never shown, that the manager would frame as it frames a
+  // frame: it answers on it while the frame itself is still being laid out.
+  const xcb_window_t probe = xcb_generate_id(connection);
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  Probe() = probe;
+  // The event goes out as 32 bytes whatever the structure's size.
+  char bytes[32] = {};
+  auto* event = reinterpret_cast<xcb_client_message_event_t*>(bytes);
+  event->response_type = XCB_CLIENT_MESSAGE;
+  event->format = 32;
+  event->window = probe;
+  event->type = request;
+  xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 bytes);
+  xcb_flush(connection);
+}
+
+std::optional<Rect> ExpectedFrameExtents() { return Probe() == XCB_WINDOW_NONE ? std::nullopt : FrameExtents(Probe()); }
+
+std::optional<Rect> FrameExtents(std::uintptr_t native) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || native == 0 || !Watch()) return std::nullopt;
+  const auto window = xcb_window_t(native);
+  auto& told = Told();
+  if (const auto known = told.find(window); known != told.end()) return known->second;
+  return told[window] = ReadFrameExtents(connection, window);
+}
+
+void ForgetFrameExtents(std::uintptr_t native) { Told().erase(xcb_window_t(native)); }
 
 }  // namespace platform::detail

@@ -322,12 +322,16 @@ struct Window::Impl {
   // Qt holds every resize to the widget's limits; the program's own may go beyond the user's,
   // so a window the program made larger or smaller than they allow keeps its size. The smallest
   // width wins over the largest.
-  void ApplyTrackLimits(Size current) {
+  void ApplyTrackLimits(Size current) { ApplyTrackLimits(current, current); }
+
+  // Limits that let the window take any size from `narrowest` to `widest`. Qt resizes a window
+  // past a limit at once, and the desktop would answer that resize after the program's own.
+  void ApplyTrackLimits(Size widest, Size narrowest) {
     if (!max_track && !min_track_width) return;
     const int min_width = min_track_width.value_or(0);
-    widget->setMaximumSize(max_track ? std::max({max_track->cx, min_width, current.cx}) : QWIDGETSIZE_MAX,
-                           max_track ? std::max(max_track->cy, current.cy) : QWIDGETSIZE_MAX);
-    widget->setMinimumWidth(std::min(min_width, current.cx));
+    widget->setMaximumSize(max_track ? std::max({max_track->cx, min_width, widest.cx}) : QWIDGETSIZE_MAX,
+                           max_track ? std::max(max_track->cy, widest.cy) : QWIDGETSIZE_MAX);
+    widget->setMinimumWidth(std::min(min_width, narrowest.cx));
   }
 };
 
@@ -405,7 +409,7 @@ bool Window::Create(const WindowParams& params) {
         if (top && top->isWindow() && top->internalWinId() == native) PostMessage(window, WM_NCCALCSIZE);
       }
     });
-    detail::RequestFrameExtents(widget->winId());
+    detail::RequestFrameExtents();
   }
   OnCreate();
   if (params.visible && params.kind == WindowKind::Child && IsCreated()) Show(true);
@@ -439,6 +443,7 @@ void Window::DestroyTree(bool own_handlers) {
   if (own_handlers) OnDestroy();
   WindowWidget* widget = impl_->widget;
   if (!widget) return;
+  if (widget->isWindow() && widget->internalWinId()) detail::ForgetFrameExtents(widget->internalWinId());
   // Children and owned top-level windows go with their parent, after it.
   for (QObject* object : widget->children()) {
     auto* child = dynamic_cast<WindowWidget*>(object);
@@ -536,12 +541,19 @@ Rect Window::WindowRect() const {
 void Window::Move(const Rect& rect) {
   if (!IsCreated()) return;
   QWidget* widget = impl_->widget;
-  if (impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER)) {
+  const bool fixed = impl_->kind == WindowKind::Frame && !(impl_->style & WS_SIZING_BORDER);
+  const Size now{widget->width(), widget->height()};
+  const Size target{rect.Width(), rect.Height()};
+  if (fixed) {
     widget->setFixedSize(rect.Width(), rect.Height());
   } else {
-    impl_->ApplyTrackLimits({rect.Width(), rect.Height()});
+    // The limits let the window keep its present size until it takes the new one: a window
+    // resized to a limit first would be told that size by the desktop after the new one.
+    impl_->ApplyTrackLimits({std::max(now.cx, target.cx), std::max(now.cy, target.cy)},
+                            {std::min(now.cx, target.cx), std::min(now.cy, target.cy)});
   }
   widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  if (!fixed) impl_->ApplyTrackLimits(target);
   const Point position{rect.left, rect.top};
   const Size size{rect.Width(), rect.Height()};
   const bool moved = position != impl_->position;
@@ -592,14 +604,20 @@ Size Window::NonClientSize() const {
 
 Rect Window::NonClientMargins() const {
   if (!IsCreated() || !impl_->widget->isWindow()) return {};
+  // The window manager's own word on the border it draws around a frame: Qt works the border
+  // out from the windows the manager puts around the frame, and while the manager builds them
+  // (fluxbox) that can be a pixel off for a moment.
+  const bool frame_kind = impl_->kind == WindowKind::Frame;
+  if (frame_kind && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
+    if (const std::optional<Rect> extents = detail::FrameExtents(impl_->widget->winId())) return *extents;
+  }
   const QRect frame = impl_->widget->frameGeometry();
   const QRect client = impl_->widget->geometry();
   const Rect margins{std::max(0, client.left() - frame.left()), std::max(0, client.top() - frame.top()),
                      std::max(0, frame.right() - client.right()), std::max(0, frame.bottom() - client.bottom())};
-  // What the window manager has said it draws, where Qt does not know it yet: before the window
-  // shows, and until Qt has taken the manager's word after.
-  if (margins == Rect{} && impl_->kind == WindowKind::Frame && impl_->widget->testAttribute(Qt::WA_WState_Created)) {
-    if (const std::optional<Rect> extents = detail::FrameExtents(impl_->widget->winId())) return *extents;
+  // Before the manager has framed a frame with a caption: what it said it will draw around one.
+  if (margins == Rect{} && frame_kind && !(impl_->style & (WS_NO_CAPTION | WS_FULL_SCREEN))) {
+    if (const std::optional<Rect> expected = detail::ExpectedFrameExtents()) return *expected;
   }
   return margins;
 }

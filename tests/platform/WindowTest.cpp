@@ -9,12 +9,15 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace window_test {
 
@@ -88,6 +91,46 @@ TEST_F(WindowTest, GeometryIsInClientCoordinatesAndMovesNotifyAtOnce) {
   b_.SetPosition({10, 20});
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(b_.WindowRect(), Rect::FromSize(10, 20, 30, 40));
+}
+
+// A frame the program resizes past the largest size it told the desktop, then back towards it:
+// the window goes straight to the size asked. A limit put in place before the window has that
+// size would resize it first, and the desktop would tell that in-between size after the one
+// asked, so the program would fit the frame to a size it no longer has.
+TEST_F(WindowTest, AFrameMovedWithinItsLimitsGoesStraightToTheSizeAsked) {
+  Window frame;
+  platform::WindowParams params;
+  params.kind = platform::WindowKind::Frame;
+  params.style = platform::WS_FRAME_DEFAULT;
+  params.rect = Rect::FromSize(20, 30, 789, 604);
+  ASSERT_TRUE(frame.Create(params));
+  frame.Show(true);
+  frame.Move(Rect::FromSize(20, 30, 1270, 1000));
+  frame.SetMaxTrackSize(platform::Size{806, 1004});
+  Pump();
+  struct SizesSeen : QObject {
+    QWidget* widget = nullptr;
+    std::vector<std::string> sizes;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object == widget && event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        sizes.push_back(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      }
+      return false;
+    }
+  } seen;
+  seen.widget = platform::detail::WindowAccess::Widget(frame);
+  ASSERT_NE(seen.widget, nullptr);
+  seen.widget->installEventFilter(&seen);
+  for (const Rect& asked :
+       {Rect::FromSize(26, 20, 1253, 980), Rect::FromSize(26, 20, 700, 500), Rect::FromSize(10, 10, 1100, 1010)}) {
+    seen.sizes.clear();
+    frame.Move(asked);
+    EXPECT_THAT(seen.sizes, ElementsAre(std::to_string(asked.Width()) + "x" + std::to_string(asked.Height())));
+    EXPECT_EQ(frame.WindowRect(), asked);
+  }
+  seen.widget->removeEventFilter(&seen);
+  frame.Destroy();
 }
 
 TEST_F(WindowTest, ShowAndHideNotifyAndHiddenParentsHideChildren) {

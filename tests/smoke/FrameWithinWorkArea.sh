@@ -20,7 +20,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 "$writer" "$work/title.qzt" 785 3000 || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
-  player=$1 title=$2 pid=""
+  wm=$1 player=$2 title=$3 pid=""
   fail() {
     kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
     kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 1
@@ -28,9 +28,15 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   . "$smoke/UntilTrue.sh"
   field() { xwininfo -id $main | sed -n "s/^ *$1: *//p"; }
   numbers() { sed "s/^[^=]*= *//; s/,/ /g"; }
-  # The work area of the first desktop: left top width height.
+  # The work area of the first desktop: left top width height. A manager tells it once it
+  # manages the screen, and icewm and fluxbox take their panel's strip off it once the panel
+  # shows: the player starts after that.
+  work_area_told() {
+    set -- $(xprop -root _NET_WORKAREA | numbers)
+    [ $# -ge 4 ] && { [ "$wm" = openbox ] || [ $4 -lt $(xwininfo -root | sed -n "s/^ *Height: *//p") ]; }
+  }
+  until_true 30 work_area_told || fail "the window manager told no work area: $(xprop -root _NET_WORKAREA)"
   set -- $(xprop -root _NET_WORKAREA | numbers)
-  [ $# -ge 4 ] || fail "the window manager tells no work area"
   wl=$1 wt=$2 ww=$3 wh=$4
   "$player" "$title" & pid=$!
   main=""
@@ -81,4 +87,4 @@ exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smo
   within && hint_within || fail "after a request for 1270 x 1000: $(seen)"
   echo "after a request for 1270 x 1000: $(seen)"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  exit 0' sh "$player" "$work/title.qzt"
+  exit 0' sh "$wm" "$player" "$work/title.qzt"
