@@ -22,14 +22,15 @@ smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   wm=$1 player=$2 title=$3 pid=""
   fail() {
-    kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
-    kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 1
+    [ -z "$pid" ] || kill -0 $pid 2>/dev/null && echo "FAIL: $*" || echo "FAIL: $* (the player has ended)"
+    [ -z "$pid" ] || { kill $pid 2>/dev/null; wait $pid 2>/dev/null; }
+    exit 1
   }
   . "$smoke/UntilTrue.sh"
   field() { xwininfo -id $main | sed -n "s/^ *$1: *//p"; }
   numbers() { sed "s/^[^=]*= *//; s/,/ /g"; }
   # The work area of the first desktop: left top width height. A manager tells it once it
-  # manages the screen, and icewm and fluxbox take their panel's strip off it once the panel
+  # manages the screen, and icewm and fluxbox take the strip of their panel off it once the panel
   # shows: the player starts after that.
   work_area_told() {
     set -- $(xprop -root _NET_WORKAREA | numbers)
