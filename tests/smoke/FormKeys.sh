@@ -15,14 +15,12 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
 [ "$wm" = none ] || command -v "$wm" >/dev/null 2>&1 || exit 77
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+smoke=$(cd "$(dirname "$0")" && pwd)
+. "$smoke/FreshHome.sh"
+fresh_home "$work"
 for first in radio check list entry; do
   "$writer" "$work/$first.qzt" $first || { echo "could not write the $first title"; exit 1; }
 done
-smoke=$(cd "$(dirname "$0")" && pwd)
 if [ "$wm" = none ]; then
   set -- "$smoke/OwnXServer.sh"
 else

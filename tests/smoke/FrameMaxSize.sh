@@ -13,12 +13,10 @@ for tool in Xvfb openbox xprop xwininfo xdotool; do
   command -v $tool >/dev/null 2>&1 || exit 77
 done
 player=$1 writer=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-"$writer" "$work/title.qzt" feedback || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
+. "$smoke/FreshHome.sh"
+fresh_home "$work"
+"$writer" "$work/title.qzt" feedback || { echo "could not write the title"; exit 1; }
 exec "$smoke/OwnXServer.sh" "$smoke/UnderOpenbox.sh" env smoke="$smoke" sh -c '
   player=$1 title=$2 work=$3 pid=""
   fail() {

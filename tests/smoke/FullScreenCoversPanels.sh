@@ -11,12 +11,10 @@ wm=$1 player=$2 writer=$3 grab=$4 work=$5
 for tool in Xvfb "$wm" xprop xwininfo xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-"$writer" "$work/title.qzt" page full-screen || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
+. "$smoke/FreshHome.sh"
+fresh_home "$work"
+"$writer" "$work/title.qzt" page full-screen || { echo "could not write the title"; exit 1; }
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   wm=$1 player=$2 title=$3 grab=$4 pid=""
   . "$smoke/UntilTrue.sh"

@@ -12,16 +12,8 @@ command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 work=$3
 rm -rf "$work"
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-email" <<EOF
-#!/bin/sh
-echo "\$1" >>"$work/calls"
-[ -e "$work/refuse" ] && exit 1
-echo \$\$ >>"$work/mailers"
-exec sleep 30
-EOF
-chmod +x "$work/bin/xdg-email"
-export PATH="$work/bin:$PATH"
+. "$(dirname "$0")/FakeMailProgram.sh"
+fake_mail_program "$work"
 unset QT_QPA_PLATFORM
 smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" env smoke="$smoke" sh -c '

@@ -11,15 +11,8 @@ command -v Xvfb >/dev/null 2>&1 || exit 77
 command -v xdotool >/dev/null 2>&1 || exit 77
 work=$3
 rm -rf "$work"
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-email" <<EOF
-#!/bin/sh
-echo "\$1" >>"$work/calls"
-echo \$\$ >>"$work/mailers"
-exec sleep 30
-EOF
-chmod +x "$work/bin/xdg-email"
-export PATH="$work/bin:$PATH"
+. "$(dirname "$0")/FakeMailProgram.sh"
+fake_mail_program "$work"
 exec "$(dirname "$0")/OwnXServer.sh" sh -c '
   player=$1 title_tool=$2 work=$3
   helper="$(dirname "$player")/ptxModule.exe"

@@ -20,14 +20,12 @@ wm=$1 player=$2 writer=$3 submit=$4 server=$5 grab=$6 work=$7
 for tool in Xvfb "$wm" xprop xwininfo xdotool xmessage; do
   command -v "$tool" >/dev/null 2>&1 || exit 77
 done
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+smoke=$(cd "$(dirname "$0")" && pwd)
+. "$smoke/FreshHome.sh"
+fresh_home "$work"
 for kind in feedback results name; do
   "$writer" "$work/$kind.qzt" $kind || { echo "could not write the $kind title"; exit 1; }
 done
-smoke=$(cd "$(dirname "$0")" && pwd)
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   wm=$1 player=$2 submit=$3 server=$4 grab=$5 work=$6
   . "$smoke/UntilTrue.sh"

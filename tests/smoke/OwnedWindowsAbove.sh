@@ -22,12 +22,10 @@ case $kind in
   new) owned="Extra" ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-"$writer" "$work/title.qzt" "$kind" $mode || { echo "could not write the title"; exit 1; }
 smoke=$(cd "$(dirname "$0")" && pwd)
+. "$smoke/FreshHome.sh"
+fresh_home "$work"
+"$writer" "$work/title.qzt" "$kind" $mode || { echo "could not write the title"; exit 1; }
 exec "$smoke/OwnXServer.sh" "$smoke/UnderWindowManager.sh" "$wm" env smoke="$smoke" sh -c '
   player=$1 title=$2 kind=$3 owned=$4 grab=$5 work=$6 pid=""
   fail() {
